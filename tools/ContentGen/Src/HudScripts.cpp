@@ -109,7 +109,8 @@ namespace
         A.Context().Local(H).ContextMember("Unsplashed", 0).Final(Unsplash).EndParms().Label("Unsplashed");
         A.Label("Splashed");
         A.JumpIfNot("Scald").Native(N_EqualEqualIntInt).Instance(Beats).IntConst(VentBeatsToScald - 1).EndParms();
-        A.Context().Local(H).ContextMember("Unpointed", 0).Final(Unarrow).IntConst(VentArrow).EndParms().Label("Unpointed");
+        A.Context().Local(H).ContextMember("Unpointed", 0).Final(Unarrow).IntConst(VentArrow).EndParms();
+        A.Label("Unpointed");
         A.Label("Scald").JumpIfNot("Next").Native(N_EqualEqualIntInt).Instance(Beats).IntZero().EndParms();
         A.Let().Local(P);
         Member(A, C, "Pawn", sizeof(UObject*), Field(AController::StaticClass(), "Pawn"));
@@ -135,7 +136,8 @@ UFunction* MakeHudGaugesAndInventory()
 {
     UFunction* const UpdateArmor = HudNative("UpdateArmorBar", { { "ArmorPercent", 'f' } });
     UFunction* const UpdateStamina = HudNative("UpdateStaminaBar", { { "Percent", 'f' } });
-    UFunction* const WeaponChange = HudNative("SetHudWeaponChangeInfo", { { "WeaponName", 'y' }, { "WeaponSlot", 'i' } });
+    UFunction* const WeaponChange =
+        HudNative("SetHudWeaponChangeInfo", { { "WeaponName", 'y' }, { "WeaponSlot", 'i' } });
     MakeSteamVent();
 
     // UpdateHudGaugesAndInventory(), each tick of the game's HUD: the

@@ -18,8 +18,9 @@
     ammunition figures, the reticle, the objective and the warning message
     (keys of its string table), the hit feedback, the subtitles, and the
     pause page with its quit confirmation; the tutorial level's set adds
-    the tutorial page, whose panel shows an area of the package by name. The split-screen maps load the split-screen set of the
-    package HudMulti.tfb: a HUD page for each viewport with the score,
+    the tutorial page, whose panel shows an area of the package by name.
+    The split-screen maps load the split-screen set of the package
+    HudMulti.tfb: a HUD page for each viewport with the score,
     kill message and killer-mode groups, and the scoreboard pages. Pages
     are wired to their handlers by the ini; a button
     that leads to another page pushes it on its pointer release, as the
@@ -40,7 +41,6 @@
 #include "FontWriter.h"
 #include "PackageWriter.h"
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace tuffa_writer;
@@ -570,32 +570,20 @@ namespace
         return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 4));
     }
 
-    // The hit's splash and arrow stand until the HUD hides them: its hide
-    // sequence, played from its frame 10, reaches the keyframe of frame 1,
-    // where they are gone.
-    enum { HUD_HitGoneFrame = 1 };
-
-    // Element as it stands from frame 0 to Hold, fading out a step each
-    // frame to none at frame End, where the clock of the area Group stops.
-    WElement FadingOut(WElement Element, const char* Group, int32_t Hold, int32_t End)
+    // Element as it stands until the HUD hides it: the hide sequence, played
+    // from the HUD's frame 10, reaches the keyframe of frame 1, where every
+    // channel of its colour is gone (whatever the blending) and the clock of
+    // the area Group stops.
+    WElement UntilHidden(WElement Element, const char* Group)
     {
-        const uint32_t Color = Element.singleState.color;
         Element.single = false;
-        Element.keyframes.clear();
         WKeyframe Key;
         Key.state = Element.singleState;
+        Element.keyframes = { Key };
+        Key.frame = 1;
+        Key.state.color = 0;
+        Key.actions = { Stop(Group) };
         Element.keyframes.push_back(Key);
-        for (int32_t Frame = std::max(Hold, 1); Frame <= End; Frame++)
-        {
-            // Every channel fades, so that the look is gone whatever the blending.
-            Key.frame = Frame;
-            Key.state.color = 0;
-            for (int Shift = 0; Shift < 32; Shift += 8)
-                Key.state.color |= (Color >> Shift & 0xFFu) * uint32_t(End - Frame) / uint32_t(End - Hold) << Shift;
-            if (Frame == End)
-                Key.actions = { Stop(Group) };
-            Element.keyframes.push_back(Key);
-        }
         return Element;
     }
 
@@ -618,7 +606,7 @@ namespace
         Splash.material = "HUDFRAME";
         Splash.singleState.color = ColorWord(FColor(200, 0, 0, 80));
         // A hit flashes the screen red.
-        std::vector<WElement> GunFight = { FadingOut(Splash, "GunFight", 0, HUD_HitGoneFrame) };
+        std::vector<WElement> GunFight = { UntilHidden(Splash, "GunFight") };
         std::vector<WArea> Groups;
         const int16_t ArrowPlaces[4][2] = { { 304, 40 }, { 40, 224 }, { 584, 224 }, { 304, 424 } };
         // Each arrow's sign: ahead, left, right, behind.
@@ -635,10 +623,7 @@ namespace
             Arrow.hidden = 1;
             WElement Sign = Text("Txt_Arrow", ArrowSigns[i], 12, 1, 32, 16);
             Sign.hidden = 1;
-            Groups.push_back(Area(1, Group,
-                                  { FadingOut(Arrow, Group, 0, HUD_HitGoneFrame),
-                                    FadingOut(Sign, Group, 0, HUD_HitGoneFrame) },
-                                  { 0, 32, 0, 16 }));
+            Groups.push_back(Area(1, Group, { UntilHidden(Arrow, Group), UntilHidden(Sign, Group) }, { 0, 32, 0, 16 }));
         }
         Groups.push_back(Area(1, "LifeBar", { HudPanel("Panel", 160, 28), HudText("Txt_Health", u"HEALTH", 8, 5, 66),
                                               Bar, Mask }, { 0, 160, 0, 28 }));
@@ -650,7 +635,8 @@ namespace
         AmmoPanel.singleState.top = 32;
         Groups.push_back(Area(1, "Inventory", { AmmoPanel, HudText("Txt_Ammo", u"AMMO", 8, 37, 52),
                                                 HudInstance("AmmoCountInfo", "AmmoCount", 60, 37),
-                                                HudText("Txt_Grenade", u"", 150, 37, 168), HudInstance("SlotInfo", "", 0, 0) },
+                                                HudText("Txt_Grenade", u"", 150, 37, 168),
+                                                HudInstance("SlotInfo", "", 0, 0) },
                               { 0, 170, 0, 60 }));
         Groups.push_back(Area(1, "Scope", { Cross, Across }, { 0, 16, 0, 16 }));
         Groups.push_back(Area(1, "MainObjective", { HudPanel("Panel", 320, 28), HudText("Txt_Objectif1", u"", 8, 5, 312) },
@@ -753,11 +739,11 @@ namespace
         WElement GunFight = HudInstance("Ainst_GunFight", "GunFight", 0, 0);
         GunFight.link.file = "Hud.tfb";
         WArea Hud = Area(0, "HUD", { Frame, HudInstance("Ainst_Lifebar", "LifeBar", 80, 8),
-                                           HudInstance("AInst_Inventaire", "Inventory", 462, 408),
-                                           HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
-                                           HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
-                                           HudInstance("Ainst_Scope", "Scope", 312, 232),
-                                           GunFight });
+                                     HudInstance("AInst_Inventaire", "Inventory", 462, 408),
+                                     HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
+                                     HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
+                                     HudInstance("Ainst_Scope", "Scope", 312, 232),
+                                     GunFight });
         Package.areas = HudGroups();
         AddHudFeedback(Package, Hud.elements);
         for (const WArea& Page : { Hud, ButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH,
