@@ -26,7 +26,9 @@
 # into a ragdoll lying on the floor, the first shot heard in the sound at
 # its logged time; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
-# the HUD's texts drawn where its log places them ("HUD text ..."), and
+# the HUD's texts drawn where its log places them ("HUD text ...": its
+# bars, weapon slot, subtitles and the arrow of the steam vent's hit on the
+# player's pawn), and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s; its
 # AI must find a route through the sliding door ("AI C: route to G: P1 P2
 # ..."), open the door on its trigger, reach the trigger and its route's first
@@ -36,7 +38,8 @@
 # without that actor drawn must differ there (its frames in data/out/without/).
 # A third run, a client on the front end's map "MenuOut", walks the front end
 # by its remote script to the tutorial level (see below) and exits cleanly;
-# every page it passes must show its texts. The second build then runs once,
+# every page it passes must show its texts, and the tutorial level its
+# tutorial panel. The second build then runs once,
 # to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
@@ -231,6 +234,17 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 
     --hud "$BUILD/client.log"; then
   fail "run: the client's frames or sound do not show the game"
 fi
+# The start map's steam vent, unseen on the player's left, scalds the
+# player's pawn at 3.5 s ("Pawn P: hurt to health H at ..."): its HUD
+# flashes red for half a second and its left arrow ("<") stands to the
+# end, where the guide's subtitled line shows its second part on two lines.
+hud_pawn=$(sed -n 's/^Player 0: pawn \([A-Za-z0-9_]*\) ends at .*/\1/p' "$BUILD/client.log")
+need "$BUILD/client.log" "^Pawn $hud_pawn: hurt to health " "run: the start map's steam vent did not scald the player's pawn"
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/client" "$BUILD/client.log" \
+    AInst_Arrow01/Txt_Arrow Ainst_SubtitlesNew/Txt_Subtitles1 Ainst_SubtitlesNew/Txt_Subtitles2; then
+  fail "run: the client's HUD does not show the vent's hit or the guide's subtitles in its last frame"
+fi
+echo "run: the steam vent scalded $hud_pawn; its HUD shows the bars, the weapon's slot, the hit's arrow and the subtitles"
 # The start map's mesh, animated-mesh and trail particles draw from the
 # level's meshes, and nothing of the map lacks what it draws with.
 need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: mesh particles of CrateBox, 1 of 1 section lists recorded" \
@@ -379,6 +393,13 @@ if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
   P_PressA P_Profile P_Keyboard MsgBox_Save Main P_Acts Act1 P_NewGame; then
   fail "run: a front-end page did not draw its texts where it placed them"
 fi
+# The tutorial level's HUD shows the tutorial's panel, its title and hint
+# drawn in the front end's last frame where the log places them.
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/menu" "$BUILD/menu.log" \
+    Ainst_TutoContent/Txt_TutoTitle Ainst_TutoContent/Txt_TutoHint; then
+  fail "run: the tutorial level does not show the tutorial's panel"
+fi
+echo "run: the tutorial level shows the tutorial's panel over its HUD"
 
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down

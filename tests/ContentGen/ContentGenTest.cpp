@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 58);
+        ASSERT_EQ(Level->Actors.Num(), 59);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -309,7 +309,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
                                         "PathNode", "PathNode", "KActor",
                                         "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
-                                        "Pawn", "AIController", "AutoDoor", "AutoDoor" };
+                                        "Pawn", "AIController", ContentHazardClass, "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -381,8 +381,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(56)),
-                                         Cast<ANavigationPoint>(Level->Actors(57)) };
+                                         Cast<ANavigationPoint>(Level->Actors(57)),
+                                         Cast<ANavigationPoint>(Level->Actors(58)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

@@ -303,9 +303,10 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors, the game with the statistics actor and
-    // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 64 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors (the steam vent the last of them),
+    // the game with the statistics actor and the file log of its match, and
+    // the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 65 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -1036,6 +1037,93 @@ TEST_F(ProgramStartTest, TheRunCheckFindsTheHudsTextsWhereTheLogPlacesThemAndMis
     const FRun NoFont = RunClient("nofont");
     EXPECT_TRUE(RunOutput::ReadHudTexts(Root / "nofont.log").empty()) << NoFont.Output;
     EXPECT_EQ(RunOutput::CheckHudTexts(Root / "nofont", Root / "nofont.log", Required).Faults.size(), Required.size());
+}
+
+// The start map's HUD shows more of its player than health and ammunition:
+// the armour and sword bars, the pistol in the inventory's first slot, and
+// the guide's subtitled line, its second part on two lines from 3 s on.
+// The steam vent on the player's left scalds the player's pawn at 3.5 s:
+// the HUD flashes the screen red (some frame is much redder than the one
+// before it, once the hit is logged) and its left arrow stands until the
+// end. Every text of the last frame has ink where the log places it.
+TEST_F(ProgramStartTest, TheStartMapsHudShowsItsBarsSlotSubtitlesAndTheVentsHit)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "hud";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=4",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::ofstream(Root / "hud.log", std::ios::binary) << Run.Output;
+    std::map<std::string, std::string> Shown;
+    for (const RunOutput::FHudText& T : RunOutput::ReadHudTexts(Root / "hud.log"))
+        Shown[T.Element] = T.Text;
+    EXPECT_EQ(Shown["Ainst_Armure/Txt_Gauge"], "ARMOR");
+    EXPECT_EQ(Shown["Ainst_Katanabar/Txt_Gauge"], "SWORD");
+    EXPECT_EQ(Shown["SlotInfo/Txt_Weapon"], "1 PISTOL");
+    EXPECT_EQ(Shown["Ainst_SubtitlesNew/Txt_Subtitles1"], "Guide: mind the vent");
+    EXPECT_EQ(Shown["Ainst_SubtitlesNew/Txt_Subtitles2"], "on your left.");
+    EXPECT_EQ(Shown.count("Ainst_SubtitlesNew/Txt_Subtitles0"), 0u);
+    EXPECT_EQ(Shown["AInst_Arrow01/Txt_Arrow"], "<");
+    EXPECT_EQ(Shown.count("AInst_Arrow00/Txt_Arrow"), 0u);
+    // The start map's menu set has no tutorial page.
+    EXPECT_EQ(Shown.count("Ainst_TutoContent/Txt_TutoTitle"), 0u);
+    std::smatch Hurt;
+    ASSERT_TRUE(std::regex_search(Run.Output, Hurt, std::regex("Player 0: controller \\w+ of class PC_PlayerController, "
+                                                               "pawn (\\w+) ")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn " + Hurt[1].str() + ": hurt to health 95 at ")))
+        << Run.Output;
+    const RunOutput::FHudTextsSeen Seen = RunOutput::CheckHudTexts(
+        Frames, Root / "hud.log",
+        { "Ainst_Armure/Txt_Gauge", "Ainst_Katanabar/Txt_Gauge", "SlotInfo/Txt_Weapon",
+          "Ainst_SubtitlesNew/Txt_Subtitles1", "Ainst_SubtitlesNew/Txt_Subtitles2", "AInst_Arrow01/Txt_Arrow" });
+    for (const std::string& Fault : Seen.Faults)
+        ADD_FAILURE() << Fault;
+
+    // The splash: the mean of red over the other two channels jumps from one frame to the next.
+    std::vector<fs::path> Files;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+        if (Entry.path().extension() == ".png")
+            Files.push_back(Entry.path());
+    std::sort(Files.begin(), Files.end());
+    double Before = 0.0, Jump = 0.0;
+    for (size_t i = 0; i < Files.size(); i++)
+    {
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Files[i], Width, Height);
+        double Red = 0.0;
+        for (size_t p = 0; p + 2 < Pixels.size(); p += 3)
+            Red += Pixels[p] - 0.5 * (Pixels[p + 1] + Pixels[p + 2]);
+        Red /= std::max<size_t>(1, Pixels.size() / 3);
+        if (i > 0)
+            Jump = std::max(Jump, Red - Before);
+        Before = Red;
+    }
+    EXPECT_GT(Jump, 20.0) << "no frame flashes red after the vent's hit";
+}
+
+// The tutorial level's menu set has the tutorial page: on entering the
+// level the HUD actor names the panel to show, and its title and hint draw
+// over the level beside the HUD's own texts.
+TEST_F(ProgramStartTest, TheTutorialLevelShowsTheTutorialsPanelOverItsHud)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "tuto";
+    const FRun Run = RunProgram(Root / "disc", "K00TutoLook -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "User interface for map K00TutoLook: menu set INGAMETUTO")) << Run.Output;
+    std::ofstream(Root / "tuto.log", std::ios::binary) << Run.Output;
+    std::map<std::string, std::string> Shown;
+    for (const RunOutput::FHudText& T : RunOutput::ReadHudTexts(Root / "tuto.log"))
+        Shown[T.Element] = T.Text;
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoTitle"], "TUTORIAL: LOOK AROUND");
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoHint"], "Move the pointer to look");
+    EXPECT_EQ(Shown["Ainst_MainObjective/Txt_Objectif1"], "Objective: reach the box ahead");
+    const RunOutput::FHudTextsSeen Seen = RunOutput::CheckHudTexts(
+        Frames, Root / "tuto.log", { "Ainst_TutoContent/Txt_TutoTitle", "Ainst_TutoContent/Txt_TutoHint" });
+    for (const std::string& Fault : Seen.Faults)
+        ADD_FAILURE() << Fault;
 }
 
 // A client's player controller spawns the game's HUD actor for its viewport:

@@ -383,11 +383,15 @@ TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
     ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
     EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("P_PressA"));
     EXPECT_EQ(UI->GetHUD(0), nullptr);
+    // The tutorial level's set adds its tutorial page over the HUD, its panel found and hidden.
     UI->Load(FString("K00TutoLook"), FString(""));
     EXPECT_EQ(Host->m_eCurrentMenuType, eInGameTuto);
-    ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
-    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("HUD"));
+    ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 2u);
+    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("P_Tutorial"));
     EXPECT_NE(UI->GetHUD(0), nullptr);
+    ASSERT_NE(Host->m_pTutorial, nullptr);
+    EXPECT_NE(Host->m_pTutorial->m_pTutorial, nullptr);
+    EXPECT_FALSE(Host->m_pTutorial->m_pPage->IsVisible());
 }
 
 TEST_F(TuffaUITest, PageActionsWorkOnThePausedPlayersStackOnlyInTheMultiplayerSet)

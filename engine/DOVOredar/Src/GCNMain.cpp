@@ -944,7 +944,8 @@ static void ReportFirstPersonArms(UEngine* Engine)
     }
 }
 
-// Where the texts of each viewport's HUD were drawn in the last frame.
+// Where the texts of each viewport's HUD and of the tutorial's panel were
+// drawn in the last frame.
 static void ReportHudTexts(UEngine* Engine)
 {
     UTuffaUISubsystem* const Interface = Cast<UTuffaUISubsystem>(Engine->GetUserInterface());
@@ -955,6 +956,11 @@ static void ReportHudTexts(UEngine* Engine)
         if (const HUDImplementation* const Hud = Host->m_pHUD[i]; Hud && Viewport)
             Hud->ReportDrawnTexts(Viewport->OffX, Viewport->OffY);
     }
+    // The tutorial's panel, on the first viewport's stack.
+    const UViewport* const First =
+        Host && Engine->Client && Engine->Client->Viewports.Num() ? Engine->Client->Viewports(0) : nullptr;
+    if (First && Host->m_pTutorial)
+        Host->m_pTutorial->ReportDrawnTexts(First->OffX, First->OffY);
 }
 
 // The name the UI ini lists a page under (its menu and HUD page lists), or

@@ -123,8 +123,10 @@ namespace RunOutput
         return ReadPng(Files.back(), Picture);
     }
 
-    const char* const StartMapHudTexts[4] = { "Ainst_MainObjective/Txt_Objectif1", "Ainst_MessageWarning/Txt_Message",
-                                              "AmmoCountInfo/Txt_ClipContent", "AmmoCountInfo/Txt_AmmoLeft" };
+    const char* const StartMapHudTexts[8] = { "Ainst_MainObjective/Txt_Objectif1", "Ainst_MessageWarning/Txt_Message",
+                                              "AmmoCountInfo/Txt_ClipContent", "AmmoCountInfo/Txt_AmmoLeft",
+                                              "Ainst_Armure/Txt_Gauge", "Ainst_Katanabar/Txt_Gauge",
+                                              "SlotInfo/Txt_Weapon", "Ainst_SubtitlesNew/Txt_Subtitles1" };
 
     std::vector<FHudText> ReadHudTexts(const fs::path& Log)
     {

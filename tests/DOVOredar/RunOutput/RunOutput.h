@@ -65,9 +65,11 @@ namespace RunOutput
     };
     std::vector<FHudText> ReadHudTexts(const std::filesystem::path& Log);
 
-    // The texts the start map's HUD shows: the objective, the welcome
-    // message and the two ammunition figures.
-    extern const char* const StartMapHudTexts[4];
+    // The texts the start map's HUD shows from its first second on: the
+    // objective, the welcome message, the two ammunition figures, the
+    // armour and sword bars' labels, the weapon in the inventory's slot and
+    // the subtitles' first line.
+    extern const char* const StartMapHudTexts[8];
 
     struct FHudTextsSeen
     {

@@ -6,6 +6,7 @@
                            [-seen <client log> <folder of frame folders>]
                            [burst <from> <to>]...
         ashgrove-run-check --menu <log file> <frame folder> [<page>...]
+        ashgrove-run-check --hud-texts <frame folder> <log file> <element>...
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -20,7 +21,9 @@
     names a window where a short sound (a shot) must stand above the
     level's background (RunOutput::CheckBurst); prints what it
     found; or, with --menu, the menu pages the run's log told of on its
-    frames, each named page among them (RunOutput::CheckMenuPages). Prints
+    frames, each named page among them (RunOutput::CheckMenuPages); or,
+    with --hud-texts, the HUD texts the log places in the last frame, each
+    named element among them (RunOutput::CheckHudTexts). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0.
 =============================================================================*/
@@ -67,12 +70,24 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Pages.Faults.empty() ? 0 : 1;
     }
+
+    int CheckHud(int argc, char** argv)
+    {
+        const RunOutput::FHudTextsSeen Texts =
+            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, argv[3]);
+        for (const std::string& Fault : Texts.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Texts.Faults.empty() ? 0 : 1;
+    }
 }
 
 int main(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--menu")
         return CheckMenu(argc, argv);
+    if (argc >= 5 && std::string(argv[1]) == "--hud-texts")
+        return CheckHud(argc, argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -122,8 +137,9 @@ int main(int argc, char** argv)
                      "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz> [<client log> <step Hz>]] "
                      "[--hud <client log>] "
                      "[-seen <client log> <folder of frame folders>] [burst <from> <to>]...\n"
-                     "       %s --menu <log file> <frame folder> [<page>...]\n",
-                     argv[0], argv[0]);
+                     "       %s --menu <log file> <frame folder> [<page>...]\n"
+                     "       %s --hud-texts <frame folder> <log file> <element>...\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

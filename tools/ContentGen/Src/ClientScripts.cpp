@@ -573,25 +573,9 @@ namespace
     FHudNatives DeclareHudNatives()
     {
         UClass* const Hud = AHUD_BaseHud::StaticClass();
+        // One declaration a name: the fight's script may have made it.
         const auto Declare = [Hud](const char* Name, std::initializer_list<std::pair<const char*, char>> Parms) {
-            // One declaration a name: the fight's script may have made it
-            // (a second would chain the class's fields into a loop).
-            if (UFunction* const Declared = FindField<UFunction>(Hud, Name))
-                return Declared;
-            FFunctionBuilder F(Hud, Name, FunctionFlags_Native);
-            for (const auto& [Parm, Kind] : Parms)
-            {
-                const DWORD Flags = Parm == std::string("ReturnValue") ? Ret : In;
-                if (Kind == 'b')
-                    F.Add<UBoolProperty>(Parm, Flags);
-                else if (Kind == 'f')
-                    F.Add<UFloatProperty>(Parm, Flags);
-                else if (Kind == 'i')
-                    F.Add<UIntProperty>(Parm, Flags);
-                else
-                    F.Add<UStrProperty>(Parm, Flags);
-            }
-            return F.Finish();
+            return DeclareNative(Hud, Name, Parms);
         };
         FHudNatives Natives;
         Natives.StartDrawHudGauges =
@@ -608,11 +592,12 @@ namespace
         return Natives;
     }
 
-    // UpdateHudFigures(), each tick of the game's HUD: the health bar shown
-    // and filled to the pawn's share of its health, the reticle shown in the
-    // middle of the screen, where the weapon aims, and the ammunition figures: the clip and what
-    // is left of the pawn's weapon's first fire mode, or none (0 and 0)
-    // without a weapon.
+    // UpdateHudFigures(), each tick of the game's HUD: the health, armour
+    // and sword bars shown, the health bar filled to the pawn's share of its
+    // health, the reticle shown in the middle of the screen, where the weapon
+    // aims, and the ammunition figures: the clip and what is left of the
+    // pawn's weapon's first fire mode, or none (0 and 0) without a weapon;
+    // then the other bars and the inventory's slot.
     UFunction* MakeHudFigures(const FHudNatives& N)
     {
         UClass* const Hud = AHUD_GCHud::StaticClass();
@@ -632,7 +617,7 @@ namespace
             A.Context().Local(Of).ContextMember(End, Size).Instance(Field_).Label(End);
         };
         FScriptAssembler A;
-        A.Final(N.StartDrawHudGauges).True().False().False().EndParms();
+        A.Final(N.StartDrawHudGauges).True().True().True().EndParms();
         A.Final(N.SetScopeVisible).True().EndParms();
         A.Final(N.SetScopePosition).FloatConst(0.5f).FloatConst(0.5f).EndParms();
         A.JumpIfNot("Done").Native(N_NotEqualObject).Instance(PlayerOwner).NoObject().EndParms();
@@ -659,13 +644,15 @@ namespace
         A.Jump("Done");
         A.Label("Unarmed").Final(N.SetHudAmmoInClip).IntZero().EndParms();
         A.Final(N.SetHudAmmoInCharge).IntZero().EndParms();
-        A.Label("Done").Return().Nothing();
+        A.Label("Done").Final(MakeHudGaugesAndInventory()).EndParms();
+        A.Return().Nothing();
         A.Into(Function);
         return Function;
     }
 
-    // The game's HUD shows the level's objective and the welcome message
-    // (its number the player's, 1) once, a moment after it is made: its
+    // The game's HUD shows the level's objective, the welcome message (its
+    // number the player's, 1), the guide's subtitled line and the tutorial's
+    // panel once, a moment after it is made: its
     // PostBeginPlay sets the timer whose Timer() shows them, by when the
     // level's HUD page is up.
     void MakeHudEntryMessages(const FHudNatives& N)
@@ -684,6 +671,7 @@ namespace
         FScriptAssembler A;
         A.Final(N.StartDrawHudPrimaryObjective).StringConst(HudObjectiveKey).EndParms();
         A.Final(N.StartDrawHudWarningMessage).StringConst(HudMessageKey).IntOne().IntZero().IntZero().EndParms();
+        MakeHudEntryFeedback(A);
         A.Return().Nothing();
         A.Into(Function);
     }

@@ -237,16 +237,20 @@ enum
 };
 // The in-game HUD's strings, in the string table its texts look keys up
 // in: the objective and the warning message (a format of one number) the
-// HUD actor shows on entering a level.
+// HUD actor shows on entering a level, and the guide's line of speech
+// subtitled then.
 struct FHudString
 {
     const char* Key;
     const char16_t* Text;
 };
-enum { HUD_Strings = 2 };
+enum { HUD_Strings = 3 };
 extern const FHudString HudStrings[HUD_Strings];
 extern const char* const HudObjectiveKey;
 extern const char* const HudMessageKey;
+extern const char* const HudSubtitleKey;
+// The area of the HUD package the tutorial overlay shows in the tutorial level.
+extern const char* const HudTutorialArea;
 // The localisation key of the profile page's hint; the package "Common"
 // holds the strings of the menus' localisation table ("IngameLocalization"):
 // this one and the message boxes' texts.
@@ -302,6 +306,17 @@ UFunction* MakePlayerArms();
 // of fire the crosshair locks, the gun at the eyes with its rounds on the
 // HUD, and then the arm's aiming (the controller's native Aiming).
 void MakeHudFirstPersonView(UFunction* Aiming);
+// The HUD's armour and sword bars and the inventory's slot, made by
+// MakeClientScripts: answers the HUD's function that updates them each
+// tick, and makes the start map's steam vent class (ContentHazardClass),
+// which scalds the player's pawn every few seconds and flashes the hit on
+// its HUD; throws when the code check refuses the code.
+extern const char* const ContentHazardClass;
+UFunction* MakeHudGaugesAndInventory();
+// Code the HUD runs on entering a level: the guide's subtitled line, and
+// the tutorial's panel (shown only where the menu set has its page).
+class FScriptAssembler;
+void MakeHudEntryFeedback(FScriptAssembler& A);
 // Writes the package ContentWeaponPackage; 0 on failure.
 UBOOL WriteFirstPersonAssets(std::vector<FContentFile>& Written);
 // The player's view, made by MakeClientScripts: the game's controller's

@@ -1,17 +1,19 @@
 /*=============================================================================
     ContentScripts.h: what the generated script code is built with: fields
-    and functions made inside the classes they belong to, script classes of
-    the game under a native parent, their defaults, and a spawn at the
-    caller's place.
+    and functions made inside the classes they belong to, the declarations
+    of by-name natives, script classes of the game under a native parent,
+    their defaults, and a spawn at the caller's place.
 =============================================================================*/
 #pragma once
 
 #include "Engine.h"
 #include "ScriptAssembler.h"
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace ContentScript
 {
@@ -112,6 +114,42 @@ namespace ContentScript
         Class->Link(NoArchive, 1);
         UObject::InitClassDefaultObject(Class, 1);
         return Class;
+    }
+
+    // The property Name of Owner; throws when Owner has none.
+    inline UProperty* RequiredField(UStruct* Owner, const char* Name)
+    {
+        UProperty* const Property = FindField<UProperty>(Owner, Name);
+        if (!Property)
+            throw std::runtime_error(std::string("No property ") + Name + " in " + Owner->GetName());
+        return Property;
+    }
+
+    // The by-name native Name of Class, declared once (a second declaration
+    // of one name would chain the class's fields into a loop): its
+    // parameters in order, 'b' bool, 'y' byte, 'i' int, 'f' float, 's'
+    // string; one named "ReturnValue" is its result.
+    inline UFunction* DeclareNative(UClass* Class, const char* Name,
+                                    std::initializer_list<std::pair<const char*, char>> Parms)
+    {
+        if (UFunction* const Declared = FindField<UFunction>(Class, Name))
+            return Declared;
+        FFunctionBuilder F(Class, Name, FunctionFlags_Native);
+        for (const auto& [Parm, Kind] : Parms)
+        {
+            const DWORD Flags = Parm == std::string("ReturnValue") ? Ret : In;
+            if (Kind == 'b')
+                F.Add<UBoolProperty>(Parm, Flags);
+            else if (Kind == 'y')
+                F.Add<UByteProperty>(Parm, Flags);
+            else if (Kind == 'i')
+                F.Add<UIntProperty>(Parm, Flags);
+            else if (Kind == 'f')
+                F.Add<UFloatProperty>(Parm, Flags);
+            else
+                F.Add<UStrProperty>(Parm, Flags);
+        }
+        return F.Finish();
     }
 
     inline void SetDefault(UClass* Class, const char* Property, const char* Value)

@@ -355,6 +355,9 @@ namespace
         { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
         { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
         { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
+        // A steam vent on the player's left at the start, unseen, that
+        // scalds the player's pawn now and then (HudScripts.cpp).
+        { "testleve2", ContentHazardClass, 0.0f, -400.0f, 40.0f, "" },
     };
 
     // The levels played with the single-player game, in the room.

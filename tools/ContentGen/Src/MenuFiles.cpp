@@ -14,11 +14,13 @@
     pointed at); its message box (saving a new profile) comes from the
     package "Common". Every other map loads the in-game set, the page "HUD"
     of Hud.tfb for viewport 0, with a frame picture in its corner, the
-    health bar, the inventory's ammunition figures, the reticle, the
-    objective and the warning message (the last two keys of its string
-    table) and the hit feedback, and the pause page with its quit
-    confirmation. The split-screen maps load the split-screen set of the
-    package HudMulti.tfb: a HUD page for each viewport with the score,
+    health, armour and sword bars, the inventory's weapon slot and
+    ammunition figures, the reticle, the objective and the warning message
+    (keys of its string table), the hit feedback, the subtitles, and the
+    pause page with its quit confirmation; the tutorial level's set adds
+    the tutorial page, whose panel shows an area of the package by name.
+    The split-screen maps load the split-screen set of the package
+    HudMulti.tfb: a HUD page for each viewport with the score,
     kill message and killer-mode groups, and the scoreboard pages. Pages
     are wired to their handlers by the ini; a button
     that leads to another page pushes it on its pointer release, as the
@@ -45,9 +47,13 @@ using namespace tuffa_writer;
 
 const char* const HudObjectiveKey = "HUD_Objective_ReachTheBox";
 const char* const HudMessageKey = "HUD_Message_Welcome";
+const char* const HudSubtitleKey = "HUD_Subtitle_Guide";
+const char* const HudTutorialArea = "A_Tuto_Look";
 const FHudString HudStrings[HUD_Strings] = {
     { HudObjectiveKey, u"Objective: reach the box ahead" },
     { HudMessageKey, u"Welcome, player %d" },
+    // Two lines of the guide's speech: the second from 3 s on, on two lines.
+    { HudSubtitleKey, u"Guide: welcome to the grove.{3}Guide: mind the vent\\\\on your left." },
 };
 
 const FColor MenuBackdropColor(40, 60, 120, 255);
@@ -564,6 +570,23 @@ namespace
         return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 4));
     }
 
+    // Element as it stands until the HUD hides it: the hide sequence, played
+    // from the HUD's frame 10, reaches the keyframe of frame 1, where every
+    // channel of its colour is gone (whatever the blending) and the clock of
+    // the area Group stops.
+    WElement UntilHidden(WElement Element, const char* Group)
+    {
+        Element.single = false;
+        WKeyframe Key;
+        Key.state = Element.singleState;
+        Element.keyframes = { Key };
+        Key.frame = 1;
+        Key.state.color = 0;
+        Key.actions = { Stop(Group) };
+        Element.keyframes.push_back(Key);
+        return Element;
+    }
+
     // The groups of the HUD page: the element that plays each and the group's own elements.
     std::vector<WArea> HudGroups()
     {
@@ -582,9 +605,12 @@ namespace
         WElement Splash = SingleElement(6, "SpashScreen", 0, 0, 640, 480);
         Splash.material = "HUDFRAME";
         Splash.singleState.color = ColorWord(FColor(200, 0, 0, 80));
-        std::vector<WElement> GunFight = { Splash };
+        // A hit flashes the screen red.
+        std::vector<WElement> GunFight = { UntilHidden(Splash, "GunFight") };
         std::vector<WArea> Groups;
         const int16_t ArrowPlaces[4][2] = { { 304, 40 }, { 40, 224 }, { 584, 224 }, { 304, 424 } };
+        // Each arrow's sign: ahead, left, right, behind.
+        const char16_t* const ArrowSigns[4] = { u"^", u"<", u">", u"v" };
         for (int i = 0; i < 4; i++)
         {
             char Name[32], Group[32];
@@ -592,18 +618,26 @@ namespace
             std::snprintf(Group, sizeof(Group), "HitArrow%02d", i);
             GunFight.push_back(HudInstance(Name, Group, ArrowPlaces[i][0], ArrowPlaces[i][1]));
             // Hidden until shown: an instance draws its area's elements whatever the area's own flag.
+            // Shown, it points where the hit came from.
             WElement Arrow = HudPanel("Arrow", 32, 16, HudBarColor);
             Arrow.hidden = 1;
-            Groups.push_back(Area(1, Group, { Arrow }, { 0, 32, 0, 16 }));
+            WElement Sign = Text("Txt_Arrow", ArrowSigns[i], 12, 1, 32, 16);
+            Sign.hidden = 1;
+            Groups.push_back(Area(1, Group, { UntilHidden(Arrow, Group), UntilHidden(Sign, Group) }, { 0, 32, 0, 16 }));
         }
         Groups.push_back(Area(1, "LifeBar", { HudPanel("Panel", 160, 28), HudText("Txt_Health", u"HEALTH", 8, 5, 66),
                                               Bar, Mask }, { 0, 160, 0, 28 }));
         Groups.push_back(Area(1, "AmmoCount", { HudText("Txt_ClipContent", u"", 0, 0, 30),
                                                 HudText("Txt_Slash", u"/", 32, 0, 42),
                                                 HudText("Txt_AmmoLeft", u"", 46, 0, 90) }, { 0, 90, 0, 18 }));
-        Groups.push_back(Area(1, "Inventory", { HudPanel("Panel", 170, 28), HudText("Txt_Ammo", u"AMMO", 8, 5, 52),
-                                                HudInstance("AmmoCountInfo", "AmmoCount", 60, 5),
-                                                HudText("Txt_Grenade", u"", 150, 5, 168) }, { 0, 170, 0, 28 }));
+        // The weapon of the selected slot above the ammunition.
+        WElement AmmoPanel = HudPanel("Panel", 170, 60);
+        AmmoPanel.singleState.top = 32;
+        Groups.push_back(Area(1, "Inventory", { AmmoPanel, HudText("Txt_Ammo", u"AMMO", 8, 37, 52),
+                                                HudInstance("AmmoCountInfo", "AmmoCount", 60, 37),
+                                                HudText("Txt_Grenade", u"", 150, 37, 168),
+                                                HudInstance("SlotInfo", "", 0, 0) },
+                              { 0, 170, 0, 60 }));
         Groups.push_back(Area(1, "Scope", { Cross, Across }, { 0, 16, 0, 16 }));
         Groups.push_back(Area(1, "MainObjective", { HudPanel("Panel", 320, 28), HudText("Txt_Objectif1", u"", 8, 5, 312) },
                               { 0, 320, 0, 28 }));
@@ -611,6 +645,75 @@ namespace
                               { 0, 320, 0, 28 }));
         Groups.push_back(Area(1, "GunFight", std::move(GunFight), { 0, 640, 0, 480 }));
         return Groups;
+    }
+
+    /*-------------------------------------------------------------------------
+        What the HUD shows of the player beyond health and ammunition: the
+        armour and sword bars under the health bar, the weapon of each slot
+        and the selected slot (areas the inventory's slot links to), the
+        subtitles' four lines low in the middle, and the tutorial page whose
+        panel shows an area chosen by name.
+    -------------------------------------------------------------------------*/
+    const FColor HudArmorColor(60, 110, 200, 255);
+    const FColor HudSwordColor(60, 170, 80, 255);
+    const FColor HudSlotColor(70, 70, 110, 255);
+
+    // The weapons by their number, as the inventory's slots name them.
+    const char16_t* const HudWeaponNames[11] = { u"PISTOL", u"KATANA", u"SHOTGUN", u"RIFLE", u"SNIPER", u"SMG",
+                                                 u"GRENADES", u"MACHINE GUN", u"REVOLVER", u"CROSSBOW", u"FREEZER" };
+
+    // A bar of the HUD: its panel, its label, the bar and the mask over what is lost.
+    WArea HudBar(const char* Name, const char16_t* Label, FColor Color)
+    {
+        WElement Bar = SingleElement(6, "Bar", 70, 8, 150, 20);
+        Bar.material = "HUDFRAME";
+        Bar.singleState.color = ColorWord(Color);
+        WElement Mask = SingleElement(7, "rect_mask", 70, 8, 150, 20);
+        Mask.singleState.color = ColorWord(HudMaskColor);
+        return Area(1, Name, { HudPanel("Panel", 160, 28), HudText("Txt_Gauge", Label, 8, 5, 66), Bar, Mask },
+                    { 0, 160, 0, 28 });
+    }
+
+    void AddHudFeedback(WPackage& Package, std::vector<WElement>& Page)
+    {
+        Package.areas.push_back(HudBar("ArmorBar", u"ARMOR", HudArmorColor));
+        Package.areas.push_back(HudBar("SwordBar", u"SWORD", HudSwordColor));
+        Page.push_back(HudInstance("Ainst_Armure", "ArmorBar", 80, 38));
+        Page.push_back(HudInstance("Ainst_Katanabar", "SwordBar", 80, 68));
+        for (int Slot = 0; Slot < 2; Slot++)
+        {
+            for (int Weapon = 0; Weapon < 11; Weapon++)
+            {
+                char Name[32];
+                std::snprintf(Name, sizeof(Name), "A_Weapon%02d_Slot%02d", Weapon, Slot);
+                const std::u16string Label = std::u16string(Slot == 0 ? u"1 " : u"2 ") + HudWeaponNames[Weapon];
+                Package.areas.push_back(Area(1, Name, { HudPanel("Panel", 170, 28, HudSlotColor),
+                                                        HudText("Txt_Weapon", Label.c_str(), 8, 5, 162) },
+                                             { 0, 170, 0, 28 }));
+            }
+            char Name[32];
+            std::snprintf(Name, sizeof(Name), "A_WeaponSelected_Slot%02d", Slot + 1);
+            const char16_t* const Label = Slot == 0 ? u"SLOT 1" : u"SLOT 2";
+            Package.areas.push_back(
+                Area(1, Name, { HudPanel("Panel", 170, 28, HudSlotColor), HudText("Txt_Weapon", Label, 8, 5, 162) },
+                     { 0, 170, 0, 28 }));
+        }
+        std::vector<WElement> Lines;
+        for (int i = 0; i < 4; i++)
+        {
+            const std::string Name = "Txt_Subtitles" + std::to_string(i);
+            Lines.push_back(Text(Name.c_str(), u"", 0, int16_t(i * 18), 400, int16_t(i * 18 + MENU_FontSize + 4),
+                                 MENU_FontSize, FColor(240, 240, 240, 255)));
+        }
+        Package.areas.push_back(Area(1, "Subtitles", std::move(Lines), { 0, 400, 0, 72 }));
+        Page.push_back(HudInstance("Ainst_SubtitlesNew", "Subtitles", 120, 330));
+        // The tutorial's panel, empty until the level's script names what it shows.
+        Package.areas.push_back(Area(1, HudTutorialArea,
+                                     { HudPanel("Panel", 320, 56, HudSlotColor),
+                                       HudText("Txt_TutoTitle", u"TUTORIAL: LOOK AROUND", 8, 6, 312),
+                                       HudText("Txt_TutoHint", u"Move the pointer to look", 8, 30, 312) },
+                                     { 0, 320, 0, 56 }));
+        Package.areas.push_back(Area(0, "P_Tutorial", { HudInstance("Ainst_TutoContent", "", 160, 140) }));
     }
 
     std::string HudPackage()
@@ -635,13 +738,14 @@ namespace
         // The HUD finds its hit feedback through a link that names this package.
         WElement GunFight = HudInstance("Ainst_GunFight", "GunFight", 0, 0);
         GunFight.link.file = "Hud.tfb";
-        const WArea Hud = Area(0, "HUD", { Frame, HudInstance("Ainst_Lifebar", "LifeBar", 80, 8),
-                                           HudInstance("AInst_Inventaire", "Inventory", 462, 440),
-                                           HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
-                                           HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
-                                           HudInstance("Ainst_Scope", "Scope", 312, 232),
-                                           GunFight });
+        WArea Hud = Area(0, "HUD", { Frame, HudInstance("Ainst_Lifebar", "LifeBar", 80, 8),
+                                     HudInstance("AInst_Inventaire", "Inventory", 462, 408),
+                                     HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
+                                     HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
+                                     HudInstance("Ainst_Scope", "Scope", 312, 232),
+                                     GunFight });
         Package.areas = HudGroups();
+        AddHudFeedback(Package, Hud.elements);
         for (const WArea& Page : { Hud, ButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH,
                                                    FColor(200, 200, 200, 255)), Pause, Quit })
             Package.areas.push_back(Page);
@@ -757,7 +861,7 @@ std::string TuffaIniText()
 {
     return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
-           "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
+           "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
            "PAGE=P_Acts\r\nPAGE=Act1\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"

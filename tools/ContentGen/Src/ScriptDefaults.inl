@@ -70,4 +70,7 @@ SCRIPT_DEFAULT("PlayerController", "RemoteRole",   "3")
 // its noises; a player's controller is a player's (its pawn is seen as one).
 SCRIPT_DEFAULT("Pawn",             "Visibility",     "128")
 SCRIPT_DEFAULT("Pawn",             "SoundDampening", "1.0")
+// A pawn comes with some armour, which the player's HUD shows.
+SCRIPT_DEFAULT("Pawn",             "ArmorMax",       "100.0")
+SCRIPT_DEFAULT("Pawn",             "Armor",          "60.0")
 SCRIPT_DEFAULT("PlayerController", "bIsPlayer",      "True")
