@@ -385,14 +385,10 @@ namespace RunOutput
         return Seen;
     }
 
-    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
-                         const std::function<const FPicture*(const std::string& Actor)>& Without)
+    // Each of the result's rectangles in Last against the actor's picture without it.
+    static void CompareSeen(FSeenCheck& Result, const FPicture& Last,
+                            const std::function<const FPicture*(const std::string& Actor)>& Without)
     {
-        FSeenCheck Result;
-        Result.Seen = ReadSeen(Log);
-        for (const char* Kind : SeenKinds)
-            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == Kind; }))
-                Result.Faults.push_back(std::string("the log names no ") + Kind + " seen in the last frame");
         for (FSeen& S : Result.Seen)
         {
             const FPicture* const Reference = Without(S.Actor);
@@ -414,6 +410,52 @@ namespace RunOutput
                 Result.Faults.push_back(Text);
             }
         }
+    }
+
+    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
+                         const std::function<const FPicture*(const std::string& Actor)>& Without)
+    {
+        FSeenCheck Result;
+        Result.Seen = ReadSeen(Log);
+        for (const char* Kind : SeenKinds)
+            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == Kind; }))
+                Result.Faults.push_back(std::string("the log names no ") + Kind + " seen in the last frame");
+        CompareSeen(Result, Last, Without);
+        return Result;
+    }
+
+    std::vector<FSeen> ReadShown(const std::string& Log)
+    {
+        std::vector<FSeen> Shown;
+        std::istringstream Lines(Log);
+        for (std::string Line; std::getline(Lines, Line);)
+        {
+            char Actor[128], What[128];
+            int X0, Y0, X1, Y1;
+            if (std::sscanf(Line.c_str(), "Shown %127s %127[^:]: (%d, %d)-(%d, %d)", Actor, What, &X0, &Y0, &X1, &Y1) != 6
+                || X0 < 0 || Y0 < 0 || X1 < X0 || Y1 < Y0)
+                continue;
+            FSeen Entry;
+            Entry.Kind = What;
+            Entry.Actor = Actor;
+            Entry.X0 = (uint32_t)X0;
+            Entry.Y0 = (uint32_t)Y0;
+            Entry.X1 = (uint32_t)X1;
+            Entry.Y1 = (uint32_t)Y1;
+            Shown.push_back(Entry);
+        }
+        return Shown;
+    }
+
+    FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
+                          const std::vector<std::string>& Required)
+    {
+        FSeenCheck Result;
+        Result.Seen = ReadShown(Log);
+        for (const std::string& What : Required)
+            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == What; }))
+                Result.Faults.push_back("the log names no " + What + " shown in the last frame");
+        CompareSeen(Result, Last, [&](const std::string&) { return &Without; });
         return Result;
     }
 

@@ -1,0 +1,229 @@
+/*=============================================================================
+    Gallery.cpp: the start map's gallery in the room's west half, behind
+    the player start: boxes of the crate's mesh high up before the west
+    wall, each skinned with one kind of material (texture modifiers,
+    colours, blends, switches, shaders of several layers, cube maps, the
+    console's other texel formats), and a row of sprites of each drawing
+    style below them. Each piece is tagged "Shown", so that the client
+    names it and the rectangle it drew ("Shown <Actor> <What>: ...").
+    A disc written with the gallery view (SetContentGalleryView) starts
+    the player west of the door, looking west at the gallery.
+=============================================================================*/
+#include "ContentGen.h"
+#include "Engine.h"
+#include "GCTex.h"
+
+#include <vector>
+
+namespace
+{
+    UBOOL GGalleryView = 0;
+
+    // A material of Class named Name, its properties set; null when one fails.
+    UMaterial* MakeMaterial(UObject* Outer, UClass* Class, const char* Name, const char* Properties)
+    {
+        UMaterial* const Material = ConstructObject<UMaterial>(Class, Outer, FName(Name, FNAME_Add), ObjectFlags_Public);
+        return Material && SetContentProperties(Material, Properties) ? Material : nullptr;
+    }
+
+    // A 16 x 16 texture of the console's block-compressed format: its 4 x 4
+    // blocks red and yellow, each in stripes of its two colours.
+    UTexture* MakeCompressedTexture(UObject* Outer)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName("GalleryBlocks", FNAME_Add),
+                                                            ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_DXT1;
+        Texture->Init(16, 16);
+        BYTE Blocks[16 * 8];
+        for (INT b = 0; b < 16; b++)
+        {
+            // Red (0xF800) and yellow (0xFFE0), little-endian, the rows alternating between them.
+            const BYTE Block[8] = { 0x00, 0xF8, 0xE0, 0xFF, 0x00, 0x55, 0x00, 0x55 };
+            appMemcpy(&Blocks[b * 8], Block, 8);
+            if (b % 2)
+                Exchange(Blocks[b * 8 + 4], Blocks[b * 8 + 5]);
+        }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        return Mip.Num() >= (INT)sizeof(Blocks)
+                       && GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 0, Blocks, (INT)sizeof(Blocks), 4, 4)
+                   ? Texture : nullptr;
+    }
+
+    // A 16 x 16 texture of one intensity a texel, in diagonal bands; its
+    // texels start on the GPU's 32-byte boundary wherever the load puts
+    // them, so the array holds a boundary's worth more.
+    UTexture* MakeIntensityTexture(UObject* Outer)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer,
+                                                            FName("GalleryBands", FNAME_Add), ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_A8;
+        Texture->Init(16, 16);
+        BYTE Texels[16 * 16];
+        for (INT Y = 0; Y < 16; Y++)
+            for (INT X = 0; X < 16; X++)
+                Texels[Y * 16 + X] = ((X + Y) / 4) % 2 ? 255 : 40;
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        if (Mip.Num() < (INT)sizeof(Texels)
+            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 8, Texels, (INT)sizeof(Texels), 16, 16))
+            return nullptr;
+        Mip.AddZeroed(32);
+        return Texture;
+    }
+
+    // A cube map whose six faces are the room's checker.
+    UCubemap* MakeCubemap(UObject* Outer, UTexture* Face)
+    {
+        UCubemap* const Cube = ConstructObject<UCubemap>(UCubemap::StaticClass(), Outer, FName("GalleryCube", FNAME_Add),
+                                                         ObjectFlags_Public);
+        if (!Cube)
+            return nullptr;
+        for (UTexture*& Each : Cube->Faces)
+            Each = Face;
+        return Cube;
+    }
+
+    struct FGalleryMaterial
+    {
+        UClass* (*Class)();
+        const char* Name;
+        const char* Properties;
+    };
+
+    // The gallery's materials, made in this order (a later one may name an
+    // earlier one), over the room's checker and stripes and the gallery's
+    // own textures and cube map. A mesh draws from display lists, which
+    // take no constant material but as a combiner's mask: the constant
+    // colours are the masks of two combiners.
+    const FGalleryMaterial GalleryMaterials[] = {
+        // Texture modifiers.
+        { &UTexScaler::StaticClass, "GalleryScaled",
+          "Material=Texture'testleve2.RoomChecker'|UScale=0.5|VScale=0.25|UOffset=4.0|VOffset=2.0" },
+        { &UTexEnvMap::StaticClass, "GalleryCameraEnv", "Material=Texture'testleve2.RoomStripes'|EnvMapType=1" },
+        { &UTexEnvMap::StaticClass, "GalleryWorldEnv",
+          "Material=Texture'testleve2.RoomChecker'|EnvMapType=0|WorldSpaceScaleU=0.01|WorldSpaceScaleV=0.01" },
+        { &UTexPannerTriggered::StaticClass, "GalleryPannedOnce",
+          "Material=Texture'testleve2.RoomChecker'|PanDirection=(Yaw=16384)|PanRate=0.5|StopAfterPeriod=1.0|TriggeredTime=0.0" },
+        { &UVariableTexPanner::StaticClass, "GalleryPanning",
+          "Material=Texture'testleve2.RoomStripes'|PanDirection=(Yaw=8192)|PanRate=0.5" },
+        { &UTexOscillatorTriggered::StaticClass, "GalleryWobbledOnce",
+          "Material=Texture'testleve2.RoomChecker'|UOscillationRate=1.0|VOscillationRate=0.5|UOscillationAmplitude=0.2|"
+          "VOscillationAmplitude=0.2|StopAfterPeriod=2.0|TriggeredTime=0.0" },
+        { &UTexMatrix::StaticClass, "GallerySheared", "Material=Texture'testleve2.RoomStripes'" },
+        // Colours, colour and opacity modifiers, a switch, a combiner, a blend.
+        { &UConstantColor::StaticClass, "GalleryRed", "Color=(R=220,G=40,B=40,A=255)" },
+        { &UFadeColor::StaticClass, "GalleryFading",
+          "Color1=(R=40,G=220,B=40,A=255)|Color2=(R=40,G=40,B=220,A=255)|FadePeriod=0.5|ColorFadeType=1" },
+        { &UCombiner::StaticClass, "GalleryRedMix",
+          "CombineOperation=5|Material1=Texture'testleve2.RoomChecker'|Material2=Texture'testleve2.RoomStripes'|"
+          "Mask=ConstantColor'testleve2.GalleryRed'" },
+        { &UCombiner::StaticClass, "GalleryFadeMix",
+          "CombineOperation=5|Material1=Texture'testleve2.RoomStripes'|Material2=Texture'testleve2.RoomChecker'|"
+          "Mask=FadeColor'testleve2.GalleryFading'" },
+        { &UColorModifier::StaticClass, "GalleryTinted",
+          "Material=Texture'testleve2.RoomChecker'|Color=(R=64,G=255,B=64,A=255)|RenderTwoSided=True" },
+        { &UOpacityModifier::StaticClass, "GalleryCutOut",
+          "Material=Texture'testleve2.RoomChecker'|Opacity=Texture'testleve2.RoomStripes'" },
+        { &UMaterialSwitch::StaticClass, "GallerySwitched",
+          "Materials=(Texture'testleve2.RoomChecker',Texture'testleve2.RoomStripes')|Current=1|"
+          "Material=Texture'testleve2.RoomStripes'" },
+        { &UCombiner::StaticClass, "GalleryAdded",
+          "CombineOperation=3|AlphaOperation=1|Material1=Texture'testleve2.RoomChecker'|"
+          "Material2=Texture'testleve2.RoomStripes'|Modulate2X=True" },
+        { &UFinalBlend::StaticClass, "GalleryAdditive",
+          "Material=Texture'testleve2.RoomChecker'|FrameBufferBlending=3|TwoSided=True|AlphaTest=True|AlphaRef=16" },
+        // Shaders of several layers.
+        { &UShader::StaticClass, "GalleryGlowing",
+          "Diffuse=Texture'testleve2.RoomChecker'|SelfIllumination=Texture'testleve2.RoomStripes'|"
+          "SelfIlluminationMask=Texture'testleve2.RoomStripes'|Specular=TexEnvMap'testleve2.GalleryCameraEnv'|"
+          "SpecularityMask=Texture'testleve2.RoomChecker'" },
+        { &UShader::StaticClass, "GalleryGlass",
+          "Diffuse=Texture'testleve2.RoomChecker'|Opacity=Texture'testleve2.RoomStripes'|"
+          "Specular=Cubemap'testleve2.GalleryCube'|SelfIllumination=Texture'testleve2.RoomStripes'|"
+          "SelfIlluminationMask=Texture'testleve2.RoomChecker'|OutputBlending=0" },
+        { &UShader::StaticClass, "GalleryLamp", "SelfIllumination=Texture'testleve2.GalleryBlocks'|TwoSided=True" },
+    };
+
+    // The pieces: boxes in three rows 150 apart, seven to a row 200 apart,
+    // 900 units west of the gallery view's start; the boxes' skins in the
+    // table's order, then the textures and the cube map of their own.
+    const FLOAT GalleryX = -1500.0f, GalleryRowZ[3] = { 430.0f, 280.0f, 130.0f };
+    const FLOAT GalleryColumnY = -600.0f, GalleryColumnStep = 200.0f;
+    const INT GalleryColumns = 7;
+    // A box of the crate's mesh turned an eighth, so that two of its sides
+    // show, that nothing meets.
+    const char* const GalleryBoxProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|Rotation=(Yaw=8192)|bCollideActors=False|"
+        "bBlockActors=False|bBlockPlayers=False";
+    // The sprites below them, one of each style but the default, eight times the stripes' size.
+    const BYTE GallerySpriteStyles[] = { 1, 2, 3, 4, 5, 6 };
+    const FLOAT GallerySpriteZ = 40.0f;
+}
+
+void SetContentGalleryView(UBOOL bGalleryView)
+{
+    GGalleryView = bGalleryView;
+}
+
+UBOOL AddGallery(UPackage* Package, ULevel* Level)
+{
+    UTexture* const Checker = FindObject<UTexture>(Package, "RoomChecker");
+    UTexture* const Blocks = MakeCompressedTexture(Package);
+    UTexture* const Bands = MakeIntensityTexture(Package);
+    UCubemap* const Cube = Checker ? MakeCubemap(Package, Checker) : nullptr;
+    if (!Checker || !Blocks || !Bands || !Cube)
+        return 0;
+    std::vector<UMaterial*> Skins;
+    for (const FGalleryMaterial& Row : GalleryMaterials)
+    {
+        UMaterial* const Material = MakeMaterial(Package, Row.Class(), Row.Name, Row.Properties);
+        if (!Material)
+        {
+            GWarn->Logf("Map testleve2: no gallery material %s", Row.Name);
+            return 0;
+        }
+        // The matrix shears the stripes: v runs half a texture along u.
+        if (UTexMatrix* const Matrix = Cast<UTexMatrix>(Material))
+        {
+            Matrix->Matrix = FMatrix::Identity;
+            Matrix->Matrix.M[1][0] = 0.5f;
+        }
+        if (!Material->UObject::IsA(UConstantMaterial::StaticClass()))
+            Skins.push_back(Material);
+    }
+    Skins.push_back(Blocks);
+    Skins.push_back(Bands);
+    Skins.push_back(Cube);
+    check((INT)Skins.size() <= GalleryColumns * ARRAY_COUNT(GalleryRowZ));
+    for (size_t i = 0; i < Skins.size(); i++)
+    {
+        const FVector At(GalleryX, GalleryColumnY + GalleryColumnStep * (FLOAT)(i % GalleryColumns),
+                         GalleryRowZ[i / GalleryColumns]);
+        const FString Properties = FString::Printf("%s|Tag=Shown|Skins=(%s'testleve2.%s')", GalleryBoxProperties,
+                                                   Skins[i]->GetClass()->GetName(), Skins[i]->GetName());
+        if (!PlaceContentActor(Level, "StaticMeshActor", At, *Properties))
+            return 0;
+    }
+    for (INT i = 0; i < ARRAY_COUNT(GallerySpriteStyles); i++)
+    {
+        const FVector At(GalleryX, GalleryColumnY + 240.0f * (FLOAT)i, GallerySpriteZ);
+        const FString Properties = FString::Printf("DrawType=1|Texture=Texture'testleve2.RoomStripes'|DrawScale=8.0|"
+                                                   "Style=%i|Tag=Shown|bHidden=False|bCollideActors=False|"
+                                                   "bBlockActors=False|bBlockPlayers=False",
+                                                   (INT)GallerySpriteStyles[i]);
+        if (!PlaceContentActor(Level, "Decoration", At, *Properties))
+            return 0;
+    }
+    if (GGalleryView)
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APlayerStart* const Start = Cast<APlayerStart>(Level->Actors(i)))
+            {
+                Start->Location = FVector(-600.0f, 0.0f, 64.0f);
+                Start->Rotation = FRotator(0, 32768, 0);
+                break;
+            }
+    return 1;
+}
