@@ -1285,6 +1285,7 @@ UBOOL MakeClientScripts()
         MakeDoorSpecialHandling();
         MakePawnNoises();
         MakeRouteWalker();
+        MakeGalleryShadowClass();
     }
     catch (const std::exception& Refused)
     {

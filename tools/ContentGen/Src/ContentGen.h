@@ -143,6 +143,8 @@ UBOOL SetContentProperties(UObject* Object, const char* Properties);
 // (Gallery.cpp); with the gallery view set, its player start looks at it.
 UBOOL AddGallery(UPackage* Package, ULevel* Level);
 void SetContentGalleryView(UBOOL bGalleryView);
+// The gallery's script class (its shadow projector's), made with the client's scripts.
+void MakeGalleryShadowClass();
 // Actors of the start map, by name, that the maps written from now on keep
 // but do not draw: a light loses its corona, a projector its texture, any
 // other actor its draw type. They still tick, move and collide, so a run

@@ -12,12 +12,17 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "GCTex.h"
+#include "ContentScripts.h"
 
 #include <vector>
 
 namespace
 {
     UBOOL GGalleryView = 0;
+
+    // The shadow projector's class: it joins its level's shadow projectors
+    // when play begins, as its package's script has it.
+    const char* const GalleryShadowClass = "GalleryShadow";
 
     // A material of Class named Name, its properties set; null when one fails.
     UMaterial* MakeMaterial(UObject* Outer, UClass* Class, const char* Name, const char* Properties)
@@ -155,12 +160,50 @@ namespace
     const INT GalleryColumns = 7;
     // A box of the crate's mesh turned an eighth, so that two of its sides
     // show, that nothing meets.
+    // It takes the dynamic lights that reach it.
     const char* const GalleryBoxProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|Rotation=(Yaw=8192)|bCollideActors=False|"
-        "bBlockActors=False|bBlockPlayers=False";
+        "bBlockActors=False|bBlockPlayers=False|bUseDynamicLights=True";
+    // The gallery's lights, dynamic, coloured and reaching the boxes only:
+    // a red one flickering at the right end, a green spot alternating on
+    // and off at the left end, and a blue one from above fading with its life.
+    const char* const GalleryLights[] = {
+        "LightType=4|LightPeriod=128|LightBrightness=255.0|LightHue=0|LightSaturation=0|LightRadius=12.0|"
+        "bDynamicLight=True",
+        "LightType=5|LightEffect=1|LightCone=64|Rotation=(Yaw=32768)|LightBrightness=255.0|LightHue=80|"
+        "LightSaturation=0|LightRadius=12.0|bDynamicLight=True",
+        "LightType=7|LifeSpan=0.0|LightBrightness=255.0|LightHue=160|LightSaturation=0|LightRadius=12.0|"
+        "bDynamicLight=True",
+    };
+    const FVector GalleryLightPlaces[ARRAY_COUNT(GalleryLights)] = {
+        FVector(-1350.0f, -500.0f, 300.0f), FVector(-1300.0f, 500.0f, 300.0f), FVector(-1400.0f, 0.0f, 500.0f),
+    };
     // The sprites below them, one of each style but the default, eight times the stripes' size.
     const BYTE GallerySpriteStyles[] = { 1, 2, 3, 4, 5, 6 };
     const FLOAT GallerySpriteZ = 40.0f;
+}
+
+// GalleryShadow: a shadow projector whose PostBeginPlay calls the by-name
+// native RegisterShadow(), which the declaration here names.
+void MakeGalleryShadowClass()
+{
+    using namespace ContentScript;
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, GalleryShadowClass))
+        return;
+    FFunctionBuilder Declaration(AActor::StaticClass(), "RegisterShadow", FunctionFlags_Native,
+                                 FieldFlags | ObjectFlags_Native);
+    UFunction* const RegisterShadow = Declaration.Finish();
+    UClass* const Shadow = MakeScriptClass(Package, GalleryShadowClass, AShadowProjector::StaticClass());
+    FFunctionBuilder F(Shadow, "PostBeginPlay", 0);
+    UFunction* const Function = F.Finish();
+    FScriptAssembler A;
+    A.Final(RegisterShadow).EndParms();
+    A.Return().Nothing();
+    A.Into(Function);
+    Shadow->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    // Shadow projectors are made in play; this one is placed, and saved with its map.
+    Shadow->ClassFlags &= ~ClassFlags_Transient;
 }
 
 void SetContentGalleryView(UBOOL bGalleryView)
@@ -217,6 +260,21 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         if (!PlaceContentActor(Level, "Decoration", At, *Properties))
             return 0;
     }
+    for (INT i = 0; i < ARRAY_COUNT(GalleryLights); i++)
+        if (!PlaceContentActor(Level, "Light", GalleryLightPlaces[i], GalleryLights[i]))
+            return 0;
+    // A statue of the character on the floor before the gallery, turned to
+    // the gallery view, that casts a shadow.
+    AActor* const Statue = PlaceContentActor(Level, "Decoration", FVector(-1100.0f, 0.0f, 22.0f),
+                                             "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Tag=Shown|"
+                                             "bCollideActors=False|bBlockActors=False|bBlockPlayers=False");
+    AShadowProjector* const Shadow = Cast<AShadowProjector>(
+        PlaceContentActor(Level, GalleryShadowClass, FVector(-1100.0f, 0.0f, 200.0f),
+                          "ShadowIntensity=1.0|bProjectOnBSP=True|bClipBSP=True|bProjectOnStaticMesh=True|"
+                          "MaxTraceDistance=400|Tag=Shown"));
+    if (!Statue || !Shadow)
+        return 0;
+    Shadow->ShadowActor = Statue;
     if (GGalleryView)
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APlayerStart* const Start = Cast<APlayerStart>(Level->Actors(i)))

@@ -156,13 +156,19 @@ namespace
         return E.bBehind ? 0 : Max(0, X1 - X0) * Max(0, Y1 - Y0);
     }
 
-    // What a shown actor shows: a sprite its style, anything else its first skin's class.
+    // What a shown actor shows: a projector its kind, a sprite its style, anything else its first
+    // skin's class, or its mesh's.
     FName ShownWhat(AActor* Actor)
     {
+        if (Actor->IsA(AProjector::StaticClass()))
+            return Actor->IsA(AShadowProjector::StaticClass()) ? AShadowProjector::StaticClass()->GetFName()
+                                                                : AProjector::StaticClass()->GetFName();
         if (Actor->DrawType == DT_Sprite)
             return FName(*FString::Printf("Sprite%i", (INT)Actor->Style), FNAME_Add);
         if (Actor->Skins.Num() > 0 && Actor->Skins(0))
             return Actor->Skins(0)->GetClass()->GetFName();
+        if (Actor->DrawType == DT_Mesh && Actor->Mesh)
+            return Actor->Mesh->GetClass()->GetFName();
         return FName("None", FNAME_Add);
     }
 }
@@ -261,6 +267,8 @@ void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT
     FEntry* const Entry = Kind == INDEX_NONE ? nullptr : EntryFor(Actor, Kind);
     if (Entry)
         Widen(*Entry, Points, Count);
+    if (FEntry* const Shown = ShownEntryFor(Actor))
+        Widen(*Shown, Points, Count);
 }
 
 void AddSeenBox(AActor* Actor, const FBox& B)
@@ -271,8 +279,6 @@ void AddSeenBox(AActor* Actor, const FBox& B)
     for (INT i = 0; i < 8; i++)
         Corners[i] = FVector(i & 1 ? B.Max.X : B.Min.X, i & 2 ? B.Max.Y : B.Min.Y, i & 4 ? B.Max.Z : B.Min.Z);
     AddSeenPoints(SEEN_Drawn, Actor, Corners, 8);
-    if (FEntry* const Shown = ShownEntryFor(Actor))
-        Widen(*Shown, Corners, 8);
 }
 
 INT NumLastSeenActors()
