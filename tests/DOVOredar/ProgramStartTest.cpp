@@ -2338,4 +2338,46 @@ TEST_F(ProgramStartTest, APawnShotAndCutToNoHealthFallsAsARagdollThatComesToRest
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The start map's gallery, seen from its own view (a disc written with
+// -gallery): the client names every piece it drew, one of each material
+// kind, sprite style, the statue and its shadow; with all of them undrawn
+// the frame loses each piece's picture, the statue's shadow with it, and
+// the check refuses the frame without them and a log that lacks a kind.
+TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWithoutThem)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc", "-gallery"));
+    const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
+        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+    };
+    const FRun Run = RunClient(Root / "disc", Root / "frames");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<RunOutput::FSeen> Shown = RunOutput::ReadShown(Run.Output);
+    const std::vector<std::string> Kinds = { "TexScaler", "TexEnvMap", "TexPannerTriggered", "VariableTexPanner",
+                                             "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
+                                             "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
+                                             "Cubemap", "Sprite1", "Sprite6", "SkeletalMesh", "ShadowProjector" };
+    std::string Names;
+    for (const RunOutput::FSeen& S : Shown)
+        Names += (Names.empty() ? "" : ",") + S.Actor;
+    ASSERT_FALSE(Names.empty()) << Run.Output;
+    ASSERT_TRUE(GenerateContent(Root / "without" / "disc", "-gallery -undrawn " + Names));
+    const FRun Without = RunClient(Root / "without" / "disc", Root / "without" / "frames");
+    ASSERT_TRUE(WIFEXITED(Without.Status) && WEXITSTATUS(Without.Status) == 0) << Without.Output;
+    EXPECT_TRUE(RunOutput::ReadShown(Without.Output).empty()) << Without.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+
+    RunOutput::FPicture Last, Bare;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "without" / "frames", Bare, Name));
+    const RunOutput::FSeenCheck Check = RunOutput::CheckShown(Run.Output, Last, Bare, Kinds);
+    EXPECT_TRUE(Check.Faults.empty()) << Faults(Check.Faults);
+    const RunOutput::FSeenCheck Lost = RunOutput::CheckShown(Run.Output, Bare, Bare, {});
+    EXPECT_EQ(Lost.Faults.size(), Shown.size()) << Faults(Lost.Faults);
+    const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
+    ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
+    EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
+}
+
 #endif

@@ -267,6 +267,9 @@ void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT
     FEntry* const Entry = Kind == INDEX_NONE ? nullptr : EntryFor(Actor, Kind);
     if (Entry)
         Widen(*Entry, Points, Count);
+    // A projector shows what it projects, not its own record's box.
+    if (Source == SEEN_Drawn && Actor && Actor->IsA(AProjector::StaticClass()))
+        return;
     if (FEntry* const Shown = ShownEntryFor(Actor))
         Widen(*Shown, Points, Count);
 }
