@@ -2356,7 +2356,8 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const std::vector<std::string> Kinds = { "TexScaler", "TexEnvMap", "TexPannerTriggered", "VariableTexPanner",
                                              "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
                                              "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
-                                             "Cubemap", "Sprite1", "Sprite6", "SkeletalMesh", "ShadowProjector" };
+                                             "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "Sprite1",
+                                             "Sprite6", "SkeletalMesh", "ShadowProjector" };
     std::string Names;
     for (const RunOutput::FSeen& S : Shown)
         Names += (Names.empty() ? "" : ",") + S.Actor;

@@ -150,14 +150,26 @@ namespace
           "Specular=Cubemap'testleve2.GalleryCube'|SelfIllumination=Texture'testleve2.RoomStripes'|"
           "SelfIlluminationMask=Texture'testleve2.RoomChecker'|OutputBlending=0" },
         { &UShader::StaticClass, "GalleryLamp", "SelfIllumination=Texture'testleve2.GalleryBlocks'|TwoSided=True" },
+        // Materials of the level's extra passes, which outside them draw
+        // their base: a white glow (a tinted one makes a colour modifier of
+        // its own, which its package cannot save), a refraction.
+        { &UGlowMaterial::StaticClass, "GalleryGlow",
+          "BaseMaterial=Texture'testleve2.RoomStripes'|GlowMaterial=Texture'testleve2.RoomChecker'|"
+          "GlowColor=(R=255,G=255,B=255,A=255)" },
+        { &URefractMaterial::StaticClass, "GalleryRefract",
+          "BaseMaterial=Texture'testleve2.RoomChecker'|RefractMaterial=Texture'testleve2.RoomStripes'" },
+        // A texture script would draw at run time: the console cannot draw
+        // into a texture, so it is marked invalid on its first use and its
+        // box draws without it.
+        { &UScriptedTexture::StaticClass, "GalleryScripted", "USize=32|VSize=32|UClamp=32|VClamp=32" },
     };
 
-    // The pieces: boxes in three rows 150 apart, seven to a row 200 apart,
+    // The pieces: boxes in three rows 150 apart, eight to a row 170 apart,
     // 900 units west of the gallery view's start; the boxes' skins in the
     // table's order, then the textures and the cube map of their own.
     const FLOAT GalleryX = -1500.0f, GalleryRowZ[3] = { 430.0f, 280.0f, 130.0f };
-    const FLOAT GalleryColumnY = -600.0f, GalleryColumnStep = 200.0f;
-    const INT GalleryColumns = 7;
+    const FLOAT GalleryColumnY = -595.0f, GalleryColumnStep = 170.0f;
+    const INT GalleryColumns = 8;
     // A box of the crate's mesh turned an eighth, so that two of its sides
     // show, that nothing meets.
     // It takes the dynamic lights that reach it.
