@@ -303,9 +303,10 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors, the game with the statistics actor and
-    // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 64 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors (34 of them the gallery's), the game
+    // with the statistics actor and the file log of its match, and the
+    // default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 98 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -730,7 +731,7 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 
 // The start map gets its rigid-body scene holding the room's cooked floor,
 // ceiling and walls (ten quads, twenty triangles), the boxes of its three static-mesh
-// actors, its two crates, its sliding door and its lift, and every frame's level tick steps
+// actors and of the gallery's, its two crates, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -748,7 +749,8 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 8) << Backend;
+        // The gallery's 23 boxes (Gallery.cpp) are static kit actors too.
+        EXPECT_EQ(Actors, 8 + 23) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;

@@ -4,10 +4,11 @@
     wall, each skinned with one kind of material (texture modifiers,
     colours, blends, switches, shaders of several layers, cube maps, the
     console's other texel formats), and a row of sprites of each drawing
-    style below them. Each piece is tagged "Shown", so that the client
-    names it and the rectangle it drew ("Shown <Actor> <What>: ...").
-    A disc written with the gallery view (SetContentGalleryView) starts
-    the player west of the door, looking west at the gallery.
+    style below them, and a statue casting a shadow before them. Each
+    piece is tagged "Shown", so that the client names it and the rectangle
+    it drew ("Shown <Actor> <What>: ..."). A disc written with the gallery
+    view (SetContentGalleryView) starts the player west of the door,
+    looking west at the gallery.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -171,11 +172,11 @@ namespace
     const FLOAT GalleryColumnY = -595.0f, GalleryColumnStep = 170.0f;
     const INT GalleryColumns = 8;
     // A box of the crate's mesh turned an eighth, so that two of its sides
-    // show, that nothing meets.
+    // show, that nothing meets, not even the physics kit.
     // It takes the dynamic lights that reach it.
     const char* const GalleryBoxProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|Rotation=(Yaw=8192)|bCollideActors=False|"
-        "bBlockActors=False|bBlockPlayers=False|bUseDynamicLights=True";
+        "bBlockActors=False|bBlockPlayers=False|bBlockKarma=False|bUseDynamicLights=True";
     // The gallery's lights, dynamic, coloured and reaching the boxes only:
     // a red one flickering at the right end, a green spot alternating on
     // and off at the left end, and a blue one from above fading with its life.
