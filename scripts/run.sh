@@ -403,7 +403,7 @@ gallery_client disc-without flash-without without ||
 # One piece of each material kind and sprite style the gallery holds.
 GALLERY_KINDS="TexScaler TexEnvMap TexPannerTriggered VariableTexPanner TexOscillatorTriggered TexMatrix"
 GALLERY_KINDS="$GALLERY_KINDS Combiner ColorModifier OpacityModifier MaterialSwitch FinalBlend Shader Texture Cubemap"
-GALLERY_KINDS="$GALLERY_KINDS GlowMaterial RefractMaterial ScriptedTexture"
+GALLERY_KINDS="$GALLERY_KINDS GlowMaterial RefractMaterial ScriptedTexture SpriteEmitter"
 GALLERY_KINDS="$GALLERY_KINDS Sprite1 Sprite2 Sprite3 Sprite4 Sprite5 Sprite6 SkeletalMesh ShadowProjector"
 # shellcheck disable=SC2086
 if ! "$BUILD/tests/ashgrove-run-check" --shown "$GALLERY/with.log" "$GALLERY/with" "$GALLERY/without" $GALLERY_KINDS; then

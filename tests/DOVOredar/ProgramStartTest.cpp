@@ -303,10 +303,10 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors (34 of them the gallery's), the game
+    // The level info, the placed actors (35 of them the gallery's), the game
     // with the statistics actor and the file log of its match, and the
     // default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 98 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 99 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -2358,7 +2358,7 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const std::vector<std::string> Kinds = { "TexScaler", "TexEnvMap", "TexPannerTriggered", "VariableTexPanner",
                                              "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
                                              "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
-                                             "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "Sprite1",
+                                             "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "SpriteEmitter", "Sprite1",
                                              "Sprite6", "SkeletalMesh", "ShadowProjector" };
     std::string Names;
     for (const RunOutput::FSeen& S : Shown)

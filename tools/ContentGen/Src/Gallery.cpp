@@ -219,6 +219,42 @@ void MakeGalleryShadowClass()
     Shadow->ClassFlags &= ~ClassFlags_Transient;
 }
 
+namespace
+{
+    // The gallery's fountain: puffs thrown up from a ball's surface that
+    // fall back, bounce on the floor, grow, turn from red to blue, slow
+    // down, spin and circle as they live, each drawn from one quarter of
+    // the stripes; each spawns a small checker puff in the fountain's
+    // second emitter as it is born.
+    const char* const FountainProperties =
+        "MaxParticles=12|InitialParticlesPerSecond=6.0|ParticlesPerSecond=6.0|LifetimeRange=(Min=2.0,Max=2.0)|"
+        "StartLocationShape=1|SphereRadiusRange=(Min=20.0,Max=30.0)|StartVelocityRange=(Z=(Min=150.0,Max=200.0))|"
+        "Acceleration=(Z=-200.0)|UseCollision=True|DampingFactorRange=(X=(Min=0.5,Max=0.5),Y=(Min=0.5,Max=0.5),"
+        "Z=(Min=0.5,Max=0.5))|StartSizeRange=(X=(Min=20.0,Max=20.0),Y=(Min=20.0,Max=20.0),Z=(Min=20.0,Max=20.0))|"
+        "UseSizeScale=True|SizeScale=((Time=0.0,Scale=0.5),(Time=1.0,Scale=2.0))|"
+        "UseColorScale=True|ColorScale=((Time=0.0,Color=(R=255,G=0,B=0,A=255)),(Time=1.0,Color=(R=0,G=0,B=255,A=255)))|"
+        "UseRevolution=True|RevolutionsPerSecondRange=(Z=(Min=0.5,Max=0.5))|UseRevolutionScale=True|"
+        "RevolutionScale=((Time=0.0,Scale=(X=1.0,Y=1.0,Z=1.0)),(Time=1.0,Scale=(X=2.0,Y=2.0,Z=2.0)))|"
+        "UseVelocityScale=True|VelocityScale=((Time=0.0,Scale=(X=1.0,Y=1.0,Z=1.0)),(Time=1.0,Scale=(X=0.5,Y=0.5,Z=0.5)))|"
+        "SpinParticles=True|SpinsPerSecondRange=(X=(Min=0.5,Max=0.5))|TextureUSubdivisions=2|TextureVSubdivisions=2|"
+        "UseRandomSubdivision=True|SpawnFromOtherEmitter=1|SpawnAmount=1|Texture=Texture'testleve2.RoomStripes'";
+    const char* const FountainSparkProperties =
+        "MaxParticles=24|InitialParticlesPerSecond=0.0|ParticlesPerSecond=0.0|RespawnDeadParticles=False|"
+        "LifetimeRange=(Min=1.0,Max=1.0)|StartSizeRange=(X=(Min=10.0,Max=10.0),Y=(Min=10.0,Max=10.0),"
+        "Z=(Min=10.0,Max=10.0))|Texture=Texture'testleve2.RoomChecker'";
+
+    // A sprite emitter of these properties added to Emitter's list.
+    UBOOL AddSpriteEmitter(AEmitter* Emitter, const char* Properties)
+    {
+        UParticleEmitter* const Particles = ConstructObject<UParticleEmitter>(
+            USpriteEmitter::StaticClass(), Emitter->GetOuter(), NAME_None, ObjectFlags_Transactional);
+        if (!Particles || !SetContentProperties(Particles, Properties))
+            return 0;
+        Emitter->Emitters.AddItem(Particles);
+        return 1;
+    }
+}
+
 void SetContentGalleryView(UBOOL bGalleryView)
 {
     GGalleryView = bGalleryView;
@@ -288,6 +324,10 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
     if (!Statue || !Shadow)
         return 0;
     Shadow->ShadowActor = Statue;
+    AEmitter* const Fountain = Cast<AEmitter>(PlaceContentActor(Level, "Emitter", FVector(-1250.0f, 420.0f, 60.0f),
+                                                                "DrawType=10|AutoDestroy=False|Tag=Shown"));
+    if (!Fountain || !AddSpriteEmitter(Fountain, FountainProperties) || !AddSpriteEmitter(Fountain, FountainSparkProperties))
+        return 0;
     if (GGalleryView)
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APlayerStart* const Start = Cast<APlayerStart>(Level->Actors(i)))

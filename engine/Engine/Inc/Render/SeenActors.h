@@ -66,8 +66,9 @@ const FSeenActor& LastSeenActor(INT Index);
 // Actors tagged "Shown" (a level's show pieces: a material or a sprite
 // style on display) are kept each on its own, whatever their kind, the
 // first SEEN_MaxShown drawn: What names what one shows, its first skin's
-// class (its mesh's without one), "Sprite" and its style for a sprite, or
-// "Projector" or "ShadowProjector" for the projections of one. The last finished
+// class (its mesh's without one), "Sprite" and its style for a sprite,
+// an emitter's first particle emitter's class, or "Projector" or
+// "ShadowProjector" for the projections of one. The last finished
 // outermost view's, in the order drawn.
 enum { SEEN_MaxShown = 64 };
 struct FShownActor

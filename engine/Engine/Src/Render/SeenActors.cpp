@@ -156,13 +156,15 @@ namespace
         return E.bBehind ? 0 : Max(0, X1 - X0) * Max(0, Y1 - Y0);
     }
 
-    // What a shown actor shows: a projector its kind, a sprite its style, anything else its first
-    // skin's class, or its mesh's.
+    // What a shown actor shows: a projector its kind, an emitter its first emitter's, a sprite its
+    // style, anything else its first skin's class, or its mesh's.
     FName ShownWhat(AActor* Actor)
     {
         if (Actor->IsA(AProjector::StaticClass()))
             return Actor->IsA(AShadowProjector::StaticClass()) ? AShadowProjector::StaticClass()->GetFName()
                                                                 : AProjector::StaticClass()->GetFName();
+        if (AEmitter* const Emitter = Cast<AEmitter>(Actor); Emitter && Emitter->Emitters.Num() && Emitter->Emitters(0))
+            return Emitter->Emitters(0)->GetClass()->GetFName();
         if (Actor->DrawType == DT_Sprite)
             return FName(*FString::Printf("Sprite%i", (INT)Actor->Style), FNAME_Add);
         if (Actor->Skins.Num() > 0 && Actor->Skins(0))
