@@ -362,20 +362,23 @@ namespace RunOutput
                                         "BeamEmitter", "SparkEmitter", "SpriteEmitter", "Trail", "FluidSurface",
                                         "Rope", "Corona", "Projector" };
 
-    std::vector<FSeen> ReadSeen(const std::string& Log)
+    // The log's lines "<Word> <first> <second>: (x0, y0)-(x1, y1)" of an
+    // upright rectangle, the actor and kind taken from the two names (the
+    // actor first when bActorFirst).
+    static std::vector<FSeen> ReadRectangles(const std::string& Log, const char* Format, bool bActorFirst)
     {
         std::vector<FSeen> Seen;
         std::istringstream Lines(Log);
         for (std::string Line; std::getline(Lines, Line);)
         {
-            char Kind[64], Actor[128];
+            char First[128], Second[128];
             int X0, Y0, X1, Y1;
-            if (std::sscanf(Line.c_str(), "Seen %63s %127[^:]: (%d, %d)-(%d, %d)", Kind, Actor, &X0, &Y0, &X1, &Y1) != 6
-                || X0 < 0 || Y0 < 0 || X1 < X0 || Y1 < Y0)
+            if (std::sscanf(Line.c_str(), Format, First, Second, &X0, &Y0, &X1, &Y1) != 6 || X0 < 0 || Y0 < 0
+                || X1 < X0 || Y1 < Y0)
                 continue;
             FSeen Entry;
-            Entry.Kind = Kind;
-            Entry.Actor = Actor;
+            Entry.Kind = bActorFirst ? Second : First;
+            Entry.Actor = bActorFirst ? First : Second;
             Entry.X0 = (uint32_t)X0;
             Entry.Y0 = (uint32_t)Y0;
             Entry.X1 = (uint32_t)X1;
@@ -383,6 +386,11 @@ namespace RunOutput
             Seen.push_back(Entry);
         }
         return Seen;
+    }
+
+    std::vector<FSeen> ReadSeen(const std::string& Log)
+    {
+        return ReadRectangles(Log, "Seen %63s %127[^:]: (%d, %d)-(%d, %d)", false);
     }
 
     // Each of the result's rectangles in Last against the actor's picture without it.
@@ -426,25 +434,7 @@ namespace RunOutput
 
     std::vector<FSeen> ReadShown(const std::string& Log)
     {
-        std::vector<FSeen> Shown;
-        std::istringstream Lines(Log);
-        for (std::string Line; std::getline(Lines, Line);)
-        {
-            char Actor[128], What[128];
-            int X0, Y0, X1, Y1;
-            if (std::sscanf(Line.c_str(), "Shown %127s %127[^:]: (%d, %d)-(%d, %d)", Actor, What, &X0, &Y0, &X1, &Y1) != 6
-                || X0 < 0 || Y0 < 0 || X1 < X0 || Y1 < Y0)
-                continue;
-            FSeen Entry;
-            Entry.Kind = What;
-            Entry.Actor = Actor;
-            Entry.X0 = (uint32_t)X0;
-            Entry.Y0 = (uint32_t)Y0;
-            Entry.X1 = (uint32_t)X1;
-            Entry.Y1 = (uint32_t)Y1;
-            Shown.push_back(Entry);
-        }
-        return Shown;
+        return ReadRectangles(Log, "Shown %127s %127[^:]: (%d, %d)-(%d, %d)", true);
     }
 
     FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
