@@ -225,11 +225,11 @@ namespace
     // fall back, bounce on the floor, grow, turn from red to blue, slow
     // down, spin and circle as they live, each drawn from one quarter of
     // the stripes; each spawns a small checker puff in the fountain's
-    // second emitter as it is born.
+    // second emitter where it hits the floor.
     const char* const FountainProperties =
         "MaxParticles=12|InitialParticlesPerSecond=6.0|ParticlesPerSecond=6.0|LifetimeRange=(Min=2.0,Max=2.0)|"
         "StartLocationShape=1|SphereRadiusRange=(Min=20.0,Max=30.0)|StartVelocityRange=(Z=(Min=150.0,Max=200.0))|"
-        "Acceleration=(Z=-200.0)|UseCollision=True|DampingFactorRange=(X=(Min=0.5,Max=0.5),Y=(Min=0.5,Max=0.5),"
+        "Acceleration=(Z=-400.0)|UseCollision=True|DampingFactorRange=(X=(Min=0.5,Max=0.5),Y=(Min=0.5,Max=0.5),"
         "Z=(Min=0.5,Max=0.5))|StartSizeRange=(X=(Min=20.0,Max=20.0),Y=(Min=20.0,Max=20.0),Z=(Min=20.0,Max=20.0))|"
         "UseSizeScale=True|SizeScale=((Time=0.0,Scale=0.5),(Time=1.0,Scale=2.0))|"
         "UseColorScale=True|ColorScale=((Time=0.0,Color=(R=255,G=0,B=0,A=255)),(Time=1.0,Color=(R=0,G=0,B=255,A=255)))|"
@@ -243,11 +243,22 @@ namespace
         "LifetimeRange=(Min=1.0,Max=1.0)|StartSizeRange=(X=(Min=10.0,Max=10.0),Y=(Min=10.0,Max=10.0),"
         "Z=(Min=10.0,Max=10.0))|Texture=Texture'testleve2.RoomChecker'";
 
-    // A sprite emitter of these properties added to Emitter's list.
-    UBOOL AddSpriteEmitter(AEmitter* Emitter, const char* Properties)
+    // And a column of crackle rising from it, 150 units long by the beam's
+    // size every frame, its noise twice as wild half way up and calming
+    // towards its end.
+    const char* const FountainBeamProperties =
+        "MaxParticles=2|InitialParticlesPerSecond=2.0|ParticlesPerSecond=0.2|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "DetermineEndPointBy=6|BeamDistanceRange=(Min=150.0,Max=150.0)|StartVelocityRange=(Z=(Min=1.0,Max=1.0))|"
+        "StartSizeRange=(X=(Min=8.0,Max=8.0),Y=(Min=1.0,Max=1.0),Z=(Min=8.0,Max=8.0))|HighFrequencyPoints=8|"
+        "LowFrequencyPoints=3|BranchEmitter=-1|HighFrequencyNoiseRange=(X=(Min=-6.0,Max=6.0),Y=(Min=-6.0,Max=6.0))|"
+        "UseHighFrequencyScale=True|HFScaleFactors=((NoiseScale=(X=2.0,Y=2.0,Z=2.0),KeyPosition=0.5),"
+        "(NoiseScale=(X=0.5,Y=0.5,Z=0.5),KeyPosition=1.0))|Texture=Texture'testleve2.RoomChecker'";
+
+    // A particle emitter of Class and these properties added to Emitter's list.
+    UBOOL AddEmitter(AEmitter* Emitter, UClass* Class, const char* Properties)
     {
         UParticleEmitter* const Particles = ConstructObject<UParticleEmitter>(
-            USpriteEmitter::StaticClass(), Emitter->GetOuter(), NAME_None, ObjectFlags_Transactional);
+            Class, Emitter->GetOuter(), NAME_None, ObjectFlags_Transactional);
         if (!Particles || !SetContentProperties(Particles, Properties))
             return 0;
         Emitter->Emitters.AddItem(Particles);
@@ -326,7 +337,9 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
     Shadow->ShadowActor = Statue;
     AEmitter* const Fountain = Cast<AEmitter>(PlaceContentActor(Level, "Emitter", FVector(-1250.0f, 420.0f, 60.0f),
                                                                 "DrawType=10|AutoDestroy=False|Tag=Shown"));
-    if (!Fountain || !AddSpriteEmitter(Fountain, FountainProperties) || !AddSpriteEmitter(Fountain, FountainSparkProperties))
+    if (!Fountain || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), FountainProperties)
+        || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), FountainSparkProperties)
+        || !AddEmitter(Fountain, UBeamEmitter::StaticClass(), FountainBeamProperties))
         return 0;
     if (GGalleryView)
         for (INT i = 0; i < Level->Actors.Num(); i++)
