@@ -416,6 +416,42 @@ need "$BUILD/second.log" "^trace: WPADShutdown" "run: the second build's reset d
 grep -v "^trace: " "$BUILD/second.log" | tail -n 5
 echo "run: the second build started its front end and its reset shut the remotes down (its log: $BUILD/second.log)"
 
+# The start map's gallery in the west half of its room, behind the player
+# start: a client on a disc whose player starts looking at it (ashgrove-content
+# -gallery) names each show piece its last frame drew and where ("Shown
+# <Actor> <What>: (x0, y0)-(x1, y1)", What its skin's class or "Sprite" and
+# its style); a run on the same disc with all of them undrawn must differ in
+# each rectangle. Its frames are in $OUT/gallery/with/.
+GALLERY="$OUT/gallery"
+rm -rf "$GALLERY"
+mkdir -p "$GALLERY/flash" "$GALLERY/flash-without"
+"$BUILD/tools/ContentGen/ashgrove-content" -gallery "$GALLERY/disc" > /dev/null ||
+  fail "run: the content generator did not write the gallery's disc"
+gallery_client() {
+  ASHGROVE_DISC="$GALLERY/$1" ASHGROVE_FLASH="$GALLERY/$2" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
+    ASHGROVE_FRAMES="$GALLERY/$3" ASHGROVE_SOUND="$GALLERY/$3.wav" \
+    "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=2" > "$GALLERY/$3.log" 2>&1 &&
+    grep -q "^Exiting after [0-9]* frames" "$GALLERY/$3.log"
+}
+gallery_client disc flash with || fail "run: the gallery's client did not exit cleanly (its log: $GALLERY/with.log)"
+shown=$(sed -n 's/^Shown \([A-Za-z0-9_]*\) .*/\1/p' "$GALLERY/with.log" | sort -u | paste -sd, -)
+[ -n "$shown" ] || fail "run: the gallery's client names no show piece in its last frame"
+"$BUILD/tools/ContentGen/ashgrove-content" -gallery -undrawn "$shown" "$GALLERY/disc-without" > /dev/null ||
+  fail "run: the content generator did not write the gallery's disc without its pieces"
+gallery_client disc-without flash-without without ||
+  fail "run: the gallery's client without its pieces did not exit cleanly (its log: $GALLERY/without.log)"
+# One piece of each material kind and sprite style the gallery holds.
+GALLERY_KINDS="TexScaler TexEnvMap TexPannerTriggered VariableTexPanner TexOscillatorTriggered TexMatrix"
+GALLERY_KINDS="$GALLERY_KINDS Combiner ColorModifier OpacityModifier MaterialSwitch FinalBlend Shader Texture Cubemap"
+GALLERY_KINDS="$GALLERY_KINDS GlowMaterial RefractMaterial ScriptedTexture SpriteEmitter"
+GALLERY_KINDS="$GALLERY_KINDS Sprite1 Sprite2 Sprite3 Sprite4 Sprite5 Sprite6 SkeletalMesh ShadowProjector"
+# shellcheck disable=SC2086
+if ! "$BUILD/tests/ashgrove-run-check" --shown "$GALLERY/with.log" "$GALLERY/with" "$GALLERY/without" $GALLERY_KINDS; then
+  fail "run: the gallery's last frame does not show each of its pieces"
+fi
+rm -rf "$GALLERY"/disc* "$GALLERY"/flash* "$GALLERY"/*.wav
+echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with.log") pieces (its frames: $GALLERY/with/)"
+
 # (3) The client run again, recording a demo typed on the development
 # host's console, then a run playing it back. Both log every place the demo
 # carries, by frame and channel ("-demotrace"): the playback must bring every

@@ -294,7 +294,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 59);
+        // The placed actors, 35 of them the gallery's (Gallery.cpp).
+        ASSERT_EQ(Level->Actors.Num(), 59 + 35);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -309,12 +310,21 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
                                         "PathNode", "PathNode", "KActor",
                                         "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
-                                        "Pawn", "AIController", ContentHazardClass, "AutoDoor", "AutoDoor" };
+                                        "Pawn", "AIController", ContentHazardClass };
+        // Then the gallery's boxes, sprites, lights, statue, shadow and
+        // fountain (Gallery.cpp), then the markers the path builder placed.
+        std::vector<const char*> Placed(std::begin(Classes), std::end(Classes));
+        Placed.insert(Placed.end(), 23, "StaticMeshActor");
+        Placed.insert(Placed.end(), 6, "Decoration");
+        Placed.insert(Placed.end(), 3, "Light");
+        for (const char* Class : { "Decoration", "GalleryShadow", "Emitter", "AutoDoor", "AutoDoor" })
+            Placed.push_back(Class);
+        ASSERT_EQ((INT)Placed.size(), Level->Actors.Num());
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
             ASSERT_NE(Actor, nullptr);
-            EXPECT_STREQ(Actor->GetClass()->GetName(), Classes[i]);
+            EXPECT_STREQ(Actor->GetClass()->GetName(), Placed[i]);
             if (!Actor->IsA(ATerrainInfo::StaticClass()))      // a terrain's stored form is empty
             {
                 EXPECT_EQ(Actor->Level, Info);
@@ -324,7 +334,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
             const bool bServers = Actor->IsA(APawn::StaticClass()) || Actor->IsA(AController::StaticClass()) ||
                                   Actor->IsA(ATriggers::StaticClass());
             if (!Actor->IsA(ATerrainInfo::StaticClass()))
-                EXPECT_EQ((bool)Actor->bNoDelete, !bServers) << Classes[i];
+                EXPECT_EQ((bool)Actor->bNoDelete, !bServers) << Placed[i];
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(400.0f, 0.0f, 200.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
@@ -381,8 +391,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(57)),
-                                         Cast<ANavigationPoint>(Level->Actors(58)) };
+                                         Cast<ANavigationPoint>(Level->Actors(Level->Actors.Num() - 2)),
+                                         Cast<ANavigationPoint>(Level->Actors(Level->Actors.Num() - 1)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -907,7 +917,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsAProjectorOverAStaticBox)
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const A = Level->Actors(i);
-            if (A && A->IsA(AProjector::StaticClass()))
+            if (A && A->GetClass() == AProjector::StaticClass())
                 Projector = (AProjector*)A;
             else if (A && A->GetClass() == AStaticMeshActor::StaticClass() && A->bAcceptsProjectors)
                 Box = A;

@@ -303,10 +303,10 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors (the steam vent the last of them),
-    // the game with the statistics actor and the file log of its match, and
-    // the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 65 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors (35 of them the gallery's, the
+    // steam vent the last of the rest), the game with the statistics actor
+    // and the file log of its match, and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 100 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -728,7 +728,7 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 
 // The start map gets its rigid-body scene holding the room's cooked floor,
 // ceiling and walls (ten quads, twenty triangles), the boxes of its three static-mesh
-// actors, its two crates, its sliding door and its lift, and every frame's level tick steps
+// actors and of the gallery's, its two crates, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -746,7 +746,8 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 8) << Backend;
+        // The gallery's 23 boxes (Gallery.cpp) are static kit actors too.
+        EXPECT_EQ(Actors, 8 + 23) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -2524,6 +2525,47 @@ TEST_F(ProgramStartTest, AShotThatHitsThrowsSparksThereThatShowAndGoASecondLater
     ASSERT_TRUE(std::regex_search(Longer.Output, K, Sparks)) << Longer.Output;
     EXPECT_FALSE(Has(Longer.Output, "Emitter " + K[2].str() + ": ")) << Longer.Output;
     EXPECT_TRUE(Has(Longer.Output, "Emitter Emitter2: 1 emitters, ")) << Longer.Output;
+// The start map's gallery, seen from its own view (a disc written with
+// -gallery): the client names every piece it drew, one of each material
+// kind, sprite style, the statue and its shadow; with all of them undrawn
+// the frame loses each piece's picture, the statue's shadow with it, and
+// the check refuses the frame without them and a log that lacks a kind.
+TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWithoutThem)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc", "-gallery"));
+    const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
+        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+    };
+    const FRun Run = RunClient(Root / "disc", Root / "frames");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<RunOutput::FSeen> Shown = RunOutput::ReadShown(Run.Output);
+    const std::vector<std::string> Kinds = { "TexScaler", "TexEnvMap", "TexPannerTriggered", "VariableTexPanner",
+                                             "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
+                                             "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
+                                             "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "SpriteEmitter", "Sprite1",
+                                             "Sprite6", "SkeletalMesh", "ShadowProjector" };
+    std::string Names;
+    for (const RunOutput::FSeen& S : Shown)
+        Names += (Names.empty() ? "" : ",") + S.Actor;
+    ASSERT_FALSE(Names.empty()) << Run.Output;
+    ASSERT_TRUE(GenerateContent(Root / "without" / "disc", "-gallery -undrawn " + Names));
+    const FRun Without = RunClient(Root / "without" / "disc", Root / "without" / "frames");
+    ASSERT_TRUE(WIFEXITED(Without.Status) && WEXITSTATUS(Without.Status) == 0) << Without.Output;
+    EXPECT_TRUE(RunOutput::ReadShown(Without.Output).empty()) << Without.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+
+    RunOutput::FPicture Last, Bare;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "without" / "frames", Bare, Name));
+    const RunOutput::FSeenCheck Check = RunOutput::CheckShown(Run.Output, Last, Bare, Kinds);
+    EXPECT_TRUE(Check.Faults.empty()) << Faults(Check.Faults);
+    const RunOutput::FSeenCheck Lost = RunOutput::CheckShown(Run.Output, Bare, Bare, {});
+    EXPECT_EQ(Lost.Faults.size(), Shown.size()) << Faults(Lost.Faults);
+    const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
+    ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
+    EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
 }
 
 #endif

@@ -924,6 +924,12 @@ static void ReportSeenActors(UEngine* Engine)
         const FSeenActor& Seen = LastSeenActor(i);
         GLog->Logf("Seen %s %s: (%i, %i)-(%i, %i)", Seen.Kind, *Seen.Actor, Seen.X0, Seen.Y0, Seen.X1, Seen.Y1);
     }
+    // And each show piece drawn there: "Shown <Actor> <What>: (x0, y0)-(x1, y1)".
+    for (INT i = 0; i < NumLastShownActors(); i++)
+    {
+        const FShownActor& Shown = LastShownActor(i);
+        GLog->Logf("Shown %s %s: (%i, %i)-(%i, %i)", *Shown.Actor, *Shown.What, Shown.X0, Shown.Y0, Shown.X1, Shown.Y1);
+    }
 }
 
 // One line per player whose controller has a first-person arm: the arm's

@@ -364,20 +364,23 @@ namespace RunOutput
                                         "BeamEmitter", "SparkEmitter", "SpriteEmitter", "Trail", "FluidSurface",
                                         "Rope", "Corona", "Projector" };
 
-    std::vector<FSeen> ReadSeen(const std::string& Log)
+    // The log's lines "<Word> <first> <second>: (x0, y0)-(x1, y1)" of an
+    // upright rectangle, the actor and kind taken from the two names (the
+    // actor first when bActorFirst).
+    static std::vector<FSeen> ReadRectangles(const std::string& Log, const char* Format, bool bActorFirst)
     {
         std::vector<FSeen> Seen;
         std::istringstream Lines(Log);
         for (std::string Line; std::getline(Lines, Line);)
         {
-            char Kind[64], Actor[128];
+            char First[128], Second[128];
             int X0, Y0, X1, Y1;
-            if (std::sscanf(Line.c_str(), "Seen %63s %127[^:]: (%d, %d)-(%d, %d)", Kind, Actor, &X0, &Y0, &X1, &Y1) != 6
-                || X0 < 0 || Y0 < 0 || X1 < X0 || Y1 < Y0)
+            if (std::sscanf(Line.c_str(), Format, First, Second, &X0, &Y0, &X1, &Y1) != 6 || X0 < 0 || Y0 < 0
+                || X1 < X0 || Y1 < Y0)
                 continue;
             FSeen Entry;
-            Entry.Kind = Kind;
-            Entry.Actor = Actor;
+            Entry.Kind = bActorFirst ? Second : First;
+            Entry.Actor = bActorFirst ? First : Second;
             Entry.X0 = (uint32_t)X0;
             Entry.Y0 = (uint32_t)Y0;
             Entry.X1 = (uint32_t)X1;
@@ -387,14 +390,15 @@ namespace RunOutput
         return Seen;
     }
 
-    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
-                         const std::function<const FPicture*(const std::string& Actor)>& Without)
+    std::vector<FSeen> ReadSeen(const std::string& Log)
     {
-        FSeenCheck Result;
-        Result.Seen = ReadSeen(Log);
-        for (const char* Kind : SeenKinds)
-            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == Kind; }))
-                Result.Faults.push_back(std::string("the log names no ") + Kind + " seen in the last frame");
+        return ReadRectangles(Log, "Seen %63s %127[^:]: (%d, %d)-(%d, %d)", false);
+    }
+
+    // Each of the result's rectangles in Last against the actor's picture without it.
+    static void CompareSeen(FSeenCheck& Result, const FPicture& Last,
+                            const std::function<const FPicture*(const std::string& Actor)>& Without)
+    {
         for (FSeen& S : Result.Seen)
         {
             const FPicture* const Reference = Without(S.Actor);
@@ -416,6 +420,34 @@ namespace RunOutput
                 Result.Faults.push_back(Text);
             }
         }
+    }
+
+    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
+                         const std::function<const FPicture*(const std::string& Actor)>& Without)
+    {
+        FSeenCheck Result;
+        Result.Seen = ReadSeen(Log);
+        for (const char* Kind : SeenKinds)
+            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == Kind; }))
+                Result.Faults.push_back(std::string("the log names no ") + Kind + " seen in the last frame");
+        CompareSeen(Result, Last, Without);
+        return Result;
+    }
+
+    std::vector<FSeen> ReadShown(const std::string& Log)
+    {
+        return ReadRectangles(Log, "Shown %127s %127[^:]: (%d, %d)-(%d, %d)", true);
+    }
+
+    FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
+                          const std::vector<std::string>& Required)
+    {
+        FSeenCheck Result;
+        Result.Seen = ReadShown(Log);
+        for (const std::string& What : Required)
+            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == What; }))
+                Result.Faults.push_back("the log names no " + What + " shown in the last frame");
+        CompareSeen(Result, Last, [&](const std::string&) { return &Without; });
         return Result;
     }
 

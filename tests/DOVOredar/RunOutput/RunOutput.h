@@ -236,4 +236,13 @@ namespace RunOutput
     // picture without it (SeenMinShare, SeenMinPixels).
     FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
                          const std::function<const FPicture*(const std::string& Actor)>& Without);
+
+    // The "Shown <Actor> <What>: (x0, y0)-(x1, y1)" lines of a program's log,
+    // the show pieces its last frame drew (What as the Kind).
+    std::vector<FSeen> ReadShown(const std::string& Log);
+    // Each shown piece's rectangle in Last must differ from Without, the
+    // same frame of a run with none of them drawn, as CheckSeen asks of a
+    // seen actor's; each of Required must be the What of one of them.
+    FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
+                          const std::vector<std::string>& Required);
 }

@@ -7,6 +7,7 @@
                            [burst <from> <to>]...
         ashgrove-run-check --menu <log file> <frame folder> [<page>...]
         ashgrove-run-check --hud-texts <frame folder> <log file> <element>...
+        ashgrove-run-check --shown <log file> <frame folder> <frame folder without> [<what>...]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -23,7 +24,10 @@
     found; or, with --menu, the menu pages the run's log told of on its
     frames, each named page among them (RunOutput::CheckMenuPages); or,
     with --hud-texts, the HUD texts the log places in the last frame, each
-    named element among them (RunOutput::CheckHudTexts). Prints
+    named element among them (RunOutput::CheckHudTexts); or,
+    with --shown, the show pieces the log names in its run's last frame,
+    each against the last frame of a run without them, and each named kind
+    among them (RunOutput::CheckShown). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0.
 =============================================================================*/
@@ -79,6 +83,27 @@ namespace
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
+    int CheckShownPieces(int argc, char** argv)
+    {
+        std::ifstream File(argv[2], std::ios::binary);
+        const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        RunOutput::FPicture Last, Without;
+        std::string LastName, WithoutName;
+        RunOutput::FSeenCheck Shown;
+        if (!File)
+            Shown.Faults.push_back(std::string("cannot read the log ") + argv[2]);
+        else if (!RunOutput::ReadLastFrame(argv[3], Last, LastName))
+            Shown.Faults.push_back(std::string("no readable last frame in ") + argv[3]);
+        else if (!RunOutput::ReadLastFrame(argv[4], Without, WithoutName))
+            Shown.Faults.push_back(std::string("no readable last frame in ") + argv[4]);
+        else
+            Shown = RunOutput::CheckShown(Log, Last, Without, std::vector<std::string>(argv + 5, argv + argc));
+        for (const RunOutput::FSeen& S : Shown.Seen)
+            std::printf("check: %s %s shown at (%u, %u)-(%u, %u), %.0f%% of it unlike the frame without it\n",
+                        S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
+        for (const std::string& Fault : Shown.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Shown.Faults.empty() ? 0 : 1;
     }
 }
 
@@ -88,6 +113,8 @@ int main(int argc, char** argv)
         return CheckMenu(argc, argv);
     if (argc >= 5 && std::string(argv[1]) == "--hud-texts")
         return CheckHud(argc, argv);
+    if (argc >= 5 && std::string(argv[1]) == "--shown")
+        return CheckShownPieces(argc, argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -138,8 +165,9 @@ int main(int argc, char** argv)
                      "[--hud <client log>] "
                      "[-seen <client log> <folder of frame folders>] [burst <from> <to>]...\n"
                      "       %s --menu <log file> <frame folder> [<page>...]\n"
-                     "       %s --hud-texts <frame folder> <log file> <element>...\n",
-                     argv[0], argv[0], argv[0]);
+                     "       %s --hud-texts <frame folder> <log file> <element>...\n"
+                     "       %s --shown <log file> <frame folder> <frame folder without> [<what>...]\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

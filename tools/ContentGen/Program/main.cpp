@@ -1,8 +1,9 @@
 /*=============================================================================
-    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [disc directory]:
-    writes the built-in content (default data/disc) and lists the files it
-    wrote; with -undrawn the start map keeps the named actors undrawn (a
-    run on it shows what stands behind them).
+    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [disc
+    directory]: writes the built-in content (default data/disc) and lists
+    the files it wrote; with -undrawn the start map keeps the named actors
+    undrawn (a run on it shows what stands behind them); with -gallery its
+    player starts looking at the gallery in its west half.
 
     ashgrove-content --front-end-script [name]: prints the remote script
     (ASHGROVE_SCRIPT) that walks the generated front end from 3 s on to a
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
             }
             SetContentUndrawnActors(Names);
         }
+        else if (std::strcmp(argv[i], "-gallery") == 0)
+            SetContentGalleryView(1);
         else
             Root = argv[i];
     }

@@ -1274,6 +1274,7 @@ UBOOL MakeClientScripts()
         MakePawnNoises();
         MakeRouteWalker();
         MakePlayerCamera();
+        MakeGalleryShadowClass();
     }
     catch (const std::exception& Refused)
     {

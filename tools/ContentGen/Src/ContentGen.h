@@ -128,6 +128,23 @@ extern const char* const ContentMultiplayerMap;
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
+
+class AActor;
+class ULevel;
+class UObject;
+class UPackage;
+// An actor of the named class placed in Level at Location, its properties
+// set from "Name=Value|..." pairs as the map table's are; null (and a
+// warning) when the class or a property is not there.
+AActor* PlaceContentActor(ULevel* Level, const char* Class, const FVector& Location, const char* Properties);
+// Object's properties set from "Name=Value|..." pairs; 0 (and a warning) when one cannot be.
+UBOOL SetContentProperties(UObject* Object, const char* Properties);
+// The start map's gallery of materials and sprites, in its west half
+// (Gallery.cpp); with the gallery view set, its player start looks at it.
+UBOOL AddGallery(UPackage* Package, ULevel* Level);
+void SetContentGalleryView(UBOOL bGalleryView);
+// The gallery's script class (its shadow projector's), made with the client's scripts.
+void MakeGalleryShadowClass();
 // Actors of the start map, by name, that the maps written from now on keep
 // but do not draw: a light loses its corona, a projector its texture, any
 // other actor its draw type. They still tick, move and collide, so a run

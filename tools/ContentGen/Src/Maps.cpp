@@ -1079,6 +1079,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !AddGallery(Package, Level))
+        return 0;
     if (appStricmp(Name, "testleve2") == 0)
     {
         AddScreenZone(Level);
@@ -1113,4 +1115,26 @@ std::string CacheRecordsText()
                 Map + "\")";
     }
     return Text;
+}
+
+/*-----------------------------------------------------------------------------
+    Actors placed from elsewhere in the generator (the gallery), as the map
+    table places its own.
+-----------------------------------------------------------------------------*/
+
+AActor* PlaceContentActor(ULevel* Level, const char* Class, const FVector& Location, const char* Properties)
+{
+    UClass* const Found = FindObject<UClass>(OUTER_Any, Class);
+    AActor* const Actor = Found && Found->IsChildOf(AActor::StaticClass()) ? PlaceActor(Level, Found, Location) : nullptr;
+    if (!Actor || !SetProperties(Actor, Properties))
+    {
+        GWarn->Logf("Map %s: no actor of class %s", Level->GetOuter()->GetName(), Class);
+        return nullptr;
+    }
+    return Actor;
+}
+
+UBOOL SetContentProperties(UObject* Object, const char* Properties)
+{
+    return SetProperties(Object, Properties);
 }

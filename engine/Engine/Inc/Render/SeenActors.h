@@ -62,3 +62,19 @@ void AddSeenBox(AActor* Actor, const FBox& Box);
 // the table's order: how many, and each.
 INT NumLastSeenActors();
 const FSeenActor& LastSeenActor(INT Index);
+
+// Actors tagged "Shown" (a level's show pieces: a material or a sprite
+// style on display) are kept each on its own, whatever their kind, the
+// first SEEN_MaxShown drawn: What names what one shows, its first skin's
+// class (its mesh's without one), "Sprite" and its style for a sprite,
+// an emitter's first particle emitter's class, or "Projector" or
+// "ShadowProjector" for the projections of one. The last finished
+// outermost view's, in the order drawn.
+enum { SEEN_MaxShown = 64 };
+struct FShownActor
+{
+    FName   Actor, What;
+    INT     X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+INT NumLastShownActors();
+const FShownActor& LastShownActor(INT Index);

@@ -87,6 +87,10 @@ namespace
     // Plain storage: nothing to free when the program ends.
     FSeenActor         GLastSeen[SEEN_NumKinds];
     INT                GNumLastSeen = 0;
+    FEntry             GShownEntries[SEEN_MaxShown];
+    INT                GNumShownEntries = 0;
+    FShownActor        GLastShown[SEEN_MaxShown];
+    INT                GNumLastShown = 0;
 
     // A drawn actor hands its box over once; a corona or a projector may
     // come in runs of points (a projector once per batch it is in), so only
@@ -101,6 +105,74 @@ namespace
         Entry = { Actor, Kind, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, 0 };
         return &Entry;
     }
+
+    // A drawn actor tagged to be shown on its own: its entry, made on its first draw of the view.
+    FEntry* ShownEntryFor(AActor* Actor)
+    {
+        static const FName Shown("Shown", FNAME_Add);
+        if (!Actor || Actor->Tag != Shown)
+            return nullptr;
+        for (INT i = GNumShownEntries - 1; i >= 0; i--)
+            if (GShownEntries[i].Actor == Actor)
+                return &GShownEntries[i];
+        if (GNumShownEntries == SEEN_MaxShown)
+            return nullptr;
+        FEntry& Entry = GShownEntries[GNumShownEntries++];
+        Entry = { Actor, INDEX_NONE, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, 0 };
+        return &Entry;
+    }
+
+    // The entry's rectangle widened by Points as the watched view projects them.
+    void Widen(FEntry& Entry, const FVector* Points, INT Count)
+    {
+        const UViewport* const Viewport = GSeenView->Viewport;
+        const FLOAT HalfX = 0.5f * (FLOAT)Viewport->SizeX, HalfY = 0.5f * (FLOAT)Viewport->SizeY;
+        const FLOAT OffX = (FLOAT)Viewport->OffX, OffY = (FLOAT)Viewport->OffY;
+        for (INT i = 0; i < Count; i++)
+        {
+            const FPlane P = GSeenView->Project(Points[i]);
+            if (P.W < (FLOAT)NEAR_CLIPPING_PLANE)
+            {
+                Entry.bBehind = 1;
+                continue;
+            }
+            const FLOAT X = OffX + HalfX * (1.f + P.X), Y = OffY + HalfY * (1.f - P.Y);
+            Entry.X0 = Min(Entry.X0, X);
+            Entry.X1 = Max(Entry.X1, X);
+            Entry.Y0 = Min(Entry.Y0, Y);
+            Entry.Y1 = Max(Entry.Y1, Y);
+        }
+    }
+
+    // The entry's rectangle in whole pixels clipped to the viewport's; its area, 0 when none shows.
+    INT ClippedArea(const FEntry& E, const UViewport* Viewport, INT& X0, INT& Y0, INT& X1, INT& Y1)
+    {
+        const INT MinX = Viewport->OffX, MinY = Viewport->OffY;
+        const INT MaxX = MinX + Viewport->SizeX, MaxY = MinY + Viewport->SizeY;
+        X0 = Clamp(appFloor(E.X0), MinX, MaxX);
+        X1 = Clamp(appCeil(E.X1), MinX, MaxX);
+        Y0 = Clamp(appFloor(E.Y0), MinY, MaxY);
+        Y1 = Clamp(appCeil(E.Y1), MinY, MaxY);
+        return E.bBehind ? 0 : Max(0, X1 - X0) * Max(0, Y1 - Y0);
+    }
+
+    // What a shown actor shows: a projector its kind, an emitter its first emitter's, a sprite its
+    // style, anything else its first skin's class, or its mesh's.
+    FName ShownWhat(AActor* Actor)
+    {
+        if (Actor->IsA(AProjector::StaticClass()))
+            return Actor->IsA(AShadowProjector::StaticClass()) ? AShadowProjector::StaticClass()->GetFName()
+                                                                : AProjector::StaticClass()->GetFName();
+        if (AEmitter* const Emitter = Cast<AEmitter>(Actor); Emitter && Emitter->Emitters.Num() && Emitter->Emitters(0))
+            return Emitter->Emitters(0)->GetClass()->GetFName();
+        if (Actor->DrawType == DT_Sprite)
+            return FName(*FString::Printf("Sprite%i", (INT)Actor->Style), FNAME_Add);
+        if (Actor->Skins.Num() > 0 && Actor->Skins(0))
+            return Actor->Skins(0)->GetClass()->GetFName();
+        if (Actor->DrawType == DT_Mesh && Actor->Mesh)
+            return Actor->Mesh->GetClass()->GetFName();
+        return FName("None", FNAME_Add);
+    }
 }
 
 FLevelSceneNode* GSeenView = nullptr;
@@ -111,6 +183,8 @@ void WatchSeenActors(UBOOL bWatch)
     GSeenView = nullptr;
     GNumEntries = 0;
     GNumLastSeen = 0;
+    GNumShownEntries = 0;
+    GNumLastShown = 0;
 }
 
 void BeginSeenView(FLevelSceneNode* SceneNode)
@@ -119,6 +193,7 @@ void BeginSeenView(FLevelSceneNode* SceneNode)
         return;
     GSeenView = SceneNode;
     GNumEntries = 0;
+    GNumShownEntries = 0;
 }
 
 void EndSeenView(FLevelSceneNode* SceneNode)
@@ -127,8 +202,6 @@ void EndSeenView(FLevelSceneNode* SceneNode)
         return;
     GSeenView = nullptr;
     const UViewport* const Viewport = SceneNode->Viewport;
-    const INT MinX = Viewport->OffX, MinY = Viewport->OffY;
-    const INT MaxX = MinX + Viewport->SizeX, MaxY = MinY + Viewport->SizeY;
     // An actor met in several runs of points: its later entries join its first.
     for (INT i = 0; i < GNumEntries; i++)
     {
@@ -155,11 +228,10 @@ void EndSeenView(FLevelSceneNode* SceneNode)
     for (INT i = 0; i < GNumEntries; i++)
     {
         const FEntry& E = GEntries[i];
-        if (!E.Actor || E.bBehind)
+        if (!E.Actor)
             continue;
-        const INT X0 = Clamp(appFloor(E.X0), MinX, MaxX), X1 = Clamp(appCeil(E.X1), MinX, MaxX);
-        const INT Y0 = Clamp(appFloor(E.Y0), MinY, MaxY), Y1 = Clamp(appCeil(E.Y1), MinY, MaxY);
-        const INT Area = Max(0, X1 - X0) * Max(0, Y1 - Y0);
+        INT X0, Y0, X1, Y1;
+        const INT Area = ClippedArea(E, Viewport, X0, Y0, X1, Y1);
         if (Area <= BestArea[E.Kind])
             continue;
         BestArea[E.Kind] = Area;
@@ -176,6 +248,17 @@ void EndSeenView(FLevelSceneNode* SceneNode)
         if (BestArea[k] > 0)
             GLastSeen[GNumLastSeen++] = Best[k];
     GNumEntries = 0;
+    GNumLastShown = 0;
+    for (INT i = 0; i < GNumShownEntries; i++)
+    {
+        FShownActor& Shown = GLastShown[GNumLastShown];
+        if (ClippedArea(GShownEntries[i], Viewport, Shown.X0, Shown.Y0, Shown.X1, Shown.Y1) == 0)
+            continue;
+        Shown.Actor = GShownEntries[i].Actor->GetFName();
+        Shown.What = ShownWhat(GShownEntries[i].Actor);
+        GNumLastShown++;
+    }
+    GNumShownEntries = 0;
 }
 
 void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT Count)
@@ -184,25 +267,13 @@ void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT
         return;
     const INT Kind = KindOf(Source, Actor);
     FEntry* const Entry = Kind == INDEX_NONE ? nullptr : EntryFor(Actor, Kind);
-    if (!Entry)
+    if (Entry)
+        Widen(*Entry, Points, Count);
+    // A projector shows what it projects, not its own record's box.
+    if (Source == SEEN_Drawn && Actor && Actor->IsA(AProjector::StaticClass()))
         return;
-    const UViewport* const Viewport = GSeenView->Viewport;
-    const FLOAT HalfX = 0.5f * (FLOAT)Viewport->SizeX, HalfY = 0.5f * (FLOAT)Viewport->SizeY;
-    const FLOAT OffX = (FLOAT)Viewport->OffX, OffY = (FLOAT)Viewport->OffY;
-    for (INT i = 0; i < Count; i++)
-    {
-        const FPlane P = GSeenView->Project(Points[i]);
-        if (P.W < (FLOAT)NEAR_CLIPPING_PLANE)
-        {
-            Entry->bBehind = 1;
-            continue;
-        }
-        const FLOAT X = OffX + HalfX * (1.f + P.X), Y = OffY + HalfY * (1.f - P.Y);
-        Entry->X0 = Min(Entry->X0, X);
-        Entry->X1 = Max(Entry->X1, X);
-        Entry->Y0 = Min(Entry->Y0, Y);
-        Entry->Y1 = Max(Entry->Y1, Y);
-    }
+    if (FEntry* const Shown = ShownEntryFor(Actor))
+        Widen(*Shown, Points, Count);
 }
 
 void AddSeenBox(AActor* Actor, const FBox& B)
@@ -224,4 +295,15 @@ const FSeenActor& LastSeenActor(INT Index)
 {
     check(Index >= 0 && Index < GNumLastSeen);
     return GLastSeen[Index];
+}
+
+INT NumLastShownActors()
+{
+    return GNumLastShown;
+}
+
+const FShownActor& LastShownActor(INT Index)
+{
+    check(Index >= 0 && Index < GNumLastShown);
+    return GLastShown[Index];
 }

@@ -51,10 +51,12 @@ static USkeletalMeshInstance* CasterSkeletalInstance(AActor* Caster)
     return Caster && Caster->Mesh ? Cast<USkeletalMeshInstance>(Caster->Mesh->MeshGetInstance(Caster)) : nullptr;
 }
 
+// A caster that is not drawn casts no shadow.
 UBOOL AShadowProjector::ShadowActorReady() const
 {
     AActor* const Caster = ShadowActor;
-    return Caster && !Caster->bDeleteMe && Caster->Mesh && Caster->Mesh->MeshGetInstance(Caster);
+    return Caster && !Caster->bDeleteMe && Caster->DrawType != DT_None && Caster->Mesh
+           && Caster->Mesh->MeshGetInstance(Caster);
 }
 
 UBOOL AShadowProjector::AnimatesShadow() const
