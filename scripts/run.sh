@@ -333,6 +333,15 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 burst
 fi
 echo "run: the client's first shot sounds in $OUT/client.wav at its logged time, $shot s of the clock"
 
+# The front end played by the road script $1 until 3 s after its last
+# line, its frames in $2, its log in $3 ($4 says which run it is).
+front_end_run() {
+  local end
+  end=$(printf '%s\n' "$1" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
+  rm -rf "$2"
+  ASHGROVE_FRAMES="$2" ASHGROVE_SCRIPT="$1" run_program "$3" "$4" MenuOut -novideo "QUITAFTER=$((end + 3))"
+}
+
 # In the tutorial level the road goes on through the pause menu: the sound
 # page's gauge dragged to silence and up to half, the fire button moved to
 # A (kept in the profile when the game resumes), the level's statistics,
@@ -359,12 +368,8 @@ front_end_pause_menu() {
 # (no; yes, then no at the confirmation; no); back to the profiles and
 # play as "ash": the main page applies the options the level changed.
 front_end_known_profile() {
-  local again
-  again=$("$BUILD/tools/ContentGen/ashgrove-content" --known-profile-script ash)
-  road_end=$(printf '%s\n' "$again" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
-  rm -rf "$OUT/menu-again"
-  ASHGROVE_FRAMES="$OUT/menu-again" ASHGROVE_SCRIPT="$again" \
-    run_program "$BUILD/menu-again.log" "the front end again" MenuOut -novideo "QUITAFTER=$((road_end + 3))"
+  front_end_run "$("$BUILD/tools/ContentGen/ashgrove-content" --known-profile-script ash)" "$OUT/menu-again" \
+    "$BUILD/menu-again.log" "the front end again"
   need "$BUILD/menu-again.log" "^User configuration of player 0 read from profile ash$" \
     "run: the second front-end run did not read the profile's options"
   [ "$(grep -c "^Message box MsgBox_Yes_No for action 11$" "$BUILD/menu-again.log")" -eq 2 ] ||
@@ -391,11 +396,8 @@ front_end_known_profile() {
 # tutorial level. Its frames go to
 # $OUT/menu/; the program logs each shown frame whose top page or texts
 # changed with the boxes of those texts, which the run check finds drawn.
-road=$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)
-road_end=$(printf '%s\n' "$road" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
-rm -rf "$OUT/menu"
-ASHGROVE_FRAMES="$OUT/menu" ASHGROVE_SCRIPT="$road" \
-  run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$((road_end + 3))"
+front_end_run "$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)" "$OUT/menu" \
+  "$BUILD/menu.log" "the front end"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
   "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"

@@ -82,7 +82,7 @@ namespace
             Key.kind = 1;       // linear: each frame's own state, not the first one's
             Key.state.left = 4;
             Key.state.top = 4;
-            Key.state.right = int16_t(4 + Frame * (PAUSE_GaugeW - 8) / PAUSE_GaugeSteps);
+            Key.state.right = int16_t(8 + Frame * (PAUSE_GaugeW - 12) / PAUSE_GaugeSteps);
             Key.state.bottom = PAUSE_GaugeH - 4;
             Key.state.color = ColorWord(MenuButtonColor);
             Bar.keyframes.push_back(Key);

@@ -14,12 +14,8 @@ using namespace menu_parts;
 
 std::vector<WArea> ProfilePageAreas()
 {
-    WElement List;
+    WElement List = HudInstance("ProfileNumberChoice", "", PROFILE_ListX, PROFILE_ListY);
     List.widget = 10;
-    List.name = "ProfileNumberChoice";
-    List.single = true;
-    List.singleState.x = PROFILE_ListX;
-    List.singleState.y = PROFILE_ListY;
     List.listLinks = { true, false, false };
     List.listBoxLinks[0].area = "ProfileItem";
     const WArea Page = Area(
