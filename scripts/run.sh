@@ -366,6 +366,61 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 burst
 fi
 echo "run: the client's first shot sounds in $OUT/client.wav at its logged time, $shot s of the clock"
 
+# The front end played by the road script $1 until 3 s after its last
+# line, its frames in $2, its log in $3 ($4 says which run it is).
+front_end_run() {
+  local end
+  end=$(printf '%s\n' "$1" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
+  rm -rf "$2"
+  ASHGROVE_FRAMES="$2" ASHGROVE_SCRIPT="$1" run_program "$3" "$4" MenuOut -novideo "QUITAFTER=$((end + 3))"
+}
+
+# In the tutorial level the road goes on through the pause menu: the sound
+# page's gauge dragged to silence and up to half, the fire button moved to
+# A (kept in the profile when the game resumes), the level's statistics,
+# the quit confirmation answered no, then, paused again, yes: back to the
+# front end's main page.
+front_end_pause_menu() {
+  local level
+  level=$(grep -n "^User interface for map K00TutoLook: menu set INGAMETUTO" "$BUILD/menu.log" | head -n 1 | cut -d: -f1)
+  tail -n "+$level" "$BUILD/menu.log" > "$BUILD/menu-level.log"
+  need "$BUILD/menu-level.log" "^Volume page: the gauge leaves the first player's volume at 0.500$" \
+    "run: the sound page's gauge did not leave the volume at half"
+  need "$BUILD/menu-level.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5," \
+    "run: the fire button page did not move the fire button to A"
+  need "$BUILD/menu-level.log" "^User configuration of player 0 written to profile ash$" \
+    "run: the options changed in the level were not written to the profile"
+  need "$BUILD/menu-level.log" "^START MenuOut$" "run: the quit confirmation's yes did not go back to the front end"
+  [ "$(grep -c "^Menu frame [0-9]*: page Pause_Main_00 on top" "$BUILD/menu-level.log")" -ge 2 ] ||
+    fail "run: the pause page was not shown again after the quit confirmation's no"
+  echo "run: the pause menu: options (volume 0.5 on the sound page's gauge, fire on A, written to the profile), statistics, quit answered no then yes"
+}
+
+# A second front-end run on the same flash memory: the profile page lists
+# "ash" and reads its options; "ash" typed again asks before overwriting
+# (no; yes, then no at the confirmation; no); back to the profiles and
+# play as "ash": the main page applies the options the level changed.
+front_end_known_profile() {
+  front_end_run "$("$BUILD/tools/ContentGen/ashgrove-content" --known-profile-script ash)" "$OUT/menu-again" \
+    "$BUILD/menu-again.log" "the front end again"
+  need "$BUILD/menu-again.log" "^User configuration of player 0 read from profile ash$" \
+    "run: the second front-end run did not read the profile's options"
+  [ "$(grep -c "^Message box MsgBox_Yes_No for action 11$" "$BUILD/menu-again.log")" -eq 2 ] ||
+    fail "run: the second front-end run did not ask twice before overwriting the profile"
+  need "$BUILD/menu-again.log" "^Message box MsgBox_Confirmation_Yes_No for action 51$" \
+    "run: the overwrite question's yes did not ask for its confirmation"
+  if grep -q "^Profile ash created$" "$BUILD/menu-again.log"; then
+    fail "run: the second front-end run overwrote the profile it was told not to"
+  fi
+  need "$BUILD/menu-again.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5," \
+    "run: the second front-end run's main page did not apply the options kept in the profile"
+  if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu-again.log" "$OUT/menu-again" \
+    P_PressA P_Profile P_Keyboard MsgBox_Yes_No MsgBox_Confirmation_Yes_No Main; then
+    fail "run: a page of the second front-end run did not draw its texts where it placed them"
+  fi
+  echo "run: the second front-end run found the profile ash, asked before overwriting it (no, yes then no) and read back volume 0.5 and fire on A (its log: $BUILD/menu-again.log)"
+}
+
 # The front end walked as a player would, by the content generator's road
 # script: the title's A, a new profile "ash" typed on the keyboard and saved
 # from its box, the main page's chapters (opened by the development build's
@@ -374,11 +429,8 @@ echo "run: the client's first shot sounds in $OUT/client.wav at its logged time,
 # tutorial level. Its frames go to
 # $OUT/menu/; the program logs each shown frame whose top page or texts
 # changed with the boxes of those texts, which the run check finds drawn.
-road=$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)
-road_end=$(printf '%s\n' "$road" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
-rm -rf "$OUT/menu"
-ASHGROVE_FRAMES="$OUT/menu" ASHGROVE_SCRIPT="$road" \
-  run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$((road_end + 3))"
+front_end_run "$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)" "$OUT/menu" \
+  "$BUILD/menu.log" "the front end"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
   "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"
@@ -389,17 +441,28 @@ need "$BUILD/menu.log" "^START K00TutoLook?SAVE_SLOT=0$" "run: the slot dropped 
 need "$BUILD/menu.log" "^User interface for map K00TutoLook: menu set INGAMETUTO" \
   "run: the tutorial level did not load its in-game menus"
 echo "run: the front end's road: title, profiles, \"ash\" typed and saved, main, acts, chapters, back, new game, slot 1 dropped, the tutorial level"
+front_end_pause_menu
 if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
-  P_PressA P_Profile P_Keyboard MsgBox_Save Main P_Acts Act1 P_NewGame; then
+  P_PressA P_Profile P_Keyboard MsgBox_Save Main P_Acts Act1 P_NewGame \
+  Pause_Main_00 Options Sound Pause_Options_FireSystem Pause_Statistics_Statistics Pause_Quit_00; then
   fail "run: a front-end page did not draw its texts where it placed them"
 fi
 # The tutorial level's HUD shows the tutorial's panel, its title and hint
-# drawn in the front end's last frame where the log places them.
-if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/menu" "$BUILD/menu.log" \
+# drawn where the log places them in the last frame before the pause menu
+# opens over it.
+pause_frame=$(sed -n 's/^Menu frame \([0-9]*\): page Pause_Main_00 on top.*/\1/p' "$BUILD/menu.log" | head -n 1)
+[ -n "$pause_frame" ] || fail "run: the front end's log shows no pause page"
+rm -rf "$BUILD/menu-tutorial" && mkdir -p "$BUILD/menu-tutorial"
+for frame in "$OUT"/menu/frame_*.png; do
+  n=$(basename "$frame" .png)
+  [ $((10#${n#frame_})) -lt "$pause_frame" ] && ln -s "$frame" "$BUILD/menu-tutorial/"
+done
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$BUILD/menu-tutorial" "$BUILD/menu.log" \
     Ainst_TutoContent/Txt_TutoTitle Ainst_TutoContent/Txt_TutoHint; then
   fail "run: the tutorial level does not show the tutorial's panel"
 fi
 echo "run: the tutorial level shows the tutorial's panel over its HUD"
+front_end_known_profile
 
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down

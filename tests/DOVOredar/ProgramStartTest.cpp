@@ -1815,6 +1815,50 @@ TEST_F(ProgramStartTest, QuittingFromThePausePageGoesBackToTheFrontEndMap)
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The pause menu's options are the player's: the volume dragged to half on
+// the sound page and fire moved to A in the level are written into the
+// profile when the game resumes, and a second run on the same flash memory
+// reads them from the profile it lists and applies them on its main page,
+// after asking before overwriting that profile (no; yes, then no).
+TEST_F(ProgramStartTest, OptionsChangedInTheLevelsPauseMenuAreKeptInTheProfileAndReadBackByASecondRun)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    Script.NewGame();
+    Script.At += 2.0;       // the level loads
+    Script.PauseMenu();
+    const FRun First = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3),
+                                  "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(First.Status) && WEXITSTATUS(First.Status) == 0) << First.Output;
+    const size_t Level = First.Output.find("User interface for map K00TutoLook: menu set INGAMETUTO");
+    const size_t Volume = FindFrom(First.Output, "Volume page: the gauge leaves the first player's volume at 0.500\n", Level);
+    const size_t Fire = FindFrom(First.Output, "Options of viewport 0 applied: volume 0.500, fire on JOY5,", Volume);
+    const size_t Written = FindFrom(First.Output, "User configuration of player 0 written to profile ash\n", Fire);
+    const size_t Quit = FindFrom(First.Output, "START MenuOut\n", Written);
+    EXPECT_NE(Level, std::string::npos) << First.Output;
+    EXPECT_NE(Volume, std::string::npos) << First.Output;
+    EXPECT_NE(Fire, std::string::npos) << First.Output;
+    EXPECT_NE(Written, std::string::npos) << First.Output;
+    EXPECT_NE(Quit, std::string::npos) << First.Output;
+
+    FMenuScript Again(3.0);
+    Again.KnownProfile();
+    const FRun Second = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Again.At + 3),
+                                   "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Again.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Second.Status) && WEXITSTATUS(Second.Status) == 0) << Second.Output;
+    const size_t Read = Second.Output.find("User configuration of player 0 read from profile ash\n");
+    const size_t Asked = FindFrom(Second.Output, "Message box MsgBox_Yes_No for action 11\n", Read);
+    const size_t AskedAgain = FindFrom(Second.Output, "Message box MsgBox_Yes_No for action 11\n", Asked + 1);
+    const size_t Confirm = FindFrom(Second.Output, "Message box MsgBox_Confirmation_Yes_No for action 51\n", AskedAgain);
+    const size_t Applied = FindFrom(Second.Output, "Options of viewport 0 applied: volume 0.500, fire on JOY5,", Confirm);
+    EXPECT_NE(Read, std::string::npos) << Second.Output;
+    EXPECT_NE(AskedAgain, std::string::npos) << Second.Output;
+    EXPECT_NE(Confirm, std::string::npos) << Second.Output;
+    EXPECT_NE(Applied, std::string::npos) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "Profile ash created")) << Second.Output;
+    EXPECT_FALSE(Has(First.Output + Second.Output, "Critical:"));
+}
+
 // The start map's volume scatters its decoration list at the start of play:
 // two crate boxes (the list's count runs from 2 to 3, and a draw of exactly
 // 3 is all but impossible) inside the volume's box, in the server run.

@@ -43,12 +43,20 @@ TEST(GameContentClasses, RegisterWithTheirParentsFlagsAndPackage)
             EXPECT_STREQ(Class->GetOuter()->GetName(), "GameContent") << Row.Name;
             EXPECT_EQ(Class->GetSuperClass(), Row.ParentStaticClass()) << Row.Name;
             EXPECT_EQ(Class->ClassFlags & Row.Flags, Row.Flags) << Row.Name;
-            EXPECT_STREQ(*Class->ClassConfigName, "System") << Row.Name;
+            // The player controller's options are kept in the user ini, which the profile stores.
+            EXPECT_STREQ(*Class->ClassConfigName, Class == APC_PlayerController::StaticClass() ? "User" : "System")
+                << Row.Name;
             EXPECT_EQ(FindClass(Row.Name + 1), Class) << Row.Name;
         }
         // The class the input manager and the game's login look for.
         EXPECT_EQ(FindClass("PC_PlayerController"), APC_PlayerController::StaticClass());
         EXPECT_TRUE(APC_PlayerController::StaticClass()->IsChildOf(APlayerController::StaticClass()));
+        for (const char* Option : { "GlobalSoundVolume", "SpeakerVolume", "InitialPointerConfig", "SliceControlMode" })
+        {
+            UProperty* const Property = FindField<UProperty>(APC_PlayerController::StaticClass(), Option);
+            ASSERT_TRUE(Property) << Option;
+            EXPECT_TRUE(Property->PropertyFlags & PropertyFlags_Config) << Option;
+        }
     });
 }
 

@@ -27,6 +27,12 @@ template<class T> struct TGameContentClassRecord;
 #include "GameContentClassList.inl"
 #undef GAMECONTENT_CLASS
 
+// The ini a class's config properties are kept in: the system's, but for
+// the player controller, whose options (volumes, aim and sword settings)
+// are kept in the user ini that the player's profile stores.
+template<class T> struct TGameContentConfigName { static const char* Get() { return "System"; } };
+template<> struct TGameContentConfigName<APC_PlayerController> { static const char* Get() { return "User"; } };
+
 #include "GameContentFields.inl"
 #include "GameContentNatives.inl"
 
@@ -36,7 +42,7 @@ template<class T> struct TGameContentClassRecord;
 // reflects them (see DECLARE_ENGINE_CLASS).
 #define DECLARE_GAMECONTENT_CLASS(TClass) \
     DECLARE_CLASS(TClass, TGameContentClassRecord<TClass>::Super, TGameContentClassRecord<TClass>::Flags, GameContent) \
-    static const char* StaticConfigName() { return "System"; } \
+    static const char* StaticConfigName() { return TGameContentConfigName<TClass>::Get(); } \
     void StaticConstructor(); \
     TClass() {} \
     alignas(8) BYTE NativeFieldsStart_[0]; \

@@ -91,14 +91,14 @@
     F(Int, iCurrentSlot) \
     F(StructN, FSMapInfo, MapsInfos, 42) \
     F(StructN, FsPlayerControllerPointerConfig, PointerConfig, 3) \
-    F(Byte, InitialPointerConfig) \
+    F(ConfigByte, InitialPointerConfig) \
     F(Byte, PointerConfigCurrent) \
-    F(Byte, SliceControlMode) \
+    F(ConfigByte, SliceControlMode) \
     F(BitsBegin) F(Bit, FreezeShootIsActive) F(Bit, bAllowRumble) F(Bit, bAllowSpeaker) F(Bit, bIsLockAllowed) \
     F(Bit, bDisplayCrossHair) \
     F(BitsEnd) \
-    F(Float, GlobalSoundVolume) \
-    F(Float, SpeakerVolume) \
+    F(ConfigFloat, GlobalSoundVolume) \
+    F(ConfigFloat, SpeakerVolume) \
     F(Float, fCrossHairX) \
     F(Float, fCrossHairY) \
     F(Struct, FVector, vCamLocation) \

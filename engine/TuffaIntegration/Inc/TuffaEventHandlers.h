@@ -184,6 +184,7 @@ class IGSwitchSelectedEventHandler : public EventHandlerOmbrix
 public:
     static EventHandlerOmbrix* CreateObject();
     bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    bool OnActivate(tuffa::Focusable& element) override;
 };
 
 class OGControlsAimSensibilityEventHandler : public OGSwitchSelectedEventHandler

@@ -109,6 +109,28 @@ TEST_F(OptionPagesTest, InGameTheFirePageChecksTheChoiceAndRebindsAtTheNextTick)
     }
 }
 
+// A pointer released on a check box runs the box's handlers, then the box's
+// own activation turns it over: the choice clicked stays the checked one,
+// and the next tick stores it.
+TEST_F(OptionPagesTest, InGameAClickedCheckBoxStaysCheckedThroughItsOwnActivation)
+{
+    UseConsole(3);
+    PageOmbrix* const Page = OptionPage<IGOptionsFireSystemPageHandler>("Options_Fire_IG", { "Binst_On", "Binst_Off" },
+                                                                       true);
+    Host->PushPage(Page, 0, true, 0);
+    tuffa::Checkable* const On = static_cast<tuffa::Checkable*>(Choice(Page, "Binst_On"));
+    IGSwitchSelectedEventHandler* const Handler = new IGSwitchSelectedEventHandler();
+    Handler->m_page = Page;
+    On->PushEventHandler(tuffa::RefPtr<tuffa::EventHandler>(Handler));
+    On->MouseUp(tuffa::MouseInput());
+    On->Activate();
+    EXPECT_TRUE(Checked(Page, "Binst_On"));
+    EXPECT_FALSE(Checked(Page, "Binst_Off"));
+    Page->Tick(16);
+    EXPECT_EQ(Binding(0, IK_Joy5), "Fire");
+    Host->PopPage(0, false, 127);
+}
+
 TEST_F(OptionPagesTest, TheAimPagesShowTheStoredSensitivityAndStoreTheClickedOne)
 {
     UseConsole(1);

@@ -5,6 +5,9 @@
     undrawn (a run on it shows what stands behind them); with -gallery its
     player starts looking at the gallery in its west half.
 
+    ashgrove-content --known-profile-script [name]: prints the remote script
+        of the front end on a flash memory holding that profile (see
+        FMenuScript::KnownProfile).
     ashgrove-content --front-end-script [name]: prints the remote script
     (ASHGROVE_SCRIPT) that walks the generated front end from 3 s on to a
     new game: the title, a new profile of that name (default "ash"; its
@@ -25,6 +28,15 @@ int main(int argc, char** argv)
     {
         FMenuScript Script(3.0);
         Script.NewGame(argc >= 3 ? argv[2] : "ash");
+        Script.At += 2.0;       // the level loads
+        Script.PauseMenu();
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--known-profile-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.KnownProfile(argc >= 3 ? argv[2] : "ash");
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

@@ -39,6 +39,8 @@
 #include "GCTex.h"
 
 #include "FontWriter.h"
+#include "MenuParts.h"
+#include "PauseMenu.h"
 #include "PackageWriter.h"
 
 #include <cstdio>
@@ -94,6 +96,11 @@ namespace
         { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
 
+}
+
+// The pieces other files' pages are built of too (MenuParts.h).
+namespace menu_parts
+{
     // A UI colour word: alpha in the top byte, red in the low one.
     uint32_t ColorWord(FColor C) { return (uint32_t)C.A << 24 | (uint32_t)C.B << 16 | (uint32_t)C.G << 8 | C.R; }
 
@@ -167,6 +174,13 @@ namespace
         WAction Result;
         Result.type = 3;
         Result.link.area = Page;
+        return Result;
+    }
+    // Takes the top page off the stack.
+    WAction Pop()
+    {
+        WAction Result;
+        Result.type = 4;
         return Result;
     }
 
@@ -268,7 +282,12 @@ namespace
         Result.link.area = Linked;
         return Result;
     }
+}
 
+using namespace menu_parts;
+
+namespace
+{
     WElement Title() { return Text("Title", u"ASHGROVE", 200, 80, 600, 130, MENU_HeadingSize * 2); }
 
     // The keyboard's letter keys, "Letter15" to "Letter40", in two rows;
@@ -303,14 +322,10 @@ namespace
               Text("Subtitle", u"A tale of sword and fire", 200, 150, 600, 180), PressA,
               Text("PressALabel", u"PRESS A", MENU_ButtonX + 60, MENU_ButtonY + 16, MENU_ButtonX + 200,
                    MENU_ButtonY + 60, MENU_HeadingSize, MenuLabelColor) });
-        // On a fresh flash memory the profile page lists no profile: it offers a new one.
-        const WArea ProfilePage = Area(
-            0, "P_Profile",
-            { Screen("P_Profile"), Heading("Heading", u"PROFILES"),
-              Text("Text_NoProfile", u"##" MENU_ProfileHintKey, 60, 120, 600, 150),
-              Button("Button_NewProfile", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_Keyboard", u"NEW PROFILE") });
         // The name typed shows at its own height; the keys' labels are the handler's.
-        std::vector<WElement> Keyboard = { Screen("P_Keyboard"), Heading("Heading", u"NAME YOUR PROFILE"),
+        // The back key plays the keyboard's animation on to where it leaves for the profiles.
+        std::vector<WElement> Keyboard = { Screen("P_Keyboard", { { MENU_KeyboardLeaves, { Pop() } } }),
+                                           Heading("Heading", u"NAME YOUR PROFILE"),
                                            Text("NameValue", u"", 120, 100, 520, 140, MENU_HeadingSize) };
         for (WElement& Key : LetterKeys())
             Keyboard.push_back(std::move(Key));
@@ -382,11 +397,12 @@ namespace
                                { 0, 520, 0, 40 }),
                           MainPage,
                           PressAPage,
-                          ProfilePage,
                           Area(0, "P_Keyboard", std::move(Keyboard)),
                           Area(0, "P_Acts", std::move(Acts)),
                           Area(0, "Act1", std::move(Chapters)),
                           Area(0, "P_NewGame", std::move(NewGame)) };
+        for (WArea& Area : ProfilePageAreas())
+            Package.areas.push_back(std::move(Area));
         return Bytes(Write(Package, false));
     }
 
@@ -413,6 +429,7 @@ namespace
         { 37, u"<X> more blocks are needed." },
         { 38, u"No file is free." },
         { 41, u"Delete this profile?" },
+        { 51, u"Really overwrite it?" },
     };
 
     // The message boxes the front end opens: saving a new profile, and the
@@ -726,15 +743,6 @@ namespace
         WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
         Frame.material = "HUDFRAME";
         Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
-        // The pause page and its quit confirmation.
-        const FColor PauseColor(20, 20, 40, 255);
-        const WArea Pause = Area(0, "Pause_Main_00",
-                                 { Backdrop("Pause_Main_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
-                                   Button("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "PauseButton", "Pause_Quit_00") });
-        const WArea Quit = Area(0, "Pause_Quit_00",
-                                { Backdrop("Pause_Quit_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
-                                  Button("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, "PauseButton"),
-                                  Button("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, "PauseButton") });
         // The HUD finds its hit feedback through a link that names this package.
         WElement GunFight = HudInstance("Ainst_GunFight", "GunFight", 0, 0);
         GunFight.link.file = "Hud.tfb";
@@ -746,9 +754,9 @@ namespace
                                      GunFight });
         Package.areas = HudGroups();
         AddHudFeedback(Package, Hud.elements);
-        for (const WArea& Page : { Hud, ButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH,
-                                                   FColor(200, 200, 200, 255)), Pause, Quit })
-            Package.areas.push_back(Page);
+        Package.areas.push_back(Hud);
+        for (WArea& Page : PauseMenuAreas())
+            Package.areas.push_back(std::move(Page));
         return Bytes(Write(Package, false));
     }
 
@@ -865,14 +873,15 @@ std::string TuffaIniText()
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
            "PAGE=P_Acts\r\nPAGE=Act1\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
-           "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
+           "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" +
+           PauseMenuPageList() +
            // The split-screen scoreboards.
            "PAGE=Dead_ScoreBoard_Multi_DM00\r\nPAGE=Dead_ScoreBoard_Multi_TDM00\r\nPAGE=Pause_ScoreBoard_Multi_DM00\r\n"
            "PAGE=Pause_ScoreBoard_Multi_TDM00\r\nPAGE=GameOver_ScoreBoard_Multi_DM00\r\n"
            "PAGE=GameOver_ScoreBoard_Multi_TDM00\r\n\r\n"
            "[HUD_PAGES_LIST]\r\nPAGE=HUD\r\nPAGE=HudMulti0\r\nPAGE=HudMulti1\r\nPAGE=HudMulti2\r\nPAGE=HudMulti3\r\n\r\n"
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
-           "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
+           "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\nEVENT=ValidateChoice,ValidateProfileEventHandler\r\n\r\n"
            "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
            "[PAGE_P_Acts]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
            "[PAGE_Act1]\r\nHANDLER=ChaptersPageHandler\r\nHANDLER=BackPageHandler\r\n"
@@ -890,7 +899,8 @@ std::string TuffaIniText()
            "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_MsgBox_Confirmation_Yes_No]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Yes,MsgBoxEventHandler\r\n"
            "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
-           "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n"
+           "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n" +
+           PauseMenuIniSections() +
            "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n"
            // The split-screen sets: the last page listed is viewport 0's.
            "\r\n[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti3\r\nPAGE=HudMulti2\r\nPAGE=HudMulti1\r\n"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ContentGen.h"
+#include "PauseMenu.h"
 
 #include <string>
 
@@ -58,6 +59,19 @@ public:
     {
         Press("A");
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        TypeName(Name);
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        Chapters();
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
+                    MENU_DropZoneY + MENU_DropZoneH / 2);
+    }
+
+    // Name on the keyboard page: letters (the case key is clicked where
+    // the case changes), '<' clicks the delete key.
+    FMenuScript& TypeName(const char* Name)
+    {
         bool bUpper = false;        // the keyboard starts in lower case
         for (const char* Letter = Name; *Letter; Letter++)
         {
@@ -74,12 +88,58 @@ public:
             Click(MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2,
                   MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2);
         }
-        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
-        Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
-        Chapters();
+        return *this;
+    }
+
+    // In a level: the pause button's page, its options (the sound page's
+    // volume dragged down to silence and up to half, the fire button
+    // moved to A), the level's statistics, and the quit confirmation
+    // answered no (back to the level) and then, paused again, yes (back
+    // to the front end). MINUS goes back a page.
+    FMenuScript& PauseMenu()
+    {
+        Press("PLUS");
+        ClickPause(PAUSE_ButtonX, PAUSE_OptionsY);
+        ClickPause(PAUSE_ButtonX, PAUSE_SoundY);
+        ClickPause(PAUSE_VolumeX, PAUSE_VolumeY);
+        const int GaugeY = PAUSE_GaugeY + PAUSE_GaugeH / 2;
+        Drag(PAUSE_GaugeX + PAUSE_GaugeW - 10, GaugeY, PAUSE_GaugeX + PAUSE_GaugeW - 10 - 2 * PAUSE_GaugeSteps * PAUSE_PointerPerStep,
+             GaugeY);
+        // Half the gauge's steps, and a little more: a step's pointer units are whole.
+        Drag(PAUSE_GaugeX + 10, GaugeY, PAUSE_GaugeX + 15 + PAUSE_GaugeSteps / 2 * PAUSE_PointerPerStep, GaugeY);
+        Press("MINUS");
+        ClickPause(PAUSE_ButtonX, PAUSE_FireY);
+        Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);
+        Press("MINUS");
+        Press("MINUS");
+        ClickPause(PAUSE_ButtonX, PAUSE_StatisticsY);
+        Press("MINUS");
+        ClickPause(MENU_PauseQuitX, MENU_PauseQuitY);
+        ClickPause(MENU_PauseYesX + 200, MENU_PauseYesY);
+        Press("PLUS");
+        ClickPause(MENU_PauseQuitX, MENU_PauseQuitY);
+        return ClickPause(MENU_PauseYesX, MENU_PauseYesY);
+    }
+
+    // On a flash memory that holds the profile Name: the title's A, the
+    // profile page listing it, its new profile button and Name typed
+    // again, whose validation asks before overwriting the stored profile:
+    // no, then yes and, at the confirmation over the question, no, and no
+    // to the question again; the back key to the profiles, and play as
+    // the profile listed.
+    FMenuScript& KnownProfile(const char* Name = "ash")
+    {
+        Press("A");
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
-        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
-                    MENU_DropZoneY + MENU_DropZoneH / 2);
+        TypeName(Name);
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        ClickBox("Binst_No");
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        ClickBox("Binst_Yes");
+        ClickBox("Binst_No");
+        ClickBox("Binst_No");
+        Press("MINUS");
+        return Click(MENU_ButtonX + 100, MENU_ValidY + 30);
     }
 
     // From the main page to the first act's chapters and back: the
@@ -102,6 +162,14 @@ public:
     static constexpr double StepSeconds = 0.8;
 
 private:
+    // The middle of a pause page's button at (X, Y).
+    FMenuScript& ClickPause(int X, int Y) { return Click(X + MENU_PauseButtonW / 2, Y + MENU_PauseButtonH / 2); }
+    // A yes/no box's button: no where the save box has its save, yes where it has cancel.
+    FMenuScript& ClickBox(const std::string& Button)
+    {
+        const int X = MENU_BoxSaveX + (Button == "Binst_Yes" ? 360 : 0);
+        return Click(X + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+    }
     void Line(const char* Action, const char* Buttons)
     {
         Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";

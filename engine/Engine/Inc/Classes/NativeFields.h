@@ -56,6 +56,8 @@
 #define ENGINE_DECL_Byte(N)                  BYTE N;
 #define ENGINE_DECL_Int(N)                   INT N;
 #define ENGINE_DECL_Float(N)                 FLOAT N;
+#define ENGINE_DECL_ConfigByte(N)            BYTE N;
+#define ENGINE_DECL_ConfigFloat(N)           FLOAT N;
 #define ENGINE_DECL_InputFloat(N)            FLOAT N;
 #define ENGINE_DECL_InputByte(N)             BYTE N;
 #define ENGINE_DECL_Name(N)                  FName N;
@@ -101,6 +103,9 @@
 #define ENGINE_REFLECT_Byte(N)               D.Plain<UByteProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);
+// Kept in the class's config file (a player's settings: in the user ini and so in the profile).
+#define ENGINE_REFLECT_ConfigByte(N)         D.Config<UByteProperty>(#N, ENGINE_FIELD_AT(N));
+#define ENGINE_REFLECT_ConfigFloat(N)        D.Config<UFloatProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_InputFloat(N)         D.InputAxis(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_InputByte(N)          D.InputButton(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_Name(N)               D.Plain<UNameProperty>(#N, ENGINE_FIELD_AT(N), 1);
@@ -145,6 +150,12 @@ public:
     template<class T> void Plain(const char* Name, INT Offset, INT Count)
     {
         SetDim(Declare<T>(Owner, Name, Offset), Count);
+    }
+    // A property that SaveConfig writes and LoadConfig reads.
+    template<class T> void Config(const char* Name, INT Offset)
+    {
+        if (UProperty* const Property = Declare<T>(Owner, Name, Offset))
+            Property->PropertyFlags |= PropertyFlags_Config;
     }
     // A float that the input bindings' axis commands add to (Input.cpp).
     void InputAxis(const char* Name, INT Offset)

@@ -196,6 +196,7 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
         if (Ar->IsError() || !Ar->Close())
             return 0;
         Device->ApplyUserConfig(Text, FUserIniFilename(Player), Player, Player != 0);
+        GLog->Logf("User configuration of player %d read from profile %s", Player, *Device->UserName);
         return 1;
     });
 }
@@ -219,7 +220,10 @@ INT FDoSaveMode::WriteUserConfig(INT Player)
     });
     GConfig->UnloadFile(*IniName);
     if (Written)
+    {
+        GLog->Logf("User configuration of player %d written to profile %s", Player, *Device->UserName);
         Device->ApplyUserConfig(Text, IniName, Player, Player != 0);
+    }
     return Written;
 }
 

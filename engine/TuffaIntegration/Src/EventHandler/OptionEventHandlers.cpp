@@ -102,6 +102,19 @@ bool IGSwitchSelectedEventHandler::OnMouseUp(tuffa::Focusable& element, const tu
     return MouseUpForTwoFocusable(m_page, element);
 }
 
+// A check box's own activation, which follows the pointer's release, turns
+// the box over: the choice clicked is checked again, so that it stays the
+// current one (and its option is stored at the next tick).
+bool IGSwitchSelectedEventHandler::OnActivate(tuffa::Focusable& element)
+{
+    tuffa::Focusable* First = nullptr;
+    tuffa::Focusable* Second = nullptr;
+    PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(m_page);
+    if (Adapter && GetFocusableToSwitch(*Adapter, element, First, Second) && First && Second)
+        Adapter->SwitchSelected(First, Second, nullptr);
+    return false;
+}
+
 EventHandlerOmbrix* OGControlsAimSensibilityEventHandler::CreateObject()
 {
     return CreateTuffaHandlerObject<OGControlsAimSensibilityEventHandler>();

@@ -199,6 +199,9 @@ void OptionParameters::DoDataExchange(INT bLoad)
         SetVibrationOn(m_bVibrationOn);
         SetGlobalVolume(m_fGlobalVol);
         SetSpeakerVolume(m_fSpeakerVolume);
+        GLog->Logf("Options of viewport %d applied: volume %.3f, fire on %s, sensitivity %d, lock %d, subtitles %d",
+                   m_iAssociatedWiewportIndex, m_fGlobalVol, m_bFireButtonA ? "JOY5" : "JOY6", (INT)m_eControlSensibility,
+                   m_bControlLockSystemOn, m_bSubtitleOn);
         return;
     }
     m_eControlSensibility = GetControlSensibility();

@@ -125,5 +125,6 @@ bool SoundPageHandler::OnMouseUp(tuffa::Page& page, const tuffa::MouseInput&)
         page.PushMouseCursor(m_cursorArea, true);
     m_cursorArea = nullptr;
     m_slideMode = false;
+    GLog->Logf("Volume page: the gauge leaves the first player's volume at %.3f", GetVolumeValue(page, 0));
     return true;
 }

@@ -1,0 +1,51 @@
+/*=============================================================================
+    MenuParts.h: the pieces the generated UI packages are built of (areas,
+    buttons, texts, backdrops with their animation), shared by the files
+    that write the packages' pages.
+=============================================================================*/
+#pragma once
+
+#include "ContentGen.h"
+#include "PackageWriter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace menu_parts
+{
+    using namespace tuffa_writer;
+
+    // A UI colour word: alpha in the top byte, red in the low one.
+    uint32_t ColorWord(FColor C);
+    WArea Area(int32_t Type, const char* Name, std::vector<WElement> Elements, std::array<int16_t, 4> Box);
+    // A button's look: one picture of the package, W x H, tinted.
+    WArea ButtonArea(const char* Name, const char* Material, int16_t W, int16_t H, FColor Color);
+    // Keyframe actions: stopping an area where it is, pushing a page of this package.
+    WAction Stop(const char* AreaName);
+    WAction Push(const char* Page);
+    WAction Pop();
+    // A page's backdrop picture carrying the page's animation (see MenuFiles.cpp).
+    WElement Backdrop(const char* Page, const char* Material, FColor Color, int16_t Left, int16_t Top, int16_t Right,
+                      int16_t Bottom, std::vector<std::pair<int32_t, std::vector<WAction>>> Marks);
+    // A text of the menu font Height units high, in Color.
+    WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom,
+                  uint16_t Height, FColor Color);
+    // A button's look with the label its instance gives, Height units high, from (Left, Top).
+    WArea LabelledButtonArea(const char* Name, const char* Material, int16_t W, int16_t H, int16_t Left, int16_t Top,
+                             uint16_t Height);
+    // A button instance at (X, Y) drawn by the area Face with Label; Leads is pushed on its pointer release.
+    WElement Button(const char* Name, int16_t X, int16_t Y, const char* Face, const char* Leads, const char16_t* Label);
+    // An area instance at (X, Y) showing the area Linked (none when empty).
+    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y);
+}
+
+// The labels on the buttons and keys.
+extern const FColor MenuLabelColor;
+
+// The pause page and the pages it leads to, in the in-game package "Hud":
+// the options and their sound and fire button pages, the statistics and
+// the quit confirmation, with the looks of their buttons.
+std::vector<tuffa_writer::WArea> PauseMenuAreas();
+// The profile page of the package "Menus" with its list's item look and its panel.
+std::vector<tuffa_writer::WArea> ProfilePageAreas();

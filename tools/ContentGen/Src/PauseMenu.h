@@ -1,0 +1,36 @@
+/*=============================================================================
+    PauseMenu.h: where the pause menu's controls stand on its pages (top
+    left corners in the units of the 640 x 480 pages), for the package that
+    places them and the scripts that point at them. The pause page's quit
+    button and the confirmation's yes and no are MENU_Pause* (ContentGen.h).
+=============================================================================*/
+#pragma once
+
+#include <string>
+
+enum
+{
+    // The pause page: options above the quit button, the statistics below it.
+    PAUSE_ButtonX = 240, PAUSE_OptionsY = 140, PAUSE_StatisticsY = 260,
+    // The options page: the sound page's button and the fire button page's.
+    PAUSE_SoundY = 160, PAUSE_FireY = 230,
+    // The sound page: its volume button, the zone holding it and the gauge,
+    // and the gauge (frame f of 0 to PAUSE_GaugeSteps draws f steps of the
+    // bar); a pointer moved PAUSE_PointerPerStep to the right adds a step.
+    PAUSE_VolumeX = 240, PAUSE_VolumeY = 160, PAUSE_ZoneX = 140, PAUSE_ZoneY = 150, PAUSE_ZoneW = 360,
+    PAUSE_ZoneH = 170, PAUSE_GaugeX = 160, PAUSE_GaugeY = 260, PAUSE_GaugeW = 320, PAUSE_GaugeH = 30,
+    PAUSE_GaugeSteps = 40, PAUSE_PointerPerStep = 10,
+    // The fire button page's two check boxes: fire on A, fire on B.
+    PAUSE_CheckX = 160, PAUSE_CheckY = 200, PAUSE_CheckStep = 180, PAUSE_CheckW = 140, PAUSE_CheckH = 50,
+};
+
+// The profile page: its list box of the stored profiles (its items of
+// PROFILE_ItemW x PROFILE_ItemH, one under the other) and the panel naming
+// the profile chosen on its right.
+// The keyboard page leaves for the profiles at this frame of its animation (the back key plays it on).
+enum { MENU_KeyboardLeaves = 4 };
+enum { PROFILE_ListX = 60, PROFILE_ListY = 170, PROFILE_ItemW = 120, PROFILE_ItemH = 40, PROFILE_InfoX = 340 };
+
+// The pause pages as the UI ini lists them, and their sections (handlers and buttons).
+std::string PauseMenuPageList();
+std::string PauseMenuIniSections();

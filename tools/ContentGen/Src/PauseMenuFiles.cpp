@@ -1,0 +1,185 @@
+/*=============================================================================
+    PauseMenuFiles.cpp: the pause menu of the in-game package "Hud".
+
+    The pause page "Pause_Main_00" (the remote's pause button shows it)
+    leads to the in-game options "Options", to the level's statistics
+    "Pause_Statistics_Statistics" and to the quit confirmation
+    "Pause_Quit_00". The options lead to the sound page "Sound", whose
+    volume button shows the gauge that the pointer then drags (frame f of
+    its 41 stands for the volume f / 40), and to the fire button page
+    "Pause_Options_FireSystem", two check boxes: fire on A or on B. The
+    back key leaves each page for the one under it. Every page stands on
+    the same dark panel, its heading and the labels of its buttons drawn
+    in the menu font.
+=============================================================================*/
+#include "MenuParts.h"
+#include "PauseMenu.h"
+
+#include <cstdio>
+
+using namespace menu_parts;
+
+namespace
+{
+    const FColor PausePanelColor(20, 20, 40, 255);
+    const FColor PauseFaceColor(200, 200, 200, 255);
+    const FColor GaugeTrackColor(60, 60, 80, 255);
+
+    // A page of the pause menu: its panel (which carries its animation) and its heading.
+    std::vector<WElement> PausePage(const char* Name, const char16_t* Heading)
+    {
+        return { Backdrop(Name, "HUDFRAME", PausePanelColor, 120, 100, 520, 380, {}),
+                 Text("Heading", Heading, 140, 106, 500, 134, MENU_HeadingSize, MenuTitleColor) };
+    }
+
+    WElement PauseButton(const char* Name, int16_t X, int16_t Y, const char* Leads, const char16_t* Label)
+    {
+        return Button(Name, X, Y, "PauseButton", Leads, Label);
+    }
+
+    WElement PlainText(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right)
+    {
+        return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 6), MENU_FontSize, MenuTitleColor);
+    }
+
+    // The level's statistics: a label and the value the page's handler sets, on each line.
+    WArea StatisticsPage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Statistics_Statistics", u"STATISTICS");
+        struct FLine
+        {
+            const char* Label;
+            const char16_t* Words;
+            const char* Value;
+        };
+        const FLine Lines[] = { { "Txt_Precision", u"PRECISION", "Txt_Precision_Value" },
+                                { "Txt_Time", u"TIME", "Txt_Time_Value" },
+                                { "Txt_RespectPoints", u"RESPECT POINTS", "Txt_RespectPoints_Value" } };
+        int16_t Top = 170;
+        for (const FLine& Line : Lines)
+        {
+            Elements.push_back(PlainText(Line.Label, Line.Words, 150, Top, 340));
+            Elements.push_back(PlainText(Line.Value, u"", 360, Top, 500));
+            Top += 50;
+        }
+        return Area(0, "Pause_Statistics_Statistics", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    // The gauge: its track, and the bar whose frame f draws f steps of it.
+    WArea VolumeGauge()
+    {
+        WElement Track = SingleElement(6, "Track", 0, 0, PAUSE_GaugeW, PAUSE_GaugeH);
+        Track.material = "HUDFRAME";
+        Track.singleState.color = ColorWord(GaugeTrackColor);
+        WElement Bar;
+        Bar.widget = 6;
+        Bar.name = "Bar";
+        Bar.material = "HUDFRAME";
+        for (int Frame = 0; Frame <= PAUSE_GaugeSteps; Frame++)
+        {
+            WKeyframe Key;
+            Key.frame = Frame;
+            Key.kind = 1;       // linear: each frame's own state, not the first one's
+            Key.state.left = 4;
+            Key.state.top = 4;
+            Key.state.right = int16_t(8 + Frame * (PAUSE_GaugeW - 12) / PAUSE_GaugeSteps);
+            Key.state.bottom = PAUSE_GaugeH - 4;
+            Key.state.color = ColorWord(MenuButtonColor);
+            Bar.keyframes.push_back(Key);
+        }
+        return Area(1, "VolumeGauge", { Track, Bar }, { 0, PAUSE_GaugeW, 0, PAUSE_GaugeH });
+    }
+
+    // The sound page: the zone holding the volume button and the gauge
+    // (the page's first drop zone, its back animation), then the gauge's
+    // holder (the second: the screen animation the volume button shows).
+    WArea SoundPage()
+    {
+        std::vector<WElement> Elements = PausePage("Sound", u"SOUND VOLUME");
+        WElement Zone = HudInstance("Ainst_VolumeZone", "VolumeZone", PAUSE_ZoneX, PAUSE_ZoneY);
+        Zone.dropZone = 1;
+        WElement Gauge = HudInstance("Ainst_Gauge", "", PAUSE_GaugeX, PAUSE_GaugeY);
+        Gauge.dropZone = 1;
+        Elements.push_back(Zone);
+        Elements.push_back(Gauge);
+        Elements.push_back(PauseButton("Binst_GlobalVolume", PAUSE_VolumeX, PAUSE_VolumeY, nullptr, u"VOLUME"));
+        Elements.push_back(PlainText("Txt_Hint", u"Drag the bar: left is quiet", 150, 330, 500));
+        return Area(0, "Sound", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    WArea VolumeZone()
+    {
+        WElement Panel = SingleElement(6, "Panel", 0, 0, PAUSE_ZoneW, PAUSE_ZoneH);
+        Panel.material = "HUDFRAME";
+        Panel.singleState.color = ColorWord(FColor(30, 30, 60, 255));
+        return Area(1, "VolumeZone", { Panel }, { 0, PAUSE_ZoneW, 0, PAUSE_ZoneH });
+    }
+
+    // The fire button page: the first box fires on A, the second on B.
+    WArea FirePage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Options_FireSystem", u"FIRE BUTTON");
+        const char* const Names[] = { "Binst_On", "Binst_Off" };
+        const char16_t* const Labels[] = { u"FIRE ON A", u"FIRE ON B" };
+        for (int i = 0; i < 2; i++)
+        {
+            WElement Box = Button(Names[i], int16_t(PAUSE_CheckX + i * PAUSE_CheckStep), PAUSE_CheckY, "CheckFace",
+                                  nullptr, Labels[i]);
+            Box.widget = 4;
+            Elements.push_back(std::move(Box));
+        }
+        Elements.push_back(PlainText("Txt_Hint", u"The box checked is the fire button", 150, 290, 500));
+        return Area(0, "Pause_Options_FireSystem", std::move(Elements), { 0, 100, 0, 100 });
+    }
+}
+
+std::vector<WArea> PauseMenuAreas()
+{
+    std::vector<WElement> Main = PausePage("Pause_Main_00", u"PAUSE");
+    Main.push_back(PauseButton("B_Options", PAUSE_ButtonX, PAUSE_OptionsY, "Options", u"OPTIONS"));
+    Main.push_back(PauseButton("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "Pause_Quit_00", u"QUIT"));
+    Main.push_back(PauseButton("B_Statistics", PAUSE_ButtonX, PAUSE_StatisticsY, "Pause_Statistics_Statistics",
+                               u"STATISTICS"));
+
+    std::vector<WElement> Quit = PausePage("Pause_Quit_00", u"QUIT TO THE MENU?");
+    Quit.push_back(PlainText("Txt_Warning", u"The level's progress is lost.", 150, 180, 500));
+    Quit.push_back(PauseButton("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, nullptr, u"YES"));
+    Quit.push_back(PauseButton("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, nullptr, u"NO"));
+
+    std::vector<WElement> Options = PausePage("Options", u"OPTIONS");
+    Options.push_back(PauseButton("B_Sound", PAUSE_ButtonX, PAUSE_SoundY, "Sound", u"SOUND"));
+    Options.push_back(PauseButton("B_FireSystem", PAUSE_ButtonX, PAUSE_FireY, "Pause_Options_FireSystem", u"FIRE"));
+
+    // A check box shows only a check box area.
+    WArea CheckFace = LabelledButtonArea("CheckFace", "HUDFRAME", PAUSE_CheckW, PAUSE_CheckH, 10, 16, MENU_FontSize);
+    CheckFace.type = 3;
+    return { LabelledButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH, 12, 12,
+                                MENU_HeadingSize),
+             CheckFace,
+             VolumeGauge(),
+             VolumeZone(),
+             Area(0, "Pause_Main_00", std::move(Main), { 0, 100, 0, 100 }),
+             Area(0, "Pause_Quit_00", std::move(Quit), { 0, 100, 0, 100 }),
+             Area(0, "Options", std::move(Options), { 0, 100, 0, 100 }),
+             SoundPage(),
+             FirePage(),
+             StatisticsPage() };
+}
+
+std::string PauseMenuPageList()
+{
+    return "PAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n";
+}
+
+// The volume button shows the gauge as the page's screen animation (the
+// ini's button line: button, page it pushes, animation, back animation,
+// event handler, sound; "none" names nothing).
+std::string PauseMenuIniSections()
+{
+    return "[PAGE_Options]\r\nHANDLER=OptionsPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Sound]\r\nHANDLER=SoundPageHandler\r\nHANDLER=BackPageHandler\r\n"
+           "BUTTON=Binst_GlobalVolume,none,VolumeGauge,none,SoundVolumeEventHandler,-1\r\n\r\n"
+           "[PAGE_Pause_Options_FireSystem]\r\nHANDLER=IGOptionsFireSystemPageHandler\r\nHANDLER=BackPageHandler\r\n"
+           "EVENT=Binst_On,IGSwitchSelectedEventHandler\r\nEVENT=Binst_Off,IGSwitchSelectedEventHandler\r\n\r\n"
+           "[PAGE_Pause_Statistics_Statistics]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n";
+}
