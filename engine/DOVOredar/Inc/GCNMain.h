@@ -43,6 +43,7 @@ class UEngine;
 class ULevel;
 class AActor;
 class APawn;
+class APhysicsVolume;
 class AAIController;
 class AMoverDoor;
 
@@ -167,6 +168,25 @@ struct FAIWatch
 // trigger for its pawn, and each pawn it took for its enemy ("sees") or its
 // look-at target ("hears").
 void      ReportAIMotion(UEngine* Engine, FAIWatch& Watch);
+// What the main loop last told of the pawns of the level it plays that no
+// player controls, a few dozen of them (the rest are not followed).
+struct FPawnWatch
+{
+    ULevel* Level = nullptr;
+    struct FBody
+    {
+        APawn*          Pawn = nullptr;
+        BYTE            Physics = 0;
+        AActor*         Base = nullptr;        // other than the level
+        APhysicsVolume* Volume = nullptr;      // other than the level's own
+    } Bodies[32];
+};
+// Called after each frame: a line for each such pawn when it is first seen
+// and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
+// frame F"), when it comes to stand on an actor other than the level ("Pawn
+// P: stands on B at ..."), and when it enters a volume other than the
+// level's own ("Pawn P: in V (water W, ladder L) at ...").
+void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -1285,6 +1285,9 @@ UBOOL MakeClientScripts()
         MakeDoorSpecialHandling();
         MakePawnNoises();
         MakeRouteWalker();
+        MakeYardScout();
+        MakePawnVolumeChange();
+        MakeYardCrate();
     }
     catch (const std::exception& Refused)
     {

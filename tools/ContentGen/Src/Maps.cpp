@@ -248,6 +248,61 @@ namespace
         "MaxPointsPerTrail=24|DistanceThreshold=12.0|TrailShadeType=3|DrawStyle=3|UseCrossedSheets=True|"
         "Texture=Texture'testleve2.RoomStripes'";
 
+    // The pawn yard (ContentPawnYardMap): the room's west half holds a pawn
+    // for each way of moving without a floor to walk on or with one that
+    // moves, each kept going by the acceleration it is placed with and
+    // driven by a plain AI controller placed after it, and in the east half
+    // a vehicle walking its route. Every pawn is 22 x 22.
+    const char* const YardPawnProperties =
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
+        "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
+    // A pool of water (a volume of its cylinder, 600 across and 256 deep on
+    // the floor; its point checks find it only as it stops swept boxes),
+    // and a pawn walking east into it: it swims across, leaves the water on
+    // the far side, falls to the floor and walks on.
+    const char* const YardWaterProperties =
+        "bWaterVolume=True|Priority=3|bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=300.0|CollisionHeight=128.0|"
+        "FluidFriction=2.4|TerminalVelocity=2000.0";
+    const char* const YardSwimmerProperties =
+        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=1200.0,Y=0.0,Z=0.0)";
+    // A flier heading west, a little upward, into the west wall, along which it slides.
+    const char* const YardFlierProperties = "Physics=4|AirSpeed=400.0|Acceleration=(X=-2000.0,Y=0.0,Z=300.0)";
+    // A spider crawling north on the floor into the north wall, up which it climbs.
+    const char* const YardSpiderProperties = "Physics=9|GroundSpeed=400.0|Acceleration=(X=0.0,Y=2000.0,Z=0.0)";
+    // A hoverer above the floor drifting east, held up by its hover spring.
+    const char* const YardHovererProperties = "Physics=15|AirSpeed=300.0|Acceleration=(X=1000.0,Y=0.0,Z=0.0)";
+    // A ladder up the west wall (a volume of its cylinder, 240 high from the
+    // floor, climbed up Z facing the wall), and a pawn walking west into it:
+    // it climbs to the ladder's top, steps off walking and falls back.
+    const char* const YardLadderProperties =
+        "bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=80.0|CollisionHeight=120.0|ClimbDir=(X=0.0,Y=0.0,Z=1.0)|"
+        "LookDir=(X=-1.0,Y=0.0,Z=0.0)|bNoPhysicalLadder=True|Priority=2";
+    const char* const YardClimberProperties =
+        "Physics=1|LadderSpeed=200.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
+    // A lift of the crate's box (AddPawnYard gives it its mesh) rising 256
+    // units in a second, and a pawn dropped onto it that rides it up.
+    const char* const YardLiftProperties =
+        "DrawType=8|Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=-400.0,Y=-1600.0,Z=64.0)|"
+        "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
+        "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0";
+    const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
+    // A vehicle walking the route its route walker searches to the point tagged YardGoal.
+    const char* const YardVehicleProperties =
+        "Physics=1|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
+    const char* const YardGoalProperties = "Tag=YardGoal";
+    // The yard's crate (YardScripts.cpp) dropped onto the east floor, of the
+    // crate's box (AddPawnYard gives it its mesh), that throws itself up.
+    const char* const YardCrateProperties =
+        "DrawType=8|bBlockKarma=True|Physics=13|KEnabled=True|bCollideActors=True|bBlockActors=True|"
+        "bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
+    // A pawn dropped onto the east floor for the scout (YardScripts.cpp) that drives it.
+    const char* const YardScoutProperties =
+        "Physics=2|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "bCanWalk=True|bCanJump=True|JumpZ=400.0|MaxFallSpeed=1200.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
     // holds one of each kind: on the left the emitters, the rope, the rigid
@@ -353,13 +408,38 @@ namespace
         { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
         { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
         { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
+        // The pawn yard: its player start, then each moving pawn and its mind.
+        { ContentPawnYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
+        { ContentPawnYardMap, "PhysicsVolume", -1200.0f, -1200.0f, 128.0f, YardWaterProperties },
+        { ContentPawnYardMap, "Pawn", -1700.0f, -1200.0f, 22.2f, YardSwimmerProperties },
+        { ContentPawnYardMap, "AIController", -1700.0f, -1200.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -1700.0f, 1200.0f, 400.0f, YardFlierProperties },
+        { ContentPawnYardMap, "AIController", -1700.0f, 1200.0f, 400.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -1200.0f, 1700.0f, 22.2f, YardSpiderProperties },
+        { ContentPawnYardMap, "AIController", -1200.0f, 1700.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -600.0f, 1200.0f, 120.0f, YardHovererProperties },
+        { ContentPawnYardMap, "AIController", -600.0f, 1200.0f, 120.0f, ThinkerProperties },
+        { ContentPawnYardMap, "LadderVolume", -1900.0f, 0.0f, 120.0f, YardLadderProperties },
+        { ContentPawnYardMap, "Pawn", -1650.0f, 0.0f, 22.2f, YardClimberProperties },
+        { ContentPawnYardMap, "AIController", -1650.0f, 0.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Mover", -400.0f, -1600.0f, 64.0f, YardLiftProperties },
+        { ContentPawnYardMap, "Pawn", -400.0f, -1600.0f, 150.0f, YardRiderProperties },
+        { ContentPawnYardMap, "AIController", -400.0f, -1600.0f, 150.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Vehicle", 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, 600.0f, -1200.0f, 22.2f, YardDriverProperties },
+        { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", 600.0f, 700.0f, 40.0f, YardGoalProperties },
+        { ContentPawnYardMap, "Pawn", 1200.0f, -900.0f, 60.0f, YardScoutProperties },
+        { ContentPawnYardMap, ContentYardScoutClass, 1200.0f, -900.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, ContentYardCrateClass, 1500.0f, 1500.0f, 100.0f, YardCrateProperties },
     };
 
     // The levels played with the single-player game, in the room.
     UBOOL IsPlayedLevel(const char* Name)
     {
         return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
-               appStricmp(Name, ContentMultiplayerMap) == 0;
+               appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0;
     }
 
     /*-------------------------------------------------------------------------
@@ -844,6 +924,25 @@ namespace
         }
         return 1;
     }
+
+    // The pawn yard's finish: every pawn takes the yard's size and
+    // collision, and the lift and the crate the crate's box.
+    UBOOL AddPawnYard(UPackage* Package, ULevel* Level)
+    {
+        UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
+        AMover* const Lift = LastPlaced<AMover>(Level);
+        AActor* Crate = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Crate; i++)
+            if (Level->Actors(i) && appStricmp(Level->Actors(i)->GetClass()->GetName(), ContentYardCrateClass) == 0)
+                Crate = Level->Actors(i);
+        if (!Box || !Lift || !Crate)
+            return 0;
+        Lift->StaticMesh = Crate->StaticMesh = Box;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
+                return 0;
+        return 1;
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -963,7 +1062,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 }
 
 const char* const ContentMultiplayerMap = "M02Multi";
-const char* const ContentMaps[5] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi" };
+const char* const ContentPawnYardMap = "PawnYard";
+const char* const ContentMaps[6] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard" };
 
 namespace
 {
@@ -1073,6 +1173,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !AddDoorPortal(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
+        return 0;
+    if (appStricmp(Name, ContentPawnYardMap) == 0 && !AddPawnYard(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0)
     {
