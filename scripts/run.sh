@@ -125,8 +125,9 @@ echo "run: the start map's sliding door opened on its trigger for the AI's pawn"
 # on a lift and rides it up (standing on the mover, ending above Z 300); a
 # vehicle drives the route its route walker searched to its goal ("AI C:
 # route to G: ...", "reached G"); a scout walks to a place, to a point
-# picked at random and toward a place past the network; and a crate of the
-# kit sets its mass, damping and impact threshold and throws itself up.
+# picked at random and toward a place past the network; a crate of the kit
+# sets its mass, damping and impact threshold and throws itself up; and a
+# spline actor travels the curve through the yard's interpolation points.
 run_program "$BUILD/yard.log" "the pawn yard" SERVER PawnYard -novideo "QUITAFTER=6"
 yard_modes=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): physics \([0-9]*\) at .*/\1 \2/p' "$BUILD/yard.log" |
   awk '{ modes[$1] = modes[$1] " " $2 } END { for (p in modes) print p modes[p] " " }' | sort)
@@ -163,14 +164,19 @@ drive=$(sed -n 's/^AI \(RouteWalker[0-9]*\): route to \([A-Za-z0-9_]*\): .*/\1 \
 [ -n "$drive" ] || fail "run: the pawn yard's vehicle found no route"
 need "$BUILD/yard.log" "^AI ${drive% *}: reached ${drive#* } at " "run: the pawn yard's vehicle did not reach its goal ${drive#* }"
 echo "run: the pawn yard's vehicle, driven by ${drive% *}, reached its goal ${drive#* }"
-need "$BUILD/yard.log" "^AI YardScout[0-9]*: reached PathNode[0-9]* at " \
+need "$BUILD/yard.log" "^AI YardScout[0-9]*: reached [A-Za-z]*[0-9]* at " \
   "run: the pawn yard's scout did not walk to the point it picked"
 # The yard's crate set its own mass through the kit's natives ("Rigid body
 # C at (x, y, z), physics 13, kit actor 1, ..., mass 2.0" at the end).
 need "$BUILD/yard.log" "^Rigid body YardCrate[0-9]* at .*, physics 13, kit actor 1, .*, mass 2.0\$" \
   "run: the pawn yard's crate did not make itself twice as heavy on the kit"
 echo "run: the pawn yard's crate made itself twice as heavy on the kit and threw itself up"
-echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \(PathNode[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
+# The spline actor travels the curve through the yard's interpolation points,
+# coming to each in turn ("Spline actor S: at point P, (x, y, z), frame F").
+splined=$(grep -c "^Spline actor [A-Za-z0-9_]*: at point InterpolationPoint[0-9]*, " "$BUILD/yard.log" || true)
+[ "$splined" -ge 3 ] || fail "run: the pawn yard's spline actor did not travel its points ($splined points)"
+echo "run: the pawn yard's spline actor came to $splined points of its curve"
+echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
 
 # A client run of the map or URL Start (more words for the program may
 # follow): Log is its log, Frames and Sound what it shows and mixes.

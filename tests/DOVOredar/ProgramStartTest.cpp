@@ -1213,8 +1213,9 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
 // ladder to its top, steps off and falls back; the pawn dropped onto the
 // lift rides it up; the vehicle's route walker drives it to its goal; the
 // scout walks to the point it picked at random; the crate of the kit makes
-// itself heavier and lands back on the floor after throwing itself up.
-TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDrive)
+// itself heavier and lands back on the floor after throwing itself up; the
+// spline actor travels its interpolation points.
+TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndItsBodiesTravel)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER PawnYard -novideo QUITAFTER=6",
@@ -1268,7 +1269,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDrive)
     const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "Vehicle0");
     EXPECT_NEAR(Vehicle.X, 600.f, 60.f) << Run.Output;
     EXPECT_NEAR(Vehicle.Y, 700.f, 60.f) << Run.Output;
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached PathNode\\d+ at "))) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached [A-Za-z]+\\d+ at "))) << Run.Output;
     // The crate made itself heavier through the kit's natives, and lies on the floor after its throw.
     std::smatch Crate;
     ASSERT_TRUE(std::regex_search(Run.Output, Crate, std::regex("Rigid body YardCrate\\d+ at \\(([-0-9.]+), ([-0-9.]+), "
@@ -1276,6 +1277,15 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDrive)
         << Run.Output;
     EXPECT_FLOAT_EQ(std::stof(Crate.str(4)), 2.f) << Run.Output;
     EXPECT_LT(std::stof(Crate.str(3)), 60.f) << Run.Output;
+    // The spline actor comes to its points in their order and stops at the last but one, (1700, 0, 300).
+    std::vector<std::string> Points;
+    const std::regex Point("Spline actor \\w+: at point (\\w+), ");
+    for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Point); It != std::sregex_iterator(); ++It)
+        Points.push_back(It->str(1));
+    EXPECT_EQ(Points, (std::vector<std::string>{ "InterpolationPoint3", "InterpolationPoint4", "InterpolationPoint5",
+                                                 "InterpolationPoint6" }))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Rigid body KSplineActor0 at (1700.0, 0.0, 300.0), ")) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

@@ -180,12 +180,15 @@ struct FPawnWatch
         AActor*         Base = nullptr;        // other than the level
         APhysicsVolume* Volume = nullptr;      // other than the level's own
     } Bodies[32];
+    AActor* SplinePoint = nullptr;             // the spline actor's current point
 };
 // Called after each frame: a line for each such pawn when it is first seen
 // and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
 // frame F"), when it comes to stand on an actor other than the level ("Pawn
 // P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ...").
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); and, for the
+// level's first spline actor, each interpolation point it comes to
+// ("Spline actor S: at point P, (x, y, z), frame F").
 void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 

@@ -3,7 +3,8 @@
     a run plays move, frame by frame, apart from the players' own (their
     watch says more of them): each change of a pawn's physics mode, each
     actor other than the level that it comes to stand on, and each volume
-    other than the level's own that it enters.
+    other than the level's own that it enters; and each point of its path
+    the level's first spline actor comes to.
 =============================================================================*/
 #include "GCNMain.h"
 #include "Engine.h"
@@ -72,8 +73,19 @@ void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
     for (FPawnWatch::FBody& Body : Watch.Bodies)
         if (Body.Pawn && (Level->Actors.FindItemIndex(Body.Pawn) == INDEX_NONE || Body.Pawn->bDeleteMe))
             Body = FPawnWatch::FBody();
+    UBOOL bSplineSeen = 0;
     for (INT i = 0; i < Level->Actors.Num(); i++)
     {
+        AKSplineActor* const Spline = bSplineSeen ? nullptr : Cast<AKSplineActor>(Level->Actors(i));
+        if (Spline && !Spline->bDeleteMe)
+        {
+            bSplineSeen = 1;
+            if (Spline->CurrentInterpPoint != Watch.SplinePoint && Spline->CurrentInterpPoint)
+                GLog->Logf("Spline actor %s: at point %s, (%.1f, %.1f, %.1f), frame %i", Spline->GetName(),
+                           Spline->CurrentInterpPoint->GetName(), Spline->Location.X, Spline->Location.Y,
+                           Spline->Location.Z, GFrameCount);
+            Watch.SplinePoint = Spline->CurrentInterpPoint;
+        }
         APawn* const Pawn = Cast<APawn>(Level->Actors(i));
         if (!Pawn || Pawn->bDeleteMe || (Pawn->Controller && Pawn->Controller->IsA(APlayerController::StaticClass())))
             continue;

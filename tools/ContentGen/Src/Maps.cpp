@@ -284,7 +284,7 @@ namespace
     const char* const YardLiftProperties =
         "DrawType=8|Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=-400.0,Y=-1600.0,Z=64.0)|"
         "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
-        "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0";
+        "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0|Tag=YardLift";
     const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
     // A vehicle walking the route its route walker searches to the point tagged YardGoal.
     const char* const YardVehicleProperties =
@@ -292,6 +292,16 @@ namespace
         "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
+    // A spline actor of the crate's box (AddPawnYard gives it its mesh and
+    // chains the yard's interpolation points for it, in the order placed)
+    // that travels the curve through them at a segment a second.
+    const char* const YardSplineProperties = "DrawType=8|Physics=7";
+    const char* const YardSplinePointProperties = "RateModifier=1.0";
+    // The network's special points in the west half, beside what they
+    // serve: a ladder point at the foot of the ladder (AddPawnYard gives it
+    // its volume), two flying points in the air, a jump pad, and a lift's
+    // centre on the lift with an exit beside it, the lift tagged as theirs.
+    const char* const YardLiftTagProperties = "LiftTag=YardLift";
     // The yard's crate (YardScripts.cpp) dropped onto the east floor, of the
     // crate's box (AddPawnYard gives it its mesh), that throws itself up.
     const char* const YardCrateProperties =
@@ -433,6 +443,18 @@ namespace
         { ContentPawnYardMap, "Pawn", 1200.0f, -900.0f, 60.0f, YardScoutProperties },
         { ContentPawnYardMap, ContentYardScoutClass, 1200.0f, -900.0f, 60.0f, ThinkerProperties },
         { ContentPawnYardMap, ContentYardCrateClass, 1500.0f, 1500.0f, 100.0f, YardCrateProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, -1600.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, -1000.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1300.0f, -500.0f, 400.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, 0.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, 600.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "KSplineActor", 1700.0f, -1600.0f, 300.0f, YardSplineProperties },
+        { ContentPawnYardMap, "Ladder", -1900.0f, 0.0f, 40.0f, "" },
+        { ContentPawnYardMap, "FlyingPathNode", -1200.0f, 600.0f, 500.0f, "" },
+        { ContentPawnYardMap, "FlyingPathNode", -800.0f, 600.0f, 500.0f, "" },
+        { ContentPawnYardMap, "JumpPad", -600.0f, -800.0f, 40.0f, "" },
+        { ContentPawnYardMap, "LiftCenter", -400.0f, -1600.0f, 140.0f, YardLiftTagProperties },
+        { ContentPawnYardMap, "LiftExit", -250.0f, -1600.0f, 40.0f, YardLiftTagProperties },
     };
 
     // The levels played with the single-player game, in the room.
@@ -926,7 +948,9 @@ namespace
     }
 
     // The pawn yard's finish: every pawn takes the yard's size and
-    // collision, and the lift and the crate the crate's box.
+    // collision, the lift, the crate and the spline actor the crate's box,
+    // the interpolation points are chained for the spline actor, and the
+    // ladder point takes the ladder's volume.
     UBOOL AddPawnYard(UPackage* Package, ULevel* Level)
     {
         UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
@@ -935,9 +959,22 @@ namespace
         for (INT i = 0; i < Level->Actors.Num() && !Crate; i++)
             if (Level->Actors(i) && appStricmp(Level->Actors(i)->GetClass()->GetName(), ContentYardCrateClass) == 0)
                 Crate = Level->Actors(i);
-        if (!Box || !Lift || !Crate)
+        AKSplineActor* const Spline = LastPlaced<AKSplineActor>(Level);
+        if (!Box || !Lift || !Crate || !Spline)
             return 0;
-        Lift->StaticMesh = Crate->StaticMesh = Box;
+        Lift->StaticMesh = Crate->StaticMesh = Spline->StaticMesh = Box;
+        AInterpolationPoint* Last = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AInterpolationPoint* const Point = Cast<AInterpolationPoint>(Level->Actors(i)))
+            {
+                (Last ? Last->Next : Spline->StartingInterpolationPoint) = Point;
+                Last = Point;
+            }
+        if (!Last)
+            return 0;
+        ALadder* const Foot = LastPlaced<ALadder>(Level);
+        if (Foot)
+            Foot->MyLadder = LastPlaced<ALadderVolume>(Level);
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
                 return 0;
