@@ -126,8 +126,9 @@ echo "run: the start map's sliding door opened on its trigger for the AI's pawn"
 # vehicle drives the route its route walker searched to its goal ("AI C:
 # route to G: ...", "reached G"); a scout walks to a place, to a point
 # picked at random and toward a place past the network; a crate of the kit
-# sets its mass, damping and impact threshold and throws itself up; and a
-# spline actor travels the curve through the yard's interpolation points.
+# sets its mass, damping and impact threshold and throws itself up; a
+# spline actor travels the curve through the yard's interpolation points;
+# and a projectile, a falling decoration and a trailer move by their modes.
 run_program "$BUILD/yard.log" "the pawn yard" SERVER PawnYard -novideo "QUITAFTER=6"
 yard_modes=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): physics \([0-9]*\) at .*/\1 \2/p' "$BUILD/yard.log" |
   awk '{ modes[$1] = modes[$1] " " $2 } END { for (p in modes) print p modes[p] " " }' | sort)
@@ -176,6 +177,20 @@ echo "run: the pawn yard's crate made itself twice as heavy on the kit and threw
 splined=$(grep -c "^Spline actor [A-Za-z0-9_]*: at point InterpolationPoint[0-9]*, " "$BUILD/yard.log" || true)
 [ "$splined" -ge 3 ] || fail "run: the pawn yard's spline actor did not travel its points ($splined points)"
 echo "run: the pawn yard's spline actor came to $splined points of its curve"
+# Things thrown: the projectile flies south to the wall, the decoration falls
+# onto the floor and rests there (physics 0), the trailer follows the
+# hoverer east ("Actor A: physics M at ...", "Actor A: moves to (x, y, z), ...").
+thrown=$(sed -n 's/^Actor \(Projectile[0-9]*\): moves to (.*, \([-0-9.]*\), .*), frame .*/\2/p' "$BUILD/yard.log" | tail -n 1)
+if [ -z "$thrown" ] || ! awk -v y="$thrown" 'BEGIN { exit !(y < -2000) }'; then
+  fail "run: the pawn yard's projectile did not fly to the south wall (it ended at Y ${thrown:-none})"
+fi
+need "$BUILD/yard.log" "^Actor Decoration[0-9]*: physics 0 at (.*, .*, 1[0-9]\.[0-9]), " \
+  "run: the pawn yard's decoration did not fall onto the floor"
+trailed=$(sed -n 's/^Actor \(Note[0-9]*\): moves to (\([-0-9.]*\), .*/\2/p' "$BUILD/yard.log" | tail -n 1)
+if [ -z "$trailed" ] || ! awk -v x="$trailed" 'BEGIN { exit !(x > 0) }'; then
+  fail "run: the pawn yard's trailer did not follow the hoverer east (it ended at X ${trailed:-none})"
+fi
+echo "run: the pawn yard's projectile flew to Y $thrown, its decoration fell onto the floor, its trailer followed the hoverer to X $trailed"
 echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
 
 # A client run of the map or URL Start (more words for the program may

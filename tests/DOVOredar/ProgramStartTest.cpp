@@ -1214,7 +1214,8 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
 // lift rides it up; the vehicle's route walker drives it to its goal; the
 // scout walks to the point it picked at random; the crate of the kit makes
 // itself heavier and lands back on the floor after throwing itself up; the
-// spline actor travels its interpolation points.
+// spline actor travels its interpolation points; a projectile, a falling
+// decoration and a trailer move by their modes.
 TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndItsBodiesTravel)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1286,6 +1287,19 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
                                                  "InterpolationPoint6" }))
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Rigid body KSplineActor0 at (1700.0, 0.0, 300.0), ")) << Run.Output;
+    // The projectile flies to the south wall, the decoration falls onto the
+    // floor and rests (its 16 high above it), the trailer keeps to the hoverer.
+    const auto LastPlace = [&](const std::string& Actor) {
+        FPawnEnd Place;
+        const std::regex Moved("Actor " + Actor + ": (?:moves to|physics \\d+ at) \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+        for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Moved); It != std::sregex_iterator(); ++It)
+            Place = { std::stof(It->str(1)), std::stof(It->str(2)), std::stof(It->str(3)) };
+        return Place;
+    };
+    EXPECT_LT(LastPlace("Projectile0").Y, -2000.f) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Actor Decoration1: physics 0 at (1800.0, 400.0, 16.")) << Run.Output;
+    const FPawnEnd Hoverer = FindPawnEnd(Run.Output, PawnOf(" 15").c_str());
+    EXPECT_NEAR(LastPlace("Note1").X, Hoverer.X, 1.f) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

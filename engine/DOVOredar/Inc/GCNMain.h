@@ -181,14 +181,23 @@ struct FPawnWatch
         APhysicsVolume* Volume = nullptr;      // other than the level's own
     } Bodies[32];
     AActor* SplinePoint = nullptr;             // the spline actor's current point
+    struct FThrown
+    {
+        AActor* Actor = nullptr;
+        BYTE    Physics = 0;
+        FVector Place = FVector(0.f, 0.f, 0.f);    // at its last line
+    } Thrown[8];                                   // projectiles, decorations, trailers
 };
 // Called after each frame: a line for each such pawn when it is first seen
 // and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
 // frame F"), when it comes to stand on an actor other than the level ("Pawn
 // P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ..."); and, for the
-// level's first spline actor, each interpolation point it comes to
-// ("Spline actor S: at point P, (x, y, z), frame F").
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
+// first spline actor, each interpolation point it comes to ("Spline actor
+// S: at point P, (x, y, z), frame F"); and for each projectile, decoration
+// or trailer, its physics mode when first seen and at each change, and
+// every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
+// at (x, y, z), frame F", "Actor A: moves to (x, y, z), frame F").
 void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 

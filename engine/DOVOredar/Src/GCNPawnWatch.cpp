@@ -3,8 +3,9 @@
     a run plays move, frame by frame, apart from the players' own (their
     watch says more of them): each change of a pawn's physics mode, each
     actor other than the level that it comes to stand on, and each volume
-    other than the level's own that it enters; and each point of its path
-    the level's first spline actor comes to.
+    other than the level's own that it enters; each point of its path the
+    level's first spline actor comes to; and how projectiles, decorations
+    and trailers move.
 =============================================================================*/
 #include "GCNMain.h"
 #include "Engine.h"
@@ -59,6 +60,31 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
     }
 }
 
+// A projectile, decoration or trailer: its mode changes, and where it moved.
+void WatchThrown(FPawnWatch& Watch, AActor* Actor)
+{
+    FPawnWatch::FThrown* Seen = nullptr;
+    for (FPawnWatch::FThrown& Entry : Watch.Thrown)
+        if (Entry.Actor == Actor || (!Seen && !Entry.Actor))
+            Seen = &Entry;
+    if (!Seen)
+        return;
+    const FVector& At = Actor->Location;
+    if (Seen->Actor != Actor || Seen->Physics != Actor->Physics)
+    {
+        Seen->Actor = Actor;
+        Seen->Physics = Actor->Physics;
+        Seen->Place = At;
+        GLog->Logf("Actor %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
+                   At.Z, GFrameCount);
+    }
+    else if (GFrameCount % PLAYER_PlaceFrames == 0 && At != Seen->Place)
+    {
+        Seen->Place = At;
+        GLog->Logf("Actor %s: moves to (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), At.X, At.Y, At.Z, GFrameCount);
+    }
+}
+
 } // namespace
 
 void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
@@ -73,6 +99,9 @@ void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
     for (FPawnWatch::FBody& Body : Watch.Bodies)
         if (Body.Pawn && (Level->Actors.FindItemIndex(Body.Pawn) == INDEX_NONE || Body.Pawn->bDeleteMe))
             Body = FPawnWatch::FBody();
+    for (FPawnWatch::FThrown& Entry : Watch.Thrown)
+        if (Entry.Actor && (Level->Actors.FindItemIndex(Entry.Actor) == INDEX_NONE || Entry.Actor->bDeleteMe))
+            Entry = FPawnWatch::FThrown();
     UBOOL bSplineSeen = 0;
     for (INT i = 0; i < Level->Actors.Num(); i++)
     {
@@ -86,7 +115,11 @@ void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
                            Spline->Location.Z, GFrameCount);
             Watch.SplinePoint = Spline->CurrentInterpPoint;
         }
-        APawn* const Pawn = Cast<APawn>(Level->Actors(i));
+        AActor* const Actor = Level->Actors(i);
+        if (Actor && !Actor->bDeleteMe
+            && (Actor->IsA(AProjectile::StaticClass()) || Actor->IsA(ADecoration::StaticClass()) || Actor->Physics == PHYS_Trailer))
+            WatchThrown(Watch, Actor);
+        APawn* const Pawn = Cast<APawn>(Actor);
         if (!Pawn || Pawn->bDeleteMe || (Pawn->Controller && Pawn->Controller->IsA(APlayerController::StaticClass())))
             continue;
         UBOOL bNew = 0;

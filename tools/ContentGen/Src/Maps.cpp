@@ -302,6 +302,15 @@ namespace
     // its volume), two flying points in the air, a jump pad, and a lift's
     // centre on the lift with an exit beside it, the lift tagged as theirs.
     const char* const YardLiftTagProperties = "LiftTag=YardLift";
+    // Things thrown in the east half: a projectile flying south into the
+    // wall, a decoration dropped from high up onto the floor, and a trailer
+    // that follows the hoverer (AddPawnYard makes it its owner).
+    const char* const YardProjectileProperties =
+        "Physics=6|Velocity=(X=0.0,Y=-800.0,Z=0.0)|bCollideWorld=True|CollisionRadius=8.0|CollisionHeight=8.0|"
+        "MaxSpeed=800.0";
+    const char* const YardDecorationProperties =
+        "Physics=2|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardTrailerProperties = "Physics=10";
     // The yard's crate (YardScripts.cpp) dropped onto the east floor, of the
     // crate's box (AddPawnYard gives it its mesh), that throws itself up.
     const char* const YardCrateProperties =
@@ -455,6 +464,9 @@ namespace
         { ContentPawnYardMap, "JumpPad", -600.0f, -800.0f, 40.0f, "" },
         { ContentPawnYardMap, "LiftCenter", -400.0f, -1600.0f, 140.0f, YardLiftTagProperties },
         { ContentPawnYardMap, "LiftExit", -250.0f, -1600.0f, 40.0f, YardLiftTagProperties },
+        { ContentPawnYardMap, "Projectile", 1800.0f, -200.0f, 200.0f, YardProjectileProperties },
+        { ContentPawnYardMap, "Decoration", 1800.0f, 400.0f, 700.0f, YardDecorationProperties },
+        { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
     };
 
     // The levels played with the single-player game, in the room.
@@ -949,8 +961,9 @@ namespace
 
     // The pawn yard's finish: every pawn takes the yard's size and
     // collision, the lift, the crate and the spline actor the crate's box,
-    // the interpolation points are chained for the spline actor, and the
-    // ladder point takes the ladder's volume.
+    // the interpolation points are chained for the spline actor, the
+    // ladder point takes the ladder's volume and the trailer the hoverer
+    // for its owner.
     UBOOL AddPawnYard(UPackage* Package, ULevel* Level)
     {
         UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
@@ -972,6 +985,11 @@ namespace
             }
         if (!Last)
             return 0;
+        // The trailer follows the hoverer, the yard's pawn of that mode.
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering)
+                if (AActor* const Trailer = LastPlaced<ANote>(Level))
+                    Trailer->Owner = Pawn;
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         if (Foot)
             Foot->MyLadder = LastPlaced<ALadderVolume>(Level);

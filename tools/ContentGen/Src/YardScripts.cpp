@@ -40,6 +40,39 @@ namespace
         N_AddController = 529, N_RemoveController = 530, N_PlayerCanSeeMe = 532, N_LockNavPoint = 1421,
     };
 
+    // A by-name native of Owner, declared as its script declares it: its
+    // parameters by kind ('v' a vector, 'f' a float, 'i' an integer, 'u' a
+    // bool, 'o' an actor; '&' before one makes it an out parameter), then
+    // its return value's kind, or none.
+    UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
+    {
+        if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
+            return Existing;
+        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
+        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
+            if (Kind == 'v')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
+            else if (Kind == 'f')
+                F.Add<UFloatProperty>(ParmName, Flags);
+            else if (Kind == 'i')
+                F.Add<UIntProperty>(ParmName, Flags);
+            else if (Kind == 'u')
+                F.Add<UBoolProperty>(ParmName, Flags);
+            else
+                F.AddObject(ParmName, AActor::StaticClass(), Flags);
+        };
+        static const char* const Names[] = { "A", "B", "C", "D", "E", "F" };
+        INT Index = 0;
+        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
+        {
+            const UBOOL bOut = *P == '&';
+            Add(Names[Index], bOut ? *++P : *P, bOut ? Out : In);
+        }
+        if (Result)
+            Add("ReturnValue", Result, Ret);
+        return F.Finish();
+    }
+
     // A state of Class, ignoring every probe, that Class goes to when play
     // begins (its SetInitialState); its code is the caller's.
     UState* AddFirstState(UClass* Class, const char* Name)
@@ -114,46 +147,19 @@ void MakeYardScout()
     A.Native(N_LockNavPoint).Instance(MoveTarget).EndParms();
     A.Native(N_RemoveController).EndParms();
     A.Native(N_AddController).EndParms();
+    UClass* const Controller = AController::StaticClass();
+    A.Final(DeclareNative(Controller, "CanMakePathTo", "o", 'u')).Instance(MoveTarget).EndParms();
+    A.Final(DeclareNative(Controller, "InLatentExecution", "i", 'u')).IntConst(N_MoveToward + 1).EndParms();
+    A.Final(DeclareNative(Controller, "StopWaiting", "")).EndParms();
+    A.Final(DeclareNative(Controller, "EndClimbLadder", "")).EndParms();
+    A.Final(DeclareNative(AActor::StaticClass(), "SuggestFallVelocity", "vvff", 'v'));
+    A.VectorConst(Far.X, Far.Y, Far.Z).VectorConst(1200.f, -600.f, 22.f).FloatConst(400.f).FloatConst(300.f).EndParms();
     WalkToTarget(A, "Roamed");
     A.Let().Instance(MoveTarget).Native(N_FindPathTo).VectorConst(Far.X, Far.Y, Far.Z).EndParms();
     WalkToTarget(A, "Routed");
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
-}
-
-namespace
-{
-    // A by-name native of the actor, declared as the kit's script declares
-    // it: its parameters by kind ('v' a vector, 'f' a float, 'u' a bool,
-    // 'o' an actor; '&' before one makes it an out parameter), then its
-    // return value's kind, or none.
-    UFunction* DeclareKitNative(const char* Name, const char* Params, char Result = 0)
-    {
-        if (UFunction* const Existing = FindObject<UFunction>(AActor::StaticClass(), Name))
-            return Existing;
-        FFunctionBuilder F(AActor::StaticClass(), Name, FunctionFlags_Native);
-        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(ParmName, Flags);
-            else if (Kind == 'u')
-                F.Add<UBoolProperty>(ParmName, Flags);
-            else
-                F.AddObject(ParmName, AActor::StaticClass(), Flags);
-        };
-        static const char* const Names[] = { "A", "B", "C", "D" };
-        INT Index = 0;
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            const UBOOL bOut = *P == '&';
-            Add(Names[Index], bOut ? *++P : *P, bOut ? Out : In);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
-    }
 }
 
 // YardCrate: a rigid crate of the kit that, once play begins, is made
@@ -195,7 +201,7 @@ void MakeYardCrate()
 
     FScriptAssembler A;
     const auto Call = [&](const char* Name, const char* Params, char Result = 0) -> FScriptAssembler& {
-        return A.Final(DeclareKitNative(Name, Params, Result));
+        return A.Final(DeclareNative(AActor::StaticClass(), Name, Params, Result));
     };
     A.Label("Begin");
     Call("KSetMass", "f").FloatConst(YardCrateMass).EndParms();
