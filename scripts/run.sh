@@ -128,22 +128,25 @@ echo "run: the start map's sliding door opened on its trigger for the AI's pawn"
 # picked at random and toward a place past the network; a crate of the kit
 # sets its mass, damping and impact threshold and throws itself up; a
 # spline actor travels the curve through the yard's interpolation points;
-# and a projectile, a falling decoration and a trailer move by their modes.
+# a projectile, a falling decoration and a trailer move by their modes; and
+# a second flier flies its route over the flying points.
 run_program "$BUILD/yard.log" "the pawn yard" SERVER PawnYard -novideo "QUITAFTER=6"
 yard_modes=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): physics \([0-9]*\) at .*/\1 \2/p' "$BUILD/yard.log" |
   awk '{ modes[$1] = modes[$1] " " $2 } END { for (p in modes) print p modes[p] " " }' | sort)
 printf '%s\n' "$yard_modes" | sed 's/^/run:   pawn yard modes: /'
-# Checks that a pawn whose modes ran through Modes (" 1 3 2 ") ended where
-# Test (awk, on "x y z") holds; Message says what it did.
+# Checks that some pawn whose modes ran through Modes (" 1 3 2 ") ended
+# where Test (awk, on "x y z") holds; Message says what it did.
 yard_need() {
   local modes=$1 test=$2 message=$3 pawn end
-  pawn=$(printf '%s\n' "$yard_modes" | awk -v m="$modes" 'index(substr($0, length($1) + 1), m) { print $1; exit }')
-  end=$([ -n "$pawn" ] && sed -n "s/^Pawn $pawn at (\([-0-9.]*\), \([-0-9.]*\), \([-0-9.]*\)), physics .*/\1 \2 \3/p" \
-    "$BUILD/yard.log" | tail -n 1)
-  if [ -z "$end" ] || ! echo "$end" | awk "{ exit !($test) }"; then
-    fail "run: the pawn yard's $message (modes$modes: ${pawn:-no pawn}, ended at ${end:-nowhere})"
-  fi
-  echo "run: the pawn yard's $pawn $message: it ended at ($end)"
+  for pawn in $(printf '%s\n' "$yard_modes" | awk -v m="$modes" 'index(substr($0, length($1) + 1), m) { print $1 }'); do
+    end=$(sed -n "s/^Pawn $pawn at (\([-0-9.]*\), \([-0-9.]*\), \([-0-9.]*\)), physics .*/\1 \2 \3/p" \
+      "$BUILD/yard.log" | tail -n 1)
+    if [ -n "$end" ] && echo "$end" | awk "{ exit !($test) }"; then
+      echo "run: the pawn yard's $pawn $message: it ended at ($end)"
+      return
+    fi
+  done
+  fail "run: the pawn yard's $message (no pawn of modes$modes did)"
 }
 yard_need " 1 3 2 1 " '$1 > -900' "walked into its pool, swam across and fell out onto the floor"
 yard_need " 4 " '$1 < -1950' "flew into the west wall and slid along it"
@@ -191,6 +194,12 @@ if [ -z "$trailed" ] || ! awk -v x="$trailed" 'BEGIN { exit !(x > 0) }'; then
   fail "run: the pawn yard's trailer did not follow the hoverer east (it ended at X ${trailed:-none})"
 fi
 echo "run: the pawn yard's projectile flew to Y $thrown, its decoration fell onto the floor, its trailer followed the hoverer to X $trailed"
+# A second flier's route walker flies it over the flying points to the one tagged as its goal.
+need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: route to FlyingPathNode[0-9]*: " \
+  "run: the pawn yard's flier found no route over the flying points"
+need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: reached FlyingPathNode[0-9]* at " \
+  "run: the pawn yard's flier did not reach its flying point"
+echo "run: the pawn yard's second flier flew its route to its flying point"
 echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
 
 # A client run of the map or URL Start (more words for the program may

@@ -1215,7 +1215,8 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
 // scout walks to the point it picked at random; the crate of the kit makes
 // itself heavier and lands back on the floor after throwing itself up; the
 // spline actor travels its interpolation points; a projectile, a falling
-// decoration and a trailer move by their modes.
+// decoration and a trailer move by their modes; a second flier flies its
+// route over the flying points.
 TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndItsBodiesTravel)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1246,13 +1247,14 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
         { "hoverer", " 15", [](const FPawnEnd& E, const FMoves&) { return E.X > 0.f && E.Z > 25.f; } },
         { "climber", " 1 11 1 2 1", [](const FPawnEnd& E, const FMoves& M) { return M.TopZ > 200.f && E.Z < 30.f; } },
     };
+    // Some pawn of each case's modes ended as the case says.
     for (const FCase& Case : Cases)
     {
-        const std::string Name = PawnOf(Case.Modes);
-        ASSERT_FALSE(Name.empty()) << Case.What << "\n" << Run.Output;
-        const FPawnEnd End = FindPawnEnd(Run.Output, Name.c_str());
-        EXPECT_TRUE(Case.Holds(End, Pawns[Name])) << Case.What << " " << Name << " ended at " << End.X << ", " << End.Y
-                                                  << ", " << End.Z << "\n" << Run.Output;
+        UBOOL bHeld = 0;
+        for (const auto& [Name, Moves] : Pawns)
+            if ((Moves.Modes + " ").find(Case.Modes + " ") == 0)
+                bHeld |= Case.Holds(FindPawnEnd(Run.Output, Name.c_str()), Moves);
+        EXPECT_TRUE(bHeld) << Case.What << "\n" << Run.Output;
     }
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn \\w+: in PhysicsVolume\\d+ \\(water 1, ladder 0\\)")))
         << Run.Output;
@@ -1300,6 +1302,12 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     EXPECT_TRUE(Has(Run.Output, "Actor Decoration1: physics 0 at (1800.0, 400.0, 16.")) << Run.Output;
     const FPawnEnd Hoverer = FindPawnEnd(Run.Output, PawnOf(" 15").c_str());
     EXPECT_NEAR(LastPlace("Note1").X, Hoverer.X, 1.f) << Run.Output;
+    // The second flier's route runs over the flying points, and it flies toward its goal, 450 units east.
+    std::smatch Sky;
+    ASSERT_TRUE(std::regex_search(Run.Output, Sky, std::regex("AI (RouteWalker\\d+): route to (FlyingPathNode\\d+): ")))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "AI " + Sky.str(1) + ": reached " + Sky.str(2) + " at ")) << Run.Output;
+    EXPECT_GT(FindPawnEnd(Run.Output, "Pawn11").X, -1000.f) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

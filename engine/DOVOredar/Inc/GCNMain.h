@@ -154,7 +154,7 @@ struct FAIWatch
         AActor* MoveTarget = nullptr;      // of the MoveToward running at the last frame
         APawn*  Enemy = nullptr;
         AActor* Heard = nullptr;
-    } Minds[8];
+    } Minds[16];
     struct FDoor
     {
         AMoverDoor* Door = nullptr;

@@ -302,6 +302,12 @@ namespace
     // its volume), two flying points in the air, a jump pad, and a lift's
     // centre on the lift with an exit beside it, the lift tagged as theirs.
     const char* const YardLiftTagProperties = "LiftTag=YardLift";
+    // A second flier beside the first flying point, whose route walker
+    // flies it to the second (tagged YardSky).
+    const char* const YardSkyFlierProperties =
+        "Physics=4|AirSpeed=400.0|bCanFly=True|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardSkyDriverProperties = "bIsActive=True|Event=YardSky";
+    const char* const YardSkyGoalProperties = "Tag=YardSky";
     // Things thrown in the east half: a projectile flying south into the
     // wall, a decoration dropped from high up onto the floor, and a trailer
     // that follows the hoverer (AddPawnYard makes it its owner).
@@ -460,13 +466,15 @@ namespace
         { ContentPawnYardMap, "KSplineActor", 1700.0f, -1600.0f, 300.0f, YardSplineProperties },
         { ContentPawnYardMap, "Ladder", -1900.0f, 0.0f, 40.0f, "" },
         { ContentPawnYardMap, "FlyingPathNode", -1200.0f, 600.0f, 500.0f, "" },
-        { ContentPawnYardMap, "FlyingPathNode", -800.0f, 600.0f, 500.0f, "" },
+        { ContentPawnYardMap, "FlyingPathNode", -800.0f, 600.0f, 500.0f, YardSkyGoalProperties },
         { ContentPawnYardMap, "JumpPad", -600.0f, -800.0f, 40.0f, "" },
         { ContentPawnYardMap, "LiftCenter", -400.0f, -1600.0f, 140.0f, YardLiftTagProperties },
         { ContentPawnYardMap, "LiftExit", -250.0f, -1600.0f, 40.0f, YardLiftTagProperties },
         { ContentPawnYardMap, "Projectile", 1800.0f, -200.0f, 200.0f, YardProjectileProperties },
         { ContentPawnYardMap, "Decoration", 1800.0f, 400.0f, 700.0f, YardDecorationProperties },
         { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
+        { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
     };
 
     // The levels played with the single-player game, in the room.
