@@ -117,6 +117,95 @@ need "$BUILD/run.log" "^AI [A-Za-z0-9_]*: door [A-Za-z0-9_]* opens on Trigger[0-
   "run: the start map's sliding door did not open for the AI's pawn"
 echo "run: the start map's sliding door opened on its trigger for the AI's pawn"
 
+# The pawn yard, on a server: its pawns' ways of moving, each line of a pawn
+# no player controls as the program logs it ("Pawn P: physics M at ...",
+# "Pawn P: stands on B at ...", "Pawn P: in V (water W, ladder L) at ...",
+# and where each ended, "Pawn P at (x, y, z), physics M"). A pawn walks into
+# a pool, swims across it and falls out of it onto the floor (modes 1 3 2 1);
+# a flier flies into the west wall and slides along it (4, ending by the
+# wall); a spider crawls into the north wall and up it (9, ending above the
+# floor); a hoverer hovers east (15); a pawn walks into a ladder's volume,
+# climbs it, steps off at its top and falls back (1 11 1 2 1); a pawn lands
+# on a lift and rides it up (standing on the mover, ending above Z 300); a
+# vehicle drives the route its route walker searched to its goal ("AI C:
+# route to G: ...", "reached G"); a scout walks to a place, to a point
+# picked at random and toward a place past the network; a crate of the kit
+# sets its mass, damping and impact threshold and throws itself up; a
+# spline actor travels the curve through the yard's interpolation points;
+# a projectile, a falling decoration and a trailer move by their modes; and
+# a second flier flies its route over the flying points.
+run_program "$BUILD/yard.log" "the pawn yard" SERVER PawnYard -novideo "QUITAFTER=6"
+yard_modes=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): physics \([0-9]*\) at .*/\1 \2/p' "$BUILD/yard.log" |
+  awk '{ modes[$1] = modes[$1] " " $2 } END { for (p in modes) print p modes[p] " " }' | sort)
+printf '%s\n' "$yard_modes" | sed 's/^/run:   pawn yard modes: /'
+# Checks that some pawn whose modes ran through Modes (" 1 3 2 ") ended
+# where Test (awk, on "x y z") holds; Message says what it did.
+yard_need() {
+  local modes=$1 test=$2 message=$3 pawn end
+  for pawn in $(printf '%s\n' "$yard_modes" | awk -v m="$modes" 'index(substr($0, length($1) + 1), m) { print $1 }'); do
+    end=$(sed -n "s/^Pawn $pawn at (\([-0-9.]*\), \([-0-9.]*\), \([-0-9.]*\)), physics .*/\1 \2 \3/p" \
+      "$BUILD/yard.log" | tail -n 1)
+    if [ -n "$end" ] && echo "$end" | awk "{ exit !($test) }"; then
+      echo "run: the pawn yard's $pawn $message: it ended at ($end)"
+      return
+    fi
+  done
+  fail "run: the pawn yard's $message (no pawn of modes$modes did)"
+}
+yard_need " 1 3 2 1 " '$1 > -900' "walked into its pool, swam across and fell out onto the floor"
+yard_need " 4 " '$1 < -1950' "flew into the west wall and slid along it"
+yard_need " 9 " '$3 > 60' "crawled into the north wall and up it"
+yard_need " 15 " '$3 > 30 && $1 > -590' "hovered east"
+yard_need " 1 11 1 2 1 " '$3 < 30' "climbed its ladder, stepped off at its top and fell back"
+need "$BUILD/yard.log" "^Pawn [A-Za-z0-9_]*: in LadderVolume[0-9]* (water 0, ladder 1) at " \
+  "run: the pawn yard's climber was not in its ladder"
+need "$BUILD/yard.log" "^Pawn [A-Za-z0-9_]*: in PhysicsVolume[0-9]* (water 1, ladder 0) at " \
+  "run: the pawn yard's swimmer was not in its pool"
+rider=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): stands on Mover[0-9]* at .*/\1/p' "$BUILD/yard.log" | head -n 1)
+[ -n "$rider" ] || fail "run: no pawn of the pawn yard stood on its lift"
+ride=$(sed -n "s/^Pawn $rider at (.*, .*, \([-0-9.]*\)), physics .*/\1/p" "$BUILD/yard.log" | tail -n 1)
+if [ -z "$ride" ] || ! awk -v z="$ride" 'BEGIN { exit !(z > 300) }'; then
+  fail "run: the pawn yard's rider $rider did not ride its lift up (it ended at Z ${ride:-none})"
+fi
+echo "run: the pawn yard's $rider rode its lift up to Z $ride"
+drive=$(sed -n 's/^AI \(RouteWalker[0-9]*\): route to \([A-Za-z0-9_]*\): .*/\1 \2/p' "$BUILD/yard.log" | head -n 1)
+[ -n "$drive" ] || fail "run: the pawn yard's vehicle found no route"
+need "$BUILD/yard.log" "^AI ${drive% *}: reached ${drive#* } at " "run: the pawn yard's vehicle did not reach its goal ${drive#* }"
+echo "run: the pawn yard's vehicle, driven by ${drive% *}, reached its goal ${drive#* }"
+need "$BUILD/yard.log" "^AI YardScout[0-9]*: reached [A-Za-z]*[0-9]* at " \
+  "run: the pawn yard's scout did not walk to the point it picked"
+# The yard's crate set its own mass through the kit's natives ("Rigid body
+# C at (x, y, z), physics 13, kit actor 1, ..., mass 2.0" at the end).
+need "$BUILD/yard.log" "^Rigid body YardCrate[0-9]* at .*, physics 13, kit actor 1, .*, mass 2.0\$" \
+  "run: the pawn yard's crate did not make itself twice as heavy on the kit"
+echo "run: the pawn yard's crate made itself twice as heavy on the kit and threw itself up"
+# The spline actor travels the curve through the yard's interpolation points,
+# coming to each in turn ("Spline actor S: at point P, (x, y, z), frame F").
+splined=$(grep -c "^Spline actor [A-Za-z0-9_]*: at point InterpolationPoint[0-9]*, " "$BUILD/yard.log" || true)
+[ "$splined" -ge 3 ] || fail "run: the pawn yard's spline actor did not travel its points ($splined points)"
+echo "run: the pawn yard's spline actor came to $splined points of its curve"
+# Things thrown: the projectile flies south to the wall, the decoration falls
+# onto the floor and rests there (physics 0), the trailer follows the
+# hoverer east ("Actor A: physics M at ...", "Actor A: moves to (x, y, z), ...").
+thrown=$(sed -n 's/^Actor \(Projectile[0-9]*\): moves to (.*, \([-0-9.]*\), .*), frame .*/\2/p' "$BUILD/yard.log" | tail -n 1)
+if [ -z "$thrown" ] || ! awk -v y="$thrown" 'BEGIN { exit !(y < -2000) }'; then
+  fail "run: the pawn yard's projectile did not fly to the south wall (it ended at Y ${thrown:-none})"
+fi
+need "$BUILD/yard.log" "^Actor Decoration[0-9]*: physics 0 at (.*, .*, 1[0-9]\.[0-9]), " \
+  "run: the pawn yard's decoration did not fall onto the floor"
+trailed=$(sed -n 's/^Actor \(Note[0-9]*\): moves to (\([-0-9.]*\), .*/\2/p' "$BUILD/yard.log" | tail -n 1)
+if [ -z "$trailed" ] || ! awk -v x="$trailed" 'BEGIN { exit !(x > 0) }'; then
+  fail "run: the pawn yard's trailer did not follow the hoverer east (it ended at X ${trailed:-none})"
+fi
+echo "run: the pawn yard's projectile flew to Y $thrown, its decoration fell onto the floor, its trailer followed the hoverer to X $trailed"
+# A second flier's route walker flies it over the flying points to the one tagged as its goal.
+need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: route to FlyingPathNode[0-9]*: " \
+  "run: the pawn yard's flier found no route over the flying points"
+need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: reached FlyingPathNode[0-9]* at " \
+  "run: the pawn yard's flier did not reach its flying point"
+echo "run: the pawn yard's second flier flew its route to its flying point"
+echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
+
 # A client run of the map or URL Start (more words for the program may
 # follow): Log is its log, Frames and Sound what it shows and mixes.
 # Earlier files go first, so that nothing of an older run is checked.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <regex>
@@ -1288,6 +1289,111 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
     EXPECT_NE(Heard, std::string::npos) << Run.Output;
     EXPECT_NE(Run.Output.find(AI + "sees Pawn4\n"), std::string::npos) << Run.Output;
     EXPECT_LT(Run.Output.find("Player 0: pawn Pawn4 takes physics 1 at "), Heard) << Run.Output;
+}
+
+// The pawn yard on a server: each of its pawns moves its own way, as the
+// watch of the pawns no player controls logs it. The pawn walking east
+// swims across the pool and falls out of it onto the floor; the flier
+// slides along the west wall; the spider climbs the north wall; the
+// hoverer drifts east above the floor; the pawn walking west climbs the
+// ladder to its top, steps off and falls back; the pawn dropped onto the
+// lift rides it up; the vehicle's route walker drives it to its goal; the
+// scout walks to the point it picked at random; the crate of the kit makes
+// itself heavier and lands back on the floor after throwing itself up; the
+// spline actor travels its interpolation points; a projectile, a falling
+// decoration and a trailer move by their modes; a second flier flies its
+// route over the flying points.
+TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndItsBodiesTravel)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER PawnYard -novideo QUITAFTER=6",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // Each pawn's modes in order, the highest place it was logged at, and where it ended.
+    struct FMoves { std::string Modes; float TopZ = -1e9f; };
+    std::map<std::string, FMoves> Pawns;
+    const std::regex Mode("Pawn (\\w+): physics (\\d+) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+    for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Mode); It != std::sregex_iterator(); ++It)
+    {
+        FMoves& Moves = Pawns[It->str(1)];
+        Moves.Modes += " " + It->str(2);
+        Moves.TopZ = std::max(Moves.TopZ, std::stof(It->str(5)));
+    }
+    const auto PawnOf = [&](const std::string& Modes) {
+        for (const auto& [Name, Moves] : Pawns)
+            if ((Moves.Modes + " ").find(Modes + " ") == 0)
+                return Name;
+        return std::string();
+    };
+    struct FCase { const char* What; std::string Modes; std::function<bool(const FPawnEnd&, const FMoves&)> Holds; };
+    const FCase Cases[] = {
+        { "swimmer", " 1 3 2 1", [](const FPawnEnd& E, const FMoves&) { return E.X > -900.f && E.Z < 30.f; } },
+        { "flier", " 4", [](const FPawnEnd& E, const FMoves&) { return E.X < -1950.f && E.Z > 400.f; } },
+        { "spider", " 9", [](const FPawnEnd& E, const FMoves&) { return E.Y > 2000.f && E.Z > 60.f; } },
+        { "hoverer", " 15", [](const FPawnEnd& E, const FMoves&) { return E.X > 0.f && E.Z > 25.f; } },
+        { "climber", " 1 11 1 2 1", [](const FPawnEnd& E, const FMoves& M) { return M.TopZ > 200.f && E.Z < 30.f; } },
+    };
+    // Some pawn of each case's modes ended as the case says.
+    for (const FCase& Case : Cases)
+    {
+        UBOOL bHeld = 0;
+        for (const auto& [Name, Moves] : Pawns)
+            if ((Moves.Modes + " ").find(Case.Modes + " ") == 0)
+                bHeld |= Case.Holds(FindPawnEnd(Run.Output, Name.c_str()), Moves);
+        EXPECT_TRUE(bHeld) << Case.What << "\n" << Run.Output;
+    }
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn \\w+: in PhysicsVolume\\d+ \\(water 1, ladder 0\\)")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn \\w+: in LadderVolume\\d+ \\(water 0, ladder 1\\)")))
+        << Run.Output;
+    // The rider stands on the lift and ends at its top, 256 units up.
+    std::smatch Rider;
+    ASSERT_TRUE(std::regex_search(Run.Output, Rider, std::regex("Pawn (\\w+): stands on Mover\\d+ at "))) << Run.Output;
+    EXPECT_GT(FindPawnEnd(Run.Output, Rider.str(1).c_str()).Z, 300.f) << Run.Output;
+    // The vehicle's route, and its goal reached.
+    std::smatch Route;
+    ASSERT_TRUE(std::regex_search(Run.Output, Route, std::regex("AI (RouteWalker\\d+): route to (\\w+): \\w+")))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "AI " + Route.str(1) + ": reached " + Route.str(2) + " at ")) << Run.Output;
+    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "Vehicle0");
+    EXPECT_NEAR(Vehicle.X, 600.f, 60.f) << Run.Output;
+    EXPECT_NEAR(Vehicle.Y, 700.f, 60.f) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached [A-Za-z]+\\d+ at "))) << Run.Output;
+    // The crate made itself heavier through the kit's natives, and lies on the floor after its throw.
+    std::smatch Crate;
+    ASSERT_TRUE(std::regex_search(Run.Output, Crate, std::regex("Rigid body YardCrate\\d+ at \\(([-0-9.]+), ([-0-9.]+), "
+                                                                 "([-0-9.]+)\\), physics 13, kit actor 1, .*, mass ([0-9.]+)\n")))
+        << Run.Output;
+    EXPECT_FLOAT_EQ(std::stof(Crate.str(4)), 2.f) << Run.Output;
+    EXPECT_LT(std::stof(Crate.str(3)), 60.f) << Run.Output;
+    // The spline actor comes to its points in their order and stops at the last but one, (1700, 0, 300).
+    std::vector<std::string> Points;
+    const std::regex Point("Spline actor \\w+: at point (\\w+), ");
+    for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Point); It != std::sregex_iterator(); ++It)
+        Points.push_back(It->str(1));
+    EXPECT_EQ(Points, (std::vector<std::string>{ "InterpolationPoint3", "InterpolationPoint4", "InterpolationPoint5",
+                                                 "InterpolationPoint6" }))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Rigid body KSplineActor0 at (1700.0, 0.0, 300.0), ")) << Run.Output;
+    // The projectile flies to the south wall, the decoration falls onto the
+    // floor and rests (its 16 high above it), the trailer keeps to the hoverer.
+    const auto LastPlace = [&](const std::string& Actor) {
+        FPawnEnd Place;
+        const std::regex Moved("Actor " + Actor + ": (?:moves to|physics \\d+ at) \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+        for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Moved); It != std::sregex_iterator(); ++It)
+            Place = { std::stof(It->str(1)), std::stof(It->str(2)), std::stof(It->str(3)) };
+        return Place;
+    };
+    EXPECT_LT(LastPlace("Projectile0").Y, -2000.f) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Actor Decoration1: physics 0 at (1800.0, 400.0, 16.")) << Run.Output;
+    const FPawnEnd Hoverer = FindPawnEnd(Run.Output, PawnOf(" 15").c_str());
+    EXPECT_NEAR(LastPlace("Note1").X, Hoverer.X, 1.f) << Run.Output;
+    // The second flier's route runs over the flying points, and it flies toward its goal, 450 units east.
+    std::smatch Sky;
+    ASSERT_TRUE(std::regex_search(Run.Output, Sky, std::regex("AI (RouteWalker\\d+): route to (FlyingPathNode\\d+): ")))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "AI " + Sky.str(1) + ": reached " + Sky.str(2) + " at ")) << Run.Output;
+    EXPECT_GT(FindPawnEnd(Run.Output, "Pawn11").X, -1000.f) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

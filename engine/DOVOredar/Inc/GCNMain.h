@@ -43,6 +43,7 @@ class UEngine;
 class ULevel;
 class AActor;
 class APawn;
+class APhysicsVolume;
 class AAIController;
 class AMoverDoor;
 
@@ -153,7 +154,7 @@ struct FAIWatch
         AActor* MoveTarget = nullptr;      // of the MoveToward running at the last frame
         APawn*  Enemy = nullptr;
         AActor* Heard = nullptr;
-    } Minds[8];
+    } Minds[16];
     struct FDoor
     {
         AMoverDoor* Door = nullptr;
@@ -167,6 +168,37 @@ struct FAIWatch
 // trigger for its pawn, and each pawn it took for its enemy ("sees") or its
 // look-at target ("hears").
 void      ReportAIMotion(UEngine* Engine, FAIWatch& Watch);
+// What the main loop last told of the pawns of the level it plays that no
+// player controls, a few dozen of them (the rest are not followed).
+struct FPawnWatch
+{
+    ULevel* Level = nullptr;
+    struct FBody
+    {
+        APawn*          Pawn = nullptr;
+        BYTE            Physics = 0;
+        AActor*         Base = nullptr;        // other than the level
+        APhysicsVolume* Volume = nullptr;      // other than the level's own
+    } Bodies[32];
+    AActor* SplinePoint = nullptr;             // the spline actor's current point
+    struct FThrown
+    {
+        AActor* Actor = nullptr;
+        BYTE    Physics = 0;
+        FVector Place = FVector(0.f, 0.f, 0.f);    // at its last line
+    } Thrown[8];                                   // projectiles, decorations, trailers
+};
+// Called after each frame: a line for each such pawn when it is first seen
+// and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
+// frame F"), when it comes to stand on an actor other than the level ("Pawn
+// P: stands on B at ..."), and when it enters a volume other than the
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
+// first spline actor, each interpolation point it comes to ("Spline actor
+// S: at point P, (x, y, z), frame F"); and for each projectile, decoration
+// or trailer, its physics mode when first seen and at each change, and
+// every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
+// at (x, y, z), frame F", "Actor A: moves to (x, y, z), frame F").
+void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -1275,6 +1275,9 @@ UBOOL MakeClientScripts()
         MakeRouteWalker();
         MakePlayerCamera();
         MakeGalleryShadowClass();
+        MakeYardScout();
+        MakePawnVolumeChange();
+        MakeYardCrate();
     }
     catch (const std::exception& Refused)
     {

@@ -121,10 +121,13 @@ USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSke
 UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written);
 
 // The maps written, in order: "Entry", the start map "testleve2", the
-// front end's "MenuOut", the tutorial level "K00TutoLook" and the
-// split-screen map ContentMultiplayerMap, "M02Multi".
-extern const char* const ContentMaps[5];
+// front end's "MenuOut", the tutorial level "K00TutoLook", the
+// split-screen map ContentMultiplayerMap, "M02Multi", and the pawn yard
+// ContentPawnYardMap, "PawnYard", where pawns swim, fly, crawl, hover,
+// climb, ride a lift and drive.
+extern const char* const ContentMaps[6];
 extern const char* const ContentMultiplayerMap;
+extern const char* const ContentPawnYardMap;
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
@@ -192,6 +195,20 @@ extern const char* const ContentFlagClass;
 // to the trigger of any shut door on its route, and takes the player it
 // sees for its enemy and what it hears for its look-at target.
 extern const char* const ContentRouteWalkerClass;
+// The pawn yard's scout, "YardScout" in the game's package: an AI controller
+// that walks its pawn to a place, to a point picked at random and along a
+// route toward a place, then asks its reach and sight questions
+// (YardScripts.cpp). MakeYardScout makes the class with the client scripts.
+extern const char* const ContentYardScoutClass;
+void MakeYardScout();
+// Pawn.PhysicsVolumeChange: a pawn entering water swims, one entering a
+// ladder's volume climbs it (YardScripts.cpp).
+void MakePawnVolumeChange();
+// The pawn yard's crate, "YardCrate" in the game's package: a rigid crate of
+// the kit that makes itself 2 heavy, sets its damping and impact threshold,
+// reads them back and throws itself up spinning when play begins.
+extern const char* const ContentYardCrateClass;
+void MakeYardCrate();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
 class UConvexVolume;

@@ -250,6 +250,86 @@ namespace
         "MaxPointsPerTrail=24|DistanceThreshold=12.0|TrailShadeType=3|DrawStyle=3|UseCrossedSheets=True|"
         "Texture=Texture'testleve2.RoomStripes'";
 
+    // The pawn yard (ContentPawnYardMap): the room's west half holds a pawn
+    // for each way of moving without a floor to walk on or with one that
+    // moves, each kept going by the acceleration it is placed with and
+    // driven by a plain AI controller placed after it, and in the east half
+    // a vehicle walking its route. Every pawn is 22 x 22.
+    const char* const YardPawnProperties =
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
+        "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
+    // A pool of water (a volume of its cylinder, 600 across and 256 deep on
+    // the floor; its point checks find it only as it stops swept boxes),
+    // and a pawn walking east into it: it swims across, leaves the water on
+    // the far side, falls to the floor and walks on.
+    const char* const YardWaterProperties =
+        "bWaterVolume=True|Priority=3|bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=300.0|CollisionHeight=128.0|"
+        "FluidFriction=2.4|TerminalVelocity=2000.0";
+    const char* const YardSwimmerProperties =
+        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=1200.0,Y=0.0,Z=0.0)";
+    // A flier heading west, a little upward, into the west wall, along which it slides.
+    const char* const YardFlierProperties = "Physics=4|AirSpeed=400.0|Acceleration=(X=-2000.0,Y=0.0,Z=300.0)";
+    // A spider crawling north on the floor into the north wall, up which it climbs.
+    const char* const YardSpiderProperties = "Physics=9|GroundSpeed=400.0|Acceleration=(X=0.0,Y=2000.0,Z=0.0)";
+    // A hoverer above the floor drifting east, held up by its hover spring.
+    const char* const YardHovererProperties = "Physics=15|AirSpeed=300.0|Acceleration=(X=1000.0,Y=0.0,Z=0.0)";
+    // A ladder up the west wall (a volume of its cylinder, 240 high from the
+    // floor, climbed up Z facing the wall), and a pawn walking west into it:
+    // it climbs to the ladder's top, steps off walking and falls back.
+    const char* const YardLadderProperties =
+        "bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=80.0|CollisionHeight=120.0|ClimbDir=(X=0.0,Y=0.0,Z=1.0)|"
+        "LookDir=(X=-1.0,Y=0.0,Z=0.0)|bNoPhysicalLadder=True|Priority=2";
+    const char* const YardClimberProperties =
+        "Physics=1|LadderSpeed=200.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
+    // A lift of the crate's box (AddPawnYard gives it its mesh) rising 256
+    // units in a second, and a pawn dropped onto it that rides it up.
+    const char* const YardLiftProperties =
+        "DrawType=8|Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=-400.0,Y=-1600.0,Z=64.0)|"
+        "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
+        "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0|Tag=YardLift";
+    const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
+    // A vehicle walking the route its route walker searches to the point tagged YardGoal.
+    const char* const YardVehicleProperties =
+        "Physics=1|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
+    const char* const YardGoalProperties = "Tag=YardGoal";
+    // A spline actor of the crate's box (AddPawnYard gives it its mesh and
+    // chains the yard's interpolation points for it, in the order placed)
+    // that travels the curve through them at a segment a second.
+    const char* const YardSplineProperties = "DrawType=8|Physics=7";
+    const char* const YardSplinePointProperties = "RateModifier=1.0";
+    // The network's special points in the west half, beside what they
+    // serve: a ladder point at the foot of the ladder (AddPawnYard gives it
+    // its volume), two flying points in the air, a jump pad, and a lift's
+    // centre on the lift with an exit beside it, the lift tagged as theirs.
+    const char* const YardLiftTagProperties = "LiftTag=YardLift";
+    // A second flier beside the first flying point, whose route walker
+    // flies it to the second (tagged YardSky).
+    const char* const YardSkyFlierProperties =
+        "Physics=4|AirSpeed=400.0|bCanFly=True|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardSkyDriverProperties = "bIsActive=True|Event=YardSky";
+    const char* const YardSkyGoalProperties = "Tag=YardSky";
+    // Things thrown in the east half: a projectile flying south into the
+    // wall, a decoration dropped from high up onto the floor, and a trailer
+    // that follows the hoverer (AddPawnYard makes it its owner).
+    const char* const YardProjectileProperties =
+        "Physics=6|Velocity=(X=0.0,Y=-800.0,Z=0.0)|bCollideWorld=True|CollisionRadius=8.0|CollisionHeight=8.0|"
+        "MaxSpeed=800.0";
+    const char* const YardDecorationProperties =
+        "Physics=2|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardTrailerProperties = "Physics=10";
+    // The yard's crate (YardScripts.cpp) dropped onto the east floor, of the
+    // crate's box (AddPawnYard gives it its mesh), that throws itself up.
+    const char* const YardCrateProperties =
+        "DrawType=8|bBlockKarma=True|Physics=13|KEnabled=True|bCollideActors=True|bBlockActors=True|"
+        "bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
+    // A pawn dropped onto the east floor for the scout (YardScripts.cpp) that drives it.
+    const char* const YardScoutProperties =
+        "Physics=2|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "bCanWalk=True|bCanJump=True|JumpZ=400.0|MaxFallSpeed=1200.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
     // holds one of each kind: on the left the emitters, the rope, the rigid
@@ -358,13 +438,55 @@ namespace
         // A steam vent on the player's left at the start, unseen, that
         // scalds the player's pawn now and then (HudScripts.cpp).
         { "testleve2", ContentHazardClass, 0.0f, -400.0f, 40.0f, "" },
+        // The pawn yard: its player start, then each moving pawn and its mind.
+        { ContentPawnYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
+        { ContentPawnYardMap, "PhysicsVolume", -1200.0f, -1200.0f, 128.0f, YardWaterProperties },
+        { ContentPawnYardMap, "Pawn", -1700.0f, -1200.0f, 22.2f, YardSwimmerProperties },
+        { ContentPawnYardMap, "AIController", -1700.0f, -1200.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -1700.0f, 1200.0f, 400.0f, YardFlierProperties },
+        { ContentPawnYardMap, "AIController", -1700.0f, 1200.0f, 400.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -1200.0f, 1700.0f, 22.2f, YardSpiderProperties },
+        { ContentPawnYardMap, "AIController", -1200.0f, 1700.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -600.0f, 1200.0f, 120.0f, YardHovererProperties },
+        { ContentPawnYardMap, "AIController", -600.0f, 1200.0f, 120.0f, ThinkerProperties },
+        { ContentPawnYardMap, "LadderVolume", -1900.0f, 0.0f, 120.0f, YardLadderProperties },
+        { ContentPawnYardMap, "Pawn", -1650.0f, 0.0f, 22.2f, YardClimberProperties },
+        { ContentPawnYardMap, "AIController", -1650.0f, 0.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Mover", -400.0f, -1600.0f, 64.0f, YardLiftProperties },
+        { ContentPawnYardMap, "Pawn", -400.0f, -1600.0f, 150.0f, YardRiderProperties },
+        { ContentPawnYardMap, "AIController", -400.0f, -1600.0f, 150.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Vehicle", 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, 600.0f, -1200.0f, 22.2f, YardDriverProperties },
+        { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", 600.0f, 700.0f, 40.0f, YardGoalProperties },
+        { ContentPawnYardMap, "Pawn", 1200.0f, -900.0f, 60.0f, YardScoutProperties },
+        { ContentPawnYardMap, ContentYardScoutClass, 1200.0f, -900.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, ContentYardCrateClass, 1500.0f, 1500.0f, 100.0f, YardCrateProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, -1600.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, -1000.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1300.0f, -500.0f, 400.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, 0.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "InterpolationPoint", 1700.0f, 600.0f, 300.0f, YardSplinePointProperties },
+        { ContentPawnYardMap, "KSplineActor", 1700.0f, -1600.0f, 300.0f, YardSplineProperties },
+        { ContentPawnYardMap, "Ladder", -1900.0f, 0.0f, 40.0f, "" },
+        { ContentPawnYardMap, "FlyingPathNode", -1200.0f, 600.0f, 500.0f, "" },
+        { ContentPawnYardMap, "FlyingPathNode", -800.0f, 600.0f, 500.0f, YardSkyGoalProperties },
+        { ContentPawnYardMap, "JumpPad", -600.0f, -800.0f, 40.0f, "" },
+        { ContentPawnYardMap, "LiftCenter", -400.0f, -1600.0f, 140.0f, YardLiftTagProperties },
+        { ContentPawnYardMap, "LiftExit", -250.0f, -1600.0f, 40.0f, YardLiftTagProperties },
+        { ContentPawnYardMap, "Projectile", 1800.0f, -200.0f, 200.0f, YardProjectileProperties },
+        { ContentPawnYardMap, "Decoration", 1800.0f, 400.0f, 700.0f, YardDecorationProperties },
+        { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
+        { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
     };
 
     // The levels played with the single-player game, in the room.
     UBOOL IsPlayedLevel(const char* Name)
     {
         return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
-               appStricmp(Name, ContentMultiplayerMap) == 0;
+               appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0;
     }
 
     /*-------------------------------------------------------------------------
@@ -849,6 +971,46 @@ namespace
         }
         return 1;
     }
+
+    // The pawn yard's finish: every pawn takes the yard's size and
+    // collision, the lift, the crate and the spline actor the crate's box,
+    // the interpolation points are chained for the spline actor, the
+    // ladder point takes the ladder's volume and the trailer the hoverer
+    // for its owner.
+    UBOOL AddPawnYard(UPackage* Package, ULevel* Level)
+    {
+        UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
+        AMover* const Lift = LastPlaced<AMover>(Level);
+        AActor* Crate = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Crate; i++)
+            if (Level->Actors(i) && appStricmp(Level->Actors(i)->GetClass()->GetName(), ContentYardCrateClass) == 0)
+                Crate = Level->Actors(i);
+        AKSplineActor* const Spline = LastPlaced<AKSplineActor>(Level);
+        if (!Box || !Lift || !Crate || !Spline)
+            return 0;
+        Lift->StaticMesh = Crate->StaticMesh = Spline->StaticMesh = Box;
+        AInterpolationPoint* Last = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AInterpolationPoint* const Point = Cast<AInterpolationPoint>(Level->Actors(i)))
+            {
+                (Last ? Last->Next : Spline->StartingInterpolationPoint) = Point;
+                Last = Point;
+            }
+        if (!Last)
+            return 0;
+        // The trailer follows the hoverer, the yard's pawn of that mode.
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering)
+                if (AActor* const Trailer = LastPlaced<ANote>(Level))
+                    Trailer->Owner = Pawn;
+        ALadder* const Foot = LastPlaced<ALadder>(Level);
+        if (Foot)
+            Foot->MyLadder = LastPlaced<ALadderVolume>(Level);
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
+                return 0;
+        return 1;
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -968,7 +1130,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 }
 
 const char* const ContentMultiplayerMap = "M02Multi";
-const char* const ContentMaps[5] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi" };
+const char* const ContentPawnYardMap = "PawnYard";
+const char* const ContentMaps[6] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard" };
 
 namespace
 {
@@ -1080,6 +1243,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddGallery(Package, Level))
+        return 0;
+    if (appStricmp(Name, ContentPawnYardMap) == 0 && !AddPawnYard(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0)
     {

@@ -1,0 +1,129 @@
+/*=============================================================================
+    GCNPawnWatch.cpp: the log lines that follow how the pawns of the level
+    a run plays move, frame by frame, apart from the players' own (their
+    watch says more of them): each change of a pawn's physics mode, each
+    actor other than the level that it comes to stand on, and each volume
+    other than the level's own that it enters; each point of its path the
+    level's first spline actor comes to; and how projectiles, decorations
+    and trailers move.
+=============================================================================*/
+#include "GCNMain.h"
+#include "Engine.h"
+
+namespace
+{
+
+FPawnWatch::FBody* BodyOf(FPawnWatch& Watch, APawn* Pawn, UBOOL& bNew)
+{
+    bNew = 0;
+    for (FPawnWatch::FBody& Body : Watch.Bodies)
+        if (Body.Pawn == Pawn)
+            return &Body;
+    for (FPawnWatch::FBody& Body : Watch.Bodies)
+        if (!Body.Pawn)
+        {
+            Body = FPawnWatch::FBody();
+            Body.Pawn = Pawn;
+            bNew = 1;
+            return &Body;
+        }
+    return nullptr;
+}
+
+void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
+{
+    APawn* const Pawn = Body.Pawn;
+    const FVector& At = Pawn->Location;
+    if (bNew || Pawn->Physics != Body.Physics)
+    {
+        Body.Physics = Pawn->Physics;
+        GLog->Logf("Pawn %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Pawn->Physics, At.X, At.Y,
+                   At.Z, GFrameCount);
+    }
+    AActor* const Base = Pawn->Base && Pawn->Base != Pawn->Level ? Pawn->Base : nullptr;
+    if (Base != Body.Base)
+    {
+        Body.Base = Base;
+        if (Base)
+            GLog->Logf("Pawn %s: stands on %s at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Base->GetName(), At.X,
+                       At.Y, At.Z, GFrameCount);
+    }
+    APhysicsVolume* const Own = Pawn->Level ? Pawn->Level->GetDefaultPhysicsVolume() : nullptr;
+    APhysicsVolume* const Volume = Pawn->PhysicsVolume != Own ? Pawn->PhysicsVolume : nullptr;
+    if (Volume != Body.Volume)
+    {
+        Body.Volume = Volume;
+        if (Volume)
+            GLog->Logf("Pawn %s: in %s (water %i, ladder %i) at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(),
+                       Volume->GetName(), Volume->bWaterVolume ? 1 : 0, Volume->IsA(ALadderVolume::StaticClass()) ? 1 : 0,
+                       At.X, At.Y, At.Z, GFrameCount);
+    }
+}
+
+// A projectile, decoration or trailer: its mode changes, and where it moved.
+void WatchThrown(FPawnWatch& Watch, AActor* Actor)
+{
+    FPawnWatch::FThrown* Seen = nullptr;
+    for (FPawnWatch::FThrown& Entry : Watch.Thrown)
+        if (Entry.Actor == Actor || (!Seen && !Entry.Actor))
+            Seen = &Entry;
+    if (!Seen)
+        return;
+    const FVector& At = Actor->Location;
+    if (Seen->Actor != Actor || Seen->Physics != Actor->Physics)
+    {
+        Seen->Actor = Actor;
+        Seen->Physics = Actor->Physics;
+        Seen->Place = At;
+        GLog->Logf("Actor %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
+                   At.Z, GFrameCount);
+    }
+    else if (GFrameCount % PLAYER_PlaceFrames == 0 && At != Seen->Place)
+    {
+        Seen->Place = At;
+        GLog->Logf("Actor %s: moves to (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), At.X, At.Y, At.Z, GFrameCount);
+    }
+}
+
+} // namespace
+
+void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (!Level)
+        return;
+    if (Level != Watch.Level)
+        Watch = FPawnWatch{ Level };
+    // A pawn gone since the last frame frees its record.
+    for (FPawnWatch::FBody& Body : Watch.Bodies)
+        if (Body.Pawn && (Level->Actors.FindItemIndex(Body.Pawn) == INDEX_NONE || Body.Pawn->bDeleteMe))
+            Body = FPawnWatch::FBody();
+    for (FPawnWatch::FThrown& Entry : Watch.Thrown)
+        if (Entry.Actor && (Level->Actors.FindItemIndex(Entry.Actor) == INDEX_NONE || Entry.Actor->bDeleteMe))
+            Entry = FPawnWatch::FThrown();
+    UBOOL bSplineSeen = 0;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AKSplineActor* const Spline = bSplineSeen ? nullptr : Cast<AKSplineActor>(Level->Actors(i));
+        if (Spline && !Spline->bDeleteMe)
+        {
+            bSplineSeen = 1;
+            if (Spline->CurrentInterpPoint != Watch.SplinePoint && Spline->CurrentInterpPoint)
+                GLog->Logf("Spline actor %s: at point %s, (%.1f, %.1f, %.1f), frame %i", Spline->GetName(),
+                           Spline->CurrentInterpPoint->GetName(), Spline->Location.X, Spline->Location.Y,
+                           Spline->Location.Z, GFrameCount);
+            Watch.SplinePoint = Spline->CurrentInterpPoint;
+        }
+        AActor* const Actor = Level->Actors(i);
+        if (Actor && !Actor->bDeleteMe
+            && (Actor->IsA(AProjectile::StaticClass()) || Actor->IsA(ADecoration::StaticClass()) || Actor->Physics == PHYS_Trailer))
+            WatchThrown(Watch, Actor);
+        APawn* const Pawn = Cast<APawn>(Actor);
+        if (!Pawn || Pawn->bDeleteMe || (Pawn->Controller && Pawn->Controller->IsA(APlayerController::StaticClass())))
+            continue;
+        UBOOL bNew = 0;
+        if (FPawnWatch::FBody* const Body = BodyOf(Watch, Pawn, bNew))
+            WatchBody(*Body, bNew);
+    }
+}
