@@ -2675,6 +2675,8 @@ TEST_F(ProgramStartTest, AShotThatHitsThrowsSparksThereThatShowAndGoASecondLater
     ASSERT_TRUE(std::regex_search(Longer.Output, K, Sparks)) << Longer.Output;
     EXPECT_FALSE(Has(Longer.Output, "Emitter " + K[2].str() + ": ")) << Longer.Output;
     EXPECT_TRUE(Has(Longer.Output, "Emitter Emitter2: 1 emitters, ")) << Longer.Output;
+}
+
 // The start map's gallery, seen from its own view (a disc written with
 // -gallery): the client names every piece it drew, one of each material
 // kind, sprite style, the statue and its shadow; with all of them undrawn

@@ -83,6 +83,8 @@ namespace
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
+    }
+
     int CheckShownPieces(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
