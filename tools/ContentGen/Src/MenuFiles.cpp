@@ -35,6 +35,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "GCTex.h"
+#include "MultiplayerMenus.h"
 
 #include "FontWriter.h"
 #include "PackageWriter.h"
@@ -87,6 +88,12 @@ namespace
         { "hudframe.tga", "HUDFRAME", 32 },
         { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
+    // The split-screen set-up's pages: plain pictures of their own, and the menu font's page.
+    const FMenuPicture MultiplayerPictures[] = {
+        { "mpbackdrop.tga", "MPBACKDROP", 64 },
+        { "mpbutton.tga", "MPBUTTON", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
+    };
 
     // A UI colour word: alpha in the top byte, red in the low one.
     uint32_t ColorWord(FColor C) { return (uint32_t)C.A << 24 | (uint32_t)C.B << 16 | (uint32_t)C.G << 8 | C.R; }
@@ -102,6 +109,7 @@ namespace
         { "Hud", HudPictures, ARRAY_COUNT(HudPictures) },
         { "Common", CommonPictures, ARRAY_COUNT(CommonPictures) },
         { "HudMulti", HudMultiPictures, ARRAY_COUNT(HudMultiPictures) },
+        { "Multiplayer", MultiplayerPictures, ARRAY_COUNT(MultiplayerPictures) },
     };
 
     std::string Bytes(const std::vector<uint8_t>& Data) { return std::string(Data.begin(), Data.end()); }
@@ -280,6 +288,8 @@ namespace
         return Keys;
     }
 
+#include "MultiplayerPages.inl"
+
     std::string MenusPackage()
     {
         WPackage Package = MenuFontPackage("Menus", MenusPictures);
@@ -319,7 +329,8 @@ namespace
         const WArea MainPage =
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
-                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS") });
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS"),
+                              MultiplayerEntryButton() });
         // The acts, each open once one of its levels was played; the first leads to its chapters.
         std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
         const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
@@ -755,7 +766,7 @@ namespace
 
 std::string TuffaIniText()
 {
-    return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
+    return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Multiplayer.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
@@ -792,7 +803,8 @@ std::string TuffaIniText()
            "\r\n[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti3\r\nPAGE=HudMulti2\r\nPAGE=HudMulti1\r\n"
            "PAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
            "[INGAMEMPHORIZ]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
-           "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n";
+           "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n" +
+           MultiplayerIniText();
 }
 
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
@@ -801,7 +813,8 @@ std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
              { "../tuffa/MenuFont.tff", MenuFont() },
              { "../tuffa/Common.tfb", CommonPackage() },
              { "../tuffa/Hud.tfb", HudPackage() },
-             { "../tuffa/HudMulti.tfb", HudMultiPackage() } };
+             { "../tuffa/HudMulti.tfb", HudMultiPackage() },
+             { "../tuffa/Multiplayer.tfb", MultiplayerPackage() } };
 }
 
 UBOOL WriteMenuTextures(std::vector<FContentFile>& Written)
