@@ -150,12 +150,9 @@ void StringServer::UnRegisterStringTable(StringTable* table)
 
 StringResource* StringServer::FindStringResource(const StringResourceExternalId& id) const
 {
-    // Several packages may each bring a table of one name: the first that
-    // holds the string answers.
     for (StringTable* table : m_tables)
         if (table->GetId() == Id(id.m_stringTableId))
-            if (StringResource* found = table->GetStringResource(Id(id.m_stringResourceId)))
-                return found;
+            return table->GetStringResource(Id(id.m_stringResourceId));
     return nullptr;
 }
 

@@ -437,6 +437,7 @@ namespace
         }
         // The profile page's hint, which its text names by its key ("##" and the key).
         Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
+        AddMultiplayerStrings(Package);
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));

@@ -135,6 +135,14 @@ namespace multiplayer_pages
     }
 }
 
+// The set-up's texts join the menus' localisation table (the package
+// "Common" holds it: only the first table of a name is looked in).
+void AddMultiplayerStrings(WPackage& Package)
+{
+    for (const auto& [Key, Text] : multiplayer_pages::Strings)
+        Package.strings.push_back({ Crc(Key), Text });
+}
+
 // The main page's way into the split-screen set-up.
 WElement MultiplayerEntryButton()
 {
@@ -147,10 +155,6 @@ std::string MultiplayerPackage()
 {
     using namespace multiplayer_pages;
     WPackage Package = MenuFontPackage("Multiplayer", MultiplayerPictures);
-    Package.stringTablePresence = 1;
-    Package.stringTableName = "IngameLocalization";
-    for (const auto& [Key, Text] : Strings)
-        Package.strings.push_back({ Crc(Key), Text });
     // The check boxes' look is a check-box area.
     WArea BoxFace = LabelledButtonArea("MPBoxFace", "MPBUTTON", MP_BoxW, MP_BoxH, 10, 14, MENU_FontSize);
     BoxFace.type = 3;
