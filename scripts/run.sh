@@ -376,7 +376,8 @@ fi
 # player's controller and pawn, the multiplayer HUD actor and its HUD page;
 # when the match ends each shows the scoreboard, its lines the players'
 # names. Its frames go to $OUT/split/; the set-up's pages and the
-# scoreboard must show their texts.
+# scoreboard must show their texts, and the match's frames before the
+# scoreboards each viewport's room.
 split_road=$("$BUILD/tools/ContentGen/ashgrove-content" --split-screen-script 2 mp)
 split_end=$(printf '%s\n' "$split_road" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
 rm -rf "$OUT/split" "$OUT/splitflash"
@@ -406,6 +407,11 @@ if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/split.log" "$OUT/split" \
   Main MultiplayerCount MultiplayerConfig1 MultiplayerSkinChoice0 MultiplayerBonusChoice0 MultiplayerWaitScreen0 \
   Dead_ScoreBoard_Multi_DM00; then
   fail "run: a split-screen set-up page or the scoreboard did not draw its texts where it placed them"
+fi
+# The match's frames before its scoreboards: each viewport draws its room.
+board=$(sed -n 's/^Menu frame \([0-9]*\): page Dead_ScoreBoard_Multi_DM00 on top.*/\1/p' "$BUILD/split.log" | head -n 1)
+if ! "$BUILD/tests/ashgrove-run-check" --viewports "$BUILD/split.log" "$OUT/split" $((${board:-30} - 30)) "${board:-0}"; then
+  fail "run: a viewport of the split-screen match does not show its room"
 fi
 echo "run: the split-screen road: main, multiplayer, 2 players, the cache's map, skins, bonuses, the match in two viewports, the scoreboard"
 
