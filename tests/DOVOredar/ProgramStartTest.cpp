@@ -1923,8 +1923,10 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     FMenuScript Script(3.0);
     SplitScreenMatch(Script, 3);
+    const fs::path Frames = Root / "split";
     const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 6),
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() +
+                                    "' ASHGROVE_SCRIPT='" + Script.Text + "'");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"DEATHMATCH\", cache record 0\n"))
         << Run.Output;
@@ -1952,6 +1954,16 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
             << Run.Output;
     }
     EXPECT_FALSE(Has(Run.Output, "Viewport 3:")) << Run.Output;
+    // The map loaded behind the loading screen draws its room in each
+    // quarter, on the match's frames before the scoreboards cover them.
+    std::smatch Board;
+    ASSERT_TRUE(std::regex_search(Run.Output, Board, std::regex("Menu frame (\\d+): page Dead_ScoreBoard_Multi_DM00 on top")))
+        << Run.Output;
+    const uint64_t Covered = std::stoull(Board.str(1));
+    const RunOutput::FViewportCheck Split = RunOutput::CheckViewports(Run.Output, Frames, Covered - 30, Covered);
+    EXPECT_EQ(Split.Viewports.size(), 3u);
+    for (const std::string& Fault : Split.Faults)
+        ADD_FAILURE() << Fault;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
