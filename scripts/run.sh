@@ -39,8 +39,9 @@
 # A third run, a client on the front end's map "MenuOut", walks the front end
 # by its remote script to the tutorial level (see below) and exits cleanly;
 # every page it passes must show its texts, and the tutorial level its
-# tutorial panel. The second build then runs once,
-# to its reset.
+# tutorial panel. Another, on a flash memory of its own, walks from the main
+# page through the multiplayer set-up pages into a split-screen match of two
+# players (see below). The second build then runs once, to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
@@ -553,6 +554,58 @@ fi
 echo "run: the tutorial level shows the tutorial's panel over its HUD"
 front_end_known_profile
 
+# The split-screen match, walked from the front end by the content
+# generator's road script on a flash memory of its own: a new profile "mp",
+# the main page's multiplayer button, two players on the player-count page,
+# the second map on the configuration page, whose game types, maps and
+# weapons are the content cache's records ("Multiplayer set-up: ... offered
+# as ..., cache record N"), and its start, which splits the screen in four:
+# on his own quarter and with his own remote each player validates his
+# skin (the second steps to his next one first) and his bonus, and the last
+# to wait launches the match ("START M02Multi?..."). The match splits the
+# screen in two, one above the other: each viewport has its remote, its
+# player's controller and pawn, the multiplayer HUD actor and its HUD page;
+# when the match ends each shows the scoreboard, its lines the players'
+# names. Its frames go to $OUT/split/; the set-up's pages and the
+# scoreboard must show their texts, and the match's frames before the
+# scoreboards each viewport's room.
+split_road=$("$BUILD/tools/ContentGen/ashgrove-content" --split-screen-script 2 mp)
+split_end=$(printf '%s\n' "$split_road" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
+rm -rf "$OUT/split" "$OUT/splitflash"
+mkdir -p "$OUT/splitflash"
+FLASH="$OUT/splitflash" ASHGROVE_FRAMES="$OUT/split" ASHGROVE_SCRIPT="$split_road" \
+  run_program "$BUILD/split.log" "the split-screen match" MenuOut -novideo "QUITAFTER=$((split_end + 6))"
+for offer in "game type CBinst_ModeDM offered as \"DEATHMATCH\"" "map CBinst_Map2 offered as \"M02Multi\"" \
+  "WEAPONS: GUN, from 1 cache records"; do
+  need "$BUILD/split.log" "^Multiplayer set-up: $offer" "run: the configuration page did not offer from the content cache: $offer"
+done
+grep "^Multiplayer set-up: " "$BUILD/split.log" | sort -u | sed 's/^/run:   /'
+need "$BUILD/split.log" "^START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?" \
+  "run: the last player to wait did not launch the match"
+need "$BUILD/split.log" "^User interface for map M02Multi: menu set INGAMEMP" "run: the match did not load its split-screen HUD"
+for player in 0 1; do
+  need "$BUILD/split.log" "^Player $player: controller PC_PlayerController[0-9]* of class PC_PlayerController, pawn " \
+    "run: the match's player $player has no controller or pawn"
+  need "$BUILD/split.log" "^Player $player: HUD actor MPHudNative[0-9]* of class MPHudNative bound to viewport " \
+    "run: the match's player $player has no multiplayer HUD actor"
+  need "$BUILD/split.log" "^Viewport $player: 640 x 180 at (0, [0-9]*), remote $player, .*pages: HudMulti$player Dead_ScoreBoard_Multi_DM00$" \
+    "run: viewport $player of the match does not show its HUD page and the scoreboard"
+  need "$BUILD/split.log" "^Menu frame [0-9]*: text [0-9A-F]* at [0-9 ]*: PLAYER $((player + 1))$" \
+    "run: the scoreboard does not name PLAYER $((player + 1))"
+done
+grep "^Viewport [0-9]: \|^Player [0-9]: \(controller\|HUD actor\)" "$BUILD/split.log" | sed 's/^/run:   /'
+if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/split.log" "$OUT/split" \
+  Main MultiplayerCount MultiplayerConfig1 MultiplayerSkinChoice0 MultiplayerBonusChoice0 MultiplayerWaitScreen0 \
+  Dead_ScoreBoard_Multi_DM00; then
+  fail "run: a split-screen set-up page or the scoreboard did not draw its texts where it placed them"
+fi
+# The match's frames before its scoreboards: each viewport draws its room.
+board=$(sed -n 's/^Menu frame \([0-9]*\): page Dead_ScoreBoard_Multi_DM00 on top.*/\1/p' "$BUILD/split.log" | head -n 1)
+if ! "$BUILD/tests/ashgrove-run-check" --viewports "$BUILD/split.log" "$OUT/split" $((${board:-30} - 30)) "${board:-0}"; then
+  fail "run: a viewport of the split-screen match does not show its room"
+fi
+echo "run: the split-screen road: main, multiplayer, 2 players, the cache's map, skins, bonuses, the match in two viewports, the scoreboard"
+
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down
 # and restarts it, the stand-in's exit 13.
@@ -672,5 +725,6 @@ printf '%s\n' "$ends" | sed 's/^/run:   /'
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
 echo "run: the front end's frames are in $OUT/menu/"
+echo "run: the split-screen match's frames are in $OUT/split/"
 echo "run: the runs' flash memory (profiles and saves) is $FLASH/"
 echo "run: the demo is $HOST/Demos/t.demo4; its playback's frames are in $OUT/playback/, its sound is $OUT/playback.wav"

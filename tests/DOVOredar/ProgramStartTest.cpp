@@ -29,6 +29,7 @@
 #ifdef ASHGROVE_CONTENTGEN
 #include "ContentGen.h"
 #include "MenuScript.h"
+#include "MultiplayerScript.h"
 #include "Tuffa.h"
 #endif
 
@@ -2143,6 +2144,63 @@ TEST_F(ProgramStartTest, ThreeAndFourPlayersSplitTheScreenInQuarters)
         }
         EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
     }
+}
+
+// The split-screen match reached as players reach it: the road script's
+// three players set it up on the multiplayer pages, whose configuration
+// page offers only the game types and maps the content cache holds records
+// of (the deathmatch and M02Multi), each player validates his skin (the
+// second steps to his next free one) and his bonus on his own quarter with
+// his own remote, and the last to wait launches the match: three quarters,
+// each with its player, its HUD page and, at the match's end, the
+// scoreboard naming the three players.
+TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    SplitScreenMatch(Script, 3);
+    const fs::path Frames = Root / "split";
+    const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 6),
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() +
+                                    "' ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"DEATHMATCH\", cache record 0\n"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
+    // No record, no offer: the other game types and maps stay closed.
+    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_ModeTDM offered", "CBinst_Map1 offered",
+                                "CBinst_Map3 offered", "CBinst_Map4 offered" })
+        EXPECT_FALSE(Has(Run.Output, Closed)) << Closed;
+    EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=3?LOCK=1?SKIN0=5?SKIN1=6?"
+                                "SKIN2=3?"))
+        << Run.Output;
+    const std::pair<int, int> Corners[3] = { { 0, 60 }, { 320, 60 }, { 0, 240 } };
+    for (int Player = 0; Player < 3; Player++)
+    {
+        const std::string P = std::to_string(Player);
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Viewport " + P + ": 320 x 180 at \\(" +
+                                                             std::to_string(Corners[Player].first) + ", " +
+                                                             std::to_string(Corners[Player].second) + "\\), remote " + P +
+                                                             ", controller PC_PlayerController\\w*, pages: HudMulti" + P +
+                                                             " Dead_ScoreBoard_Multi_DM00\n")))
+            << Run.Output;
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Menu frame \\d+: text [0-9A-F]+ at [-0-9 ]+: PLAYER " +
+                                                             std::to_string(Player + 1) + "\n")))
+            << Run.Output;
+    }
+    EXPECT_FALSE(Has(Run.Output, "Viewport 3:")) << Run.Output;
+    // The map loaded behind the loading screen draws its room in each
+    // quarter, on the match's frames before the scoreboards cover them.
+    std::smatch Board;
+    ASSERT_TRUE(std::regex_search(Run.Output, Board, std::regex("Menu frame (\\d+): page Dead_ScoreBoard_Multi_DM00 on top")))
+        << Run.Output;
+    const uint64_t Covered = std::stoull(Board.str(1));
+    const RunOutput::FViewportCheck Split = RunOutput::CheckViewports(Run.Output, Frames, Covered - 30, Covered);
+    EXPECT_EQ(Split.Viewports.size(), 3u);
+    for (const std::string& Fault : Split.Faults)
+        ADD_FAILURE() << Fault;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
 #endif

@@ -657,14 +657,19 @@ static void ReportAnimatedPawns(UEngine* Engine)
     GLog->Logf("Animation cache: %i motion chunks unpacked", OccupiedCacheBlocks(AnimationBlockInfo::ms_poFirstBlock));
 }
 
+// The level whose players were last reported.
+static ULevel* GReportedPlayersLevel = nullptr;
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
-// there), or elsewhere; then its HUD actor.
+// there), or elsewhere; then its HUD actor. The run's end reports the players
+// again when the run travelled to another level (a match the menus started).
 static void ReportPlayers(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
-    if (!Level || !Engine->Client)
+    if (!Level || !Engine->Client || Level == GReportedPlayersLevel)
         return;
+    GReportedPlayersLevel = Level;
     AActor* Start = nullptr;
     for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
         if (Level->Actors(i) && Level->Actors(i)->IsA(APlayerStart::StaticClass()))
@@ -1195,6 +1200,7 @@ static void GuardedMain()
             GLog->Logf("Sound file: starts at %.3f s of the clock", AXStandInSoundFileStart());
         ReportDecorationVolumes(Engine);
         ReportTerrains(Engine);
+        ReportPlayers(Engine);
         ReportPlayerEnds(Engine);
         ReportFirstPersonArms(Engine);
         ReportSeenActors(Engine);

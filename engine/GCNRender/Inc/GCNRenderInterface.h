@@ -175,6 +175,10 @@ public:
     // The device's own operations, in this order.
     virtual INT SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen);
     virtual void Init();
+    // The GX state every draw starts from (depth, colour and alpha writes,
+    // line width, vertex formats); a loading screen that drew with its own
+    // leaves it behind, so the game's video takes it up again.
+    void RestoreGXDefaults();
     virtual void Flush(UViewport* Viewport, INT Flags) {}
     virtual void Exit(UViewport* Viewport) {}
     virtual INT Exec(const TCHAR* Cmd, FOutputDevice& Ar);

@@ -37,16 +37,21 @@ static void SetVertexFormats()
         GXSetVtxAttrFmt(GX_VTXFMT0, (GXAttr)Tex, GX_TEX_ST, GX_F32, 0);
 }
 
-void FGCNRenderInterface::Init()
+void FGCNRenderInterface::RestoreGXDefaults()
 {
-    appMemset(ActiveLights, 0, sizeof(ActiveLights));
     appMemset(CurrentTextures, 0, sizeof(CurrentTextures));
-    LightMask = StackTop = SavedAmbientLighting = 0;
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetAlphaUpdate(GX_TRUE);
     GXSetColorUpdate(GX_TRUE);
     GXSetLineWidth(6, GX_TO_ZERO);
     SetVertexFormats();
+}
+
+void FGCNRenderInterface::Init()
+{
+    appMemset(ActiveLights, 0, sizeof(ActiveLights));
+    LightMask = StackTop = SavedAmbientLighting = 0;
+    RestoreGXDefaults();
     ResX = 640;
     ResY = 480;
     m_pDisplayPackage = nullptr;

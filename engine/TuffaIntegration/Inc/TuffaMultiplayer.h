@@ -22,10 +22,24 @@ bool SwitchToTwoVertViewports();
 bool SwitchToThreeViewports();
 bool SwitchToFourViewports();
 
+namespace tuffa
+{
+struct MultiplayerParameters;
+}
+
 namespace multiplayer
 {
 // A page of the set-up's package "Multiplayer"; null while it is not loaded.
 tuffa::Page* FindPage(const char* Name);
+// The maps (by map index) and the game classes of the package "GameContent"
+// (by game mode) a match is launched on.
+inline const char* const MapNames[] = { "M01Multi", "M02Multi", "M03Multi", "M04Multi" };
+inline const char* const GameClasses[] = { "MPKillerGameInfo", "MPDeathmatchGameInfo", "MPTDMGameInfo" };
+// The configuration page offers only the game modes and the maps the
+// content cache has records of, each boxed under its record's name, and
+// names the weapons it has records of; a mode or map without a record is
+// not chosen. A cache without records of a kind leaves its boxes alone.
+void OfferCachedContent(tuffa::Page& Page, tuffa::MultiplayerParameters& Params);
 }
 
 // The i (0 to 3) for which the page is named Prefix followed by i; else -1.

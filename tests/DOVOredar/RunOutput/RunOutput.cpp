@@ -674,4 +674,97 @@ namespace RunOutput
             Result.Faults.push_back(std::string("the sound is no louder than its background from ") + Span);
         return Result;
     }
+    std::vector<FViewport> ReadViewports(const std::string& Log)
+    {
+        std::map<int, FViewport> Last;
+        static const std::regex Line(R"(^Viewport (\d): (\d+) x (\d+) at \((\d+), (\d+)\))");
+        std::istringstream In(Log);
+        for (std::string Text; std::getline(In, Text);)
+        {
+            std::smatch Match;
+            if (!std::regex_search(Text, Match, Line))
+                continue;
+            FViewport& V = Last[std::stoi(Match[1])];
+            V.Index = std::stoi(Match[1]);
+            V.W = (uint32_t)std::stoul(Match[2]);
+            V.H = (uint32_t)std::stoul(Match[3]);
+            V.X = (uint32_t)std::stoul(Match[4]);
+            V.Y = (uint32_t)std::stoul(Match[5]);
+        }
+        std::vector<FViewport> Result;
+        for (const auto& [Index, V] : Last)
+            Result.push_back(V);
+        return Result;
+    }
+
+    namespace
+    {
+        size_t LitPixels(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
+        {
+            size_t Count = 0;
+            for (uint32_t Y = Y0; Y < std::min(Y1, Picture.Height); Y++)
+                for (uint32_t X = X0; X < std::min(X1, Picture.Width); X++)
+                {
+                    const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                    Count += P[0] + P[1] + P[2] > 60;
+                }
+            return Count;
+        }
+    }
+
+    FViewportCheck CheckViewports(const std::string& Log, const fs::path& Folder, uint64_t From, uint64_t To)
+    {
+        FViewportCheck Result;
+        Result.Viewports = ReadViewports(Log);
+        if (Result.Viewports.size() < 2)
+            Result.Faults.push_back("the log tells of " + std::to_string(Result.Viewports.size()) +
+                                    " viewports: no split screen");
+        FPicture Best;
+        size_t BestLit = 0;
+        for (uint64_t Frame = From; Frame < To; Frame++)
+        {
+            FPicture Picture;
+            if (!ReadPng(FrameFile(Folder, Frame), Picture))
+                continue;
+            const size_t Count = LitPixels(Picture, 0, 0, Picture.Width, Picture.Height);
+            if (Count > BestLit)
+            {
+                BestLit = Count;
+                Best = std::move(Picture);
+                Result.Frame = FrameFile(Folder, Frame).filename().string();
+            }
+        }
+        if (Result.Frame.empty())
+        {
+            Result.Faults.push_back("no lit frame from " + std::to_string(From) + " to " + std::to_string(To) + " in " +
+                                    Folder.string());
+            return Result;
+        }
+        for (FViewport& V : Result.Viewports)
+        {
+            V.Lit = LitPixels(Best, V.X, V.Y, V.X + V.W, V.Y + V.H);
+            V.Colours = Colours(Best, V.X, V.Y, V.X + V.W, V.Y + V.H);
+            if (V.Lit * 3 < (size_t)V.W * V.H || V.Colours < ViewportMinColours)
+                Result.Faults.push_back(Result.Frame + ": viewport " + std::to_string(V.Index) + " shows no room (" +
+                                        std::to_string(V.Lit) + " of " + std::to_string(V.W * V.H) + " pixels lit, " +
+                                        std::to_string(V.Colours) + " colours)");
+        }
+        for (size_t i = 0; i < Result.Viewports.size(); i++)
+            for (size_t j = i + 1; j < Result.Viewports.size(); j++)
+            {
+                const FViewport& A = Result.Viewports[i];
+                const FViewport& B = Result.Viewports[j];
+                if (A.W != B.W || A.H != B.H || A.X + A.W > Best.Width || B.X + B.W > Best.Width)
+                    continue;
+                size_t Same = 0;
+                for (uint32_t Y = 0; Y < A.H && A.Y + Y < Best.Height && B.Y + Y < Best.Height; Y++)
+                    Same += std::equal(&Best.Rgb[((size_t)(A.Y + Y) * Best.Width + A.X) * 3],
+                                       &Best.Rgb[((size_t)(A.Y + Y) * Best.Width + A.X + A.W) * 3],
+                                       &Best.Rgb[((size_t)(B.Y + Y) * Best.Width + B.X) * 3]);
+                if (Same == A.H)
+                    Result.Faults.push_back(Result.Frame + ": viewports " + std::to_string(A.Index) + " and " +
+                                            std::to_string(B.Index) + " show the same picture");
+            }
+        return Result;
+    }
 }

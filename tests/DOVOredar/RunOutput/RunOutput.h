@@ -245,4 +245,29 @@ namespace RunOutput
     // seen actor's; each of Required must be the What of one of them.
     FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
                           const std::vector<std::string>& Required);
+    // A split screen's viewports as the program logs them ("Viewport N: W x H
+    // at (X, Y), ..."), the last line of each viewport, in viewport order.
+    struct FViewport
+    {
+        int Index = 0;
+        uint32_t X = 0, Y = 0, W = 0, H = 0;
+        size_t Lit = 0;         // its lit pixels on the judged frame (CheckViewports)
+        size_t Colours = 0;     // and its colours
+    };
+    std::vector<FViewport> ReadViewports(const std::string& Log);
+
+    struct FViewportCheck
+    {
+        std::string Frame;      // the frame judged
+        std::vector<FViewport> Viewports;
+        std::vector<std::string> Faults;
+    };
+
+    // The split screen of Log on the frames of Folder numbered from From to
+    // before To: on the one with the most lit pixels (channels adding up to
+    // more than 60), each viewport must show a room, a third of its pixels
+    // lit in ViewportMinColours colours at least, and no two viewports of
+    // one size the same picture.
+    constexpr size_t ViewportMinColours = 16;
+    FViewportCheck CheckViewports(const std::string& Log, const std::filesystem::path& Folder, uint64_t From, uint64_t To);
 }

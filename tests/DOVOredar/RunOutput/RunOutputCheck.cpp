@@ -8,6 +8,7 @@
         ashgrove-run-check --menu <log file> <frame folder> [<page>...]
         ashgrove-run-check --hud-texts <frame folder> <log file> <element>...
         ashgrove-run-check --shown <log file> <frame folder> <frame folder without> [<what>...]
+        ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -28,6 +29,9 @@
     with --shown, the show pieces the log names in its run's last frame,
     each against the last frame of a run without them, and each named kind
     among them (RunOutput::CheckShown). Prints
+    with --viewports, the split screen's viewports the log tells of, each
+    showing a room on a frame from <from frame> to before <to frame>
+    (RunOutput::CheckViewports). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0.
 =============================================================================*/
@@ -107,6 +111,25 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Shown.Faults.empty() ? 0 : 1;
     }
+
+    int CheckSplit(char** argv)
+    {
+        std::ifstream File(argv[2], std::ios::binary);
+        double From = 0.0, To = 0.0;
+        if (!File || !ReadNumber(argv[4], From) || !ReadNumber(argv[5], To))
+        {
+            std::fprintf(stderr, "check: cannot read the log %s or the frame numbers %s %s\n", argv[2], argv[4], argv[5]);
+            return 1;
+        }
+        const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const RunOutput::FViewportCheck Split = RunOutput::CheckViewports(Log, argv[3], (uint64_t)From, (uint64_t)To);
+        for (const RunOutput::FViewport& V : Split.Viewports)
+            std::printf("check: %s: viewport %d, %u x %u at (%u, %u): %zu pixels lit, %zu colours\n", Split.Frame.c_str(),
+                        V.Index, V.W, V.H, V.X, V.Y, V.Lit, V.Colours);
+        for (const std::string& Fault : Split.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Split.Faults.empty() ? 0 : 1;
+    }
 }
 
 int main(int argc, char** argv)
@@ -117,6 +140,8 @@ int main(int argc, char** argv)
         return CheckHud(argc, argv);
     if (argc >= 5 && std::string(argv[1]) == "--shown")
         return CheckShownPieces(argc, argv);
+    if (argc == 6 && std::string(argv[1]) == "--viewports")
+        return CheckSplit(argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -168,8 +193,9 @@ int main(int argc, char** argv)
                      "[-seen <client log> <folder of frame folders>] [burst <from> <to>]...\n"
                      "       %s --menu <log file> <frame folder> [<page>...]\n"
                      "       %s --hud-texts <frame folder> <log file> <element>...\n"
-                     "       %s --shown <log file> <frame folder> <frame folder without> [<what>...]\n",
-                     argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --shown <log file> <frame folder> <frame folder without> [<what>...]\n"
+                     "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

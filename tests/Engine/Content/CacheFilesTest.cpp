@@ -166,6 +166,14 @@ TEST_F(CacheFiles, NamesStayBareAndPatternsBounded)
     Put("../Maps/DM-low.qt2");
     Put("../Maps/DM-low.qt2.bak");
     EXPECT_EQ(FindCacheFiles(FString("../Maps/*.qt2")).Num(), 2) << "the disc knows no letter case";
+    // Script packages listed as ".q" are stored in their console form ".qgx".
+    Put("../System/GameContent.qgx");
+    const INT Platform = GPlatform;
+    GPlatform = 1;
+    EXPECT_EQ(FindCacheFiles(FString("../System/*.q")).Num(), 1) << "the console form of a script package";
+    GPlatform = 0;
+    EXPECT_EQ(FindCacheFiles(FString("../System/*.q")).Num(), 0);
+    GPlatform = Platform;
     const FString Long = FString("../") + FString(std::string(300, 'd').c_str()) + "/*.qt2";
     EXPECT_EQ(FindCacheFiles(Long).Num(), 0);
     GSys->CacheRecordPath.AddItem(Long.Left(250) + "*.qcl");

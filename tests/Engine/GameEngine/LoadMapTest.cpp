@@ -516,8 +516,8 @@ TEST(LoadMap, AMapChangeUnloadsTheMenusThenLoadsTheNewMapsSet)
             if (Call.rfind("UI.", 0) == 0)
                 Calls.push_back(Call);
         // Loading unloads again on its own (with the game let go), after the map's unload.
-        // The front end's set is the box package and the menus' package.
-        const std::vector<std::string> Expected = { "UI.Unload 0 packages 2", "UI.Load Start.qnr packages 0",
+        // The front end's set is the box package, the multiplayer set-up's package and the menus' package.
+        const std::vector<std::string> Expected = { "UI.Unload 0 packages 3", "UI.Load Start.qnr packages 0",
                                                     "UI.Unload 1 packages 0" };
         EXPECT_EQ(Calls, Expected);
         EXPECT_EQ(UI->m_pEngine->m_eCurrentMenuType, eInGame);

@@ -15,11 +15,18 @@
     and saved, the main page, its chapters and
     back, and save slot 1 dropped on the new-game page, which starts the
     tutorial level.
+
+    ashgrove-content --split-screen-script [players] [name]: prints the
+    remote script that walks the front end from 3 s on into a split-screen
+    match of that many players (2 to 4, default 2) on the multiplayer
+    set-up pages, with a new profile of that name (default "mp").
 =============================================================================*/
 #include "ContentGen.h"
 #include "MenuScript.h"
+#include "MultiplayerScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -37,6 +44,19 @@ int main(int argc, char** argv)
     {
         FMenuScript Script(3.0);
         Script.KnownProfile(argc >= 3 ? argv[2] : "ash");
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--split-screen-script") == 0)
+    {
+        const int Players = argc >= 3 ? std::atoi(argv[2]) : 2;
+        if (Players < 2 || Players > 4)
+        {
+            std::fprintf(stderr, "ashgrove-content: a split-screen match has 2 to 4 players\n");
+            return 1;
+        }
+        FMenuScript Script(3.0);
+        SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp");
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

@@ -918,13 +918,22 @@ namespace
         return { Score.Finish(), SetScore.Finish(), Board.Finish(), Line.Finish() };
     }
 
+    // PRI.PlayerName = "PLAYER " $ string(Number): the name the scoreboards
+    // show, the player's number in login order.
+    void NamePlayer(FScriptAssembler& A, UObjectProperty* PRI, UProperty* PlayerName, UProperty* Number)
+    {
+        const BYTE IntToStringCast = 83;
+        A.Let().Context().Local(PRI).ContextMember("PlayerName", sizeof(FString)).Instance(PlayerName).Label("PlayerName");
+        A.Native(N_ConcatString).StringConst("PLAYER ").Cast(IntToStringCast).Instance(Number).EndParms();
+    }
+
     // The split-screen match's HUDs. PostLogin(NewPlayer): the single
     // player's set-up, then the player's replication info, numbered by the
     // players logged in so far (1 for the first: its HUD is viewport 0's),
-    // and the multiplayer HUD actor, owned by and given to the controller
-    // (its HUD from then on), shown the player's score "0". Timer, the
-    // match's end after the single player's: every player's HUD shows the
-    // scoreboard, a line for each player in the order of the level's actors.
+    // and named "PLAYER n" after it, and the multiplayer HUD actor, owned
+    // by and given to the controller (its HUD from then on), shown the
+    // player's score "0". Timer, the match's end after the single player's:
+    // every player's HUD shows the scoreboard, a line for each player in the order of the level's actors.
     void MakeMultiplayerHuds(UClass* Game, UClass* Single)
     {
         const FMultiplayerHudNatives Hud = DeclareMultiplayerHudNatives();
@@ -963,6 +972,7 @@ namespace
             SpawnForPlayer(A, APlayerReplicationInfo::StaticClass(), "PRIAt");
             A.JumpIfNot("Numbered").Native(N_NotEqualObject).Local(PRI).NoObject().EndParms();
             A.Let().Context().Local(PRI).ContextMember("Id", sizeof(INT)).Instance(PlayerID).Label("Id").Instance(NumPlayers);
+            NamePlayer(A, PRI, PlayerName, NumPlayers);
             A.Let().Context().Local(NewPlayer).ContextMember("Info", sizeof(UObject*)).Instance(ControllerPRI).Label("Info");
             A.Local(PRI);
             A.Label("Numbered").Let().Local(H);

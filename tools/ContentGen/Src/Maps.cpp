@@ -4,6 +4,7 @@
     in it, written with the engine's saver as "../Maps/<Name>.qnr".
 =============================================================================*/
 #include "ContentGen.h"
+#include "MultiplayerMenus.h"
 #include "Engine.h"
 #include "GCTex.h"
 
@@ -1279,7 +1280,7 @@ std::string CacheRecordsText()
         Text += std::string("Map=(MapName=\"") + Map + "\",Acronym=,PlayerCountMin=0,PlayerCountMax=0,FallbackName=\"" +
                 Map + "\")";
     }
-    return Text;
+    return Text + "\n" + MultiplayerCacheRecords();
 }
 
 /*-----------------------------------------------------------------------------

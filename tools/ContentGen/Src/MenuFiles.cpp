@@ -37,6 +37,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "GCTex.h"
+#include "MultiplayerMenus.h"
 
 #include "FontWriter.h"
 #include "MenuParts.h"
@@ -95,6 +96,12 @@ namespace
         { "hudframe.tga", "HUDFRAME", 32 },
         { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
+    // The split-screen set-up's pages: plain pictures of their own, and the menu font's page.
+    const FMenuPicture MultiplayerPictures[] = {
+        { "mpbackdrop.tga", "MPBACKDROP", 64 },
+        { "mpbutton.tga", "MPBUTTON", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
+    };
 
 }
 
@@ -115,6 +122,7 @@ namespace menu_parts
         { "Hud", HudPictures, ARRAY_COUNT(HudPictures) },
         { "Common", CommonPictures, ARRAY_COUNT(CommonPictures) },
         { "HudMulti", HudMultiPictures, ARRAY_COUNT(HudMultiPictures) },
+        { "Multiplayer", MultiplayerPictures, ARRAY_COUNT(MultiplayerPictures) },
     };
 
     std::string Bytes(const std::vector<uint8_t>& Data) { return std::string(Data.begin(), Data.end()); }
@@ -305,6 +313,8 @@ namespace
         return Keys;
     }
 
+#include "MultiplayerPages.inl"
+
     std::string MenusPackage()
     {
         WPackage Package = MenuFontPackage("Menus", MenusPictures);
@@ -340,7 +350,8 @@ namespace
         const WArea MainPage =
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
-                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS") });
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS"),
+                              MultiplayerEntryButton() });
         // The acts, each open once one of its levels was played; the first leads to its chapters.
         std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
         const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
@@ -449,6 +460,7 @@ namespace
         }
         // The profile page's hint, which its text names by its key ("##" and the key).
         Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
+        AddMultiplayerStrings(Package);
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));
@@ -867,7 +879,7 @@ namespace
 
 std::string TuffaIniText()
 {
-    return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
+    return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Multiplayer.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
@@ -906,7 +918,8 @@ std::string TuffaIniText()
            "\r\n[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti3\r\nPAGE=HudMulti2\r\nPAGE=HudMulti1\r\n"
            "PAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
            "[INGAMEMPHORIZ]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
-           "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n";
+           "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n" +
+           MultiplayerIniText();
 }
 
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
@@ -915,7 +928,8 @@ std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
              { "../tuffa/MenuFont.tff", MenuFont() },
              { "../tuffa/Common.tfb", CommonPackage() },
              { "../tuffa/Hud.tfb", HudPackage() },
-             { "../tuffa/HudMulti.tfb", HudMultiPackage() } };
+             { "../tuffa/HudMulti.tfb", HudMultiPackage() },
+             { "../tuffa/Multiplayer.tfb", MultiplayerPackage() } };
 }
 
 UBOOL WriteMenuTextures(std::vector<FContentFile>& Written)

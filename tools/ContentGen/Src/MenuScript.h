@@ -57,15 +57,22 @@ public:
     // new game, and save slot 1 dropped on the new-game page's zone.
     FMenuScript& NewGame(const char* Name = "ash")
     {
-        Press("A");
-        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
-        TypeName(Name);
-        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
-        Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        Profile(Name);
         Chapters();
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
         return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
                     MENU_DropZoneY + MENU_DropZoneH / 2);
+    }
+
+    // From the title on a fresh flash memory to the main page: the title's
+    // A, a profile named Name typed on the keyboard, saved from its box.
+    FMenuScript& Profile(const char* Name)
+    {
+        Press("A");
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        TypeName(Name);
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        return Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
     }
 
     // Name on the keyboard page: letters (the case key is clicked where
@@ -159,6 +166,8 @@ public:
 
     std::string Text;
     double At;
+    // The remote whose lines follow; each points at its own viewport's pages.
+    int Pad = 0;
     static constexpr double StepSeconds = 0.8;
 
 private:
@@ -172,11 +181,11 @@ private:
     }
     void Line(const char* Action, const char* Buttons)
     {
-        Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";
+        Text += "at " + std::to_string(At) + "s pad " + std::to_string(Pad) + " " + Action + " " + Buttons + ";";
     }
     void Point(int X, int Y)
     {
-        Text += "at " + std::to_string(At) + "s pad 0 point " + std::to_string(X / 320.0 - 1.0) + " " +
+        Text += "at " + std::to_string(At) + "s pad " + std::to_string(Pad) + " point " + std::to_string(X / 320.0 - 1.0) + " " +
                 std::to_string(Y / 240.0 - 1.0) + ";";
     }
 };

@@ -454,5 +454,7 @@ void GCNLoadingStop()
     LoadingUnloadSounds(bankSetName);
     GCNDeleteAnimaticSoundBank();
     GCNRestoreGXBuffers();
+    if (GCNRenderInterface)
+        GCNRenderInterface->RestoreGXDefaults();
     VISetPostRetraceCallback(OldPostRetraceCB);
 }

@@ -37,9 +37,12 @@ TArray<FString> FindCacheFiles(const FString& Pattern)
     const INT DirLen = DirectoryLength(Pattern);
     const FString Wildcard = Pattern.Mid(DirLen);
     // The disc knows no letter case: the names are listed whole and matched here.
+    // Script packages listed as ".q" are stored in their console form ".qgx",
+    // as the package search finds them.
+    const FString ConsoleWildcard = GPlatform == 1 && CacheEndsWith(Wildcard, ".q") ? Wildcard + "gx" : Wildcard;
     const TArray<FString> Names = GFileManager->FindFiles(*(Pattern.Left(DirLen) + "*"), 1, 0);
     for (INT i = 0; i < Names.Num(); i++)
-        if (WildcardMatch(*Wildcard, *Names(i)))
+        if (WildcardMatch(*Wildcard, *Names(i)) || WildcardMatch(*ConsoleWildcard, *Names(i)))
             Found.AddItem(Names(i));
     return Found;
 }

@@ -29,8 +29,6 @@ namespace
     const char* const SkinPages[tuffa::MultiplayerParameters::MAX_PLAYERS] = {
         "MultiplayerSkinChoice0", "MultiplayerSkinChoice1", "MultiplayerSkinChoice2", "MultiplayerSkinChoice3" };
 
-    const char* const MapNames[] = { "M01Multi", "M02Multi", "M03Multi", "M04Multi" };
-    const char* const GameClasses[] = { "MPKillerGameInfo", "MPDeathmatchGameInfo", "MPTDMGameInfo" };
 
     bool IsPlayer(INT Player)
     {
@@ -249,11 +247,11 @@ bool MultiplayerWaitPageHandler::ValidLaunch()
     case QuadViewport: SwitchToFourViewports(); break;
     default: break;
     }
-    if (Params.m_iMapIndex < 0 || Params.m_iMapIndex >= (INT)ARRAY_COUNT(MapNames) || Params.m_eGameMode < 0 ||
-        Params.m_eGameMode >= (INT)ARRAY_COUNT(GameClasses))
+    if (Params.m_iMapIndex < 0 || Params.m_iMapIndex >= (INT)ARRAY_COUNT(multiplayer::MapNames) || Params.m_eGameMode < 0 ||
+        Params.m_eGameMode >= (INT)ARRAY_COUNT(multiplayer::GameClasses))
         return false;
-    FString Command = FString::Printf("START %s?GAME=GameContent.%s?NBPLAYER=%d?LOCK=%d", MapNames[Params.m_iMapIndex],
-                                      GameClasses[Params.m_eGameMode], Params.m_iPlayerCount, Params.m_bLock);
+    FString Command = FString::Printf("START %s?GAME=GameContent.%s?NBPLAYER=%d?LOCK=%d", multiplayer::MapNames[Params.m_iMapIndex],
+                                      multiplayer::GameClasses[Params.m_eGameMode], Params.m_iPlayerCount, Params.m_bLock);
     for (INT i = 0; i < tuffa::MultiplayerParameters::MAX_PLAYERS; i++)
         Command += FString::Printf("?SKIN%d=%d", i, Params.ma_iSkinIndex[i]);
     for (INT i = 0; i < tuffa::MultiplayerParameters::MAX_PLAYERS; i++)

@@ -94,6 +94,109 @@ tuffa::Page* FindPage(const char* Name)
     tuffa::Package* const Package = H ? H->GetPackage("Multiplayer") : nullptr;
     return Package ? tuffa::Util::FindPage(Package, Name) : nullptr;
 }
+
+namespace
+{
+    // The box's label, as the page draws it on the box's look.
+    void LabelBox(tuffa::Area* Page, const char* Box, const FString& Label)
+    {
+        if (tuffa::ButtonInstance* const Button = menu::ButtonOf(menu::FocusableNamed(Page, Box)))
+        {
+            Button->m_properties.m_defaultLabel = tuffa::StringUtil::ToUnicode(*Label);
+            Button->m_defaultLabelStringResource = nullptr;
+            Button->m_defaultLabelDrawInfo.SetDirty();
+        }
+    }
+
+    template<typename TRecord> const TArray<TRecord>* CachedRecords(UCacheManager* Cache, const char* Kind)
+    {
+        return Cache ? static_cast<const TArray<TRecord>*>(Cache->GetRecords(Kind)) : nullptr;
+    }
+
+    // Boxes[i] open and labelled when Find gives a record for entry i, closed
+    // otherwise; Index moves to the first open box when its own is closed.
+    // Each offer is logged once a visit. Without records of the kind (no
+    // cache) the boxes stay as they are.
+    template<typename TFind>
+    void OfferBoxes(tuffa::Area* Page, const char* const* Boxes, int Count, const char* What, INT Records, TFind Find,
+                    INT& Index)
+    {
+        if (Records <= 0)
+            return;
+        int First = -1;
+        bool bIndexOpen = false;
+        for (int i = 0; i < Count; i++)
+        {
+            FString Label;
+            INT Record = -1;
+            const bool bOpen = Find(i, Label, Record);
+            if (!bOpen)
+            {
+                menu::EnableNamed(Page, Boxes[i], false);
+                LabelBox(Page, Boxes[i], "-");
+                continue;
+            }
+            LabelBox(Page, Boxes[i], Label);
+            GLog->Logf("Multiplayer set-up: %s %s offered as \"%s\", cache record %d", What, Boxes[i], *Label, Record);
+            if (First < 0)
+                First = i;
+            bIndexOpen |= i == Index;
+        }
+        if (!bIndexOpen && First >= 0)
+            Index = First;
+    }
+}
+
+void OfferCachedContent(tuffa::Page& Page, tuffa::MultiplayerParameters& Params)
+{
+    UCacheManager* const Cache = UCacheManager::GetCache();
+    const TArray<FGameRecord>* const Games = CachedRecords<FGameRecord>(Cache, "Game");
+    INT Mode = Params.m_eGameMode;
+    OfferBoxes(&Page, ModeBoxes, ARRAY_COUNT(ModeBoxes), "game type", Games ? Games->Num() : 0,
+               [&](int i, FString& Label, INT& Record) {
+                   const FString Class = FString("GameContent.") + GameClasses[i];
+                   for (INT r = 0; Games && r < Games->Num(); r++)
+                       if (!appStricmp(*(*Games)(r).ClassName, *Class))
+                       {
+                           const FGameRecord& Game = (*Games)(r);
+                           Label = Game.GameName.Len() ? Game.GameName : Class;
+                           Record = r;
+                           // The player count's rule may have closed it already.
+                           const tuffa::Focusable* const Box = menu::FocusableNamed(&Page, ModeBoxes[i]);
+                           return !Box || Box->IsEnabled();
+                       }
+                   return false;
+               },
+               Mode);
+    Params.m_eGameMode = (tuffa::MultiplayerParameters::gameMode)Mode;
+
+    const TArray<FMapRecord>* const Maps = CachedRecords<FMapRecord>(Cache, "Map");
+    OfferBoxes(&Page, MapBoxes, ARRAY_COUNT(MapBoxes), "map", Maps ? Maps->Num() : 0,
+               [&](int i, FString& Label, INT& Record) {
+                   for (INT r = 0; Maps && r < Maps->Num(); r++)
+                       if (!appStricmp(*(*Maps)(r).MapName, MapNames[i]))
+                       {
+                           Label = (*Maps)(r).FriendlyName.Len() ? (*Maps)(r).FriendlyName : (*Maps)(r).MapName;
+                           Record = r;
+                           return true;
+                       }
+                   return false;
+               },
+               Params.m_iMapIndex);
+
+    const TArray<FWeaponRecord>* const Weapons = CachedRecords<FWeaponRecord>(Cache, "Weapon");
+    FString Names;
+    for (INT r = 0; Weapons && r < Weapons->Num(); r++)
+    {
+        const FWeaponRecord& Weapon = (*Weapons)(r);
+        if (Names.Len())
+            Names += ", ";
+        Names += Weapon.FriendlyName.Len() ? Weapon.FriendlyName : Weapon.ClassName;
+    }
+    const FString Shown = FString("WEAPONS: ") + (Names.Len() ? Names : FString("none"));
+    menu::ShowText(&Page, "Txt_Weapons", *Shown);
+    GLog->Logf("Multiplayer set-up: %s, from %d cache records", *Shown, Weapons ? Weapons->Num() : 0);
+}
 }
 
 int GetMultiPageStackIndex(tuffa::Page* page, const char* prefix)
@@ -224,6 +327,7 @@ bool MultiplayerConfigPageHandler::OnEnter(tuffa::Page& page)
     if (!bTeams && Params.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch)
         Params.m_eGameMode = tuffa::MultiplayerParameters::DeathMatch;
 
+    multiplayer::OfferCachedContent(page, Params);
     if (Params.m_iMapIndex >= 0 && Params.m_iMapIndex < (int)ARRAY_COUNT(MapBoxes))
         CheckOnly(&page, MapBoxes, ARRAY_COUNT(MapBoxes), Params.m_iMapIndex);
     if (Params.m_eGameMode >= 0 && Params.m_eGameMode < (int)ARRAY_COUNT(ModeBoxes))

@@ -1,0 +1,25 @@
+/*=============================================================================
+    MultiplayerMenus.h: where the split-screen set-up's controls stand (top
+    left corners, in the units of the 640 x 480 pages), for the package
+    writer and for whoever points at them: the main page's multiplayer
+    button, the player-count page's three buttons, the configuration page's
+    mode and map boxes in rows, its split and lock boxes under them and its
+    start button, and the players' pages' arrows (left and right) and their
+    validate button. Header only: the tests use it without the generator.
+=============================================================================*/
+#pragma once
+
+#include "ContentGen.h"
+
+enum
+{
+    MP_EntryX = 430, MP_EntryY = MENU_ButtonY,
+    MP_CountTop = 130, MP_CountStep = 80,
+    MP_BoxLeft = 20, MP_BoxStep = 155, MP_BoxW = 145, MP_BoxH = 44,
+    MP_ModeY = 100, MP_MapY = 210, MP_SplitY = 320,
+    MP_ArrowY = 150, MP_ArrowLeftX = 80, MP_ArrowRightX = 480, MP_ArrowW = 80, MP_ArrowH = 60,
+};
+
+// The content cache's record lines of the split-screen match's game type
+// and of the weapons its players carry, which the set-up pages offer.
+std::string MultiplayerCacheRecords();
