@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 58);
+        ASSERT_EQ(Level->Actors.Num(), 85);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -309,7 +309,15 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
                                         "PathNode", "PathNode", "KActor",
                                         "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
-                                        "Pawn", "AIController", "AutoDoor", "AutoDoor" };
+                                        "Pawn", "AIController",
+                                        // The game's own actors (GameActors.cpp), then the doors' markers.
+                                        "PatrolPoint", "PatrolPoint", "PatrolPoint", "StrategicPoint", "StrategicPoint",
+                                        "StrategicPoint", "StrategicPoint", "StrategicPoint", "DoorSwinging",
+                                        "DoorSwinging", "DoorTrap", "Trigger", "Trigger", "BypassPoint", "BypassPoint",
+                                        "BypassVolume", "EquilibriumVolume", ContentArmDrillClass, "GameMover", "MoverDoor",
+                                        ContentPatrolPawnClass,
+                                        ContentPatrolWalkerClass, ContentPatrolPatternClass,
+                                        "AutoDoor", "AutoDoor", "AutoDoor", "AutoDoor", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -381,8 +389,18 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(56)),
-                                         Cast<ANavigationPoint>(Level->Actors(57)) };
+                                         // The game's strategic points, then the doors' markers.
+                                         Cast<ANavigationPoint>(Level->Actors(59)),
+                                         Cast<ANavigationPoint>(Level->Actors(60)),
+                                         Cast<ANavigationPoint>(Level->Actors(61)),
+                                         Cast<ANavigationPoint>(Level->Actors(62)),
+                                         Cast<ANavigationPoint>(Level->Actors(63)),
+                                         Cast<ANavigationPoint>(Level->Actors(79)),
+                                         Cast<ANavigationPoint>(Level->Actors(80)),
+                                         Cast<ANavigationPoint>(Level->Actors(81)),
+                                         Cast<ANavigationPoint>(Level->Actors(82)),
+                                         Cast<ANavigationPoint>(Level->Actors(83)),
+                                         Cast<ANavigationPoint>(Level->Actors(84)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -1164,7 +1182,7 @@ TEST_F(ContentGenTest, TheStartMapsSlidingDoorHasItsMarkersItsTriggerAndAPatrolP
             Door = Door ? Door : Cast<ADoorSliding>(Actor);
             Patrol = Patrol ? Patrol : Cast<APatrolPoint>(Actor);
             if (ATrigger* const Found = Cast<ATrigger>(Actor))
-                if (Found->Event != NAME_None)
+                if (Found->Event != NAME_None && !Trigger)
                     Trigger = Found;
         }
         ASSERT_NE(Door, nullptr);

@@ -65,6 +65,7 @@ void MainLoop(UEngine* Engine)
     Clock.OldTime = Clock.SecondStartTime = appSeconds();
     FPlayerWatch Players[4];        // up to four players on one console
     FAIWatch AIs;
+    FGameWatch GamePlayers;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -79,6 +80,7 @@ void MainLoop(UEngine* Engine)
         GFrameCount++;
         ReportPlayerMotion(Engine, Players, ARRAY_COUNT(Players));
         ReportAIMotion(Engine, AIs);
+        ReportGameContent(Engine, GamePlayers);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

@@ -1285,6 +1285,8 @@ UBOOL MakeClientScripts()
         MakeDoorSpecialHandling();
         MakePawnNoises();
         MakeRouteWalker();
+        if (!MakeGameActorScripts())
+            return 0;
     }
     catch (const std::exception& Refused)
     {
