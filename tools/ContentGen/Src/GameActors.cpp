@@ -33,6 +33,7 @@ namespace
         N_NotEqualObject   = 119,
         N_AddIntInt        = 146,
         N_EqualEqualIntInt = 154,
+        N_GotoState        = 113,
         N_AllActors        = 304,
         N_SetTimer         = 280,
         N_Sleep            = 256,
@@ -65,6 +66,23 @@ namespace
         return Property;
     }
 
+    // A state of Class that ignores every event, which its SetInitialState
+    // goes to when play begins; its code is the caller's.
+    UState* AddInitialState(UClass* Class, const char* Name)
+    {
+        UState* const State = NewField<UState>(Class, Name);
+        State->IgnoreMask = ~(QWORD)0;
+        State->Next = Class->Children;
+        Class->Children = State;
+        FFunctionBuilder F(Class, "SetInitialState", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_GotoState).NameConst(State->GetFName()).Nothing().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+        return State;
+    }
+
     // PatrolWalker: an AI controller that, once its pawn has landed, walks
     // by a route over the navigation network to its TargetActor (a cover
     // point), then patrols for ever from its RouteGoal (a patrol point)
@@ -79,18 +97,7 @@ namespace
         MakeScriptClass(Package, ContentPatrolPawnClass, APawn::StaticClass());
         UClass* const Controller = AController::StaticClass();
         UClass* const AI = AAIController::StaticClass();
-        UState* const State = NewField<UState>(Walker, "Patrolling");
-        State->IgnoreMask = ~(QWORD)0;
-        State->Next = Walker->Children;
-        Walker->Children = State;
-        {
-            FFunctionBuilder F(Walker, "SetInitialState", 0);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Native(113).NameConst(State->GetFName()).Nothing().EndParms();
-            A.Return().Nothing();
-            A.Into(Function);
-        }
+        UState* const State = AddInitialState(Walker, "Patrolling");
         UProperty* const Cover = FieldOf(AI, "TargetActor");
         UProperty* const FirstPoint = FieldOf(Controller, "RouteGoal");
         UProperty* const MoveTarget = FieldOf(Controller, "MoveTarget");
@@ -115,14 +122,23 @@ namespace
         A.Into(State);
     }
 
-    // A by-name native of the pattern, declared once.
-    UFunction* PatternNative(const char* Name, const std::function<void(FFunctionBuilder&)>& Parms)
+    // A by-name native of Owner, declared once: Parms adds its parameters
+    // and its return value.
+    UFunction* DeclareNative(UClass* Owner, const char* Name, const std::function<void(FFunctionBuilder&)>& Parms)
     {
-        if (UFunction* const Declared = FindField<UFunction>(APattern::StaticClass(), Name))
+        if (UFunction* const Declared = FindField<UFunction>(Owner, Name))
             return Declared;
-        FFunctionBuilder F(APattern::StaticClass(), Name, FunctionFlags_Native);
+        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
         Parms(F);
         return F.Finish();
+    }
+    UFunction* PatternNative(const char* Name, const std::function<void(FFunctionBuilder&)>& Parms)
+    {
+        return DeclareNative(APattern::StaticClass(), Name, Parms);
+    }
+    UFunction* ControllerNative(const char* Name, const std::function<void(FFunctionBuilder&)>& Parms)
+    {
+        return DeclareNative(APC_PlayerController::StaticClass(), Name, Parms);
     }
 
     // PatrolPattern: the AI pattern of the patrol. When play begins its
@@ -160,18 +176,7 @@ namespace
         });
         UFunction* const Camera = PatternNative("CinCamera", Nothing);
         PatternNative("ProcessAI", Nothing);
-        UState* const State = NewField<UState>(Pattern, "Directing");
-        State->IgnoreMask = ~(QWORD)0;
-        State->Next = Pattern->Children;
-        Pattern->Children = State;
-        {
-            FFunctionBuilder F(Pattern, "SetInitialState", 0);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Native(113).NameConst(State->GetFName()).Nothing().EndParms();
-            A.Return().Nothing();
-            A.Into(Function);
-        }
+        UState* const State = AddInitialState(Pattern, "Directing");
         FScriptAssembler A;
         A.Label("Begin").Final(AlwaysTick).EndParms();
         A.Final(WaitForGoal).Instance(FieldOf(APattern::StaticClass(), "CurrentMember")).IntOne().IntZero().EndParms();
@@ -196,17 +201,6 @@ namespace
         return Game;
     }
 
-    // A by-name native of the player controller, declared once: Parms adds
-    // its parameters and its return value.
-    UFunction* ControllerNative(const char* Name, const std::function<void(FFunctionBuilder&)>& Parms)
-    {
-        UClass* const Controller = APC_PlayerController::StaticClass();
-        if (UFunction* const Declared = FindField<UFunction>(Controller, Name))
-            return Declared;
-        FFunctionBuilder F(Controller, Name, FunctionFlags_Native);
-        Parms(F);
-        return F.Finish();
-    }
     // A notification: an optional bool parameter, an int answer.
     UFunction* Notification(const char* Name, const char* Parm = nullptr)
     {
@@ -285,18 +279,14 @@ namespace
             F.AddObject("Mesh", UMesh::StaticClass(), In);
             F.AddObject("Actor", AActor::StaticClass(), In);
         });
-        UFunction* Sample = FindField<UFunction>(ASample::StaticClass(), "MySampleNativeFct");
-        if (!Sample)
-        {
-            FFunctionBuilder F(ASample::StaticClass(), "MySampleNativeFct", FunctionFlags_Native);
+        UFunction* const Sample = DeclareNative(ASample::StaticClass(), "MySampleNativeFct", [](FFunctionBuilder& F) {
             F.Add<UIntProperty>("A", In);
             F.Add<UFloatProperty>("B", In);
             F.Add<UBoolProperty>("C", In);
             F.Add<UStrProperty>("D", In);
             F.AddObject("E", AActor::StaticClass(), In);
             F.Add<UFloatProperty>("ReturnValue", Ret);
-            Sample = F.Finish();
-        }
+        });
         {
             FFunctionBuilder F(Drill, "PostBeginPlay", 0);
             UFunction* const Function = F.Finish();
