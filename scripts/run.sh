@@ -401,6 +401,39 @@ for sense in hear see; do
 done
 echo "run: the client's AI opened the door on its trigger, reached $(grep -c '^AI [A-Za-z0-9_]*: reached ' "$BUILD/client.log") points, heard and saw the player's pawn $player_pawn"
 
+# The game's own actors in the start map's north-west corner, behind the
+# player start, in the client's run: the patrol's AI goes to cover by its
+# route to a strategic point ("AI C: route to StrategicPoint0: ..."), then
+# walks its loop of three patrol points ("AI C: reached PatrolPointN at
+# ..."), opening the swinging double door and the trap door on their
+# triggers, and its AI pattern runs its state code ("Pattern P: says
+# "1-2-3", always ticks 1"); the arm drill puts the player's first-person arm through its
+# notifications in one hand and in two ("Arm of C: mode M (Name)", at least
+# ten modes), freezes the level for a moment ("Level L: frozen 1", then 0),
+# and keeps the game's variables in save slot 0 ("Slot 0 of C keeps
+# "ChapterReached=3,"") and restores them from it.
+need "$BUILD/client.log" "^AI PatrolWalker[0-9]*: route to StrategicPoint[0-9]*: " \
+  "run: the client's patrol found no route to its cover point"
+need "$BUILD/client.log" "^AI PatrolWalker[0-9]*: reached StrategicPoint[0-9]* at " \
+  "run: the client's patrol did not reach its cover point"
+patrolled=$(sed -n 's/^AI PatrolWalker[0-9]*: reached \(PatrolPoint[0-9]*\) at .*/\1/p' "$BUILD/client.log" | sort -u | wc -l)
+[ "$patrolled" -ge 3 ] || fail "run: the client's patrol reached $patrolled of its three patrol points"
+for door in DoorSwinging DoorTrap; do
+  need "$BUILD/client.log" "^AI PatrolWalker[0-9]*: door $door[0-9]* opens on Trigger[0-9]* for PatrolPawn[0-9]*\$" \
+    "run: the client's $door did not open on its trigger for the patrol's pawn"
+done
+need "$BUILD/client.log" '^Pattern PatrolPattern[0-9]*: says "1-2-3", always ticks 1$' \
+  "run: the client's patrol pattern did not run its state code"
+echo "run: the client's patrol went to cover, walked its $patrolled patrol points and opened the swinging and trap doors; its pattern ran"
+modes=$(sed -n 's/^Arm of [A-Za-z0-9_]*: mode \([0-9]*\) .*/\1/p' "$BUILD/client.log" | sort -u | wc -l)
+[ "$modes" -ge 10 ] || fail "run: the client's arm drill took the player's arm through $modes modes (10 at least)"
+need "$BUILD/client.log" '^Slot 0 of [A-Za-z0-9_]* keeps "ChapterReached=3,"$' \
+  "run: the client's player controller kept no game variables in save slot 0"
+for state in 1 0; do
+  need "$BUILD/client.log" "^Level testleve2: frozen $state\$" "run: the client's arm drill did not freeze the level and let it go"
+done
+echo "run: the client's arm took $modes modes of its drill in one hand and two, the level froze for a moment, and save slot 0 kept the game's variables"
+
 # The player's fight: its pawn holds its gun and its arm ("Player 0: pawn P
 # holds W with N rounds, its arm A"); each shot costs a round ("Player 0:
 # shot of W, ammunition N, from ... hits T at (x, y, z)"), and the first hits

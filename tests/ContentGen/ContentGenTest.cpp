@@ -295,8 +295,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        // The placed actors, 35 of them the gallery's (Gallery.cpp).
-        ASSERT_EQ(Level->Actors.Num(), 59 + 35);
+        // The placed actors, 35 of them the gallery's (Gallery.cpp) and 23
+        // the game's own (GameActors.cpp).
+        ASSERT_EQ(Level->Actors.Num(), 57 + 35 + 23 + 6);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -313,13 +314,21 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
                                         "Pawn", "AIController", ContentHazardClass };
         // Then the gallery's boxes, sprites, lights, statue, shadow and
-        // fountain (Gallery.cpp), then the markers the path builder placed.
+        // fountain (Gallery.cpp), the game's own actors (GameActors.cpp),
+        // then the doors' markers the path builder placed.
         std::vector<const char*> Placed(std::begin(Classes), std::end(Classes));
         Placed.insert(Placed.end(), 23, "StaticMeshActor");
         Placed.insert(Placed.end(), 6, "Decoration");
         Placed.insert(Placed.end(), 3, "Light");
-        for (const char* Class : { "Decoration", "GalleryShadow", "Emitter", "AutoDoor", "AutoDoor" })
+        for (const char* Class : { "Decoration", "GalleryShadow", "Emitter" })
             Placed.push_back(Class);
+        for (const char* Class : { "PatrolPoint", "PatrolPoint", "PatrolPoint", "StrategicPoint", "StrategicPoint",
+                                   "StrategicPoint", "StrategicPoint", "StrategicPoint", "DoorSwinging",
+                                   "DoorSwinging", "DoorTrap", "Trigger", "Trigger", "BypassPoint", "BypassPoint",
+                                   "BypassVolume", "EquilibriumVolume", ContentArmDrillClass, "GameMover", "MoverDoor",
+                                   ContentPatrolPawnClass, ContentPatrolWalkerClass, ContentPatrolPatternClass })
+            Placed.push_back(Class);
+        Placed.insert(Placed.end(), 6, "AutoDoor");
         ASSERT_EQ((INT)Placed.size(), Level->Actors.Num());
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
@@ -392,8 +401,18 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(Level->Actors.Num() - 2)),
-                                         Cast<ANavigationPoint>(Level->Actors(Level->Actors.Num() - 1)) };
+                                         // The game's strategic points, then the doors' markers.
+                                         Cast<ANavigationPoint>(Level->Actors(95)),
+                                         Cast<ANavigationPoint>(Level->Actors(96)),
+                                         Cast<ANavigationPoint>(Level->Actors(97)),
+                                         Cast<ANavigationPoint>(Level->Actors(98)),
+                                         Cast<ANavigationPoint>(Level->Actors(99)),
+                                         Cast<ANavigationPoint>(Level->Actors(115)),
+                                         Cast<ANavigationPoint>(Level->Actors(116)),
+                                         Cast<ANavigationPoint>(Level->Actors(117)),
+                                         Cast<ANavigationPoint>(Level->Actors(118)),
+                                         Cast<ANavigationPoint>(Level->Actors(119)),
+                                         Cast<ANavigationPoint>(Level->Actors(120)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -1175,7 +1194,7 @@ TEST_F(ContentGenTest, TheStartMapsSlidingDoorHasItsMarkersItsTriggerAndAPatrolP
             Door = Door ? Door : Cast<ADoorSliding>(Actor);
             Patrol = Patrol ? Patrol : Cast<APatrolPoint>(Actor);
             if (ATrigger* const Found = Cast<ATrigger>(Actor))
-                if (Found->Event != NAME_None)
+                if (Found->Event != NAME_None && !Trigger)
                     Trigger = Found;
         }
         ASSERT_NE(Door, nullptr);

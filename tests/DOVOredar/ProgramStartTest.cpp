@@ -305,10 +305,11 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors (35 of them the gallery's, the
-    // steam vent the last of the rest), the game with the statistics actor
-    // and the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 100 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors (35 of them the gallery's, 23 the
+    // game's own and four more door markers for its doors, the steam vent
+    // the last of the rest), the game with the statistics actor and the file
+    // log of its match, and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 127 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -730,7 +731,8 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 
 // The start map gets its rigid-body scene holding the room's cooked floor,
 // ceiling and walls (ten quads, twenty triangles), the boxes of its three static-mesh
-// actors and of the gallery's, its two crates, its sliding door and its lift, and every frame's level tick steps
+// actors and of the gallery's, its two crates, its sliding door and its lift, the game's swinging,
+// trap and plain doors and its mover, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -748,8 +750,9 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        // The gallery's 23 boxes (Gallery.cpp) are static kit actors too.
-        EXPECT_EQ(Actors, 8 + 23) << Backend;
+        // The gallery's 23 boxes (Gallery.cpp) are static kit actors too, and
+        // the game's doors and mover (GameActors.cpp) five more.
+        EXPECT_EQ(Actors, 8 + 23 + 5) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -2776,6 +2779,113 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
     ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
     EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
+// The game's own actors behind the player start: the patrol's AI goes to
+// its cover point by its route, then walks its loop of patrol points in
+// the order they chain, on the room's floor, and round again; its
+// triggers open both leaves of the swinging double door (the first leaf
+// holds the pair's one set of markers, sized by the pair) and the trap
+// door, which sinks to its key. Its AI pattern runs its state code. The
+// two bridge points each have a path of their own to the other.
+TEST_F(ProgramStartTest, TheStartMapsPatrolGoesToCoverThenWalksItsLoopOpeningTheDoubleAndTrapDoors)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::string AI = "AI PatrolWalker0: ";
+    const size_t Route = Run.Output.find(AI + "route to StrategicPoint0: StrategicPoint0\n");
+    ASSERT_NE(Route, std::string::npos) << Run.Output;
+    // Every point it reached after its route, in order, each where it stands, on the floor.
+    struct FReached { std::string Point; float X, Y; };
+    const std::vector<FReached> Points = { { "StrategicPoint0", -1300.f, 1650.f }, { "PatrolPoint1", -1300.f, 1300.f },
+                                           { "PatrolPoint2", -1800.f, 1300.f }, { "PatrolPoint3", -1550.f, 1800.f },
+                                           { "PatrolPoint1", -1300.f, 1300.f } };
+    static const std::regex Reached("AI PatrolWalker0: reached (\\w+) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)\n");
+    std::vector<std::smatch> Walked;
+    for (std::sregex_iterator It(Run.Output.begin() + Route, Run.Output.end(), Reached), End; It != End; ++It)
+        Walked.push_back(*It);
+    ASSERT_GE(Walked.size(), Points.size()) << Run.Output;
+    for (size_t i = 0; i < Points.size(); i++)
+    {
+        EXPECT_EQ(Walked[i].str(1), Points[i].Point) << i;
+        EXPECT_NEAR(std::stof(Walked[i].str(2)), Points[i].X, 40.f) << Points[i].Point;
+        EXPECT_NEAR(std::stof(Walked[i].str(3)), Points[i].Y, 40.f) << Points[i].Point;
+        EXPECT_NEAR(std::stof(Walked[i].str(4)), 22.3f, 0.5f) << Points[i].Point;
+    }
+    EXPECT_FALSE(Has(Run.Output, AI + "left ")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, AI + "no route")) << Run.Output;
+    for (const char* Door : { "DoorSwinging0 opens on Trigger2", "DoorSwinging1 opens on Trigger2", "DoorTrap0 opens on Trigger3" })
+        EXPECT_TRUE(Has(Run.Output, AI + "door " + Door + " for PatrolPawn0\n")) << Door << "\n" << Run.Output;
+    // sqrt(35^2 + 100^2 + 100^2) for the pair's whole box, sqrt(35^2 + 50^2 + 50^2) for the trap door's half.
+    EXPECT_TRUE(Has(Run.Output, "Door DoorSwinging0: triggered by Trigger2, key 1, ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "markers AutoDoor2 and AutoDoor3 of radius 145.7\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Door DoorSwinging1: triggered by Trigger2, key 1, interpolating 1, at (-1640.0, 1150.0, "
+                                "50.0); markers None and None of radius 0.0\n") ||
+                Has(Run.Output, "Door DoorSwinging1: triggered by Trigger2, key 1, interpolating 0, at (-1640.0, 1150.0, "
+                                "50.0); markers None and None of radius 0.0\n"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Door DoorTrap0: triggered by Trigger3, key 1, interpolating 0, at (-1900.0, 1150.0, "
+                                "-40.0); markers AutoDoor4 and AutoDoor5 of radius 78.9\n"))
+        << Run.Output;
+    // The patrol's pattern ran its state code once: ticking always, its waits over at once, its words formatted.
+    EXPECT_TRUE(Has(Run.Output, "Pattern PatrolPattern0: says \"1-2-3\", always ticks 1\n")) << Run.Output;
+    EXPECT_EQ(Run.Output.find("Pattern PatrolPattern0: "), Run.Output.rfind("Pattern PatrolPattern0: ")) << Run.Output;
+    for (const auto& [From, To] : { std::pair("StrategicPoint3", "StrategicPoint4"), std::pair("StrategicPoint4", "StrategicPoint3") })
+    {
+        std::smatch Paths;
+        ASSERT_TRUE(std::regex_search(Run.Output, Paths, std::regex(std::string("Navigation point ") + From + ": paths to ([^\n]*)\n")))
+            << Run.Output;
+        const std::string List = Paths[1];
+        size_t Count = 0;
+        for (size_t Found = List.find(To); Found != std::string::npos; Found = List.find(To, Found + 1))
+            Count++;
+        EXPECT_EQ(Count, 2u) << From << ": " << List;
+    }
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The arm drill of the start map takes the player's first-person arm
+// through each notification, a step every 0.05 s from 1.6 s on, in one
+// hand and in two, and the arm's mode machine through the modes each leads
+// to, back to aiming after each; then the game's variables (the chapter
+// reached, 3) are kept in save slot 0, the current slot of the statistics
+// dump, and read back; last the level freezes for a moment.
+TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAndKeepsTheGameInSlotZero)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    static const std::regex Mode("Arm of PC_PlayerController0: mode (\\d+) \\((\\w+)\\)\n");
+    std::vector<int> Modes;
+    for (std::sregex_iterator It(Run.Output.begin(), Run.Output.end(), Mode), End; It != End; ++It)
+        Modes.push_back(std::stoi((*It)[1]));
+    // Fire freezes the aim and idle frees it; the reload's start and end
+    // lead out through its one-frame step; the iron sight in and out; the
+    // grenade and the tanto each held and back; the weapon put down and up;
+    // then the same in two hands, where the reload, the grenade and the
+    // tanto lead out through their smoothed steps; and the weapon back in one hand.
+    const std::vector<int> Expected = { 1, 0, 3, 5, 6, 9, 11, 13, 0, 16, 0, 20, 0,
+                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0 };
+    EXPECT_EQ(Modes, Expected) << Run.Output;
+    // Last, the level freezes for a moment and is let go.
+    const size_t Freeze = Run.Output.find("Level testleve2: freeze transition in over 0.10 s\n"
+                                          "Level testleve2: frozen 1\n");
+    ASSERT_NE(Freeze, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("Level testleve2: freeze transition out over 0.10 s\nLevel testleve2: frozen 0\n", Freeze),
+              std::string::npos)
+        << Run.Output;
+    const size_t Dump = Run.Output.find("!!PLAYER_STATS     DUMPING PLAYER STATS\n");
+    ASSERT_NE(Dump, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("!!DUMP_SLOTS 0 ------------------------------------------------\n"
+                              "!!>>>>>>>>>>>>>>>>>>Is Current Slot ",
+                              Dump),
+              std::string::npos)
+        << Run.Output;
+    const size_t Kept = Run.Output.find("Slot 0 of PC_PlayerController0 keeps \"ChapterReached=3,\"\n");
+    EXPECT_GT(Kept, Dump) << Run.Output;
+    EXPECT_NE(Kept, std::string::npos) << Run.Output;
+    // Restoring read the text back: the slot changed once.
+    EXPECT_EQ(Run.Output.find("Slot 0 of ", Kept + 1), std::string::npos) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
 #endif

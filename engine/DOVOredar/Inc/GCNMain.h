@@ -199,6 +199,34 @@ struct FPawnWatch
 // every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
 // at (x, y, z), frame F", "Actor A: moves to (x, y, z), frame F").
 void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
+// What the main loop last told of the game's own player controllers (a
+// few; the rest are not followed): their first-person arm's mode and the
+// game variables kept in their save slots.
+class APC_PlayerController;
+class APattern;
+struct FGameWatch
+{
+    ULevel* Level = nullptr;
+    struct FPlayer
+    {
+        APC_PlayerController* Controller = nullptr;
+        BYTE    ArmMode = 0;
+        FString SlotTexts[4];
+    } Players[4];
+    FLOAT   FreezeTransition = 0.f;     // the level's freeze transition's length, 0 between them
+    UBOOL   bTransitionIn = 0;
+    APattern* Pattern = nullptr;        // the level's first AI pattern, and what it last said
+    FString PatternSaid;
+    UBOOL   bFrozen = 0;
+};
+// Called after each frame: a line for each change of a game player
+// controller's arm mode ("Arm of C: mode M (Name)") and of the game
+// variables a save slot of it keeps ("Slot S of C keeps "Text""), and for
+// each freeze transition of the level that begins ("Level L: freeze
+// transition in|out over D s") and each change of its freeze ("Level L:
+// frozen 1|0"); and what its first AI pattern says, whenever that changes
+// ("Pattern P: says "Text", always ticks 1|0").
+void      ReportGameContent(UEngine* Engine, FGameWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -66,6 +66,7 @@ void MainLoop(UEngine* Engine)
     FPlayerWatch Players[4];        // up to four players on one console
     FAIWatch AIs;
     FPawnWatch Pawns;
+    FGameWatch GamePlayers;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -81,6 +82,7 @@ void MainLoop(UEngine* Engine)
         ReportPlayerMotion(Engine, Players, ARRAY_COUNT(Players));
         ReportAIMotion(Engine, AIs);
         ReportPawnMotion(Engine, Pawns);
+        ReportGameContent(Engine, GamePlayers);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

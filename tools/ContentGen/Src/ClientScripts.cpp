@@ -1288,6 +1288,8 @@ UBOOL MakeClientScripts()
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();
+        if (!MakeGameActorScripts())
+            return 0;
     }
     catch (const std::exception& Refused)
     {

@@ -380,6 +380,37 @@ extern const FLOAT ContentMatchSeconds;
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);
 
+// An actor of the named class placed in Level at Location, with its
+// properties set from "Name=Value|..." text; null (said on GWarn) when the
+// class is not an actor class or a property is not set.
+class ULevel;
+class AActor;
+AActor* PlaceContentActor(ULevel* Level, const char* ClassName, const FVector& Location, const char* Properties);
+// The game's own actors of the start map (GameActors.cpp), in its north-west
+// corner behind the player start: a patrol of three patrol points walked by
+// an AI pawn of the controller class ContentPatrolWalkerClass ("PatrolWalker")
+// once it has gone to cover by its route, five strategic points (cover,
+// flight, ambush and cover, and two bridge points jumping to each other), a
+// swinging double door and a trap door that the patrol's triggers open, two
+// chained bypass points, a bypass and an equilibrium volume, an
+// ContentArmDrillClass ("ArmDrill") actor whose timer puts each player
+// controller's first-person arm through its notifications from 1.6 s on,
+// 0.05 s apart, with the gun held in one hand and then in two, then keeps
+// the game's variables (ContentGameVariablesClass, "VGame": its
+// ChapterReached 3) in save slot 0 and restores them and freezes the level
+// for a moment, a game mover rising, a plain door, and the patrol's AI
+// pattern (ContentPatrolPatternClass), whose member is the patrol's
+// controller and which says "1-2-3" into its Said when play begins.
+// Placed after the map's own actors; 0 on failure.
+UBOOL PlaceGameActors(ULevel* Level);
+// Their script classes, made by MakeClientScripts; 0 when the code check refuses the code.
+UBOOL MakeGameActorScripts();
+extern const char* const ContentPatrolWalkerClass;
+extern const char* const ContentPatrolPawnClass;     // "PatrolPawn", the patrol's pawn
+extern const char* const ContentPatrolPatternClass;  // "PatrolPattern", the patrol's AI pattern
+extern const char* const ContentArmDrillClass;
+extern const char* const ContentGameVariablesClass;
+
 // The killer mode's cycle file a multiplayer start on "M02Multi" reads,
 // beside the maps (relative to System), its text (CR-LF lines), and the
 // writer of the file; 0 on failure.

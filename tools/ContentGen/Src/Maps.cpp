@@ -1253,6 +1253,11 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         if (!LeaveUndrawn(Level))
             return 0;
     }
+    if (appStricmp(Name, "testleve2") == 0 && !PlaceGameActors(Level))
+    {
+        GWarn->Logf("Map %s: the game's own actors were not placed", Name);
+        return 0;
+    }
     if (bNavigation)
         BuildNetwork(Level);
     KeepMapActorsOnClients(Level);
@@ -1261,6 +1266,18 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     Written.push_back({ Name, *Path });
     return 1;
+}
+
+AActor* PlaceContentActor(ULevel* Level, const char* ClassName, const FVector& Location, const char* Properties)
+{
+    UClass* const Class = FindObject<UClass>(OUTER_Any, ClassName);
+    AActor* const Actor = Class && Class->IsChildOf(AActor::StaticClass()) ? PlaceActor(Level, Class, Location) : nullptr;
+    if (!Actor || !SetProperties(Actor, Properties))
+    {
+        GWarn->Logf("Map %s: no actor of class %s", Level->GetOuter()->GetName(), ClassName);
+        return nullptr;
+    }
+    return Actor;
 }
 
 void SetContentUndrawnActors(const std::vector<std::string>& Names)

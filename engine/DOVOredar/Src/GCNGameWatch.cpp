@@ -1,0 +1,112 @@
+/*=============================================================================
+    GCNGameWatch.cpp: the log lines that follow the game's own player
+    controllers of the level a run plays, frame by frame: each mode its
+    first-person arm takes, and each change of the game variables a save
+    slot keeps; the level's freeze mode, its transitions and its state; and
+    what its first AI pattern says.
+=============================================================================*/
+#include "GCNMain.h"
+#include "Engine.h"
+#include "GameContent.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char* const ArmModeNames[] = {
+    "Aiming", "Aiming_Frozen", "IN_Reload_Start_1F", "IN_Reload_Start", "IN_Reload_End_1F", "IN_Reload_End",
+    "OUT_Reload_1F", "OUT_Reload", "IN_IronSight", "IronSight", "OUT_IronSight_IK_Still_ON", "OUT_IronSight",
+    "IN_Grenade_1F", "IN_Grenade", "OUT_Grenade", "OUT_Grenade_1F", "IN_Tanto", "IN_Tanto_1F", "OUT_Tanto",
+    "OUT_Tanto_1F", "IN_SelectWeaponDown",
+};
+
+// The record of Controller, or a free one taken for it with what it holds
+// now; null when all are taken.
+FGameWatch::FPlayer* PlayerOf(FGameWatch& Watch, APC_PlayerController* Controller)
+{
+    FGameWatch::FPlayer* const End = Watch.Players + ARRAY_COUNT(Watch.Players);
+    FGameWatch::FPlayer* Player =
+        std::find_if(Watch.Players, End, [&](const FGameWatch::FPlayer& P) { return P.Controller == Controller; });
+    if (Player != End)
+        return Player;
+    Player = std::find_if(Watch.Players, End, [](const FGameWatch::FPlayer& P) { return !P.Controller; });
+    if (Player == End)
+        return nullptr;
+    *Player = FGameWatch::FPlayer();
+    Player->Controller = Controller;
+    Player->ArmMode = Controller->m_eCurrentFpsMode;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(Player->SlotTexts); i++)
+        Player->SlotTexts[i] = Controller->Slots[i].VGameVariableValues;
+    return Player;
+}
+
+void WatchPlayer(FGameWatch::FPlayer& Player, APC_PlayerController* Controller)
+{
+    const BYTE Mode = Controller->m_eCurrentFpsMode;
+    if (Mode != Player.ArmMode)
+    {
+        Player.ArmMode = Mode;
+        GLog->Logf("Arm of %s: mode %d (%s)", Controller->GetName(), Mode,
+                   Mode < ARRAY_COUNT(ArmModeNames) ? ArmModeNames[Mode] : "beyond the modes");
+    }
+    for (INT i = 0; i < (INT)ARRAY_COUNT(Player.SlotTexts); i++)
+        if (Controller->Slots[i].VGameVariableValues != Player.SlotTexts[i])
+        {
+            Player.SlotTexts[i] = Controller->Slots[i].VGameVariableValues;
+            GLog->Logf("Slot %d of %s keeps \"%s\"", i, Controller->GetName(), *Player.SlotTexts[i]);
+        }
+}
+
+// What the pattern's script says: its string Said, empty without one.
+FString PatternSays(APattern* Pattern)
+{
+    UStrProperty* const Said = FindField<UStrProperty>(Pattern->GetClass(), "Said");
+    return Said ? *(const FString*)((const BYTE*)Pattern + Said->Offset) : FString();
+}
+
+void WatchPattern(FGameWatch& Watch, APattern* Pattern)
+{
+    if (!Watch.Pattern)
+        Watch.Pattern = Pattern;
+    if (Watch.Pattern != Pattern)
+        return;
+    const FString Said = PatternSays(Pattern);
+    if (Said == Watch.PatternSaid)
+        return;
+    Watch.PatternSaid = Said;
+    GLog->Logf("Pattern %s: says \"%s\", always ticks %d", Pattern->GetName(), *Said, Pattern->bAlwaysTick ? 1 : 0);
+}
+
+} // namespace
+
+void ReportGameContent(UEngine* Engine, FGameWatch& Watch)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (!Level)
+        return;
+    if (Level != Watch.Level)
+        Watch = FGameWatch{ Level };
+    if (Level->InOrOutFreezeModeDuration != Watch.FreezeTransition || !Level->bIsTransitionIn != !Watch.bTransitionIn)
+    {
+        Watch.FreezeTransition = Level->InOrOutFreezeModeDuration;
+        Watch.bTransitionIn = Level->bIsTransitionIn;
+        if (Watch.FreezeTransition > 0.f)
+            GLog->Logf("Level %s: freeze transition %s over %.2f s", Level->GetOuter()->GetName(),
+                       Level->bIsTransitionIn ? "in" : "out", Watch.FreezeTransition);
+    }
+    if (!Level->bFreezeModeActivated != !Watch.bFrozen)
+    {
+        Watch.bFrozen = Level->bFreezeModeActivated;
+        GLog->Logf("Level %s: frozen %d", Level->GetOuter()->GetName(), Watch.bFrozen ? 1 : 0);
+    }
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (APC_PlayerController* const Controller = Cast<APC_PlayerController>(Level->Actors(i)))
+            if (!Controller->bDeleteMe)
+                if (FGameWatch::FPlayer* const Player = PlayerOf(Watch, Controller))
+                    WatchPlayer(*Player, Controller);
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (APattern* const Pattern = Cast<APattern>(Level->Actors(i)); Pattern && !Pattern->bDeleteMe)
+            WatchPattern(Watch, Pattern);
+}
