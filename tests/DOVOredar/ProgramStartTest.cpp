@@ -2779,6 +2779,8 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
     ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
     EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
+}
+
 // The game's own actors behind the player start: the patrol's AI goes to
 // its cover point by its route, then walks its loop of patrol points in
 // the order they chain, on the room's floor, and round again; its

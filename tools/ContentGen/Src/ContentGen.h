@@ -380,12 +380,6 @@ extern const FLOAT ContentMatchSeconds;
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);
 
-// An actor of the named class placed in Level at Location, with its
-// properties set from "Name=Value|..." text; null (said on GWarn) when the
-// class is not an actor class or a property is not set.
-class ULevel;
-class AActor;
-AActor* PlaceContentActor(ULevel* Level, const char* ClassName, const FVector& Location, const char* Properties);
 // The game's own actors of the start map (GameActors.cpp), in its north-west
 // corner behind the player start: a patrol of three patrol points walked by
 // an AI pawn of the controller class ContentPatrolWalkerClass ("PatrolWalker")

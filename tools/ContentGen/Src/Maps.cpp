@@ -1301,21 +1301,9 @@ std::string CacheRecordsText()
 }
 
 /*-----------------------------------------------------------------------------
-    Actors placed from elsewhere in the generator (the gallery), as the map
-    table places its own.
+    Properties set from elsewhere in the generator (the gallery), as the map
+    table sets its own.
 -----------------------------------------------------------------------------*/
-
-AActor* PlaceContentActor(ULevel* Level, const char* Class, const FVector& Location, const char* Properties)
-{
-    UClass* const Found = FindObject<UClass>(OUTER_Any, Class);
-    AActor* const Actor = Found && Found->IsChildOf(AActor::StaticClass()) ? PlaceActor(Level, Found, Location) : nullptr;
-    if (!Actor || !SetProperties(Actor, Properties))
-    {
-        GWarn->Logf("Map %s: no actor of class %s", Level->GetOuter()->GetName(), Class);
-        return nullptr;
-    }
-    return Actor;
-}
 
 UBOOL SetContentProperties(UObject* Object, const char* Properties)
 {
