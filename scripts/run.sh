@@ -570,17 +570,14 @@ if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
   Pause_Main_00 Options Sound Pause_Options_FireSystem Pause_Statistics_Statistics Pause_Quit_00; then
   fail "run: a front-end page did not draw its texts where it placed them"
 fi
-# The tutorial level's HUD shows the tutorial's panel, its title and hint
-# drawn where the log places them in the last frame before the pause menu
-# opens over it.
-pause_frame=$(sed -n 's/^Menu frame \([0-9]*\): page Pause_Main_00 on top.*/\1/p' "$BUILD/menu.log" | head -n 1)
-[ -n "$pause_frame" ] || fail "run: the front end's log shows no pause page"
-rm -rf "$BUILD/menu-tutorial" && mkdir -p "$BUILD/menu-tutorial"
-for frame in "$OUT"/menu/frame_*.png; do
-  n=$(basename "$frame" .png)
-  [ $((10#${n#frame_})) -lt "$pause_frame" ] && ln -s "$frame" "$BUILD/menu-tutorial/"
-done
-if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$BUILD/menu-tutorial" "$BUILD/menu.log" \
+# The tutorial level's HUD shows the tutorial's panel: the front end's road
+# goes on to the pause menu and back to the front end, so a short run of the
+# tutorial level alone shows it, its title and hint drawn in its last frame
+# where the log places them.
+rm -rf "$OUT/tutorial" "$OUT/tutorialflash"
+mkdir -p "$OUT/tutorialflash"
+FLASH="$OUT/tutorialflash" ASHGROVE_FRAMES="$OUT/tutorial" run_program "$BUILD/tutorial.log" "the tutorial level" K00TutoLook -novideo "QUITAFTER=1"
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/tutorial" "$BUILD/tutorial.log" \
     Ainst_TutoContent/Txt_TutoTitle Ainst_TutoContent/Txt_TutoHint; then
   fail "run: the tutorial level does not show the tutorial's panel"
 fi

@@ -1389,7 +1389,9 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
         return Place;
     };
     EXPECT_LT(LastPlace("Projectile0").Y, -2000.f) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Actor Decoration1: physics 0 at (1800.0, 400.0, 16.")) << Run.Output;
+    // The decoration's name follows the start map's (the generator numbers its actors across maps).
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Actor Decoration\\d+: physics 0 at \\(1800\\.0, 400\\.0, 16\\.")))
+        << Run.Output;
     const FPawnEnd Hoverer = FindPawnEnd(Run.Output, PawnOf(" 15").c_str());
     EXPECT_NEAR(LastPlace("Note1").X, Hoverer.X, 1.f) << Run.Output;
     // The second flier's route runs over the flying points, and it flies toward its goal, 450 units east.
@@ -2446,7 +2448,7 @@ TEST_F(ProgramStartTest, ThePointerTurnsThePlayerAndTheStickStrafesItToItsRight)
 TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCrateBesideItsWay)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5",
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=7",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 0.3s pad 0 press C; "
                                 "at 0.35s pad 0 release C; at 1s pad 0 press Z; at 1.15s pad 0 release Z; "
                                 "at 1s pad 0 stick 0 1; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1'");

@@ -325,11 +325,11 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
             return 0;
     // A statue of the character on the floor before the gallery, turned to
     // the gallery view, that casts a shadow.
-    AActor* const Statue = PlaceContentActor(Level, "Decoration", FVector(-1100.0f, 0.0f, 22.0f),
+    AActor* const Statue = PlaceContentActor(Level, "Decoration", FVector(-850.0f, 0.0f, 22.0f),
                                              "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Tag=Shown|"
                                              "bCollideActors=False|bBlockActors=False|bBlockPlayers=False");
     AShadowProjector* const Shadow = Cast<AShadowProjector>(
-        PlaceContentActor(Level, GalleryShadowClass, FVector(-1100.0f, 0.0f, 200.0f),
+        PlaceContentActor(Level, GalleryShadowClass, FVector(-850.0f, 0.0f, 200.0f),
                           "ShadowIntensity=1.0|bProjectOnBSP=True|bClipBSP=True|bProjectOnStaticMesh=True|"
                           "MaxTraceDistance=400|Tag=Shown"));
     if (!Statue || !Shadow)

@@ -93,8 +93,17 @@ namespace
         if (FindObject<UClass>(Package, ContentPatrolWalkerClass))
             return;
         UClass* const Walker = MakeScriptClass(Package, ContentPatrolWalkerClass, AAIController::StaticClass());
-        // Its pawn's class of its own keeps the numbers of the map's pawns and the player's.
-        MakeScriptClass(Package, ContentPatrolPawnClass, APawn::StaticClass());
+        // Its pawn's class of its own keeps the numbers of the map's pawns and
+        // the player's. It lands quietly: the route walker's ears are left
+        // for the player's pawn.
+        UClass* const Patroller = MakeScriptClass(Package, ContentPatrolPawnClass, APawn::StaticClass());
+        {
+            FFunctionBuilder F(Patroller, "Landed", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().Nothing();
+            A.Into(Function);
+        }
         UClass* const Controller = AController::StaticClass();
         UClass* const AI = AAIController::StaticClass();
         UState* const State = AddInitialState(Walker, "Patrolling");
