@@ -167,6 +167,16 @@ struct FAIWatch
 // pawn stands beyond both cylinders), each door that began to open on its
 // trigger for its pawn, and each pawn it took for its enemy ("sees") or its
 // look-at target ("hears").
+// The level the game engine plays (null without one), Watch started anew
+// when that level is not the one it followed.
+template <class TWatch> ULevel* WatchedLevel(UEngine* Engine, TWatch& Watch)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (Level && Level != Watch.Level)
+        Watch = TWatch{ Level };
+    return Level;
+}
 void      ReportAIMotion(UEngine* Engine, FAIWatch& Watch);
 // What the main loop last told of the pawns of the level it plays that no
 // player controls, a few dozen of them (the rest are not followed).

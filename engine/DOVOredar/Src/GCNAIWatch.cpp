@@ -119,12 +119,9 @@ void WatchDoor(FAIWatch& Watch, AMoverDoor* Door)
 
 void ReportAIMotion(UEngine* Engine, FAIWatch& Watch)
 {
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    ULevel* const Level = WatchedLevel(Engine, Watch);
     if (!Level)
         return;
-    if (Level != Watch.Level)
-        Watch = FAIWatch{ Level };
     for (INT i = 0; i < Level->Actors.Num(); i++)
     {
         AActor* const Actor = Level->Actors(i);

@@ -82,12 +82,9 @@ void WatchPattern(FGameWatch& Watch, APattern* Pattern)
 
 void ReportGameContent(UEngine* Engine, FGameWatch& Watch)
 {
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    ULevel* const Level = WatchedLevel(Engine, Watch);
     if (!Level)
         return;
-    if (Level != Watch.Level)
-        Watch = FGameWatch{ Level };
     if (Level->InOrOutFreezeModeDuration != Watch.FreezeTransition || !Level->bIsTransitionIn != !Watch.bTransitionIn)
     {
         Watch.FreezeTransition = Level->InOrOutFreezeModeDuration;

@@ -89,12 +89,9 @@ void WatchThrown(FPawnWatch& Watch, AActor* Actor)
 
 void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
 {
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    ULevel* const Level = WatchedLevel(Engine, Watch);
     if (!Level)
         return;
-    if (Level != Watch.Level)
-        Watch = FPawnWatch{ Level };
     // A pawn gone since the last frame frees its record.
     for (FPawnWatch::FBody& Body : Watch.Bodies)
         if (Body.Pawn && (Level->Actors.FindItemIndex(Body.Pawn) == INDEX_NONE || Body.Pawn->bDeleteMe))
