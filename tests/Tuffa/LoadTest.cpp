@@ -461,3 +461,70 @@ TEST(TuffaFileReaderBuffered, AReadOfTheWholeFileLeavesNothingToRead)
     FLoadResult r = LoadBytes({'T', 'U', 'F', 'F', 'A'}, "ui/magic.tfb", bank);
     EXPECT_EQ(r.Error, loadpackageerrors::INVALID_BINARY_FORMAT);   // no byte-order word after the magic
 }
+
+// The keyframe list is sorted by the frames read, whatever order the file holds them in: a gauge of
+// 41 steps written in order, and a few frames written out of order with two sharing a frame.
+TEST_F(LoadFixture, KeyframesAreSortedByTheFramesRead)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<int32_t> Written;
+        std::vector<int32_t> Sorted;        // the frames in list order
+        std::vector<int16_t> Widths;        // the widths in list order (written i has width i + 1)
+    };
+    std::vector<FCase> Cases = {
+        {"out of order", {7, 0, 3, 3, 12}, {0, 3, 3, 7, 12}, {2, 3, 4, 1, 5}},
+        {"41 in order", {}, {}, {}},
+    };
+    for (int32_t f = 0; f <= 40; ++f)
+    {
+        Cases[1].Written.push_back(f);
+        Cases[1].Sorted.push_back(f);
+        Cases[1].Widths.push_back(int16_t(f + 1));
+    }
+    for (const FCase& c : Cases)
+    {
+        SCOPED_TRACE(c.Name);
+        WElement bar;
+        bar.widget = 6;
+        bar.name = "Bar";
+        for (size_t i = 0; i < c.Written.size(); ++i)
+        {
+            WKeyframe key{c.Written[i], 0, {}, {}};
+            key.state.right = int16_t(i + 1);
+            bar.keyframes.push_back(key);
+        }
+        WArea area;
+        area.name = "gauge";
+        area.elements = {bar};
+        WPackage p;
+        p.areas = {area};
+        FLoadResult r = Load(p);
+        ASSERT_EQ(r.Error, loadpackageerrors::SUCCESS);
+        Bank.push_back(r.MyPackage);
+        Area* gauge = r.MyPackage->m_areas[0];
+        Element* e = gauge->m_elements[0];
+        ASSERT_EQ(e->GetNbKeyframe(), int(c.Sorted.size()));
+        for (size_t k = 0; k < c.Sorted.size(); ++k)
+        {
+            EXPECT_EQ(e->GetKeyframe(int(k))->GetFrame(), c.Sorted[k]) << "keyframe " << k;
+            const auto* state = static_cast<const RectState*>(e->GetKeyframe(int(k))->GetState());
+            EXPECT_EQ(state->GetRect().m_right, c.Widths[k]) << "keyframe " << k;
+        }
+        // Played frame by frame, the element steps through its keyframes in frame order.
+        const unsigned short tpf = gauge->GetTimePerFrame();
+        int last = -1;
+        for (int32_t frame = 0; frame <= c.Sorted.back(); ++frame)
+        {
+            e->SetTime(unsigned(frame) * tpf, tpf, false, true);
+            const int current = e->GetCurrentKeyframe();
+            ASSERT_GE(current, last) << "frame " << frame;
+            EXPECT_LE(e->GetKeyframe(current)->GetFrame(), frame);
+            last = current;
+        }
+        EXPECT_EQ(last, int(c.Sorted.size()) - 1);
+        const auto* shown = static_cast<const RectState*>(e->GetWidget()->GetState());
+        EXPECT_EQ(shown->GetRect().m_right, c.Widths.back());
+    }
+}

@@ -258,8 +258,9 @@ void BinaryLoadVisitor::ReadElementKeyframes(Element* element)
         Keyframe* keyframe = Factory::S()->MakeKeyframe(type);
         if (!keyframe)
             return Fail();
-        element->InsertKeyframe(keyframe);
+        // The list is sorted by frame: the frame must be read before the keyframe takes its place.
         keyframe->Accept(*this);
+        element->InsertKeyframe(keyframe);
     }
     if (Failed() || !widget || !widget->GetState())
         return;
