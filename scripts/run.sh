@@ -624,6 +624,12 @@ for player in 0 1; do
     "run: the scoreboard does not name PLAYER $((player + 1))"
 done
 grep "^Viewport [0-9]: \|^Player [0-9]: \(controller\|HUD actor\)" "$BUILD/split.log" | sed 's/^/run:   /'
+# The match's round is the killer cycle's first: it ends at the cycle's
+# duration for it, and the scoreboard above follows that end.
+need "$BUILD/split.log" "^Killer cycle MPKillerCycle[0-9]*: 2 rounds, 3 objectives$" "run: the match did not read its killer cycle"
+need "$BUILD/split.log" "^Killer cycle MPKillerCycle[0-9]*: round 1 ends at its duration, 1 s, and the scoreboard follows$" \
+  "run: the match's round did not end by its killer cycle"
+grep "^Killer cycle " "$BUILD/split.log" | sed 's/^/run:   /'
 if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/split.log" "$OUT/split" \
   Main MultiplayerCount MultiplayerConfig1 MultiplayerSkinChoice0 MultiplayerBonusChoice0 MultiplayerWaitScreen0 \
   Dead_ScoreBoard_Multi_DM00; then

@@ -1241,7 +1241,7 @@ TEST_F(ContentGenTest, TheMultiplayerMapsKillerCycleReadsIntoItsRounds)
         Cycle->ReadCycle(ContentKillerCycleFile);
         ASSERT_EQ(Cycle->Rounds.Num(), 2);
         const AMPKillerRound* const First = Cycle->Rounds(0);
-        EXPECT_EQ(First->Duration, 90.0f);
+        EXPECT_EQ(First->Duration, 1.0f);
         ASSERT_NE(First->Objectives[0], nullptr);
         EXPECT_EQ(First->Objectives[0]->Victim, 1);
         EXPECT_TRUE(First->Objectives[0]->bMustHeadshot);
@@ -1250,7 +1250,7 @@ TEST_F(ContentGenTest, TheMultiplayerMapsKillerCycleReadsIntoItsRounds)
         const AMPKillerObjectiveMultiples* const Pair = (AMPKillerObjectiveMultiples*)First->Objectives[1];
         EXPECT_EQ(Pair->Victims.Num(), 2);
         EXPECT_EQ(Pair->KillNumber, 2);
-        EXPECT_EQ(Cycle->Rounds(1)->Duration, 120.0f);
+        EXPECT_EQ(Cycle->Rounds(1)->Duration, 2.0f);
         ASSERT_NE(Cycle->Rounds(1)->Objectives[0], nullptr);
         EXPECT_EQ(Cycle->Rounds(1)->Objectives[0]->Penalty, 5);
     });

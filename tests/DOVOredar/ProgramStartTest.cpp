@@ -2020,6 +2020,33 @@ TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
 
 #endif
 
+// The program on the generated disc, split for two players one above the
+// other, runs the two-player deathmatch for two seconds of a virtual clock
+// with two remotes connected, its frames going to Frames.
+static FRun RunTwoPlayerMatch(const fs::path& Root, const fs::path& Frames)
+{
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    std::string Text = ReadFile(Ini);
+    for (const auto& [From, To] : { std::pair{ "WantedNumberOfActiveViewports=1", "WantedNumberOfActiveViewports=2" },
+                                    { "VP1RatioY=1.0", "VP1RatioY=0.5" }, { "VP2OffX=0.5", "VP2OffX=0.0" },
+                                    { "VP2RatioX=0.5", "VP2RatioX=1.0" } })
+    {
+        const size_t At = Text.find(From);
+        if (At == std::string::npos)
+            ADD_FAILURE() << From;
+        else
+            Text.replace(At, std::strlen(From), To);
+    }
+    std::ofstream(Ini, std::ios::binary) << Text;
+
+    const std::string Launch = "M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?LOCK=1?SKIN0=5?SKIN1=0?SKIN2=3"
+                               "?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1"
+                               "?TIME=ScoreGame?LIMIT=10";
+    return RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
+                      "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect' "
+                      "ASHGROVE_FRAMES='" + Frames.string() + "'");
+}
+
 // A split-screen match started with the launch command the last player's
 // wait page sends, on a client split for two players one above the other
 // (the ini's wanted viewports and layout, as the menus' screen split sets
@@ -2031,25 +2058,8 @@ TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
 TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHudPage)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
-    std::string Text = ReadFile(Ini);
-    for (const auto& [From, To] : { std::pair{ "WantedNumberOfActiveViewports=1", "WantedNumberOfActiveViewports=2" },
-                                    { "VP1RatioY=1.0", "VP1RatioY=0.5" }, { "VP2OffX=0.5", "VP2OffX=0.0" },
-                                    { "VP2RatioX=0.5", "VP2RatioX=1.0" } })
-    {
-        const size_t At = Text.find(From);
-        ASSERT_NE(At, std::string::npos) << From;
-        Text.replace(At, std::strlen(From), To);
-    }
-    std::ofstream(Ini, std::ios::binary) << Text;
-
-    const std::string Launch = "M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?LOCK=1?SKIN0=5?SKIN1=0?SKIN2=3"
-                               "?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1"
-                               "?TIME=ScoreGame?LIMIT=10";
     const fs::path Frames = Root / "frames";
-    const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect' "
-                                "ASHGROVE_FRAMES='" + Frames.string() + "'");
+    const FRun Run = RunTwoPlayerMatch(Root, Frames);
     EXPECT_TRUE(Has(Run.Output, "Remotes connected: 2\n")) << Run.Output;
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "User interface for map M02Multi: menu set INGAMEMP, 1 packages, 4 pages")) << Run.Output;
@@ -2089,6 +2099,34 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Killer cycle MPKillerCycle\\d*: 2 rounds, 3 objectives\n")))
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The match's round is timed by its killer cycle: the first round of the
+// cycle beside the map ends at its duration and the scoreboard comes on top
+// of each player's HUD page; a first round longer than the run has not
+// ended when the run stops, and no scoreboard shows.
+TEST_F(ProgramStartTest, TheSplitScreenMatchsRoundEndsAtItsKillerCycleDuration)
+{
+    for (const auto& [Duration, Ends] : { std::pair{ "1", true }, { "5", false } })
+    {
+        SCOPED_TRACE(Duration);
+        fs::remove_all(Root / "disc");
+        ASSERT_TRUE(GenerateContent(Root / "disc"));
+        ASSERT_TRUE(ReplaceInFile(Root / "disc" / "Maps" / "M02MultiCycle.txt", "duration=1\r\n",
+                                  std::string("duration=") + Duration + "\r\n"));
+
+        const FRun Run = RunTwoPlayerMatch(Root, Root / "frames");
+        EXPECT_EQ(Has(Run.Output, std::string("Killer cycle MPKillerCycle0: round 1 ends at its duration, ") + Duration +
+                                      " s, and the scoreboard follows\n"),
+                  Ends)
+            << Run.Output;
+        EXPECT_FALSE(Has(Run.Output, "round 2 ends")) << Run.Output;
+        for (const char* Player : { "0", "1" })
+            EXPECT_EQ(std::regex_search(Run.Output, std::regex(std::string("Viewport ") + Player +
+                                                               ": [^\n]*pages: HudMulti\\d Dead_ScoreBoard_Multi_DM00\n")),
+                      Ends)
+                << Run.Output;
+    }
 }
 
 // Three and four players split the screen in quarters (upper left, upper

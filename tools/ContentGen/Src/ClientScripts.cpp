@@ -927,6 +927,59 @@ namespace
         A.Native(N_ConcatString).StringConst("PLAYER ").Cast(IntToStringCast).Instance(Number).EndParms();
     }
 
+    // PostBeginPlay: the match's killer cycle, read from the file beside the
+    // map. A cycle with a round times the match by it: the timer whose end
+    // closes the match and shows the scoreboard runs for the first round's
+    // duration instead of the plain match's second.
+    void MakeKillerRoundTime(UClass* Game)
+    {
+        const auto Field = [](UStruct* Owner, const char* Name) {
+            UProperty* const Property = FindField<UProperty>(Owner, Name);
+            check(Property);
+            return Property;
+        };
+        UProperty* const Rounds = Field(AMPKillerCycle::StaticClass(), "Rounds");
+        UProperty* const Duration = Field(AMPKillerRound::StaticClass(), "Duration");
+        UFunction* const ReadCycle = DeclareReadCycle();
+        FFunctionBuilder F(Game, "PostBeginPlay", 0);
+        UObjectProperty* const Cycle = F.AddObject("Cycle", AMPKillerCycle::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+        // Code: Cycle.Rounds, its context ending at End.
+        const auto CycleRounds = [&](FScriptAssembler& A, const char* End) {
+            A.Context().Local(Cycle).ContextMember(End, (BYTE)Rounds->ElementSize).Instance(Rounds).Label(End);
+        };
+        FScriptAssembler A;
+        A.Let().Local(Cycle);
+        SpawnAtSelf(A.DynamicCast(AMPKillerCycle::StaticClass()), AMPKillerCycle::StaticClass());
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Cycle).NoObject().EndParms();
+        A.Context().Local(Cycle).ContextMember("Read", 0);
+        A.Final(ReadCycle).StringConst(ContentKillerCycleFile).EndParms().Label("Read");
+        A.JumpIfNot("Done").Native(N_GreaterIntInt).Op(EX_DynArrayLength);
+        CycleRounds(A, "Counted");
+        A.IntZero().EndParms();
+        A.Native(N_SetTimer).Context().Op(EX_DynArrayElement).IntZero();
+        CycleRounds(A, "First");
+        A.ContextMember("Timed", sizeof(FLOAT)).Instance(Duration).Label("Timed").False().EndParms();
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // The killer round's end, at the start of the match's Timer: every
+    // cycle of the level counts the round that ended (CurrentRound becomes
+    // the round that would come next), for the round's report.
+    void EndKillerRound(FScriptAssembler& A, UObjectProperty* Cycle)
+    {
+        UProperty* const CurrentRound = FindField<UProperty>(AMPKillerCycle::StaticClass(), "CurrentRound");
+        check(CurrentRound);
+        A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(AMPKillerCycle::StaticClass()).Local(Cycle);
+        A.NameConst(NAME_None).EndParms().WordTo("CyclePop");
+        A.Let().Context().Local(Cycle).ContextMember("RoundNow", sizeof(INT)).Instance(CurrentRound).Label("RoundNow");
+        A.Native(N_AddIntInt).Context().Local(Cycle).ContextMember("RoundNext", sizeof(INT)).Instance(CurrentRound);
+        A.Label("RoundNext").IntOne().EndParms();
+        A.Op(EX_IteratorNext);
+        A.Label("CyclePop").Op(EX_IteratorPop);
+    }
+
     // The split-screen match's HUDs. PostLogin(NewPlayer): the single
     // player's set-up, then the player's replication info, numbered by the
     // players logged in so far (1 for the first: its HUD is viewport 0's),
@@ -994,8 +1047,10 @@ namespace
             UObjectProperty* const H = F.AddObject("H", AMPHudNative::StaticClass(), Local);
             UObjectProperty* const PRI = F.AddObject("PRI", APlayerReplicationInfo::StaticClass(), Local);
             UIntProperty* const Line = F.Add<UIntProperty>("Line", Local);
+            UObjectProperty* const Cycle = F.AddObject("Cycle", AMPKillerCycle::StaticClass(), Local);
             UFunction* const Function = F.Finish();
             FScriptAssembler A;
+            EndKillerRound(A, Cycle);
             A.Final(SingleTimer).EndParms();
             A.Let().Local(Line).IntZero();
             A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(APlayerController::StaticClass()).Local(C);
@@ -1033,15 +1088,7 @@ namespace
         SetDefault(Game, "GameName", "Deathmatch");
         MakeMultiplayerHuds(Game, Single);
 
-        // PostBeginPlay: the match's killer cycle, read from the file beside the map.
-        UFunction* const ReadCycle = DeclareReadCycle();
-        FFunctionBuilder F(Game, "PostBeginPlay", 0);
-        UFunction* const Function = F.Finish();
-        FScriptAssembler A;
-        SpawnAtSelf(A.Context(), AMPKillerCycle::StaticClass()).ContextMember("Read", 0);
-        A.Final(ReadCycle).StringConst(ContentKillerCycleFile).EndParms().Label("Read");
-        A.Return().Nothing();
-        A.Into(Function);
+        MakeKillerRoundTime(Game);
     }
 
     // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its

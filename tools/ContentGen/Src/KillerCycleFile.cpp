@@ -1,7 +1,8 @@
 /*=============================================================================
     KillerCycleFile.cpp: the killer mode's cycle for the multiplayer map,
     beside the maps: two rounds, the first with a head-shot objective and
-    one of two victims to kill twice, the second with a penalty.
+    one of two victims to kill twice, the second with a penalty. The rounds
+    are short (1 s and 2 s) so that the split-screen run sees the first end.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -12,7 +13,7 @@ std::string KillerCycleText()
 {
     const char* const Lines[] = {
         "round",
-        "duration=90",
+        "duration=1",
         "objective=MPKillerObjective",
         "target=1",
         "score=10",
@@ -27,7 +28,7 @@ std::string KillerCycleText()
         "endobjective",
         "endround",
         "round",
-        "duration=120",
+        "duration=2",
         "objective=MPKillerObjective",
         "target=2",
         "score=15",
