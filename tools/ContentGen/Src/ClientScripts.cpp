@@ -1285,6 +1285,7 @@ UBOOL MakeClientScripts()
         MakeRouteWalker();
         MakePlayerCamera();
         MakeGalleryShadowClass();
+        MakeGalleryDancerClass();
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();
