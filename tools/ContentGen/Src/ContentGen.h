@@ -153,6 +153,8 @@ void SetContentGalleryView(UBOOL bGalleryView);
 void MakeGalleryShadowClass();
 // The gallery's dancing statue's script class, made with them too.
 void MakeGalleryDancerClass();
+// The gallery's dancing statue's mesh and its animation set, saved in a package of their own.
+UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written);
 // Actors of the start map, by name, that the maps written from now on keep
 // but do not draw: a light loses its corona, a projector its texture, any
 // other actor its draw type. They still tick, move and collide, so a run

@@ -4,7 +4,8 @@
     wall, each skinned with one kind of material (texture modifiers,
     colours, blends, switches, shaders of several layers, cube maps, the
     console's other texel formats), and a row of sprites of each drawing
-    style below them, and a statue casting a shadow before them. Each
+    style below them, a statue casting a shadow before them and a yellow
+    one beside it that sways on two blended animation channels. Each
     piece is tagged "Shown", so that the client names it and the rectangle
     it drew ("Shown <Actor> <What>: ..."). A disc written with the gallery
     view (SetContentGalleryView) starts the player west of the door,
@@ -293,7 +294,7 @@ namespace
                                                       FColor(230, 200, 40));
         UMeshAnimation* const Set = Mesh ? ConstructObject<UMeshAnimation>(
                                                UMeshAnimation::StaticClass(), Package, FName("GalleryDancerMoves", FNAME_Add),
-                                               ObjectFlags_Public)
+                                               ObjectFlags_Public | ObjectFlags_Standalone)
                                          : nullptr;
         if (!Set)
             return nullptr;
@@ -317,6 +318,18 @@ namespace
         return Mesh;
     }
 
+}
+
+UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written)
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, "GalleryDancer");
+    Package->PackageFlags |= 0x100;     // its skin's texels already in the console's layout
+    USkeletalMesh* const Mesh = MakeDancerMesh(Package);
+    return Mesh && SaveContentAsset(Package, Mesh, Written);
+}
+
+namespace
+{
     // The gallery's fountain: puffs thrown up from a ball's surface that
     // fall back, bounce on the floor, grow, turn from red to blue, slow
     // down, spin and circle as they live, each drawn from one quarter of
@@ -429,11 +442,9 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
                           "ShadowIntensity=1.0|bProjectOnBSP=True|bClipBSP=True|bProjectOnStaticMesh=True|"
                           "MaxTraceDistance=400|Tag=Shown"));
     // And beside it a larger one that dances, its sway played through the animation natives.
-    AActor* const Dancer = MakeDancerMesh(Package)
-                               ? PlaceContentActor(Level, GalleryDancerClass, FVector(-850.0f, 90.0f, 22.0f),
-                                                   "DrawType=2|Mesh=SkeletalMesh'testleve2.GalleryDancer'|DrawScale=1.5|"
-                                                   "Tag=Shown|bCollideActors=False|bBlockActors=False|bBlockPlayers=False")
-                               : nullptr;
+    AActor* const Dancer = PlaceContentActor(Level, GalleryDancerClass, FVector(-850.0f, 90.0f, 22.0f),
+                                             "DrawType=2|Mesh=SkeletalMesh'GalleryDancer.GalleryDancer'|DrawScale=1.5|"
+                                             "Tag=Shown|bCollideActors=False|bBlockActors=False|bBlockPlayers=False");
     if (!Statue || !Shadow || !Dancer)
         return 0;
     Shadow->ShadowActor = Statue;
