@@ -295,9 +295,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        // The placed actors, 35 of them the gallery's (Gallery.cpp) and 23
+        // The placed actors, 36 of them the gallery's (Gallery.cpp) and 23
         // the game's own (GameActors.cpp).
-        ASSERT_EQ(Level->Actors.Num(), 57 + 35 + 23 + 6);
+        ASSERT_EQ(Level->Actors.Num(), 57 + 36 + 23 + 6);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -320,7 +320,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         Placed.insert(Placed.end(), 23, "StaticMeshActor");
         Placed.insert(Placed.end(), 6, "Decoration");
         Placed.insert(Placed.end(), 3, "Light");
-        for (const char* Class : { "Decoration", "GalleryShadow", "Emitter" })
+        for (const char* Class : { "Decoration", "GalleryShadow", "GalleryDancer", "Emitter" })
             Placed.push_back(Class);
         for (const char* Class : { "PatrolPoint", "PatrolPoint", "PatrolPoint", "StrategicPoint", "StrategicPoint",
                                    "StrategicPoint", "StrategicPoint", "StrategicPoint", "DoorSwinging",
@@ -402,17 +402,17 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
                                          // The game's strategic points, then the doors' markers.
-                                         Cast<ANavigationPoint>(Level->Actors(95)),
                                          Cast<ANavigationPoint>(Level->Actors(96)),
                                          Cast<ANavigationPoint>(Level->Actors(97)),
                                          Cast<ANavigationPoint>(Level->Actors(98)),
                                          Cast<ANavigationPoint>(Level->Actors(99)),
-                                         Cast<ANavigationPoint>(Level->Actors(115)),
+                                         Cast<ANavigationPoint>(Level->Actors(100)),
                                          Cast<ANavigationPoint>(Level->Actors(116)),
                                          Cast<ANavigationPoint>(Level->Actors(117)),
                                          Cast<ANavigationPoint>(Level->Actors(118)),
                                          Cast<ANavigationPoint>(Level->Actors(119)),
-                                         Cast<ANavigationPoint>(Level->Actors(120)) };
+                                         Cast<ANavigationPoint>(Level->Actors(120)),
+                                         Cast<ANavigationPoint>(Level->Actors(121)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

@@ -309,7 +309,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // game's own and four more door markers for its doors, the steam vent
     // the last of the rest), the game with the statistics actor and the file
     // log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 127 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 128 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -2819,6 +2819,64 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
     ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
     EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
+}
+
+// The gallery's dancer sways through its animation natives: its
+// silhouette (where its frame differs from the same frame with it undrawn)
+// in the rectangle the client names for it changes from a third of a
+// second before the end to the last frame, as a still statue's would not.
+TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc", "-gallery"));
+    ASSERT_TRUE(GenerateContent(Root / "without" / "disc", "-gallery -undrawn GalleryDancer0"));
+    const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
+        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+    };
+    const FRun Run = RunClient(Root / "disc", Root / "frames");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const FRun Without = RunClient(Root / "without" / "disc", Root / "without" / "frames");
+    ASSERT_TRUE(WIFEXITED(Without.Status) && WEXITSTATUS(Without.Status) == 0) << Without.Output;
+    const std::vector<RunOutput::FSeen> Shown = RunOutput::ReadShown(Run.Output);
+    const auto Dancer = std::find_if(Shown.begin(), Shown.end(),
+                                     [](const RunOutput::FSeen& S) { return S.Actor == "GalleryDancer0"; });
+    ASSERT_NE(Dancer, Shown.end()) << Run.Output;
+    EXPECT_EQ(Dancer->Kind, "SkeletalMesh");
+
+    RunOutput::FPicture Last;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    const unsigned long long LastFrame = std::stoull(Name.substr(Name.find('_') + 1));
+    ASSERT_GT(LastFrame, 20u);
+    // The dancer's silhouette in frame Frame, a pixel of its rectangle to each entry.
+    const auto Silhouette = [&](unsigned long long Frame) {
+        char File[32];
+        std::snprintf(File, sizeof(File), "frame_%06llu.png", Frame);
+        RunOutput::FPicture With, Bare;
+        std::vector<bool> Mask;
+        if (!RunOutput::ReadPng(Root / "frames" / File, With) || !RunOutput::ReadPng(Root / "without" / "frames" / File, Bare)
+            || With.Width != Bare.Width || With.Height != Bare.Height || Dancer->X1 > With.Width || Dancer->Y1 > With.Height)
+            return Mask;
+        for (uint32_t Y = Dancer->Y0; Y < Dancer->Y1; Y++)
+            for (uint32_t X = Dancer->X0; X < Dancer->X1; X++)
+            {
+                const size_t At = ((size_t)Y * With.Width + X) * 3;
+                int Most = 0;
+                for (size_t C = 0; C < 3; C++)
+                    Most = std::max(Most, std::abs((int)With.Rgb[At + C] - (int)Bare.Rgb[At + C]));
+                Mask.push_back(Most > 8);
+            }
+        return Mask;
+    };
+    const std::vector<bool> End = Silhouette(LastFrame), Before = Silhouette(LastFrame - 20);
+    ASSERT_FALSE(End.empty());
+    ASSERT_EQ(End.size(), Before.size());
+    const size_t Covered = (size_t)std::count(End.begin(), End.end(), true);
+    size_t Moved = 0;
+    for (size_t i = 0; i < End.size(); i++)
+        Moved += End[i] != Before[i];
+    EXPECT_GT(Covered, End.size() / 10) << Name;
+    EXPECT_GT(Moved, End.size() / 50) << "of " << End.size() << " pixels, " << Covered << " the dancer's";
 }
 
 // The game's own actors behind the player start: the patrol's AI goes to

@@ -1332,6 +1332,7 @@ UBOOL MakeClientScripts()
         MakeRouteWalker();
         MakePlayerCamera();
         MakeGalleryShadowClass();
+        MakeGalleryDancerClass();
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();

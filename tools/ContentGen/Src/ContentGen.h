@@ -117,6 +117,9 @@ struct FSkeletalMeshShape
 };
 USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
                                  const char* SkinName, FColor SkinColour);
+// The character's shape: a pyramid of four corners standing on its root,
+// 64 high, its base corners on the "Pelvis", its apex on the "Head".
+FSkeletalMeshShape CharacterShape();
 // Saves Package with Asset as "../System/<Package>.qgx" and notes it in Written.
 UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written);
 
@@ -148,6 +151,10 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level);
 void SetContentGalleryView(UBOOL bGalleryView);
 // The gallery's script class (its shadow projector's), made with the client's scripts.
 void MakeGalleryShadowClass();
+// The gallery's dancing statue's script class, made with them too.
+void MakeGalleryDancerClass();
+// The gallery's dancing statue's mesh and its animation set, saved in a package of their own.
+UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written);
 // Actors of the start map, by name, that the maps written from now on keep
 // but do not draw: a light loses its corona, a projector its texture, any
 // other actor its draw type. They still tick, move and collide, so a run

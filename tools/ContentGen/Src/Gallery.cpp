@@ -4,7 +4,8 @@
     wall, each skinned with one kind of material (texture modifiers,
     colours, blends, switches, shaders of several layers, cube maps, the
     console's other texel formats), and a row of sprites of each drawing
-    style below them, and a statue casting a shadow before them. Each
+    style below them, a statue casting a shadow before them and a yellow
+    one beside it that sways on two blended animation channels. Each
     piece is tagged "Shown", so that the client names it and the rectangle
     it drew ("Shown <Actor> <What>: ..."). A disc written with the gallery
     view (SetContentGalleryView) starts the player west of the door,
@@ -24,6 +25,9 @@ namespace
     // The shadow projector's class: it joins its level's shadow projectors
     // when play begins, as its package's script has it.
     const char* const GalleryShadowClass = "GalleryShadow";
+    // The dancing statue's class: it sets its two animation channels going
+    // when play begins.
+    const char* const GalleryDancerClass = "GalleryDancer";
 
     // A material of Class named Name, its properties set; null when one fails.
     UMaterial* MakeMaterial(UObject* Outer, UClass* Class, const char* Name, const char* Properties)
@@ -219,6 +223,111 @@ void MakeGalleryShadowClass()
     Shadow->ClassFlags &= ~ClassFlags_Transient;
 }
 
+// GalleryDancer: a statue of the character whose PostBeginPlay plays its
+// sway on two channels: looped on the base channel, then sped up three
+// times; once more on a second channel from the pelvis up, blended in at
+// half and raised to full over two seconds, so that its upper half sways
+// out of step with its base.
+void MakeGalleryDancerClass()
+{
+    using namespace ContentScript;
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, GalleryDancerClass))
+        return;
+    UFunction* BlendParams = FindField<UFunction>(AActor::StaticClass(), "AnimBlendParams");
+    if (!BlendParams)
+    {
+        FFunctionBuilder Declaration(AActor::StaticClass(), "AnimBlendParams", FunctionFlags_Native);
+        Declaration.Add<UIntProperty>("Stage", In);
+        Declaration.Add<UFloatProperty>("BlendAlpha", Optional);
+        Declaration.Add<UFloatProperty>("InTime", Optional);
+        Declaration.Add<UFloatProperty>("OutTime", Optional);
+        Declaration.Add<UNameProperty>("BoneName", Optional);
+        Declaration.Add<UBoolProperty>("bGlobalPose", Optional);
+        BlendParams = Declaration.Finish();
+    }
+    UFunction* const SetAnimRate = DeclareNative(AActor::StaticClass(), "SetAnimRate", { { "Rate", 'f' }, { "Channel", 'i' } });
+    UFunction* const BlendToAlpha = DeclareNative(AActor::StaticClass(), "AnimBlendToAlpha",
+                                                  { { "Stage", 'i' }, { "TargetAlpha", 'f' }, { "TimeInterval", 'f' } });
+    const INT N_PlayAnim = 259, N_LoopAnim = 260;
+    UClass* const Dancer = MakeScriptClass(Package, GalleryDancerClass, ADecoration::StaticClass());
+    FFunctionBuilder F(Dancer, "PostBeginPlay", 0);
+    UFunction* const Function = F.Finish();
+    FScriptAssembler A;
+    A.Native(N_LoopAnim).NameConst("Sway").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+    A.Final(SetAnimRate).FloatConst(3.f).IntZero().EndParms();
+    A.Final(BlendParams).IntOne().FloatConst(0.5f).FloatConst(0.f).FloatConst(0.f).NameConst("Pelvis").False().EndParms();
+    A.Native(N_PlayAnim).NameConst("Sway").FloatConst(0.5f).FloatConst(0.f).IntOne().EndParms();
+    A.Final(BlendToAlpha).IntOne().FloatConst(1.f).FloatConst(2.f).EndParms();
+    A.Return().Nothing();
+    A.Into(Function);
+    Dancer->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+}
+
+namespace
+{
+    const INT DancerKeys = 4;
+
+    // The dancer's sway over four keys: the pelvis leans 0.4 radian either
+    // way about the X axis (across the gallery view) and back, the head
+    // twice as far on top of it; the root stands still.
+    AnalogTrackDataComplete SwayKeys(INT Bone)
+    {
+        const FLOAT Lean[DancerKeys] = { 0.f, 1.f, 0.f, -1.f };
+        AnalogTrackDataComplete Keys;
+        for (INT k = 0; k < DancerKeys; k++)
+        {
+            const FLOAT Half = 0.2f * (FLOAT)Bone * Lean[k];
+            Keys.KeyTime.AddItem((WORD)k);
+            Keys.KeyQuat.AddItem(FQuat32(FQuat(appSin(Half), 0.f, 0.f, appCos(Half))));
+        }
+        Keys.KeyPos.AddItem(FVector(0.f, 0.f, Bone ? 32.f : 0.f));
+        return Keys;
+    }
+
+    // The dancer's mesh, the character's pyramid in yellow, whose default
+    // animation set holds its one sequence "Sway".
+    USkeletalMesh* MakeDancerMesh(UPackage* Package)
+    {
+        const FSkeletalMeshShape Shape = CharacterShape();
+        USkeletalMesh* const Mesh = BuildSkeletalMesh(Package, "GalleryDancer", Shape, "GalleryDancerSkin",
+                                                      FColor(230, 200, 40));
+        UMeshAnimation* const Set = Mesh ? ConstructObject<UMeshAnimation>(
+                                               UMeshAnimation::StaticClass(), Package, FName("GalleryDancerMoves", FNAME_Add),
+                                               ObjectFlags_Public | ObjectFlags_Standalone)
+                                         : nullptr;
+        if (!Set)
+            return nullptr;
+        for (size_t i = 0; i < Shape.Bones.size(); i++)
+            Set->RefBones.AddItem(FNamedBone{ FName(Shape.Bones[i].Name, FNAME_Add), 0, Shape.Bones[i].Parent });
+        FMeshAnimSeq Sway;
+        Sway.Name = FName("Sway", FNAME_Add);
+        Sway.NumFrames = DancerKeys;
+        Sway.Rate = 1.f;
+        Set->AnimSeqs.AddItem(Sway);
+        MotionChunk* const Move = new MotionChunk;
+        Move->TrackTime = (FLOAT)DancerKeys;
+        for (INT b = 0; b < (INT)Shape.Bones.size(); b++)
+        {
+            Move->AnimTracks.AddItem(new AnalogTrack);
+            Move->AnimTracks(b)->m_poTrackData = new AnalogTrackDataComplete(SwayKeys(b));
+            Move->AnimTrackIndexesToAnimRefBoneIndexes.AddItem(b);
+        }
+        Set->Moves.AddItem(Move);
+        Mesh->DefaultAnim = Set;
+        return Mesh;
+    }
+
+}
+
+UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written)
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, "GalleryDancer");
+    Package->PackageFlags |= 0x100;     // its skin's texels already in the console's layout
+    USkeletalMesh* const Mesh = MakeDancerMesh(Package);
+    return Mesh && SaveContentAsset(Package, Mesh, Written);
+}
+
 namespace
 {
     // The gallery's fountain: puffs thrown up from a ball's surface that
@@ -332,7 +441,11 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         PlaceContentActor(Level, GalleryShadowClass, FVector(-850.0f, 0.0f, 200.0f),
                           "ShadowIntensity=1.0|bProjectOnBSP=True|bClipBSP=True|bProjectOnStaticMesh=True|"
                           "MaxTraceDistance=400|Tag=Shown"));
-    if (!Statue || !Shadow)
+    // And beside it a larger one that dances, its sway played through the animation natives.
+    AActor* const Dancer = PlaceContentActor(Level, GalleryDancerClass, FVector(-850.0f, 90.0f, 22.0f),
+                                             "DrawType=2|Mesh=SkeletalMesh'GalleryDancer.GalleryDancer'|DrawScale=1.5|"
+                                             "Tag=Shown|bCollideActors=False|bBlockActors=False|bBlockPlayers=False");
+    if (!Statue || !Shadow || !Dancer)
         return 0;
     Shadow->ShadowActor = Statue;
     AEmitter* const Fountain = Cast<AEmitter>(PlaceContentActor(Level, "Emitter", FVector(-1250.0f, 420.0f, 60.0f),

@@ -29,13 +29,7 @@ namespace
     // corners follow the pelvis, the apex the head.
     USkeletalMesh* BuildMesh(UPackage* Package)
     {
-        FSkeletalMeshShape Shape;
-        for (INT i = 0; i < (INT)ARRAY_COUNT(BoneNames); i++)
-            Shape.Bones.push_back({ BoneNames[i], FVector(0.f, 0.f, i ? 32.f : 0.f), i ? i - 1 : 0 });
-        Shape.Corners = { { FVector(-16.f, -16.f, 0.f), 1 }, { FVector(16.f, -16.f, 0.f), 1 },
-                          { FVector(0.f, 16.f, 0.f), 1 }, { FVector(0.f, 0.f, 64.f), 2 } };
-        Shape.Triangles = { { 0, 1, 3 }, { 1, 2, 3 }, { 2, 0, 3 }, { 0, 2, 1 } };
-        return BuildSkeletalMesh(Package, "NpcMale", Shape, "NpcMaleSkin", FColor(200, 60, 60));
+        return BuildSkeletalMesh(Package, "NpcMale", CharacterShape(), "NpcMaleSkin", FColor(200, 60, 60));
     }
 
     // The keys of the first shared set's idle: a slow nod of each bone over
@@ -110,6 +104,17 @@ namespace
         Set->Moves.AddItem(Move);
         return Set;
     }
+}
+
+FSkeletalMeshShape CharacterShape()
+{
+    FSkeletalMeshShape Shape;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(BoneNames); i++)
+        Shape.Bones.push_back({ BoneNames[i], FVector(0.f, 0.f, i ? 32.f : 0.f), i ? i - 1 : 0 });
+    Shape.Corners = { { FVector(-16.f, -16.f, 0.f), 1 }, { FVector(16.f, -16.f, 0.f), 1 },
+                      { FVector(0.f, 16.f, 0.f), 1 }, { FVector(0.f, 0.f, 64.f), 2 } };
+    Shape.Triangles = { { 0, 1, 3 }, { 1, 2, 3 }, { 2, 0, 3 }, { 0, 2, 1 } };
+    return Shape;
 }
 
 USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
@@ -198,5 +203,5 @@ UBOOL WriteMeshData(std::vector<FContentFile>& Written)
         if (!Set || !SaveContentAsset(Package, Set, Written))
             return 0;
     }
-    return 1;
+    return WriteGalleryDancer(Written);
 }
