@@ -34,6 +34,8 @@
 #pragma once
 
 #include "DOVOredar.h"
+
+#include <type_traits>
 #include "FileManagerGCN.h"
 #include "GCNViewport.h"
 #include "trcDisc.h"
@@ -167,6 +169,25 @@ struct FAIWatch
 // pawn stands beyond both cylinders), each door that began to open on its
 // trigger for its pawn, and each pawn it took for its enemy ("sees") or its
 // look-at target ("hears").
+// The record of a watch's fixed table whose Member is Key, else a free one
+// (Member null) started anew for Key, with bNew set; null when all are taken.
+template <class TRecord, size_t N, class TKey>
+TRecord* RecordOf(TRecord (&Table)[N], TKey TRecord::*Member, std::type_identity_t<TKey> Key, UBOOL& bNew)
+{
+    bNew = 0;
+    for (TRecord& Record : Table)
+        if (Record.*Member == Key)
+            return &Record;
+    for (TRecord& Record : Table)
+        if (!(Record.*Member))
+        {
+            Record = TRecord();
+            Record.*Member = Key;
+            bNew = 1;
+            return &Record;
+        }
+    return nullptr;
+}
 // The level the game engine plays (null without one), Watch started anew
 // when that level is not the one it followed.
 template <class TWatch> ULevel* WatchedLevel(UEngine* Engine, TWatch& Watch)

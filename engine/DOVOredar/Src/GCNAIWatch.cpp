@@ -20,17 +20,8 @@ const char* NameOf(const UObject* Object)
 
 FAIWatch::FMind* MindOf(FAIWatch& Watch, AAIController* Controller)
 {
-    for (FAIWatch::FMind& Mind : Watch.Minds)
-        if (Mind.Controller == Controller)
-            return &Mind;
-    for (FAIWatch::FMind& Mind : Watch.Minds)
-        if (!Mind.Controller)
-        {
-            Mind = FAIWatch::FMind();
-            Mind.Controller = Controller;
-            return &Mind;
-        }
-    return nullptr;
+    UBOOL bNew = 0;
+    return RecordOf(Watch.Minds, &FAIWatch::FMind::Controller, Controller, bNew);
 }
 
 // A search ran since the last frame: the route it left, nearest point first.

@@ -25,16 +25,10 @@ const char* const ArmModeNames[] = {
 // now; null when all are taken.
 FGameWatch::FPlayer* PlayerOf(FGameWatch& Watch, APC_PlayerController* Controller)
 {
-    FGameWatch::FPlayer* const End = Watch.Players + ARRAY_COUNT(Watch.Players);
-    FGameWatch::FPlayer* Player =
-        std::find_if(Watch.Players, End, [&](const FGameWatch::FPlayer& P) { return P.Controller == Controller; });
-    if (Player != End)
+    UBOOL bNew = 0;
+    FGameWatch::FPlayer* const Player = RecordOf(Watch.Players, &FGameWatch::FPlayer::Controller, Controller, bNew);
+    if (!Player || !bNew)
         return Player;
-    Player = std::find_if(Watch.Players, End, [](const FGameWatch::FPlayer& P) { return !P.Controller; });
-    if (Player == End)
-        return nullptr;
-    *Player = FGameWatch::FPlayer();
-    Player->Controller = Controller;
     Player->ArmMode = Controller->m_eCurrentFpsMode;
     for (INT i = 0; i < (INT)ARRAY_COUNT(Player->SlotTexts); i++)
         Player->SlotTexts[i] = Controller->Slots[i].VGameVariableValues;

@@ -15,19 +15,7 @@ namespace
 
 FPawnWatch::FBody* BodyOf(FPawnWatch& Watch, APawn* Pawn, UBOOL& bNew)
 {
-    bNew = 0;
-    for (FPawnWatch::FBody& Body : Watch.Bodies)
-        if (Body.Pawn == Pawn)
-            return &Body;
-    for (FPawnWatch::FBody& Body : Watch.Bodies)
-        if (!Body.Pawn)
-        {
-            Body = FPawnWatch::FBody();
-            Body.Pawn = Pawn;
-            bNew = 1;
-            return &Body;
-        }
-    return nullptr;
+    return RecordOf(Watch.Bodies, &FPawnWatch::FBody::Pawn, Pawn, bNew);
 }
 
 void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
@@ -63,16 +51,13 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
 // A projectile, decoration or trailer: its mode changes, and where it moved.
 void WatchThrown(FPawnWatch& Watch, AActor* Actor)
 {
-    FPawnWatch::FThrown* Seen = nullptr;
-    for (FPawnWatch::FThrown& Entry : Watch.Thrown)
-        if (Entry.Actor == Actor || (!Seen && !Entry.Actor))
-            Seen = &Entry;
+    UBOOL bNew = 0;
+    FPawnWatch::FThrown* const Seen = RecordOf(Watch.Thrown, &FPawnWatch::FThrown::Actor, Actor, bNew);
     if (!Seen)
         return;
     const FVector& At = Actor->Location;
-    if (Seen->Actor != Actor || Seen->Physics != Actor->Physics)
+    if (bNew || Seen->Physics != Actor->Physics)
     {
-        Seen->Actor = Actor;
         Seen->Physics = Actor->Physics;
         Seen->Place = At;
         GLog->Logf("Actor %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
