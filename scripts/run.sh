@@ -693,6 +693,38 @@ fi
 rm -rf "$GALLERY"/disc* "$GALLERY"/flash* "$GALLERY"/*.wav
 echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with.log") pieces (its frames: $GALLERY/with/)"
 
+# The render room, a map of its own (ashgrove-content writes RenderRoom):
+# a client looks from its west zone through an open portal into the east
+# zone, misted by its zone's fog under the sky's view, past a lit box, a
+# sign whose script draws on the canvas over the level (its numbered
+# natives: tiles, texts, itself as an actor), sprites of two styles over
+# one another and two projectors on the floors. It names each show piece
+# its last frame drew ("Shown <Actor> <What>: ..."); a run on a disc of the
+# bare room (-bare-render-room: the pieces undrawn, the roof a plain wall,
+# no fog) must differ in each rectangle. Its frames are in $OUT/renderroom/with/.
+ROOM="$OUT/renderroom"
+rm -rf "$ROOM"
+mkdir -p "$ROOM/flash" "$ROOM/flash-bare"
+"$BUILD/tools/ContentGen/ashgrove-content" -bare-render-room "$ROOM/disc-bare" > /dev/null ||
+  fail "run: the content generator did not write the bare render room's disc"
+room_client() {
+  ASHGROVE_DISC="$1" ASHGROVE_FLASH="$ROOM/$2" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
+    ASHGROVE_FRAMES="$ROOM/$3" ASHGROVE_SOUND="$ROOM/$3.wav" \
+    "$BUILD/engine/ashgrove" RenderRoom -novideo "QUITAFTER=2" > "$ROOM/$3.log" 2>&1 &&
+    grep -q "^Exiting after [0-9]* frames" "$ROOM/$3.log"
+}
+room_client "$DISC" flash with || fail "run: the render room's client did not exit cleanly (its log: $ROOM/with.log)"
+room_client "$ROOM/disc-bare" flash-bare bare ||
+  fail "run: the bare render room's client did not exit cleanly (its log: $ROOM/bare.log)"
+need "$ROOM/with.log" "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of " \
+  "run: the render room's projectors stored no projections on its floors"
+if ! "$BUILD/tests/ashgrove-run-check" --shown "$ROOM/with.log" "$ROOM/with" "$ROOM/bare" \
+    Texture Projector Sprite0 Sprite3 Sprite6; then
+  fail "run: the render room's last frame does not show each of its pieces"
+fi
+rm -rf "$ROOM"/disc* "$ROOM"/flash* "$ROOM"/*.wav
+echo "run: the render room's last frame shows its $(grep -c '^Shown ' "$ROOM/with.log") pieces (its frames: $ROOM/with/)"
+
 # (3) The client run again, recording a demo typed on the development
 # host's console, then a run playing it back. Both log every place the demo
 # carries, by frame and channel ("-demotrace"): the playback must bring every

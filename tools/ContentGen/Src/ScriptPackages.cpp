@@ -294,6 +294,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     MarkReplicatedProperties();
     if (!MakeStockFonts() || !MakeClientScripts())
         return 0;
+    MakeRenderRoomScripts();
     const std::pair<const char*, std::string> Texts[] = {
         { "gcngame.ini", GameIniText() },
         { "gcnuser.ini", UserIniText() },
@@ -323,6 +324,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     for (const char* Map : ContentMaps)
         if (!WriteMap(Map, Written))
             return 0;
+    if (!WriteRenderRoom(Written))
+        return 0;
     if (!WriteKillerCycle(Written))
         return 0;
     if (!WriteLoadingScript(Written))

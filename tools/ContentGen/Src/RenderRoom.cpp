@@ -1,0 +1,579 @@
+/*=============================================================================
+    RenderRoom.cpp: the map "RenderRoom", a room of the renderer's own
+    ways of drawing the world. Its BSP holds three zones: the west one,
+    where the player starts looking east, its north wall a mirror; the
+    east one, seen through an open portal, lower, misted by its zone's
+    fog and roofed by the sky, which is the third zone, a box of its own
+    seen from its sky zone info. In them stand a box, a sign whose script
+    draws on the player's canvas over the level (tiles, texts and an
+    actor), lights that light the walls as
+    they move and glow with coronas turned and directed, translucent
+    sprites over one another, and projectors casting onto the floor.
+    Each show piece is tagged "Shown", so that the client names it and
+    the rectangle it drew ("Shown <Actor> <What>: ..."); a bare room
+    (SetContentBareRenderRoom) keeps them undrawn and its walls plain.
+=============================================================================*/
+#include "ContentGen.h"
+#include "Engine.h"
+#include "ContentScripts.h"
+
+#include <functional>
+#include <string>
+
+const char* const ContentRenderRoomMap = "RenderRoom";
+
+namespace
+{
+    UBOOL GBareRoom = 0;
+
+    const char* const SignClass = "RenderRoomSign";
+
+    // The three zones: west [-1024, 0] and east [0, 1024] across Y
+    // [-512, 512], the west 512 high and the east 256, and the sky's box
+    // [2048, 2560] x [-256, 256] x [0, 512]. Zone 0 is the solid outside.
+    const FLOAT WestX = -1024.0f, EastX = 1024.0f, HalfY = 512.0f, WestTop = 512.0f, EastTop = 256.0f;
+    const FLOAT SkyX0 = 2048.0f, SkyX1 = 2560.0f, SkyHalfY = 256.0f, SkyTop = 512.0f;
+    // Beyond this plane lies the sky's box, away from the east zone.
+    const FLOAT SkySplitX = 1536.0f;
+    const DWORD PF_Invisible = 0x00000001u, PF_FakeBackdrop = 0x00000080u, PF_Portal = 0x04000000u,
+                PF_Mirrored = 0x20000000u;
+
+    INT AddSurface(UModel* Model, const FVector& N, const FVector& U, const FVector& V, UMaterial* Material,
+                   DWORD PolyFlags)
+    {
+        FBspSurf Surf;
+        Surf.pBase = Model->Points.AddItem(FVector(0.0f, 0.0f, 0.0f));
+        Surf.vNormal = Model->Vectors.AddItem(N);
+        Surf.vTextureU = Model->Vectors.AddItem(U * (1.0f / 128.0f));
+        Surf.vTextureV = Model->Vectors.AddItem(V * (1.0f / 128.0f));
+        Surf.Plane = FPlane(N.X, N.Y, N.Z, 0.0f);
+        Surf.LightMapScale = 32.0f;
+        Surf.Material = Material;
+        Surf.PolyFlags = PolyFlags;
+        return Model->Surfs.AddItem(Surf);
+    }
+
+    // A node on Plane whose polygon is the axis-aligned rectangle of corners
+    // A and B (equal in the plane's axis), wound to face along the normal.
+    FBspNode FaceNode(UModel* Model, const FPlane& Plane, INT iSurf, const FVector& A, const FVector& B)
+    {
+        FBspNode Node;
+        Node.Plane = Plane;
+        Node.iSurf = iSurf;
+        Node.iVertPool = Model->Verts.Num();
+        FVector Corners[4];
+        if (A.X == B.X)
+            Corners[0] = A, Corners[1] = FVector(A.X, B.Y, A.Z), Corners[2] = B, Corners[3] = FVector(A.X, A.Y, B.Z);
+        else if (A.Y == B.Y)
+            Corners[0] = A, Corners[1] = FVector(B.X, A.Y, A.Z), Corners[2] = B, Corners[3] = FVector(A.X, A.Y, B.Z);
+        else
+            Corners[0] = A, Corners[1] = FVector(B.X, A.Y, A.Z), Corners[2] = B, Corners[3] = FVector(A.X, B.Y, A.Z);
+        if ((((Corners[1] - Corners[0]) ^ (Corners[2] - Corners[1])) | FVector(Plane.X, Plane.Y, Plane.Z)) < 0.0f)
+            Exchange(Corners[1], Corners[3]);
+        for (const FVector& Corner : Corners)
+            Model->Verts.AddItem(FVert{ Model->Points.AddItem(Corner), 0 });
+        Node.NumVertices = 4;
+        Node.ExclusiveSphereBound = FSphere(Corners, 4);
+        return Node;
+    }
+
+    INT AddHull(UModel* Model, INT iNode, const FVector& Min, const FVector& Max)
+    {
+        const INT Start = Model->LeafHulls.AddItem(iNode);
+        Model->LeafHulls.AddItem(INDEX_NONE);
+        for (const FLOAT Bound : { Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z })
+        {
+            INT Bits;
+            appMemcpy(&Bits, &Bound, sizeof(Bits));
+            Model->LeafHulls.AddItem(Bits);
+        }
+        return Start;
+    }
+
+    struct FFace
+    {
+        FPlane  Plane;
+        INT     iSurf;
+        FVector A, B;
+        FVector SolidMin, SolidMax;
+    };
+
+    void SetNode(UModel* Model, INT iNode, const FBspNode& Node)
+    {
+        while (Model->Nodes.Num() <= iNode)
+            Model->Nodes.AddItem(FBspNode());
+        Model->Nodes(iNode) = Node;
+    }
+
+    // A zone's faces as a chain from node First on: each node's back the
+    // solid outside, its front the next, the last one's front the zone's leaf.
+    void AddChain(UModel* Model, INT First, const FFace* Faces, INT Count, BYTE iZone)
+    {
+        for (INT f = 0; f < Count; f++)
+        {
+            FBspNode Node = FaceNode(Model, Faces[f].Plane, Faces[f].iSurf, Faces[f].A, Faces[f].B);
+            const INT iNext = f + 1 < Count ? First + f + 1 : INDEX_NONE;
+            Node.iBack = INDEX_NONE;
+            Node.iFront = iNext;
+            Node.iLeaf[0] = 0;
+            Node.iLeaf[1] = iNext == INDEX_NONE ? iZone : INDEX_NONE;
+            Node.iZone[0] = 0;
+            Node.iZone[1] = iZone;
+            Node.ZoneMask = 1ull | (1ull << iZone);
+            Node.iCollisionBound = AddHull(Model, First + f, Faces[f].SolidMin, Faces[f].SolidMax);
+            SetNode(Model, First + f, Node);
+        }
+    }
+
+    FBspNode Splitter(FLOAT X, INT iBack, INT iFront, BYTE ZoneBack, BYTE ZoneFront)
+    {
+        FBspNode Split;
+        Split.Plane = FPlane(1.0f, 0.0f, 0.0f, X);
+        Split.iSurf = INDEX_NONE;
+        Split.ExclusiveSphereBound = FSphere(FVector(X, 0.0f, 0.0f), 0.0f);
+        Split.iBack = iBack;
+        Split.iFront = iFront;
+        Split.iZone[0] = ZoneBack;
+        Split.iZone[1] = ZoneFront;
+        Split.ZoneMask = (1ull << ZoneBack) | (1ull << ZoneFront);
+        return Split;
+    }
+
+    UMaterial* RoomTexture(UPackage* Package, const char* Name)
+    {
+        return FindObject<UMaterial>(Package, Name);
+    }
+
+    UModel* BuildRenderRoom(UPackage* Package)
+    {
+        UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        UMaterial* const Stone = RoomTexture(Package, "RoomStone");
+        UMaterial* const Brick = RoomTexture(Package, "RoomBrick");
+        UMaterial* const Glass = RoomTexture(Package, "RoomGlass");
+        UMaterial* const SkyWall = RoomTexture(Package, "RoomSkyWall");
+        if (!Model || !Stone || !Brick || !Glass || !SkyWall)
+            return nullptr;
+        const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
+        const DWORD MirrorFlags = 0;
+        const DWORD SkyFlags = GBareRoom ? 0 : PF_FakeBackdrop;
+        const INT Floor = AddSurface(Model, Z, X, Y, Stone, 0);
+        const INT Ceiling = AddSurface(Model, -Z, X, Y, Brick, 0);
+        const INT West = AddSurface(Model, X, Y, Z, Brick, 0);
+        const INT South = AddSurface(Model, Y, X, Z, Brick, 0);
+        const INT Mirror = AddSurface(Model, -Y, X, Z, Glass, MirrorFlags);
+        const INT Lintel = AddSurface(Model, -X, Y, Z, Brick, 0);
+        const INT EastFloor = AddSurface(Model, Z, X, Y, Stone, 0);
+        const INT EastRoof = AddSurface(Model, -Z, X, Y, Brick, SkyFlags);
+        const INT EastWall = AddSurface(Model, -X, Y, Z, Stone, 0);
+        const INT EastSouth = AddSurface(Model, Y, X, Z, Stone, 0);
+        const INT EastNorth = AddSurface(Model, -Y, X, Z, Stone, 0);
+        const INT SkyFloor = AddSurface(Model, Z, X, Y, SkyWall, 0), SkyRoof = AddSurface(Model, -Z, X, Y, SkyWall, 0);
+        const INT SkyWest = AddSurface(Model, X, Y, Z, SkyWall, 0), SkyEast = AddSurface(Model, -X, Y, Z, SkyWall, 0);
+        const INT SkySouth = AddSurface(Model, Y, X, Z, SkyWall, 0), SkyNorth = AddSurface(Model, -Y, X, Z, SkyWall, 0);
+
+        // Node 0 splits west from east at the portal; node 1 the east zone from the sky's box.
+        const FLOAT S = 256.0f, H = HalfY;
+        const FFace WestFaces[] = {
+            { FPlane(0, 0, 1, 0), Floor, FVector(WestX, -H, 0), FVector(0, H, 0), FVector(WestX, -H, -S), FVector(0, H, 0) },
+            { FPlane(0, 0, -1, -WestTop), Ceiling, FVector(WestX, -H, WestTop), FVector(0, H, WestTop),
+              FVector(WestX, -H, WestTop), FVector(0, H, WestTop + S) },
+            { FPlane(1, 0, 0, WestX), West, FVector(WestX, -H, 0), FVector(WestX, H, WestTop),
+              FVector(WestX - S, -H, 0), FVector(WestX, H, WestTop) },
+            { FPlane(0, 1, 0, -H), South, FVector(WestX, -H, 0), FVector(0, -H, WestTop), FVector(WestX, -H - S, 0),
+              FVector(0, -H, WestTop) },
+            { FPlane(0, -1, 0, -H), Mirror, FVector(WestX, H, 0), FVector(0, H, WestTop), FVector(WestX, H, 0),
+              FVector(0, H + S, WestTop) },
+            // Above the east zone's roof the portal's plane is a wall.
+            { FPlane(-1, 0, 0, 0), Lintel, FVector(0, -H, EastTop), FVector(0, H, WestTop), FVector(0, -H, EastTop),
+              FVector(S, H, WestTop) },
+        };
+        const FFace EastFaces[] = {
+            { FPlane(0, 0, 1, 0), EastFloor, FVector(0, -H, 0), FVector(EastX, H, 0), FVector(0, -H, -S), FVector(EastX, H, 0) },
+            { FPlane(0, 0, -1, -EastTop), EastRoof, FVector(0, -H, EastTop), FVector(EastX, H, EastTop),
+              FVector(0, -H, EastTop), FVector(EastX, H, EastTop + S) },
+            { FPlane(-1, 0, 0, -EastX), EastWall, FVector(EastX, -H, 0), FVector(EastX, H, EastTop),
+              FVector(EastX, -H, 0), FVector(EastX + S, H, EastTop) },
+            { FPlane(0, 1, 0, -H), EastSouth, FVector(0, -H, 0), FVector(EastX, -H, EastTop), FVector(0, -H - S, 0),
+              FVector(EastX, -H, EastTop) },
+            { FPlane(0, -1, 0, -H), EastNorth, FVector(0, H, 0), FVector(EastX, H, EastTop), FVector(0, H, 0),
+              FVector(EastX, H + S, EastTop) },
+        };
+        const FLOAT SH = SkyHalfY;
+        const FFace SkyFaces[] = {
+            { FPlane(0, 0, 1, 0), SkyFloor, FVector(SkyX0, -SH, 0), FVector(SkyX1, SH, 0), FVector(SkyX0, -SH, -S),
+              FVector(SkyX1, SH, 0) },
+            { FPlane(0, 0, -1, -SkyTop), SkyRoof, FVector(SkyX0, -SH, SkyTop), FVector(SkyX1, SH, SkyTop),
+              FVector(SkyX0, -SH, SkyTop), FVector(SkyX1, SH, SkyTop + S) },
+            { FPlane(1, 0, 0, SkyX0), SkyWest, FVector(SkyX0, -SH, 0), FVector(SkyX0, SH, SkyTop),
+              FVector(SkyX0 - S, -SH, 0), FVector(SkyX0, SH, SkyTop) },
+            { FPlane(-1, 0, 0, -SkyX1), SkyEast, FVector(SkyX1, -SH, 0), FVector(SkyX1, SH, SkyTop),
+              FVector(SkyX1, -SH, 0), FVector(SkyX1 + S, SH, SkyTop) },
+            { FPlane(0, 1, 0, -SH), SkySouth, FVector(SkyX0, -SH, 0), FVector(SkyX1, -SH, SkyTop),
+              FVector(SkyX0, -SH - S, 0), FVector(SkyX1, -SH, SkyTop) },
+            { FPlane(0, -1, 0, -SH), SkyNorth, FVector(SkyX0, SH, 0), FVector(SkyX1, SH, SkyTop), FVector(SkyX0, SH, 0),
+              FVector(SkyX1, SH + S, SkyTop) },
+        };
+        const INT NumWest = ARRAY_COUNT(WestFaces), NumEast = ARRAY_COUNT(EastFaces), NumSky = ARRAY_COUNT(SkyFaces);
+        const INT FirstWest = 2, FirstEast = FirstWest + NumWest, FirstSky = FirstEast + NumEast;
+        SetNode(Model, 0, Splitter(0.0f, FirstWest, 1, 1, 2));
+        SetNode(Model, 1, Splitter(SkySplitX, FirstEast, FirstSky, 2, 3));
+        AddChain(Model, FirstWest, WestFaces, NumWest, 1);
+        AddChain(Model, FirstEast, EastFaces, NumEast, 2);
+        AddChain(Model, FirstSky, SkyFaces, NumSky, 3);
+        for (INT iZone = 0; iZone < 4; iZone++)
+            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
+        Model->NumZones = 4;
+        Model->Zones[1].Connectivity = Model->Zones[2].Connectivity = 0x6;
+        Model->Zones[3].Connectivity = 0x8;
+        Model->RootOutside = 1;
+        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
+        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
+        return Model;
+    }
+
+    // The portal between the west and east zones: its polygon the east
+    // zone's cross-section, held by a brush that nothing moves, so it is
+    // always open.
+    UBOOL AddPortal(UPackage* Package, ULevel* Level, ABrush* Brush)
+    {
+        UModel* const Model = Level->Model;
+        UModel* const Shape = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        UPolys* const Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        if (!Shape || !Polys)
+            return 0;
+        FPoly Portal;
+        Portal.Init();
+        Portal.Normal = FVector(1.0f, 0.0f, 0.0f);
+        Portal.Vertex[0] = FVector(0.0f, HalfY, 0.0f);
+        Portal.Vertex[1] = FVector(0.0f, HalfY, EastTop);
+        Portal.Vertex[2] = FVector(0.0f, -HalfY, EastTop);
+        Portal.Vertex[3] = FVector(0.0f, -HalfY, 0.0f);
+        Portal.NumVertices = 4;
+        Polys->Element.AddItem(Portal);
+        Shape->Polys = Polys;
+        Brush->Brush = Shape;
+        const INT iPortal = AddSurface(Model, Portal.Normal, FVector(0.0f, 1.0f, 0.0f), FVector(0.0f, 0.0f, 1.0f),
+                                       nullptr, PF_Portal | PF_Invisible);
+        Model->Surfs(iPortal).Actor = Brush;
+        Model->Surfs(iPortal).iBrushPoly = 0;
+        Model->Nodes(0).iSurf = iPortal;
+        Model->Nodes(0).ExclusiveSphereBound = FSphere(&Portal.Vertex[0], Portal.NumVertices);
+        return 1;
+    }
+
+    struct FRoomActor
+    {
+        const char* Class;
+        FLOAT X, Y, Z;
+        const char* Properties;
+        const char* Bare;       // what the bare room sets instead: it keeps the actor undrawn
+    };
+
+    const char* const Hidden = "DrawType=0";
+    const char* const NoCorona = "bCorona=False";
+    const char* const NoProjection = "ProjTexture=None";
+    // Show pieces collide with nothing, so that nothing stops where they stand.
+    #define ROOM_PIECE "Tag=Shown|bCollideActors=False|bBlockActors=False|bBlockPlayers=False|"
+
+    // Every actor but the zone infos and the portal's brush, after the level info.
+    // The player starts in the west zone's south-west, looking north-east
+    // along the mirror, past the box to the portal and the east zone.
+    const FRoomActor RoomActors[] = {
+        { "PlayerStart", -900.0f, -300.0f, 64.0f, "Rotation=(Yaw=2730)", nullptr },
+        // A box of the crate's mesh, lit by the lights that reach it.
+        { "StaticMeshActor", -250.0f, -80.0f, 160.0f,
+          ROOM_PIECE "DrawType=8|StaticMesh=StaticMesh'RenderRoom.CrateBox'|Rotation=(Yaw=24576)|"
+          "Skins=(Texture'RenderRoom.RoomGlow')|bUseDynamicLights=True", Hidden },
+        // The sign whose script draws on the canvas over the level, where it stands.
+        { SignClass, -500.0f, 200.0f, 240.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=2.0|Physics=0|bScriptPostRender=True|"
+          "LifeSpan=0.0|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
+        // Lights: a steady one by the west floor that moves the walls' light
+        // with it (dynamic), a corona turning as it is looked at, a
+        // directional corona facing the player, and a flat one lying
+        // oriented like a coin; the east zone's lamp under its fog.
+        { "Light", -600.0f, -100.0f, 120.0f,
+          "LightType=1|LightBrightness=255.0|LightRadius=24.0|LightHue=30|LightSaturation=80|bDynamicLight=True|"
+          "bMovable=True|bStatic=False", nullptr },
+        { "Light", -300.0f, 300.0f, 380.0f,
+          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|"
+          "Skins=(Texture'RenderRoom.RoomGlow')|CoronaRotation=0.5|CoronaRotationOffset=4096.0|"
+          "MaxCoronaSize=120.0|MinCoronaSize=8.0|DrawScale=0.5", NoCorona },
+        { "Light", -150.0f, -350.0f, 300.0f,
+          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|bDirectionalCorona=True|"
+          "Rotation=(Yaw=35000)|Skins=(Texture'RenderRoom.RoomGlow')|MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
+        { "Light", -200.0f, 150.0f, 60.0f,
+          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|"
+          "DrawScale3D=(X=1.0,Y=0.5,Z=1.0)|Rotation=(Pitch=0,Yaw=40000,Roll=0)|Skins=(Texture'RenderRoom.RoomGlow')|"
+          "MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
+        { "Light", 500.0f, 0.0f, 180.0f,
+          "LightType=1|LightEffect=1|LightBrightness=255.0|LightRadius=30.0|LightHue=150|LightSaturation=60|"
+          "bDynamicLight=True", nullptr },
+        // Translucent, additive and modulated sprites over one another, drawn back to front.
+        { "Decoration", -350.0f, 60.0f, 100.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=3.0|Style=3", Hidden },
+        { "Decoration", -380.0f, 90.0f, 120.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=3.0|Style=6", Hidden },
+        // A projector with a gradient, seen through the portal on the east
+        // floor, and one of a field of view on the west floor.
+        { "Projector", 300.0f, -150.0f, 200.0f,
+          ROOM_PIECE "Rotation=(Pitch=-16384)|DrawScale=1.5|MaxTraceDistance=300|ProjTexture=Texture'RenderRoom.RoomGlow'|"
+          "bProjectOnBSP=True|bClipBSP=True|bGradient=True|bGradientFade=True|FrameBufferBlendingOp=2", NoProjection },
+        { "Projector", -550.0f, -250.0f, 200.0f,
+          ROOM_PIECE "Rotation=(Pitch=-16384)|DrawScale=1.0|FOV=40|MaxTraceDistance=300|"
+          "ProjTexture=Texture'RenderRoom.RoomGlass'|bProjectOnBSP=True|bClipBSP=True|bProjectOnUnlit=True|"
+          "bProjectOnBackfaces=True|FrameBufferBlendingOp=1", NoProjection },
+        // Something in the sky's box for the sky view to show: a big sprite.
+        { "Decoration", 2500.0f, 0.0f, 400.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=8.0|Style=1", Hidden },
+    };
+    #undef ROOM_PIECE
+
+    UBOOL MakeRoomMaterials(UPackage* Package)
+    {
+        UTexture* const Stone = MakeCellTexture(Package, "RoomStone", FColor(150, 150, 140), FColor(90, 90, 100), 4, 1);
+        UTexture* const Brick = MakeCellTexture(Package, "RoomBrick", FColor(170, 70, 50), FColor(120, 110, 100), 2, 0);
+        UTexture* const Glass = MakeCellTexture(Package, "RoomGlass", FColor(80, 200, 230), FColor(230, 240, 255), 8, 1);
+        UTexture* const Sky = MakeCellTexture(Package, "RoomSkyWall", FColor(60, 90, 200), FColor(240, 180, 60), 4, 0);
+        UTexture* const Glow = MakeCellTexture(Package, "RoomGlow", FColor(255, 230, 120), FColor(255, 120, 40), 4, 1);
+        if (!Stone || !Brick || !Glass || !Sky || !Glow)
+            return 0;
+        return MakeCrateMesh(Package, Stone) != nullptr;
+    }
+
+    ALevelInfo* PlaceRoomActors(UPackage* Package, ULevel* Level)
+    {
+        ALevelInfo* const Info = Cast<ALevelInfo>(PlaceContentActor(
+            Level, "LevelInfo", FVector(0.0f, 0.0f, 0.0f),
+            "AmbientBrightness=64|AmbientSaturation=255|DefaultGameType=GameContent.SPGameInfo|Title=RenderRoom"));
+        if (!Info)
+            return nullptr;
+        // The zones: the west one plain, the east one in fog with the sky over it, the sky's.
+        AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f),
+                                                                       "AmbientBrightness=64|AmbientSaturation=255"));
+        AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
+            Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
+            GBareRoom ? "AmbientBrightness=64|AmbientSaturation=255"
+                      : "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
+                        "DistanceFogEnd=1400.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
+        ASkyZoneInfo* const SkyZone = Cast<ASkyZoneInfo>(
+            PlaceContentActor(Level, "SkyZoneInfo", FVector(2304.0f, 0.0f, 128.0f), "Rotation=(Yaw=8192)"));
+        ABrush* const Brush = Cast<ABrush>(
+            PlaceContentActor(Level, "Brush", FVector(0.0f, 0.0f, 0.0f), "bHidden=True|bCollideActors=False|bBlockActors=False"));
+        if (!WestZone || !EastZone || !SkyZone || !Brush)
+            return nullptr;
+        if (!GBareRoom)
+            EastZone->SkyZone = SkyZone;
+        UModel* const Model = Level->Model;
+        Model->Zones[1].ZoneActor = WestZone;
+        Model->Zones[2].ZoneActor = EastZone;
+        Model->Zones[3].ZoneActor = SkyZone;
+        if (!AddPortal(Package, Level, Brush))
+            return nullptr;
+        for (const FRoomActor& Row : RoomActors)
+        {
+            AActor* const Actor = PlaceContentActor(Level, Row.Class, FVector(Row.X, Row.Y, Row.Z), Row.Properties);
+            if (!Actor || (GBareRoom && Row.Bare && !SetContentProperties(Actor, Row.Bare)))
+                return nullptr;
+        }
+        return Info;
+    }
+}
+
+namespace
+{
+    // The navigation network over the room, by the engine's path builder, as
+    // the other maps have theirs: the player's start is found on it. What
+    // the build makes besides (its scout) is not part of the map.
+    void BuildRoomNetwork(ULevel* Level)
+    {
+        ALevelInfo* const Info = Level->GetLevelInfo();
+        APhysicsVolume* const Volume = Info->PhysicsVolume;
+        const INT Placed = Level->Actors.Num();
+        Level->ModelChecks = new FModelChecks(Level->Model);
+        Level->SetActorCollision(1);
+        BuildLevelPaths(Level);
+        Level->SetActorCollision(0);
+        delete Level->ModelChecks;
+        Level->ModelChecks = nullptr;
+        for (INT i = Placed; i < Level->Actors.Num(); i++)
+            if (AActor* const Made = Level->Actors(i))
+                Made->SetFlags(ObjectFlags_Transient);
+        for (AActor* Gone = Level->FirstDeleted; Gone; Gone = Gone->Deleted)
+            Gone->SetFlags(ObjectFlags_Transient);
+        if (Level->Actors.Num() > Placed)
+            Level->Actors.Remove(Placed, Level->Actors.Num() - Placed);
+        Info->PhysicsVolume = Volume;
+    }
+}
+
+void SetContentBareRenderRoom(UBOOL bBare)
+{
+    GBareRoom = bBare;
+}
+
+UBOOL WriteRenderRoom(std::vector<FContentFile>& Written)
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentRenderRoomMap);
+    if (!Package)
+        return 0;
+    Package->PackageFlags |= 0x100;     // its textures' texels already in the console's layout
+    ULevel* const Level = ConstructObject<ULevel>(ULevel::StaticClass(), Package, FName("MyLevel", FNAME_Add),
+                                                  ObjectFlags_Public | ObjectFlags_Standalone | ObjectFlags_Transactional);
+    if (!Level || !MakeRoomMaterials(Package) || !(Level->Model = BuildRenderRoom(Package)))
+        return 0;
+    if (!PlaceRoomActors(Package, Level))
+    {
+        GWarn->Logf("Map %s: its actors were not placed", ContentRenderRoomMap);
+        return 0;
+    }
+    // The sections follow the zones' fog, which their zone infos give.
+    Level->Model->BuildRenderData();
+    BuildRoomNetwork(Level);
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (AActor* const Actor = Level->Actors(i))
+            Actor->bNoDelete = !Actor->IsA(APawn::StaticClass()) && !Actor->IsA(AController::StaticClass());
+    const FString Path = FString::Printf("../Maps/%s.%s", ContentRenderRoomMap, ContentMapExt);
+    if (!UObject::SavePackage(Package, Level, 0, *Path, GWarn, nullptr))
+        return 0;
+    Written.push_back({ ContentRenderRoomMap, *Path });
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    The room's scripts.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    using namespace ContentScript;
+
+    // Code with fresh labels for its contexts.
+    class FCode
+    {
+    public:
+        using FExpr = std::function<void()>;
+        FScriptAssembler A;
+
+        // Object.Member, the member (or call) of Size bytes written by Member.
+        void Of(const FExpr& Object, BYTE Size, const FExpr& Member)
+        {
+            const std::string End = "k" + std::to_string(Count++);
+            A.Context();
+            Object();
+            A.ContextMember(End.c_str(), Size);
+            Member();
+            A.Label(End.c_str());
+        }
+
+    private:
+        INT Count = 0;
+    };
+
+    UProperty* Field(UStruct* Owner, const char* Name)
+    {
+        return RequiredField(Owner, Name);
+    }
+
+    // Class's own properties: a Color "DrawColor" of the given default and
+    // the materials "Picture" and "Second", which the map's actors name,
+    // "bBusy", set while its drawing runs, and the font "Lettering" (naming
+    // one loads it with the map).
+    struct FRoomProperties
+    {
+        UProperty* Color;
+        UProperty* Picture;
+        UProperty* Second;
+        UProperty* Busy;
+    };
+
+    FRoomProperties AddRoomProperties(UClass* Class, const char* Color)
+    {
+        UField** Tail = &Class->Children;
+        while (*Tail)
+            Tail = &(*Tail)->Next;
+        const auto Add = [&](UProperty* Property) {
+            *Tail = Property;
+            Tail = &Property->Next;
+            return Property;
+        };
+        UStructProperty* const DrawColor = NewField<UStructProperty>(Class, "DrawColor");
+        DrawColor->Struct = TNativeStruct<FColor>::Get();
+        Add(DrawColor);
+        UObjectProperty* const Picture = NewField<UObjectProperty>(Class, "Picture");
+        Picture->PropertyClass = UMaterial::StaticClass();
+        Add(Picture);
+        UObjectProperty* const Second = NewField<UObjectProperty>(Class, "Second");
+        Second->PropertyClass = UMaterial::StaticClass();
+        Add(Second);
+        UBoolProperty* const Busy = NewField<UBoolProperty>(Class, "bBusy");
+        Add(Busy);
+        UObjectProperty* const Lettering = NewField<UObjectProperty>(Class, "Lettering");
+        Lettering->PropertyClass = UFont::StaticClass();
+        Add(Lettering);
+        *Tail = nullptr;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+        SetDefault(Class, "DrawColor", Color);
+        return { DrawColor, Picture, Second, Busy };
+    }
+
+    const INT N_StrLen = 464, N_DrawText = 465, N_DrawTile = 466, N_DrawActor = 467, N_DrawTileClipped = 468,
+              N_DrawTextClipped = 469, N_TextSize = 470;
+
+    // RenderRoomSign: a sign whose PostRender2D draws on the player's
+    // canvas through its numbered natives: tiles of its two pictures, a
+    // clipped text and its name, and itself as an actor over the view.
+    void MakeSignClass(UPackage* Package)
+    {
+        UClass* const Canvas = UCanvas::StaticClass();
+        UClass* const Sign = MakeScriptClass(Package, SignClass, AProjectile::StaticClass());
+        const FRoomProperties Own = AddRoomProperties(Sign, "(R=255,G=230,B=90,A=255)");
+        (void)Own.Color;
+        FFunctionBuilder F(Sign, "PostRender2D", 0);
+        UProperty* const C0 = F.AddObject("C", Canvas, In);
+        F.Add<UFloatProperty>("ScreenLocX", In);
+        F.Add<UFloatProperty>("ScreenLocY", In);
+        UProperty* const XL = F.Add<UFloatProperty>("XL", Local);
+        UProperty* const YL = F.Add<UFloatProperty>("YL", Local);
+        UFunction* const Function = F.Finish();
+        FCode C;
+        FScriptAssembler& A = C.A;
+        const auto OnCanvas = [&](BYTE Size, const FCode::FExpr& Member) { C.Of([&] { A.Local(C0); }, Size, Member); };
+        // The views it draws draw the sign again: they find it busy.
+        A.JumpIfNot("Draw").BoolVar(EX_InstanceVariable, Own.Busy);
+        A.Return().Nothing();
+        A.Label("Draw").LetBool().BoolVar(EX_InstanceVariable, Own.Busy).True();
+        // From the cursor on, in the canvas's colour and font: the glass's
+        // tile, its text's sizes, a clipped tile and text, and the text.
+        OnCanvas(0, [&] {
+            A.Native(N_DrawTile).Instance(Own.Picture).FloatConst(64.f).FloatConst(32.f).FloatConst(0.f).FloatConst(0.f)
+                .FloatConst(16.f).FloatConst(8.f).EndParms();
+        });
+        OnCanvas(0, [&] { A.Native(N_StrLen).StringConst("SIGN").Local(XL).Local(YL).EndParms(); });
+        OnCanvas(0, [&] { A.Native(N_TextSize).StringConst("SIGN").Local(XL).Local(YL).EndParms(); });
+        OnCanvas(0, [&] {
+            A.Native(N_DrawTileClipped).Instance(Own.Second).FloatConst(64.f).FloatConst(24.f).FloatConst(0.f)
+                .FloatConst(0.f).FloatConst(16.f).FloatConst(16.f).EndParms();
+        });
+        OnCanvas(0, [&] { A.Native(N_DrawTextClipped).StringConst("CLIPPED").False().EndParms(); });
+        OnCanvas(0, [&] { A.Native(N_DrawText).StringConst("SIGN").True().EndParms(); });
+        // The sign drawn once more as an actor over the view.
+        OnCanvas(0, [&] { A.Native(N_DrawActor).Self().False().False().FloatConst(60.f).EndParms(); });
+        A.LetBool().BoolVar(EX_InstanceVariable, Own.Busy).False();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+}
+
+void MakeRenderRoomScripts()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, SignClass))
+        return;
+    // The canvas's numbered natives are known once its drawing is started:
+    // the code check of the sign's script looks them up.
+    StartCanvasDrawing();
+    MakeSignClass(Package);
+}
