@@ -1255,3 +1255,57 @@ TEST_F(ContentGenTest, TheMultiplayerMapsKillerCycleReadsIntoItsRounds)
         EXPECT_EQ(Cycle->Rounds(1)->Objectives[0]->Penalty, 5);
     });
 }
+
+TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADrawingSign)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load(ContentRenderRoomMap);
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        UModel* const Model = Level->Model;
+        ASSERT_NE(Model, nullptr);
+        ASSERT_EQ(Model->NumZones, 4);
+        // The portal lies on the first splitter, held by a brush nothing moves.
+        const FBspNode& Split = Model->Nodes(0);
+        ASSERT_GE(Split.iSurf, 0);
+        EXPECT_TRUE(Model->Surfs(Split.iSurf).PolyFlags & 0x04000000u);
+        ABrush* const Brush = Cast<ABrush>(Model->Surfs(Split.iSurf).Actor);
+        ASSERT_NE(Brush, nullptr);
+        EXPECT_EQ(Brush->LinkedMover1, nullptr);
+        // The east zone: fogged per zone, its roof opening the sky zone's view.
+        AZoneInfo* const East = Model->Zones[2].ZoneActor;
+        ASSERT_NE(East, nullptr);
+        EXPECT_TRUE(East->bDistanceFog);
+        EXPECT_TRUE(East->bFogPerZone);
+        ASSERT_NE(East->SkyZone, nullptr);
+        EXPECT_EQ((AZoneInfo*)East->SkyZone, Model->Zones[3].ZoneActor);
+        UBOOL bSkyRoof = 0, bFoggedSection = 0;
+        for (INT i = 0; i < Model->Surfs.Num(); i++)
+            bSkyRoof |= (Model->Surfs(i).PolyFlags & 0x80u) != 0;
+        for (INT i = 0; i < Model->Sections.Num(); i++)
+            bFoggedSection |= Model->Sections(i).ZoneId == 2 && Model->Sections(i).bFogPerZone;
+        EXPECT_TRUE(bSkyRoof);
+        EXPECT_TRUE(bFoggedSection);
+        // The sign draws on the canvas from its script, and shows.
+        AActor* Sign = nullptr;
+        INT Shown = 0;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AActor* const Actor = Level->Actors(i))
+            {
+                Shown += Actor->Tag == FName("Shown", FNAME_Find);
+                if (appStricmp(Actor->GetClass()->GetName(), "RenderRoomSign") == 0)
+                    Sign = Actor;
+            }
+        ASSERT_NE(Sign, nullptr);
+        ASSERT_TRUE(Sign->IsA(AProjectile::StaticClass()));
+        EXPECT_TRUE(((AProjectile*)Sign)->bScriptPostRender);
+        EXPECT_NE(Sign->FindFunction(FName("PostRender2D", FNAME_Find)), nullptr);
+        EXPECT_GE(Shown, 5);
+    });
+}

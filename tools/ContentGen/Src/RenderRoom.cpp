@@ -572,8 +572,5 @@ void MakeRenderRoomScripts()
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, SignClass))
         return;
-    // The canvas's numbered natives are known once its drawing is started:
-    // the code check of the sign's script looks them up.
-    StartCanvasDrawing();
     MakeSignClass(Package);
 }

@@ -110,6 +110,9 @@ void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Mall
     GIsScriptable = 1;
     EngineFillCoreHooks();
     RegisterNativeClasses();
+    // The canvas's numbered natives, as the program's viewports have them:
+    // the code check of scripts that draw on a canvas looks them up.
+    StartCanvasDrawing();
     GCoreHooks.SavedPackageGuid = &ContentPackageGuid;
     // No package search paths: what a disc already holds is never read
     // while the content is made, so every run writes the same bytes.
