@@ -193,6 +193,19 @@ TEST_F(RenderInterfaceTest, CullingIsSentOnlyWhenItChanges)
     EXPECT_EQ(GXTestGetState().CullMode, (uint32_t)GX_CULL_FRONT);
 }
 
+// A mirrored view asks for the other side inside its pushed state; popped,
+// the material set next culls as the outer view asked, not as the mirror did.
+TEST_F(RenderInterfaceTest, APoppedStateGivesBackTheCullModeTheEngineAskedFor)
+{
+    RI.SetCullMode((ECullMode)0);
+    RI.PushState();
+    RI.SetCullMode((ECullMode)1);
+    EXPECT_EQ(RI.gxUserCullMode, GX_CULL_BACK);
+    RI.PopState();
+    EXPECT_EQ(RI.gxUserCullMode, GX_CULL_FRONT);
+    EXPECT_EQ(GXTestGetState().CullMode, (uint32_t)GX_CULL_FRONT);
+}
+
 /*-----------------------------------------------------------------------------
     Lights and channels.
 -----------------------------------------------------------------------------*/

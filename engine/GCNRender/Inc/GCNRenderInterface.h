@@ -61,6 +61,10 @@ public:
     GXColor PushedAmbientLightColor[MAX_STACK] = {};
     INT   PushedAmbientLight[MAX_STACK] = {};
     GXCullMode PushedCullMode[MAX_STACK] = {};
+    // The cull mode the engine asked for goes back with the state too: a
+    // mirrored view asks for the other side, and the materials set after it
+    // would otherwise cull what the outer view faces.
+    GXCullMode PushedUserCullMode[MAX_STACK] = {};
     BYTE  PushedDoPostEffect[MAX_STACK] = {};
     INT   bOverrideFogColor = 0;
     FColor OverriddenFogColor = FColor(0, 0, 0, 0);

@@ -178,6 +178,7 @@ void FGCNRenderInterface::PushState()
     PushedFogEnable[i] = FogEnable;
     PushedFogColor[i] = mFogColor;
     PushedCullMode[i] = gxCullMode;
+    PushedUserCullMode[i] = gxUserCullMode;
     PushedViewPX[i] = ViewPX;
     PushedViewPY[i] = ViewPY;
     PushedViewPWidth[i] = ViewPWidth;
@@ -195,6 +196,7 @@ void FGCNRenderInterface::PopState()
     }
     const INT i = --StackTop;
     SetGXCullMode(PushedCullMode[i]);
+    gxUserCullMode = PushedUserCullMode[i];
     SavedLocalToWorld = PushedMatrix1[i];
     SavedWorldToCamera = PushedMatrix2[i];
     SavedCameraToScreen = PushedMatrix3[i];

@@ -154,7 +154,7 @@ namespace
         if (!Model || !Stone || !Brick || !Glass || !SkyWall)
             return nullptr;
         const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
-        const DWORD MirrorFlags = 0;
+        const DWORD MirrorFlags = GBareRoom ? 0 : PF_Mirrored | PF_Invisible;
         const DWORD SkyFlags = GBareRoom ? 0 : PF_FakeBackdrop;
         const INT Floor = AddSurface(Model, Z, X, Y, Stone, 0);
         const INT Ceiling = AddSurface(Model, -Z, X, Y, Brick, 0);
