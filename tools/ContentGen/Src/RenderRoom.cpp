@@ -217,6 +217,10 @@ namespace
         const INT FirstWest = 2, FirstEast = FirstWest + NumWest, FirstSky = FirstEast + NumEast;
         SetNode(Model, 0, Splitter(0.0f, FirstWest, 1, 1, 2));
         SetNode(Model, 1, Splitter(SkySplitX, FirstEast, FirstSky, 2, 3));
+        // A splitter's zone mask holds every zone below it: the sky's view,
+        // in zone 3 alone, walks down through the root to its box.
+        Model->Nodes(0).ZoneMask = 0xF;
+        Model->Nodes(1).ZoneMask = 0xD;
         AddChain(Model, FirstWest, WestFaces, NumWest, 1);
         AddChain(Model, FirstEast, EastFaces, NumEast, 2);
         AddChain(Model, FirstSky, SkyFaces, NumSky, 3);
