@@ -694,14 +694,16 @@ rm -rf "$GALLERY"/disc* "$GALLERY"/flash* "$GALLERY"/*.wav
 echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with.log") pieces (its frames: $GALLERY/with/)"
 
 # The render room, a map of its own (ashgrove-content writes RenderRoom):
-# a client looks from its west zone through an open portal into the east
-# zone, misted by its zone's fog under the sky's view, past a lit box, a
-# sign whose script draws on the canvas over the level (its numbered
-# natives: tiles, texts, itself as an actor), sprites of two styles over
-# one another and two projectors on the floors. It names each show piece
-# its last frame drew ("Shown <Actor> <What>: ..."); a run on a disc of the
-# bare room (-bare-render-room: the pieces undrawn, the roof a plain wall,
-# no fog) must differ in each rectangle. Its frames are in $OUT/renderroom/with/.
+# a client looks from its west zone, along its north wall's mirror, through
+# an open portal into the east zone, misted by its zone's fog under the
+# sky's view (the sky's box seen through its roof), past a lit box, a sign
+# whose script draws on the canvas over the level (its numbered natives:
+# tiles, texts, itself as an actor), sprites of two styles over one
+# another, coronas turned, directed and lying flat, and two projectors on
+# the floors. It names each show piece its last frame drew ("Shown <Actor>
+# <What>: ..."); a run on a disc of the bare room (-bare-render-room: the
+# pieces undrawn) must differ in each rectangle. Its frames are in
+# $OUT/renderroom/with/.
 ROOM="$OUT/renderroom"
 rm -rf "$ROOM"
 mkdir -p "$ROOM/flash" "$ROOM/flash-bare"

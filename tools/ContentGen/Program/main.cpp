@@ -5,7 +5,7 @@
     start map keeps the named actors undrawn (a run on it shows what stands
     behind them); with -gallery its player starts looking at the gallery in
     its west half; with -bare-render-room the map RenderRoom keeps its show
-    pieces undrawn and its mirror and sky plain walls.
+    pieces undrawn.
 
     ashgrove-content --known-profile-script [name]: prints the remote script
         of the front end on a flash memory holding that profile (see

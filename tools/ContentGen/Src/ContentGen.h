@@ -156,10 +156,10 @@ void MakeGalleryDancerClass();
 // The gallery's dancing statue's mesh and its animation set, saved in a package of their own.
 UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written);
 // The map "RenderRoom" (RenderRoom.cpp): three zones behind a portal, a
-// mirror, a fogged zone under a sky, a screen and a sign whose scripts
-// draw, moving and corona lights, translucent sprites and projectors, each
-// show piece tagged "Shown"; a bare room keeps them undrawn, its mirror
-// and sky plain walls. Its script classes are made with the client's.
+// mirror, a fogged zone under a sky, a box, a sign whose script draws on
+// the canvas, moving and corona lights, translucent sprites and projectors, each
+// show piece tagged "Shown"; a bare room keeps them undrawn. Its script
+// classes are made with the client's.
 extern const char* const ContentRenderRoomMap;
 void SetContentBareRenderRoom(UBOOL bBare);
 void MakeRenderRoomScripts();

@@ -11,7 +11,7 @@
     sprites over one another, and projectors casting onto the floor.
     Each show piece is tagged "Shown", so that the client names it and
     the rectangle it drew ("Shown <Actor> <What>: ..."); a bare room
-    (SetContentBareRenderRoom) keeps them undrawn and its walls plain.
+    (SetContentBareRenderRoom) keeps them undrawn.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -154,8 +154,7 @@ namespace
         if (!Model || !Stone || !Brick || !Glass || !SkyWall)
             return nullptr;
         const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
-        const DWORD MirrorFlags = GBareRoom ? 0 : PF_Mirrored | PF_Invisible;
-        const DWORD SkyFlags = GBareRoom ? 0 : PF_FakeBackdrop;
+        const DWORD MirrorFlags = PF_Mirrored | PF_Invisible, SkyFlags = PF_FakeBackdrop;
         const INT Floor = AddSurface(Model, Z, X, Y, Stone, 0);
         const INT Ceiling = AddSurface(Model, -Z, X, Y, Brick, 0);
         const INT West = AddSurface(Model, X, Y, Z, Brick, 0);
@@ -300,15 +299,17 @@ namespace
           "LightType=1|LightBrightness=255.0|LightRadius=24.0|LightHue=30|LightSaturation=80|bDynamicLight=True|"
           "bMovable=True|bStatic=False", nullptr },
         { "Light", -300.0f, 300.0f, 380.0f,
-          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|"
+          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=64.0|bCorona=True|"
           "Skins=(Texture'RenderRoom.RoomGlow')|CoronaRotation=0.5|CoronaRotationOffset=4096.0|"
           "MaxCoronaSize=120.0|MinCoronaSize=8.0|DrawScale=0.5", NoCorona },
+        // (The directional one's line of sight ends in the player's pawn,
+        // which hides it: it is not among the pieces checked.)
         { "Light", -150.0f, -350.0f, 300.0f,
-          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|bDirectionalCorona=True|"
-          "Rotation=(Yaw=35000)|Skins=(Texture'RenderRoom.RoomGlow')|MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
+          "bCollideActors=False|LightType=1|LightBrightness=200.0|LightRadius=64.0|bCorona=True|bDirectionalCorona=True|"
+          "Rotation=(Yaw=32768)|Skins=(Texture'RenderRoom.RoomGlow')|MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
         { "Light", -200.0f, 150.0f, 60.0f,
-          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=8.0|bCorona=True|"
-          "DrawScale3D=(X=1.0,Y=0.5,Z=1.0)|Rotation=(Pitch=0,Yaw=40000,Roll=0)|Skins=(Texture'RenderRoom.RoomGlow')|"
+          ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=64.0|bCorona=True|"
+          "DrawScale3D=(X=1.0,Y=0.5,Z=1.0)|Rotation=(Pitch=0,Yaw=16384,Roll=16384)|Skins=(Texture'RenderRoom.RoomGlow')|"
           "MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
         { "Light", 500.0f, 0.0f, 180.0f,
           "LightType=1|LightEffect=1|LightBrightness=255.0|LightRadius=30.0|LightHue=150|LightSaturation=60|"
@@ -357,17 +358,15 @@ namespace
                                                                        "AmbientBrightness=64|AmbientSaturation=255"));
         AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
-            GBareRoom ? "AmbientBrightness=64|AmbientSaturation=255"
-                      : "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
-                        "DistanceFogEnd=1400.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
+            "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
+            "DistanceFogEnd=1400.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
         ASkyZoneInfo* const SkyZone = Cast<ASkyZoneInfo>(
             PlaceContentActor(Level, "SkyZoneInfo", FVector(2304.0f, 0.0f, 128.0f), "Rotation=(Yaw=8192)"));
         ABrush* const Brush = Cast<ABrush>(
             PlaceContentActor(Level, "Brush", FVector(0.0f, 0.0f, 0.0f), "bHidden=True|bCollideActors=False|bBlockActors=False"));
         if (!WestZone || !EastZone || !SkyZone || !Brush)
             return nullptr;
-        if (!GBareRoom)
-            EastZone->SkyZone = SkyZone;
+        EastZone->SkyZone = SkyZone;
         UModel* const Model = Level->Model;
         Model->Zones[1].ZoneActor = WestZone;
         Model->Zones[2].ZoneActor = EastZone;
