@@ -1292,6 +1292,21 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
             bFoggedSection |= Model->Sections(i).ZoneId == 2 && Model->Sections(i).bFogPerZone;
         EXPECT_TRUE(bSkyRoof);
         EXPECT_TRUE(bFoggedSection);
+        // The west zone's floor and wall are light-mapped on one page, baked from the lamp.
+        ASSERT_EQ(Model->LightMapTextures.Num(), 1);
+        ASSERT_EQ(Model->LightMaps.Num(), 2);
+        EXPECT_EQ(Model->LightMapTextures(0).LightMaps.Num(), 2);
+        for (const FLightMap& Map : Model->LightMaps)
+        {
+            EXPECT_EQ(Map.Level, Level);
+            ASSERT_EQ(Map.Bitmaps.Num(), 1);
+            EXPECT_NE(Map.Bitmaps(0).LightActor, nullptr);
+            EXPECT_EQ(Map.Bitmaps(0).Bits.Num(), Map.Bitmaps(0).Stride * Map.Bitmaps(0).SizeY);
+        }
+        UBOOL bLitSection = 0;
+        for (INT i = 0; i < Model->Sections.Num(); i++)
+            bLitSection |= Model->Sections(i).iLightMapTexture == 0;
+        EXPECT_TRUE(bLitSection);
         // The sign draws on the canvas from its script, and shows.
         AActor* Sign = nullptr;
         INT Shown = 0;

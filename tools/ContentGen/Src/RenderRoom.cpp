@@ -297,7 +297,7 @@ namespace
         // oriented like a coin; the east zone's lamp under its fog.
         { "Light", -600.0f, -100.0f, 120.0f,
           "LightType=1|LightBrightness=255.0|LightRadius=24.0|LightHue=30|LightSaturation=80|bDynamicLight=True|"
-          "bMovable=True|bStatic=False", nullptr },
+          "bMovable=True|bStatic=False|LightGroup01_DefaultBSP=True", nullptr },
         { "Light", -300.0f, 300.0f, 380.0f,
           ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=64.0|bCorona=True|"
           "Skins=(Texture'RenderRoom.RoomGlow')|CoronaRotation=0.5|CoronaRotationOffset=4096.0|"
@@ -313,7 +313,11 @@ namespace
           "MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
         { "Light", 500.0f, 0.0f, 180.0f,
           "LightType=1|LightEffect=1|LightBrightness=255.0|LightRadius=30.0|LightHue=150|LightSaturation=60|"
-          "bDynamicLight=True", nullptr },
+          "bDynamicLight=True|LightGroup01_DefaultBSP=True", nullptr },
+        // The lamp the west zone's light maps were baked from: static, it
+        // lights them through its bitmaps (AddLightMaps).
+        { "Light", -500.0f, 100.0f, 250.0f,
+          "Tag=LightMapLamp|LightType=1|LightBrightness=255.0|LightRadius=96.0|LightHue=40|LightSaturation=160", nullptr },
         // Translucent, additive and modulated sprites over one another, drawn back to front.
         { "Decoration", -350.0f, 60.0f, 100.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=3.0|Style=3", Hidden },
@@ -410,6 +414,87 @@ namespace
     }
 }
 
+namespace
+{
+    // The west zone's floor and west wall carry light maps of 32 texels a
+    // side (one every 32 units; the wall's 16 high) on one page, baked from
+    // the lamp: every texel lit but a shadowed square on the floor
+    // under the box. The page is composed from them when first drawn.
+    struct FBakedMap
+    {
+        INT     iNode;
+        INT     SizeX, SizeY, OffsetY;
+        FVector Base, StepX, StepY;
+    };
+
+    UBOOL AddLightMaps(ULevel* Level)
+    {
+        UModel* const Model = Level->Model;
+        AActor* Lamp = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Lamp; i++)
+            if (Level->Actors(i) && Level->Actors(i)->Tag == FName("LightMapLamp", FNAME_Find))
+                Lamp = Level->Actors(i);
+        if (!Lamp)
+            return 0;
+        const INT FirstWest = 2;
+        const FBakedMap Maps[] = {
+            // Floor (X from -1024, Y from -512) and west wall (Y from -512, Z from 0).
+            { FirstWest + 0, 32, 32, 0, FVector(WestX, -HalfY, 0.0f), FVector(32.0f, 0.0f, 0.0f), FVector(0.0f, 32.0f, 0.0f) },
+            { FirstWest + 2, 32, 16, 32, FVector(WestX, -HalfY, 0.0f), FVector(0.0f, 32.0f, 0.0f), FVector(0.0f, 0.0f, 32.0f) },
+        };
+        FLightMapTexture Page;
+        Page.Level = Level;
+        Page.Revision = 1;
+        for (const FBakedMap& Baked : Maps)
+        {
+            FBspNode& Node = Model->Nodes(Baked.iNode);
+            FLightMap Map;
+            Map.Level = Level;
+            Map.iTexture = 0;
+            Map.iSurf = Node.iSurf;
+            Map.iZone = 1;
+            Map.OffsetX = 0;
+            Map.OffsetY = Baked.OffsetY;
+            Map.SizeX = Baked.SizeX;
+            Map.SizeY = Baked.SizeY;
+            Map.Revision = 1;
+            // World to texels: along each step, one texel per 32 units from the base.
+            const FVector U = Baked.StepX / Baked.StepX.SizeSquared(), V = Baked.StepY / Baked.StepY.SizeSquared();
+            Map.WorldToLightMap = FMatrix(FPlane(U.X, V.X, 0.0f, 0.0f), FPlane(U.Y, V.Y, 0.0f, 0.0f),
+                                          FPlane(U.Z, V.Z, 0.0f, 0.0f),
+                                          FPlane(-(Baked.Base | U), -(Baked.Base | V), 0.0f, 1.0f));
+            Map.LightMapBase = Baked.Base;
+            Map.LightMapX = Baked.StepX;
+            Map.LightMapY = Baked.StepY;
+            FLightBitmap Bitmap;
+            Bitmap.LightActor = Lamp;
+            Bitmap.SizeX = Baked.SizeX;
+            Bitmap.SizeY = Baked.SizeY;
+            Bitmap.Stride = (Baked.SizeX + 7) / 8;
+            Bitmap.MaxX = Baked.SizeX - 1;
+            Bitmap.MaxY = Baked.SizeY - 1;
+            for (INT y = 0; y < Baked.SizeY; y++)
+                for (INT b = 0; b < Bitmap.Stride; b++)
+                {
+                    BYTE Bits = 0xFF;
+                    for (INT k = 0; k < 8; k++)
+                    {
+                        const INT x = b * 8 + k;
+                        // The floor's shadowed square, under the box (texels 22-26 across, 11-15 down).
+                        if (Baked.OffsetY == 0 && x >= 22 && x <= 26 && y >= 11 && y <= 15)
+                            Bits &= (BYTE)~(1 << k);
+                    }
+                    Bitmap.Bits.AddItem(Bits);
+                }
+            Map.Bitmaps.AddItem(Bitmap);
+            Node.iLightMap = Model->LightMaps.AddItem(Map);
+            Page.LightMaps.AddItem(Node.iLightMap);
+        }
+        Model->LightMapTextures.AddItem(Page);
+        return 1;
+    }
+}
+
 void SetContentBareRenderRoom(UBOOL bBare)
 {
     GBareRoom = bBare;
@@ -430,7 +515,9 @@ UBOOL WriteRenderRoom(std::vector<FContentFile>& Written)
         GWarn->Logf("Map %s: its actors were not placed", ContentRenderRoomMap);
         return 0;
     }
-    // The sections follow the zones' fog, which their zone infos give.
+    if (!AddLightMaps(Level))
+        return 0;
+    // The sections follow the zones' fog, which their zone infos give, and the light maps' page.
     Level->Model->BuildRenderData();
     BuildRoomNetwork(Level);
     for (INT i = 0; i < Level->Actors.Num(); i++)
