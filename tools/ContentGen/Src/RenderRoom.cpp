@@ -163,7 +163,11 @@ namespace
         const INT Lintel = AddSurface(Model, -X, Y, Z, Brick, 0);
         const INT EastFloor = AddSurface(Model, Z, X, Y, Stone, 0);
         const INT EastRoof = AddSurface(Model, -Z, X, Y, Brick, SkyFlags);
-        const INT EastWall = AddSurface(Model, -X, Y, Z, Stone, 0);
+        // The east zone's far wall is tinted glass, drawn with the translucent things, sorted.
+        UMaterial* const Tint = RoomTexture(Package, "RoomTint");
+        if (!Tint)
+            return nullptr;
+        const INT EastWall = AddSurface(Model, -X, Y, Z, Tint, 0);
         const INT EastSouth = AddSurface(Model, Y, X, Z, Stone, 0);
         const INT EastNorth = AddSurface(Model, -Y, X, Z, Stone, 0);
         const INT SkyFloor = AddSurface(Model, Z, X, Y, SkyWall, 0), SkyRoof = AddSurface(Model, -Z, X, Y, SkyWall, 0);
@@ -332,6 +336,9 @@ namespace
           ROOM_PIECE "Rotation=(Pitch=-16384)|DrawScale=1.0|FOV=40|MaxTraceDistance=300|"
           "ProjTexture=Texture'RenderRoom.RoomGlass'|bProjectOnBSP=True|bClipBSP=True|bProjectOnUnlit=True|"
           "bProjectOnBackfaces=True|FrameBufferBlendingOp=1", NoProjection },
+        // An occluder standing in the east zone: what it hides behind it is not drawn.
+        { "AntiPortalActor", 700.0f, 250.0f, 100.0f,
+          "DrawType=11|bCollideActors=False|bBlockActors=False|AntiPortal=ConvexVolume'RenderRoom.RoomOccluder'", nullptr },
         // Something in the sky's box for the sky view to show: a big sprite.
         { "Decoration", 2500.0f, 0.0f, 400.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=8.0|Style=1", Hidden },
@@ -345,8 +352,14 @@ namespace
         UTexture* const Glass = MakeCellTexture(Package, "RoomGlass", FColor(80, 200, 230), FColor(230, 240, 255), 8, 1);
         UTexture* const Sky = MakeCellTexture(Package, "RoomSkyWall", FColor(60, 90, 200), FColor(240, 180, 60), 4, 0);
         UTexture* const Glow = MakeCellTexture(Package, "RoomGlow", FColor(255, 230, 120), FColor(255, 120, 40), 4, 1);
-        if (!Stone || !Brick || !Glass || !Sky || !Glow)
+        UFinalBlend* const Tint = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
+                                                               FName("RoomTint", FNAME_Add), ObjectFlags_Public);
+        UConvexVolume* const Occluder = MakeBoxVolume(Package, FVector(16.0f, 64.0f, 64.0f));
+        if (!Stone || !Brick || !Glass || !Sky || !Glow || !Tint || !Occluder
+            || !SetContentProperties(Tint, "Material=Texture'RenderRoom.RoomGlass'|FrameBufferBlending=2|TwoSided=True"))
             return 0;
+        Occluder->SetFlags(ObjectFlags_Public);
+        Occluder->Rename("RoomOccluder", Package);
         return MakeCrateMesh(Package, Stone) != nullptr;
     }
 
