@@ -698,7 +698,9 @@ echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with
 # an open portal into the east zone, misted by its zone's fog under the
 # sky's view (the sky's box seen through its roof), past a lit box, a sign
 # whose script draws on the canvas over the level (its numbered natives:
-# tiles, texts, itself as an actor), sprites of two styles over one
+# tiles, texts, itself as an actor), a lens whose script lays a camera
+# overlay over the player's view and has the HUD draw a green line across
+# the room (both in the bare room too), sprites of two styles over one
 # another, coronas turned, directed and lying flat, and two projectors on
 # the floors. It names each show piece its last frame drew ("Shown <Actor>
 # <What>: ..."); a run on a disc of the bare room (-bare-render-room: the

@@ -1307,16 +1307,27 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
         for (INT i = 0; i < Model->Sections.Num(); i++)
             bLitSection |= Model->Sections(i).iLightMapTexture == 0;
         EXPECT_TRUE(bLitSection);
-        // The sign draws on the canvas from its script, and shows.
+        // The sign draws on the canvas from its script, and shows; the lens,
+        // a sign of the same class, carries the camera overlay it lays over the view.
         AActor* Sign = nullptr;
+        UObject* Lens = nullptr;
         INT Shown = 0;
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (AActor* const Actor = Level->Actors(i))
             {
                 Shown += Actor->Tag == FName("Shown", FNAME_Find);
-                if (appStricmp(Actor->GetClass()->GetName(), "RenderRoomSign") == 0)
+                if (appStricmp(Actor->GetClass()->GetName(), "RenderRoomSign") != 0)
+                    continue;
+                UObjectProperty* const Overlay = Cast<UObjectProperty>(FindField<UProperty>(Actor->GetClass(), "Overlay"));
+                ASSERT_NE(Overlay, nullptr);
+                UObject* const Effect = *(UObject**)((BYTE*)Actor + Overlay->Offset);
+                if (Effect)
+                    Lens = Effect;
+                else
                     Sign = Actor;
             }
+        ASSERT_NE(Lens, nullptr);
+        EXPECT_TRUE(Lens->IsA(UCameraOverlay::StaticClass()));
         ASSERT_NE(Sign, nullptr);
         ASSERT_TRUE(Sign->IsA(AProjectile::StaticClass()));
         EXPECT_TRUE(((AProjectile*)Sign)->bScriptPostRender);

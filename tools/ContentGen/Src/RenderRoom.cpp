@@ -295,6 +295,12 @@ namespace
         { SignClass, -500.0f, 200.0f, 240.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=2.0|Physics=0|bScriptPostRender=True|"
           "LifeSpan=0.0|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
+        // The player's lens: a small sign that lays the overlay over the
+        // player's view and has the HUD draw a line across the west zone.
+        { SignClass, -700.0f, -150.0f, 200.0f,
+          "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=0.25|Physics=0|bScriptPostRender=True|"
+          "LifeSpan=0.0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False|"
+          "DrawColor=(R=60,G=255,B=120,A=255)|Overlay=CameraOverlay'RenderRoom.RoomLens'", nullptr },
         // Lights: a steady one by the west floor that moves the walls' light
         // with it (dynamic), a corona turning as it is looked at, a
         // directional corona facing the player, and a flat one lying
@@ -352,6 +358,15 @@ namespace
         UTexture* const Glass = MakeCellTexture(Package, "RoomGlass", FColor(80, 200, 230), FColor(230, 240, 255), 8, 1);
         UTexture* const Sky = MakeCellTexture(Package, "RoomSkyWall", FColor(60, 90, 200), FColor(240, 180, 60), 4, 0);
         UTexture* const Glow = MakeCellTexture(Package, "RoomGlow", FColor(255, 230, 120), FColor(255, 120, 40), 4, 1);
+        // The lens's overlay: the glow added over the whole view, faintly.
+        UFinalBlend* const Warm = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
+                                                               FName("RoomWarm", FNAME_Add), ObjectFlags_Public);
+        UCameraOverlay* const Lens = ConstructObject<UCameraOverlay>(UCameraOverlay::StaticClass(), Package,
+                                                                     FName("RoomLens", FNAME_Add), ObjectFlags_Public);
+        if (!Warm || !Lens || !SetContentProperties(Warm, "Material=Texture'RenderRoom.RoomGlow'|FrameBufferBlending=6")
+            || !SetContentProperties(Lens, "OverlayMaterial=FinalBlend'RenderRoom.RoomWarm'|"
+                                           "OverlayColor=(R=36,G=30,B=20,A=255)|Alpha=1.0"))
+            return 0;
         UFinalBlend* const Tint = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
                                                                FName("RoomTint", FNAME_Add), ObjectFlags_Public);
         UConvexVolume* const Occluder = MakeBoxVolume(Package, FVector(16.0f, 64.0f, 64.0f));
@@ -580,14 +595,15 @@ namespace
 
     // Class's own properties: a Color "DrawColor" of the given default and
     // the materials "Picture" and "Second", which the map's actors name,
-    // "bBusy", set while its drawing runs, and the font "Lettering" (naming
-    // one loads it with the map).
+    // "bBusy", set while its drawing runs, the font "Lettering" (naming
+    // one loads it with the map) and the camera effect "Overlay".
     struct FRoomProperties
     {
         UProperty* Color;
         UProperty* Picture;
         UProperty* Second;
         UProperty* Busy;
+        UProperty* Overlay;
     };
 
     FRoomProperties AddRoomProperties(UClass* Class, const char* Color)
@@ -614,12 +630,28 @@ namespace
         UObjectProperty* const Lettering = NewField<UObjectProperty>(Class, "Lettering");
         Lettering->PropertyClass = UFont::StaticClass();
         Add(Lettering);
+        UObjectProperty* const Overlay = NewField<UObjectProperty>(Class, "Overlay");
+        Overlay->PropertyClass = UCameraEffect::StaticClass();
+        Add(Overlay);
         *Tail = nullptr;
         FArchive NoArchive;
         Class->Link(NoArchive, 1);
         UObject::InitClassDefaultObject(Class, 1);
         SetDefault(Class, "DrawColor", Color);
-        return { DrawColor, Picture, Second, Busy };
+        return { DrawColor, Picture, Second, Busy, Overlay };
+    }
+
+    // The HUD's by-name native that draws one line in the world.
+    UFunction* DeclareHudLine()
+    {
+        UClass* const Hud = AHUD::StaticClass();
+        if (UFunction* const Declared = FindField<UFunction>(Hud, "Draw3DLine"))
+            return Declared;
+        FFunctionBuilder F(Hud, "Draw3DLine", FunctionFlags_Native);
+        for (const char* Name : { "Start", "End" })
+            F.Add<UStructProperty>(Name, In)->Struct = TNativeStruct<FVector>::Get();
+        F.Add<UStructProperty>("LineColor", In)->Struct = TNativeStruct<FColor>::Get();
+        return F.Finish();
     }
 
     const INT N_StrLen = 464, N_DrawText = 465, N_DrawTile = 466, N_DrawActor = 467, N_DrawTileClipped = 468,
@@ -633,17 +665,46 @@ namespace
         UClass* const Canvas = UCanvas::StaticClass();
         UClass* const Sign = MakeScriptClass(Package, SignClass, AProjectile::StaticClass());
         const FRoomProperties Own = AddRoomProperties(Sign, "(R=255,G=230,B=90,A=255)");
-        (void)Own.Color;
         FFunctionBuilder F(Sign, "PostRender2D", 0);
         UProperty* const C0 = F.AddObject("C", Canvas, In);
         F.Add<UFloatProperty>("ScreenLocX", In);
         F.Add<UFloatProperty>("ScreenLocY", In);
         UProperty* const XL = F.Add<UFloatProperty>("XL", Local);
         UProperty* const YL = F.Add<UFloatProperty>("YL", Local);
+        UProperty* const PC = F.AddObject("PC", APlayerController::StaticClass(), Local);
         UFunction* const Function = F.Finish();
         FCode C;
         FScriptAssembler& A = C.A;
         const auto OnCanvas = [&](BYTE Size, const FCode::FExpr& Member) { C.Of([&] { A.Local(C0); }, Size, Member); };
+        // A sign with an overlay is the player's lens instead: it puts the
+        // overlay among each player's camera effects, once, and has the
+        // player's HUD draw a line across the room.
+        UClass* const Player = APlayerController::StaticClass();
+        UFunction* const Line = DeclareHudLine();
+        const INT N_NotEqualObject = 119, N_EqualEqualInt = 154, N_DynamicActors = 313;
+        UProperty* const Effects = Field(Player, "CameraEffects");
+        A.JumpIfNot("Sign").Native(N_NotEqualObject).Instance(Own.Overlay).NoObject().EndParms();
+        A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(Player).Local(PC).NameConst(NAME_None).EndParms();
+        A.WordTo("Pop");
+        A.JumpIfNot("Line").Native(N_EqualEqualInt);
+        C.Of([&] { A.Local(PC); }, sizeof(INT), [&] { A.Op(EX_DynArrayLength).Instance(Effects); });
+        A.IntZero().EndParms();
+        A.Let();
+        C.Of([&] { A.Local(PC); }, sizeof(UObject*), [&] { A.Op(EX_DynArrayElement).IntZero().Instance(Effects); });
+        A.Instance(Own.Overlay);
+        A.Label("Line");
+        A.JumpIfNot("Next").Native(N_NotEqualObject);
+        C.Of([&] { A.Local(PC); }, sizeof(UObject*), [&] { A.Instance(Field(Player, "myHUD")); });
+        A.NoObject().EndParms();
+        C.Of([&] { C.Of([&] { A.Local(PC); }, sizeof(UObject*), [&] { A.Instance(Field(Player, "myHUD")); }); }, 0,
+             [&] {
+                 A.Final(Line).VectorConst(-300.f, -250.f, 10.f).VectorConst(-300.f, 250.f, 300.f).Instance(Own.Color)
+                     .EndParms();
+             });
+        A.Label("Next").Op(EX_IteratorNext);
+        A.Label("Pop").Op(EX_IteratorPop);
+        A.Return().Nothing();
+        A.Label("Sign");
         // The views it draws draw the sign again: they find it busy.
         A.JumpIfNot("Draw").BoolVar(EX_InstanceVariable, Own.Busy);
         A.Return().Nothing();
