@@ -165,6 +165,19 @@ namespace
     const char* const GliderProperties =
         "DrawType=8|StaticMesh=StaticMesh'PhysicsYard.CrateBox'|bCollideWorld=False|bCollideActors=False";
 
+    // A pane the keeper traces, of no mesh: a box (MakeBoxVolume) collides for it.
+    const FVector PaneAt(800.f, -560.f, 100.f);
+    const FVector PaneHalf(8.f, 40.f, 40.f);
+    const char* const PaneProperties =
+        "bHidden=True|bCollideActors=True|bBlockZeroExtentTraces=True|bProjTarget=True";
+    // A wall beside the thrown crate, a blocking volume of a box brush
+    // (MakeBoxModel) that the kit takes as fixed geometry and traces stop at.
+    const FVector WallAt(1100.f, 440.f, 60.f);
+    const FVector WallHalf(40.f, 20.f, 60.f);
+    const char* const WallProperties =
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|"
+        "bBlockNonZeroExtentTraces=True|bBlockKarma=True";
+
     // The dummy: a pawn of the mesh PhysicsDummyMesh standing still beyond
     // the chain, its health that of one shot.
     const FVector DummyAt(1200.f, 0.f, 40.f);
@@ -258,6 +271,13 @@ namespace
     USkeletalMesh* MakeDummyMesh(UPackage* Package)
     {
         FSkeletalMeshShape Shape = CharacterShape();
+        // A plume on its head, on a procedural bone that swings as a
+        // pendulum up to 30 and 20 degrees, with periods of 0.5 and 0.8 s.
+        const INT Plume = (INT)Shape.Bones.size();
+        Shape.Bones.push_back({ "p_30_20_05_08", FVector(0.f, 0.f, 16.f), Plume - 1 });
+        const WORD Tip = (WORD)Shape.Corners.size();
+        Shape.Corners.push_back({ FVector(0.f, 0.f, 96.f), Plume });
+        Shape.Triangles.push_back({ (WORD)(Tip - 1), Tip, (WORD)(Tip - 2) });
         const WORD Hem = (WORD)Shape.Corners.size();
         Shape.Corners.push_back({ FVector(-20.f, -20.f, 16.f), 1 });
         Shape.Corners.push_back({ FVector(20.f, -20.f, 16.f), 1 });
@@ -270,7 +290,7 @@ namespace
         if (!Mesh)
             return nullptr;
         FStaticLODModel& Model = Mesh->LODModels(0);
-        const BYTE Cloth[] = { 0, 0, 0, 0, 150, 150, 220, 240 };
+        const BYTE Cloth[] = { 0, 0, 0, 0, 0, 150, 150, 220, 240 };
         for (INT v = 0; v < Model.SmoothVerts.Num(); v++)
             Model.UVW2s.AddItem(v < (INT)ARRAY_COUNT(Cloth) ? Cloth[v] : 0);
         // Its body collides as a box about the pelvis, which shots (traces
@@ -377,6 +397,8 @@ void MakePhysicsKeeper()
     // Through the curtain, through the chain's links, into the dummy.
     TraceTo(FVector(1000.f, CurtainAt.Y, 220.f));
     TraceTo(FVector(1000.f, ChainAt.Y, 330.f));
+    TraceTo(FVector(1000.f, PaneAt.Y, PaneAt.Z));
+    TraceTo(FVector(1300.f, WallAt.Y, WallAt.Z));
     On(Thrown, ByName(Actor, "KDisableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
     On(Thrown, ByName(Actor, "KEnableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
     On(Thrown, ByName(Actor, "KAddImpulse", "vvn"), 0, [&] {
@@ -467,7 +489,11 @@ UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level)
     AActor* const Thrown = Place(Level, "KActor", "PhysicsCrateThrown", ThrownAt, CrateProperties);
     AActor* const Dummy = Place(Level, "Pawn", "PhysicsDummy", DummyAt, DummyProperties);
     AActor* const Glider = Place(Level, "Decoration", "PhysicsGlider", GliderFrom, GliderProperties);
+    AActor* const Pane = Place(Level, "Note", "PhysicsPane", PaneAt, PaneProperties);
+    ABrush* const Wall = Cast<ABrush>(Place(Level, "BlockingVolume", "PhysicsWall", WallAt, WallProperties));
     AActor* const Keeper = Place(Level, ContentPhysicsKeeperClass, "PhysicsKeeperOne", TraceFrom, "");
+    if (!Pane || !Wall || !(Pane->AntiPortal = MakeBoxVolume(Package, PaneHalf)) || !(Wall->Brush = MakeBoxModel(Package, WallHalf)))
+        return 0;
     if (!Glider || !Curtain || !Blind || !Chain || !Lantern || !Dropped || !Thrown || !Dummy || !Keeper)
         return 0;
     Chain->AttachedActor.AddItem(Lantern);
