@@ -33,7 +33,7 @@ namespace
     enum
     {
         N_Sleep = 256, N_Trace = 277, N_NotEqualObject = 119, N_GotoState = 113, N_SetLocation = 267,
-        N_SetRotation = 299,
+        N_SetRotation = 299, N_AddVectorVector = 215,
     };
 
     // The by-name native Name of Owner as its script declares it: its
@@ -137,7 +137,7 @@ namespace
     const char* const BlindProperties =
         "Rotation=(Pitch=0,Yaw=16384,Roll=0)|VerletNbSectionU=4|VerletNbSectionV=6|VerletSizeU=160.0|"
         "VerletSizeV=180.0|TopFixed=True|AngleOfAttack=4096|Continuity=0.5|TextureTileU=1.0|TextureTileV=1.0|"
-        "windMin=(X=-20.0,Y=0.0,Z=0.0)|windMax=(X=60.0,Y=40.0,Z=0.0)|windUNoise=0.3|windVNoise=0.3";
+        "windMin=(X=-20.0,Y=0.0,Z=0.0)|windMax=(X=60.0,Y=40.0,Z=0.0)|windUNoise=0.3|windVNoise=0.3|dragForce=2.0";
     // The chain: 10 links, 200 long, laid level along X (pitched a quarter
     // turn, its top pinned) so that it swings down, each link bending at
     // most between AngleMax at the top and AngleMin at the end; its lantern
@@ -345,8 +345,9 @@ void MakePhysicsKeeper()
     TurnChange->Struct = TNativeStruct<FRotator>::Get();
     UObjectProperty* const Curtain = ObjectField(Keeper, "Curtain", AActor::StaticClass());
     UObjectProperty* const Spawned = ObjectField(Keeper, "Spawned", AActor::StaticClass());
+    UObjectProperty* const Blind = ObjectField(Keeper, "Blind", AActor::StaticClass());
     AddFields(Keeper, { Other, Thrown, Dummy, HitMaterial, HitLocation, HitNormal, Amount, Reading, Glider, Path,
-                        Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned });
+                        Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind });
 
     UState* const State = NewField<UState>(Keeper, "Keeping");
     State->IgnoreMask = ~(QWORD)0;
@@ -395,12 +396,16 @@ void MakePhysicsKeeper()
     Type("KTEST Name=NoSuchCrate Mass=9");
     A.Native(N_Sleep).FloatConst(0.4f).EndParms();
     // Through the curtain, through the chain's links, into the dummy.
-    TraceTo(FVector(1000.f, CurtainAt.Y, 220.f));
+    // (just under the curtain's pinned top, where the wind hardly moves it)
+    TraceTo(FVector(1000.f, CurtainAt.Y, CurtainAt.Z + 90.f));
+    TraceTo(FVector(1000.f, BlindAt.Y, BlindAt.Z + 80.f));
     TraceTo(FVector(1000.f, ChainAt.Y, 330.f));
     TraceTo(FVector(1000.f, PaneAt.Y, PaneAt.Z));
     TraceTo(FVector(1300.f, WallAt.Y, WallAt.Z));
     On(Thrown, ByName(Actor, "KDisableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
     On(Thrown, ByName(Actor, "KEnableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
+    On(Thrown, ByName(Actor, "KSetBlockKActors", "u"), 0, [&] { A.False(); });
+    On(Thrown, ByName(Actor, "KSetBlockKActors", "u"), 0, [&] { A.True(); });
     On(Thrown, ByName(Actor, "KAddImpulse", "vvn"), 0, [&] {
         A.VectorConst(0.f, 0.f, 2.f).VectorConst(ThrownAt.X, ThrownAt.Y, ThrownAt.Z + 8.f).NameConst(NAME_None);
     });
@@ -433,6 +438,9 @@ void MakePhysicsKeeper()
     });
     On(Dummy, ByName(Actor, "KScaleJointLimits", "ff"), 0, [&] { A.FloatConst(0.5f).FloatConst(1.f); });
     On(Dummy, ByName(Actor, "KRemoveLifterFromBone", "n"), 0, [&] { A.NameConst("Head"); });
+    On(Dummy, ByName(Actor, "KAddImpulse", "vvn"), 0, [&] {
+        A.VectorConst(0.f, 0.f, 20.f).VectorConst(0.f, 0.f, 0.f).NameConst("Pelvis");
+    });
     On(Dummy, ByName(Actor, "KRemoveAllBoneLifters", ""), 0, [] {});
     // The glider flies a spline from beside the curtain over the chain to
     // the far side, turning half round on the way, in twenty steps of 0.05 s.
@@ -460,6 +468,10 @@ void MakePhysicsKeeper()
         });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetLocation).Instance(Reading); });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetRotation).Instance(Turn); });
+        On(Blind, nullptr, sizeof(DWORD), [&] {
+            A.Native(N_SetLocation).Native(N_AddVectorVector).Instance(Reading);
+            A.VectorConst(BlindAt.X - GliderFrom.X, 0.f, BlindAt.Z - GliderFrom.Z).EndParms();
+        });
         A.Native(N_Sleep).FloatConst(0.05f).EndParms();
     }
     On(Dummy, ByName(Actor, "KFreezeRagdoll", ""), 0, [] {});
@@ -497,9 +509,11 @@ UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level)
     if (!Glider || !Curtain || !Blind || !Chain || !Lantern || !Dropped || !Thrown || !Dummy || !Keeper)
         return 0;
     Chain->AttachedActor.AddItem(Lantern);
+    // The blind rides above the glider (the keeper carries it), its stripes dragged by the air.
+    Blind->Base = Glider;
     UClass* const Class = Keeper->GetClass();
     for (const auto& [Field, Value] : { std::pair<const char*, AActor*>{ "Thrown", Thrown }, { "Dummy", Dummy }, { "Glider", Glider },
-                                     { "Curtain", Curtain } })
+                                     { "Curtain", Curtain }, { "Blind", Blind } })
     {
         UObjectProperty* const Property = FindField<UObjectProperty>(Class, Field);
         if (!Property)
