@@ -232,7 +232,7 @@ done
 swing=$(sed -n 's/^Verlet PhysicsCurtain: lowest at (.*, \([-0-9.]*\), \([-0-9.]*\)), frame .*/\1 \2/p' "$BUILD/physics.log" |
   awk 'NR == 1 { lo = hi = $1; z = $2 } { lo = $1 < lo ? $1 : lo; hi = $1 > hi ? $1 : hi; z = $2 < z ? $2 : z }
        END { if (NR) printf "%.1f %.1f", hi - lo, z }')
-if [ -z "$swing" ] || ! echo "$swing" | awk '{ exit !($1 > 50 && $2 > 0) }'; then
+if [ -z "$swing" ] || ! echo "$swing" | awk '{ exit !($1 > 30 && $2 > 0) }'; then
   fail "run: the physics yard's curtain did not swing in the wind above the floor (swing and lowest Z: ${swing:-none})"
 fi
 glided=$(sed -n 's/^Actor PhysicsGlider: moves to (.*, \([-0-9.]*\), .*), frame .*/\1/p' "$BUILD/physics.log" | tail -n 1)

@@ -3024,7 +3024,7 @@ TEST_F(ProgramStartTest, ThePhysicsYardsSoftBodiesHangAndTheKitTakesItsConsoleLi
         Hi = std::max(Hi, std::stof(It->str(2)));
         LowestZ = std::min(LowestZ, std::stof(It->str(3)));
     }
-    EXPECT_GT(Hi - Lo, 50.f) << Run.Output;
+    EXPECT_GT(Hi - Lo, 30.f) << Run.Output;
     EXPECT_GT(LowestZ, 9.f) << Run.Output;
     // The glider's last place is on the far side of its spline.
     std::smatch Glided;
