@@ -33,11 +33,23 @@ namespace
     enum
     {
         N_Sleep = 256, N_Trace = 277, N_NotEqualObject = 119, N_GotoState = 113, N_SetLocation = 267,
-        N_SetRotation = 299, N_AddVectorVector = 215,
+        N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298,
     };
 
+    // A rigid body's state as script holds it: its place, turn, speed and
+    // spin, thirteen floats in the engine's order.
+    UStruct* BodyStateStruct(UClass* Owner)
+    {
+        static UStruct* Struct = nullptr;
+        if (!Struct)
+            Struct = MakeNativeStruct(Owner, "KRigidBodyState", (INT)sizeof(_FKRigidBodyState),
+                                      [](FNativeFieldDeclarer& D) { D.Plain<UFloatProperty>("Values", 0, 13); });
+        return Struct;
+    }
+
     // The by-name native Name of Owner as its script declares it: its
-    // parameters by kind ('v' a vector, 'r' a rotator, 'f' a float, 'i' an integer, 'u' a
+    // parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
+    // 'b' a rigid body's state, 'f' a float, 'i' an integer, 'u' a
     // bool, 'n' a name, 's' a string, 'o' an actor; '&' before one makes it
     // an out parameter), then its return value's kind, or none.
     UFunction* ByName(UClass* Owner, const char* Name, const char* Params, char Result = 0)
@@ -50,6 +62,10 @@ namespace
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
             else if (Kind == 'r')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
+            else if (Kind == 'q')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FPlane>::Get();
+            else if (Kind == 'b')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = BodyStateStruct(Owner);
             else if (Kind == 'f')
                 F.Add<UFloatProperty>(ParmName, Flags);
             else if (Kind == 'i')
@@ -346,8 +362,13 @@ void MakePhysicsKeeper()
     UObjectProperty* const Curtain = ObjectField(Keeper, "Curtain", AActor::StaticClass());
     UObjectProperty* const Spawned = ObjectField(Keeper, "Spawned", AActor::StaticClass());
     UObjectProperty* const Blind = ObjectField(Keeper, "Blind", AActor::StaticClass());
+    UStructProperty* const Quaternion = NewField<UStructProperty>(Keeper, "Quaternion");
+    Quaternion->Struct = TNativeStruct<FPlane>::Get();
+    UStructProperty* const BodyState = NewField<UStructProperty>(Keeper, "BodyState");
+    BodyState->Struct = BodyStateStruct(AActor::StaticClass());
     AddFields(Keeper, { Other, Thrown, Dummy, HitMaterial, HitLocation, HitNormal, Amount, Reading, Glider, Path,
-                        Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind });
+                        Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind,
+                        Quaternion, BodyState });
 
     UState* const State = NewField<UState>(Keeper, "Keeping");
     State->IgnoreMask = ~(QWORD)0;
@@ -413,6 +434,11 @@ void MakePhysicsKeeper()
     On(Thrown, ByName(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
     A.Let().Instance(Reading);
     On(Thrown, ByName(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
+    // The thrown crate's turn and state, read back and drawn as lines.
+    A.Let().Instance(Quaternion);
+    On(Thrown, ByName(Actor, "KGetRBQuaternion", "", 'q'), sizeof(FPlane), [] {});
+    On(Thrown, ByName(Actor, "KGetRigidBodyState", "&b"), 0, [&] { A.Instance(BodyState); });
+    On(Thrown, ByName(Actor, "KDrawRigidBodyState", "bu"), 0, [&] { A.Instance(BodyState).True(); });
     On(Dummy, ByName(Actor, "KInitClothes", ""), 0, [] {});
     // A push on the curtain's middle, and a rope spawned where the keeper stands.
     On(Curtain, ByName(AVerlet::StaticClass(), "AddImpulse", "iv"), 0, [&] {
@@ -454,6 +480,7 @@ void MakePhysicsKeeper()
         A.FloatConst(0.f).RotationConst(0, 0, 0).RotationConst(0, 32768, 0);
         A.FloatConst(1.f).RotationConst(0, 32768, 0).RotationConst(0, 32768, 0);
     });
+    On(Blind, nullptr, 0, [&] { A.Native(N_SetBase).Instance(Glider).Nothing(); });
     UFunction* const NextPos = ByName(SplineClass, "NextSplinePos", "f&v&v&v&fuu", 'u');
     UFunction* const NextRot = ByName(SplineClass, "NextSplineRot", "f&r&r&r&fuu", 'u');
     for (INT Step = 0; Step < 20; Step++)
@@ -468,6 +495,7 @@ void MakePhysicsKeeper()
         });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetLocation).Instance(Reading); });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetRotation).Instance(Turn); });
+        // The blind rides above it, its stripes dragged by the air.
         On(Blind, nullptr, sizeof(DWORD), [&] {
             A.Native(N_SetLocation).Native(N_AddVectorVector).Instance(Reading);
             A.VectorConst(BlindAt.X - GliderFrom.X, 0.f, BlindAt.Z - GliderFrom.Z).EndParms();
@@ -509,8 +537,6 @@ UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level)
     if (!Glider || !Curtain || !Blind || !Chain || !Lantern || !Dropped || !Thrown || !Dummy || !Keeper)
         return 0;
     Chain->AttachedActor.AddItem(Lantern);
-    // The blind rides above the glider (the keeper carries it), its stripes dragged by the air.
-    Blind->Base = Glider;
     UClass* const Class = Keeper->GetClass();
     for (const auto& [Field, Value] : { std::pair<const char*, AActor*>{ "Thrown", Thrown }, { "Dummy", Dummy }, { "Glider", Glider },
                                      { "Curtain", Curtain }, { "Blind", Blind } })
