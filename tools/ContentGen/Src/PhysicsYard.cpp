@@ -36,20 +36,9 @@ namespace
         N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298,
     };
 
-    // A rigid body's state as script holds it: its place, turn, speed and
-    // spin, thirteen floats in the engine's order.
-    UStruct* BodyStateStruct(UClass* Owner)
-    {
-        static UStruct* Struct = nullptr;
-        if (!Struct)
-            Struct = MakeNativeStruct(Owner, "KRigidBodyState", (INT)sizeof(_FKRigidBodyState),
-                                      [](FNativeFieldDeclarer& D) { D.Plain<UFloatProperty>("Values", 0, 13); });
-        return Struct;
-    }
-
     // The by-name native Name of Owner as its script declares it: its
     // parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
-    // 'b' a rigid body's state, 'f' a float, 'i' an integer, 'u' a
+    // 'f' a float, 'i' an integer, 'u' a
     // bool, 'n' a name, 's' a string, 'o' an actor; '&' before one makes it
     // an out parameter), then its return value's kind, or none.
     UFunction* ByName(UClass* Owner, const char* Name, const char* Params, char Result = 0)
@@ -64,8 +53,6 @@ namespace
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
             else if (Kind == 'q')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FPlane>::Get();
-            else if (Kind == 'b')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = BodyStateStruct(Owner);
             else if (Kind == 'f')
                 F.Add<UFloatProperty>(ParmName, Flags);
             else if (Kind == 'i')
@@ -364,11 +351,9 @@ void MakePhysicsKeeper()
     UObjectProperty* const Blind = ObjectField(Keeper, "Blind", AActor::StaticClass());
     UStructProperty* const Quaternion = NewField<UStructProperty>(Keeper, "Quaternion");
     Quaternion->Struct = TNativeStruct<FPlane>::Get();
-    UStructProperty* const BodyState = NewField<UStructProperty>(Keeper, "BodyState");
-    BodyState->Struct = BodyStateStruct(AActor::StaticClass());
     AddFields(Keeper, { Other, Thrown, Dummy, HitMaterial, HitLocation, HitNormal, Amount, Reading, Glider, Path,
                         Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind,
-                        Quaternion, BodyState });
+                        Quaternion });
 
     UState* const State = NewField<UState>(Keeper, "Keeping");
     State->IgnoreMask = ~(QWORD)0;
@@ -434,11 +419,9 @@ void MakePhysicsKeeper()
     On(Thrown, ByName(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
     A.Let().Instance(Reading);
     On(Thrown, ByName(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
-    // The thrown crate's turn and state, read back and drawn as lines.
+    // The thrown crate's turn, read back.
     A.Let().Instance(Quaternion);
     On(Thrown, ByName(Actor, "KGetRBQuaternion", "", 'q'), sizeof(FPlane), [] {});
-    On(Thrown, ByName(Actor, "KGetRigidBodyState", "&b"), 0, [&] { A.Instance(BodyState); });
-    On(Thrown, ByName(Actor, "KDrawRigidBodyState", "bu"), 0, [&] { A.Instance(BodyState).True(); });
     On(Dummy, ByName(Actor, "KInitClothes", ""), 0, [] {});
     // A push on the curtain's middle, and a rope spawned where the keeper stands.
     On(Curtain, ByName(AVerlet::StaticClass(), "AddImpulse", "iv"), 0, [&] {
