@@ -273,7 +273,7 @@ struct FPhysicsWatch
         INT      NearActors = 0;
         UBOOL    bCarrying = 0;
     } SoftBodies[16];
-    FString Drawing;                // the kit's debug drawing as last told
+    FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
     FLOAT   RagdollMass = -1.f;     // none yet
@@ -281,12 +281,13 @@ struct FPhysicsWatch
 };
 // Called after each frame: for each verlet body, a line once its topology
 // is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
-// at (x, y, z), frame F"), every PLAYER_PlaceFrames frames where its lowest
-// element moved to ("Verlet V: lowest at ..."), the elements a trace met
+// at (x, y, z), frame F"), for one the wind blows every PLAYER_PlaceFrames
+// frames where its lowest element moved to ("Verlet V: lowest at ..."), the
+// elements a trace met
 // ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
 // ("Verlet V: N actors near it, the first A, frame F") and the actor it
 // carries ("Verlet V: carries A at ..."); for the kit, each change of its
-// debug drawing ("Physics kit: debug drawing scale S, shapes 0|1, contacts
+// debug drawing after the first frame ("Physics kit: debug drawing scale S, shapes 0|1, contacts
 // 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
 // ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
 // each change of a material ("Physics kit: material M friction S static, D

@@ -1,10 +1,11 @@
 /*=============================================================================
     GCNPhysicsWatch.cpp: the log lines that follow the soft bodies and the
     rigid-body kit of the level a run plays, frame by frame: each verlet
-    body once its topology is made, where its lowest element hangs, what a
-    trace last met of it and how many actors press on it; the kit's debug
-    drawing and what it drew, its materials, the ragdolls' mass, and the
-    cloth points of the one mesh that wears clothes.
+    body once its topology is made, where the lowest element of one the
+    wind blows hangs, what a trace last met of it, how many actors press on
+    it and what it carries; the kit's debug drawing and what it drew, its
+    materials, the ragdolls' mass, and the cloth points of the one mesh
+    that wears clothes.
 =============================================================================*/
 #include "GCNMain.h"
 #include "Engine.h"
@@ -39,6 +40,12 @@ FString MetElements(AVerlet* Verlet)
     return FString();
 }
 
+// Whether a wind blows the body: only such a body's swing is followed.
+UBOOL Blown(const AVerlet* Verlet)
+{
+    return !Verlet->windMin.IsZero() || !Verlet->windMax.IsZero();
+}
+
 void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
 {
     UBOOL bNew = 0;
@@ -56,7 +63,7 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
                    Verlet->GetName(), Verlet->GetClass()->GetName(), Verlet->GetNumElements(),
                    Verlet->GetNumConstraints(), Body != nullptr, Lowest.X, Lowest.Y, Lowest.Z, GFrameCount);
     }
-    else if (GFrameCount % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f)
+    else if (GFrameCount % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Blown(Verlet))
     {
         Seen->Lowest = Lowest;
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
@@ -96,7 +103,9 @@ void WatchKit(FPhysicsWatch& Watch)
         "scale %.2f, shapes %.0f, contacts %.0f, joint limits %.0f, collision %i", Scale,
         SDK->getParameter((NxParameter)39), SDK->getParameter((NxParameter)33), SDK->getParameter((NxParameter)29),
         KNovodexData->DebugDrawOpt & 1);
-    if (Drawing != Watch.Drawing)
+    if (!Watch.Drawing.Len())
+        Watch.Drawing = Drawing;
+    else if (Drawing != Watch.Drawing)
     {
         Watch.Drawing = Drawing;
         GLog->Logf("Physics kit: debug drawing %s, frame %i", *Drawing, GFrameCount);
