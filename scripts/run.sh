@@ -207,6 +207,40 @@ need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: reached FlyingPathNode[0-9]* at "
 echo "run: the pawn yard's second flier flew its route to its flying point"
 echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
 
+# The physics yard, a game of one: its soft bodies, the kit's console and a
+# dummy, as the program logs them ("Verlet V: ...", "Physics kit: ...",
+# "Clothes of A: ..."). The curtain (a patch) and the blind (stripes) hang
+# from their tops, the wind swinging the curtain above the plane that keeps
+# it off the floor; the chain carries its lantern; the
+# crate dropped through the curtain presses on it; the keeper's traces meet
+# the curtain's quads and the chain's links; its console lines show the
+# kit's shapes, contacts and joint limits, change material 1, the ragdolls'
+# mass and the thrown crate's mass (4); it dresses the dummy in its cloth,
+# shoots it down by its body's bone box into a ragdoll and flies the glider
+# along its spline to the far side.
+run_program "$BUILD/physics.log" "the physics yard" PhysicsYard -novideo "QUITAFTER=3"
+for line in "^Verlet PhysicsCurtain: VerletPatch of 81 elements, " "^Verlet PhysicsBlind: VerletStripes of 56 elements, " \
+  "^Verlet PhysicsChain: carries PhysicsLantern at " "^Verlet PhysicsCurtain: [0-9]* actors near it, the first PhysicsCrateDropped, " \
+  "^Verlet PhysicsCurtain: a trace met elements [0-9]* [0-9]* [0-9]* [0-9]*, " "^Verlet PhysicsChain: a trace met elements [0-9]* [0-9]*, " \
+  "^Physics kit: debug drawing scale 0.10, shapes 1, contacts 1, joint limits 1, collision 1, " \
+  "^Physics kit: [1-9][0-9]* debug lines, " "^Physics kit: material 1 friction 0.70 static, 0.30 dynamic, bounce 0.60, " \
+  "^Physics kit: ragdoll mass 120.0, " "^Rigid body PhysicsCrateThrown at .*, mass 4.0\$" \
+  "^Clothes of PhysicsDummy: 4 points, " "^Pawn PhysicsDummy: physics 14 at "; do
+  need "$BUILD/physics.log" "$line" "run: the physics yard did not log a line like \"$line\""
+done
+# The wind swings the curtain's lowest element across, the plane under it keeping it off the floor.
+swing=$(sed -n 's/^Verlet PhysicsCurtain: lowest at (.*, \([-0-9.]*\), \([-0-9.]*\)), frame .*/\1 \2/p' "$BUILD/physics.log" |
+  awk 'NR == 1 { lo = hi = $1; z = $2 } { lo = $1 < lo ? $1 : lo; hi = $1 > hi ? $1 : hi; z = $2 < z ? $2 : z }
+       END { if (NR) printf "%.1f %.1f", hi - lo, z }')
+if [ -z "$swing" ] || ! echo "$swing" | awk '{ exit !($1 > 30 && $2 > 0) }'; then
+  fail "run: the physics yard's curtain did not swing in the wind above the floor (swing and lowest Z: ${swing:-none})"
+fi
+glided=$(sed -n 's/^Actor PhysicsGlider: moves to (.*, \([-0-9.]*\), .*), frame .*/\1/p' "$BUILD/physics.log" | tail -n 1)
+if [ -z "$glided" ] || ! awk -v y="$glided" 'BEGIN { exit !(y > 300) }'; then
+  fail "run: the physics yard's glider did not fly its spline to the far side (it ended at Y ${glided:-none})"
+fi
+echo "run: the physics yard's soft bodies hung (the curtain swung ${swing% *} across, down to Z ${swing#* }), its traces met them, the kit took its console lines, the dummy wore its cloth and fell into a ragdoll, the glider flew to Y $glided"
+
 # A client run of the map or URL Start (more words for the program may
 # follow): Log is its log, Frames and Sound what it shows and mixes.
 # Earlier files go first, so that nothing of an older run is checked.

@@ -2988,4 +2988,55 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+
+// The physics yard, a game of one: its curtain and blind hang as soft bodies
+// of their kinds and swing in the wind above the curtain's plane; the chain
+// carries its lantern; the dropped crate presses on the curtain; the
+// keeper's traces meet the curtain's quads and the chain's links; its
+// console lines turn the kit's debug drawing on, change a material, the
+// ragdolls' mass and the thrown crate's mass; the dummy wears its cloth
+// until its body's bone box takes the shot and it falls into a ragdoll;
+// the glider flies its spline to the far side.
+TEST_F(ProgramStartTest, ThePhysicsYardsSoftBodiesHangAndTheKitTakesItsConsoleLines)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "PhysicsYard -novideo QUITAFTER=3", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    for (const char* Line : { "Verlet PhysicsCurtain: VerletPatch of 81 elements, ", "Verlet PhysicsBlind: VerletStripes of 56 elements, ",
+                              "Verlet PhysicsChain: VerletRope of 11 elements, ", "Verlet PhysicsChain: carries PhysicsLantern at ",
+                              "Physics kit: debug drawing scale 0.10, shapes 1, contacts 1, joint limits 1, collision 1, ",
+                              "Physics kit: material 1 friction 0.70 static, 0.30 dynamic, bounce 0.60, ",
+                              "Physics kit: ragdoll mass 120.0, ", "Clothes of PhysicsDummy: 4 points, ",
+                              "Pawn PhysicsDummy: physics 14 at " })
+        EXPECT_TRUE(Has(Run.Output, Line)) << Line << "\n" << Run.Output;
+    for (const char* Pattern : { "Verlet PhysicsCurtain: [0-9]+ actors near it, the first PhysicsCrateDropped, ",
+                                 "Verlet PhysicsCurtain: a trace met elements [0-9]+ [0-9]+ [0-9]+ [0-9]+, ",
+                                 "Verlet PhysicsChain: a trace met elements [0-9]+ [0-9]+, ",
+                                 "Physics kit: [1-9][0-9]* debug lines, ",
+                                 "Rigid body PhysicsCrateThrown at .*, mass 4\\.0\n" })
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex(Pattern))) << Pattern << "\n" << Run.Output;
+    // The curtain's lowest element swings across, never below the plane 10 above the floor.
+    float Lo = 1e9f, Hi = -1e9f, LowestZ = 1e9f;
+    const std::regex Lowest("Verlet PhysicsCurtain: lowest at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+    for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Lowest); It != std::sregex_iterator(); ++It)
+    {
+        Lo = std::min(Lo, std::stof(It->str(2)));
+        Hi = std::max(Hi, std::stof(It->str(2)));
+        LowestZ = std::min(LowestZ, std::stof(It->str(3)));
+    }
+    EXPECT_GT(Hi - Lo, 30.f) << Run.Output;
+    EXPECT_GT(LowestZ, 9.f) << Run.Output;
+    // The glider's last place is on the far side of its spline.
+    std::smatch Glided;
+    std::string Rest = Run.Output;
+    float GliderY = -1e9f;
+    while (std::regex_search(Rest, Glided, std::regex("Actor PhysicsGlider: moves to \\([-0-9.]+, ([-0-9.]+), ")))
+    {
+        GliderY = std::stof(Glided.str(1));
+        Rest = Glided.suffix();
+    }
+    EXPECT_GT(GliderY, 300.f) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #endif

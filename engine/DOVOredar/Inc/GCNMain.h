@@ -258,6 +258,43 @@ struct FGameWatch
 // frozen 1|0"); and what its first AI pattern says, whenever that changes
 // ("Pattern P: says "Text", always ticks 1|0").
 void      ReportGameContent(UEngine* Engine, FGameWatch& Watch);
+// What the main loop last told of the soft bodies and the rigid-body kit of
+// the level it plays.
+class AVerlet;
+struct FPhysicsWatch
+{
+    ULevel* Level = nullptr;
+    struct FSoftBody
+    {
+        AVerlet* Verlet = nullptr;
+        UBOOL    bMade = 0;                          // its first line told
+        FVector  Lowest = FVector(0.f, 0.f, 0.f);    // at its last line
+        FString  Met;                                // the elements a trace last met
+        INT      NearActors = 0;
+        UBOOL    bCarrying = 0;
+    } SoftBodies[16];
+    FString Drawing;                // the kit's debug drawing as last seen
+    INT     DrawnLines = 0;
+    FString Materials[20];          // each material of the kit's scene as last told
+    FLOAT   RagdollMass = -1.f;     // none yet
+    INT     ClothPoints = 0;
+};
+// Called after each frame: for each verlet body, a line once its topology
+// is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
+// at (x, y, z), frame F"), for one the wind blows every PLAYER_PlaceFrames
+// frames where its lowest element moved to ("Verlet V: lowest at ..."), the
+// elements a trace met
+// ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
+// ("Verlet V: N actors near it, the first A, frame F") and the actor it
+// carries ("Verlet V: carries A at ..."); for the kit, each change of its
+// debug drawing after the first frame ("Physics kit: debug drawing scale S, shapes 0|1, contacts
+// 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
+// ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
+// each change of a material ("Physics kit: material M friction S static, D
+// dynamic, bounce B, frame F") and of the ragdolls' mass ("Physics kit:
+// ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
+// points, frame F").
+void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -67,6 +67,7 @@ void MainLoop(UEngine* Engine)
     FAIWatch AIs;
     FPawnWatch Pawns;
     FGameWatch GamePlayers;
+    FPhysicsWatch Physics;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -83,6 +84,7 @@ void MainLoop(UEngine* Engine)
         ReportAIMotion(Engine, AIs);
         ReportPawnMotion(Engine, Pawns);
         ReportGameContent(Engine, GamePlayers);
+        ReportPhysics(Engine, Physics);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

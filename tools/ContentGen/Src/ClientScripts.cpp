@@ -1336,6 +1336,7 @@ UBOOL MakeClientScripts()
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();
+        MakePhysicsKeeper();
         if (!MakeGameActorScripts())
             return 0;
     }

@@ -127,8 +127,9 @@ UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFi
 // front end's "MenuOut", the tutorial level "K00TutoLook", the
 // split-screen map ContentMultiplayerMap, "M02Multi", and the pawn yard
 // ContentPawnYardMap, "PawnYard", where pawns swim, fly, crawl, hover,
-// climb, ride a lift and drive.
-extern const char* const ContentMaps[6];
+// climb, ride a lift and drive, and the physics yard ContentPhysicsYardMap,
+// "PhysicsYard", where soft bodies hang and the kit is tuned from the console.
+extern const char* const ContentMaps[7];
 extern const char* const ContentMultiplayerMap;
 extern const char* const ContentPawnYardMap;
 // Builds the named map (a level with its level info and actors) and writes
@@ -225,6 +226,17 @@ void MakePawnVolumeChange();
 // reads them back and throws itself up spinning when play begins.
 extern const char* const ContentYardCrateClass;
 void MakeYardCrate();
+// The physics yard's map and its keeper, "PhysicsKeeper" in the game's
+// package: an info actor that types the kit's console commands, traces the
+// yard's soft bodies and its dummy, dresses the dummy in its cloth and
+// shoots it down into a ragdoll (PhysicsYard.cpp). MakePhysicsKeeper makes
+// the class with the client scripts; AddPhysicsYard places the map's actors.
+extern const char* const ContentPhysicsYardMap;
+extern const char* const ContentPhysicsKeeperClass;
+void MakePhysicsKeeper();
+class ULevel;
+class UPackage;
+UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level);
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
 class UConvexVolume;

@@ -481,13 +481,17 @@ namespace
         { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
         { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
+        // The physics yard: its player start, looking along +X at its soft
+        // bodies, crates and dummy (AddPhysicsYard places them).
+        { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
     };
 
     // The levels played with the single-player game, in the room.
     UBOOL IsPlayedLevel(const char* Name)
     {
         return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
-               appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0;
+               appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0 ||
+               appStricmp(Name, ContentPhysicsYardMap) == 0;
     }
 
     /*-------------------------------------------------------------------------
@@ -1132,7 +1136,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 
 const char* const ContentMultiplayerMap = "M02Multi";
 const char* const ContentPawnYardMap = "PawnYard";
-const char* const ContentMaps[6] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard" };
+const char* const ContentMaps[7] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard",
+                                     "PhysicsYard" };
 
 namespace
 {
@@ -1246,6 +1251,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !AddGallery(Package, Level))
         return 0;
     if (appStricmp(Name, ContentPawnYardMap) == 0 && !AddPawnYard(Package, Level))
+        return 0;
+    if (appStricmp(Name, ContentPhysicsYardMap) == 0 && !AddPhysicsYard(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0)
     {

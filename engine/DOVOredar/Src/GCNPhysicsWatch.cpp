@@ -1,0 +1,165 @@
+/*=============================================================================
+    GCNPhysicsWatch.cpp: the log lines that follow the soft bodies and the
+    rigid-body kit of the level a run plays, frame by frame: each verlet
+    body once its topology is made, where the lowest element of one the
+    wind blows hangs, what a trace last met of it, how many actors press on
+    it and what it carries; the kit's debug drawing and what it drew, its
+    materials, the ragdolls' mass, and the cloth points of the one mesh
+    that wears clothes.
+=============================================================================*/
+#include "GCNMain.h"
+#include "Engine.h"
+#include "PhysicsKit.h"
+#include "PhysicsRagdoll.h"
+#include "physics/NxPhysics.h"
+
+namespace
+{
+
+// The world place of the verlet body's lowest element.
+FVector LowestElement(AVerlet* Verlet)
+{
+    const FMatrix ToWorld = Verlet->LocalToWorld();
+    FVector Lowest = Verlet->Location;
+    for (INT i = 0; i < Verlet->GetNumElements(); i++)
+    {
+        const FVector At = ToWorld.TransformFVector(Verlet->mpv_Position(i));
+        if (i == 0 || At.Z < Lowest.Z)
+            Lowest = At;
+    }
+    return Lowest;
+}
+
+// The elements a trace last met: a patch's quad, a rope's link.
+FString MetElements(AVerlet* Verlet)
+{
+    if (AVerletPatch* const Patch = Cast<AVerletPatch>(Verlet))
+        return FString::Printf("%i %i %i %i", Patch->hitVertex1, Patch->hitVertex2, Patch->hitVertex3, Patch->hitVertex4);
+    if (AVerletRope* const Rope = Cast<AVerletRope>(Verlet))
+        return FString::Printf("%i %i", Rope->hitVertex1, Rope->hitVertex2);
+    return FString();
+}
+
+// Whether a wind blows the body: only such a body's swing is followed.
+UBOOL Blown(const AVerlet* Verlet)
+{
+    return !Verlet->windMin.IsZero() || !Verlet->windMax.IsZero();
+}
+
+void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
+{
+    UBOOL bNew = 0;
+    FPhysicsWatch::FSoftBody* const Seen = RecordOf(Watch.SoftBodies, &FPhysicsWatch::FSoftBody::Verlet, Verlet, bNew);
+    if (!Seen || !Verlet->mb_Init)
+        return;
+    const FVector Lowest = LowestElement(Verlet);
+    USoftBody* const Body = Verlet->GetSoftBody();
+    if (!Seen->bMade)
+    {
+        Seen->bMade = 1;
+        Seen->Lowest = Lowest;
+        Seen->Met = MetElements(Verlet);
+        GLog->Logf("Verlet %s: %s of %i elements, %i constraints, soft body %i, lowest at (%.1f, %.1f, %.1f), frame %i",
+                   Verlet->GetName(), Verlet->GetClass()->GetName(), Verlet->GetNumElements(),
+                   Verlet->GetNumConstraints(), Body != nullptr, Lowest.X, Lowest.Y, Lowest.Z, GFrameCount);
+    }
+    else if (GFrameCount % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Blown(Verlet))
+    {
+        Seen->Lowest = Lowest;
+        GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
+                   Lowest.Z, GFrameCount);
+    }
+    const FString Met = MetElements(Verlet);
+    if (Met != Seen->Met)
+    {
+        Seen->Met = Met;
+        GLog->Logf("Verlet %s: a trace met elements %s, frame %i", Verlet->GetName(), *Met, GFrameCount);
+    }
+    const INT Near = Body ? Body->collActors.Num() : 0;
+    if (Near != Seen->NearActors)
+    {
+        Seen->NearActors = Near;
+        if (Near)
+            GLog->Logf("Verlet %s: %i actors near it, the first %s, frame %i", Verlet->GetName(), Near,
+                       Body->collActors(0).actor ? Body->collActors(0).actor->GetName() : "none", GFrameCount);
+    }
+    if (Body && Body->attachedActors.Num() && !Seen->bCarrying && Body->attachedActors(0).actor)
+    {
+        Seen->bCarrying = 1;
+        AActor* const Carried = Body->attachedActors(0).actor;
+        GLog->Logf("Verlet %s: carries %s at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Carried->GetName(),
+                   Carried->Location.X, Carried->Location.Y, Carried->Location.Z, GFrameCount);
+    }
+}
+
+void WatchKit(FPhysicsWatch& Watch)
+{
+    NxScene* const Scene = KNovodexData ? NovodexScene() : nullptr;
+    if (!Scene)
+        return;
+    NxPhysicsSDK* const SDK = KNovodexData->PhysicsSDK;
+    const FLOAT Scale = SDK->getParameter(NX_VISUALIZATION_SCALE);
+    const FString Drawing = FString::Printf(
+        "scale %.2f, shapes %.0f, contacts %.0f, joint limits %.0f, collision %i", Scale,
+        SDK->getParameter((NxParameter)39), SDK->getParameter((NxParameter)33), SDK->getParameter((NxParameter)29),
+        KNovodexData->DebugDrawOpt & 1);
+    if (!Watch.Drawing.Len())
+        Watch.Drawing = Drawing;
+    else if (Drawing != Watch.Drawing)
+    {
+        Watch.Drawing = Drawing;
+        GLog->Logf("Physics kit: debug drawing %s, frame %i", *Drawing, GFrameCount);
+    }
+    const NxDebugRenderable& Drawn = Scene->DebugRenderable;
+    const INT Lines = Scale != 0.f ? (INT)Drawn.getNbLines() : 0;
+    if ((Lines != 0) != (Watch.DrawnLines != 0))
+        GLog->Logf("Physics kit: %i debug lines, %i points, %i triangles drawn, frame %i", Lines,
+                   (INT)Drawn.getNbPoints(), (INT)Drawn.getNbTriangles(), GFrameCount);
+    Watch.DrawnLines = Lines;
+    for (NxU16 i = 0; i < Scene->getNbMaterials() && i < ARRAY_COUNT(Watch.Materials); i++)
+    {
+        const NxMaterial* const Material = Scene->getMaterialFromIndex(i);
+        if (!Material)
+            continue;
+        const FString Said = FString::Printf("friction %.2f static, %.2f dynamic, bounce %.2f",
+                                             Material->getStaticFriction(), Material->getDynamicFriction(),
+                                             Material->getRestitution());
+        if (!Watch.Materials[i].Len())
+            Watch.Materials[i] = Said;
+        else if (Said != Watch.Materials[i])
+        {
+            Watch.Materials[i] = Said;
+            GLog->Logf("Physics kit: material %i %s, frame %i", (INT)i, *Said, GFrameCount);
+        }
+    }
+    if (Watch.RagdollMass < 0.f)
+        Watch.RagdollMass = g_fRagdollTotalMass;
+    else if (g_fRagdollTotalMass != Watch.RagdollMass)
+    {
+        Watch.RagdollMass = g_fRagdollTotalMass;
+        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", g_fRagdollTotalMass, GFrameCount);
+    }
+    AActor* const Dressed = g_MeshInstanceForClothes ? g_MeshInstanceForClothes->GetActor() : nullptr;
+    if (g_NbPointsOnClothes != Watch.ClothPoints)
+    {
+        Watch.ClothPoints = g_NbPointsOnClothes;
+        GLog->Logf("Clothes of %s: %i points, frame %i", Dressed ? Dressed->GetName() : "none", g_NbPointsOnClothes,
+                   GFrameCount);
+    }
+}
+
+} // namespace
+
+void ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch)
+{
+    ULevel* const Level = WatchedLevel(Engine, Watch);
+    if (!Level)
+        return;
+    for (FPhysicsWatch::FSoftBody& Seen : Watch.SoftBodies)
+        if (Seen.Verlet && (Level->Actors.FindItemIndex(Seen.Verlet) == INDEX_NONE || Seen.Verlet->bDeleteMe))
+            Seen = FPhysicsWatch::FSoftBody();
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (AVerlet* const Verlet = Cast<AVerlet>(Level->Actors(i)); Verlet && !Verlet->bDeleteMe)
+            WatchVerlet(Watch, Verlet);
+    WatchKit(Watch);
+}
