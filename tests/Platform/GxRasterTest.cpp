@@ -14,6 +14,7 @@
 #include "../../bench/GxFrameScene.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -1226,4 +1227,49 @@ TEST(GxFill, TheBenchmarkSceneIsTheSameOnOneThreadAndOnSeveral)
         EXPECT_EQ(PixelsApart(OneCopied.second, Copied.second), 0u) << Threads << " threads";
     }
     GXTestSetRasterThreads(0);
+}
+
+// A frame file holds the display copy pixel for pixel, whether its rows are
+// packed on one thread or in strips on several (an odd height leaves strips
+// of unequal rows), and libpng reads it as a whole, valid file.
+TEST(GxFill, AFrameFileReadsBackAsTheDisplayCopyOnOneThreadAndOnSeveral)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("gxframes_strips_" + std::to_string(getpid()));
+    for (const unsigned Threads : { 1u, 2u, 3u, 4u })
+    {
+        // A folder each: the setting counts its frames while it stays the same.
+        const std::filesystem::path Folder = Root / std::to_string(Threads);
+        GXTestSetRasterThreads(Threads);
+        GXTestReset();
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GxFrameScene::Scene();
+        GXSetDispCopySrc(0, 0, 640, 447);
+        setenv("ASHGROVE_FRAMES", (Folder.string() + ",1").c_str(), 1);
+        GXCopyDisp(nullptr, GX_TRUE);
+        unsetenv("ASHGROVE_FRAMES");
+        const GXTestBuffer Copy = GXTestLastDisplayCopy();
+        ASSERT_EQ(Copy.Height, 447);
+        std::vector<std::filesystem::path> Files;
+        for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+            Files.push_back(Entry.path());
+        ASSERT_EQ(Files.size(), 1u) << Threads << " threads";
+        png_image Image{};
+        Image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&Image, Files[0].c_str())) << Image.message;
+        Image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
+        ASSERT_TRUE(png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) << Image.message;
+        ASSERT_EQ(Image.width, 640u);
+        ASSERT_EQ(Image.height, 447u);
+        size_t Apart = 0;
+        for (size_t i = 0; i < Copy.Color.size(); i++)
+            Apart += Pixels[i * 3] != Copy.Color[i].r || Pixels[i * 3 + 1] != Copy.Color[i].g || Pixels[i * 3 + 2] != Copy.Color[i].b;
+        EXPECT_EQ(Apart, 0u) << Threads << " threads";
+    }
+    GXTestSetRasterThreads(0);
+    std::filesystem::remove_all(Root);
 }
