@@ -73,6 +73,38 @@ namespace
     // On one thread, and on the stand-in's worker threads (0: as many as it takes).
     BENCHMARK(BM_RasteriseFrame640x448)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+    // The light-mapped floor and the contrast pass over the whole frame
+    // (GxFrameScene::StagedScene), the combiner's several stages, as
+    // BM_RasteriseFrame640x448 draws its scene.
+    void BM_RasteriseStagedFrame640x448(benchmark::State& State)
+    {
+        StartConsoleMemory();
+        GXTestReset();
+        GXTestSetRasterThreads((unsigned)State.range(0));
+        BYTE* const Texels = MakeTexture();
+        GXTexObj Tex, Light;
+        GXInitTexObj(&Tex, Texels, TexSize, TexSize, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObj(&Light, Texels, TexSize, TexSize, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Light, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GXLoadTexObj(&Light, GX_TEXMAP1);
+        const double Start = ProcessSeconds();
+        for (auto _ : State)
+        {
+            GxFrameScene::StagedScene();
+            GXCopyDisp(nullptr, GX_TRUE);
+            GXDrawDone();
+            GXTestTakeFrames();
+        }
+        benchmark::DoNotOptimize(GXTestLastDisplayCopy());
+        State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);
+        State.counters["CPUms"] = 1000.0 * (ProcessSeconds() - Start) / (double)std::max<int64_t>(State.iterations(), 1);
+        appFree(Texels);
+        GXTestSetRasterThreads(0);
+    }
+    BENCHMARK(BM_RasteriseStagedFrame640x448)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
     constexpr INT TileSide = 512;
 
     void BM_TileRGBA8_512(benchmark::State& State)

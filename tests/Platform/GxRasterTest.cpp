@@ -1062,6 +1062,35 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_HALF, GX_CC_HALF);
         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, GX_TRUE, GX_TEVPREV);
         TexturedQuad(450.f, 300.f, 630.f, 470.f, GXColor{ 120, 60, 200, 255 });
+        // Konstants and registers: the first stage leaves the texture by a
+        // konstant in register 1 (its alpha in the previous one), the second
+        // reads it with register 0 (set, never drawn into) and an alpha as a
+        // colour, the third mixes both by the previous alpha.
+        GXSetNumTevStages(3);
+        GXSetTevColor(GX_TEVREG0, GXColor{ 30, 90, 150, 210 });
+        GXSetTevKColor(GX_KCOLOR0, GXColor{ 200, 100, 50, 120 });
+        for (int i = 0; i < 3; i++)
+        {
+            GXSetTevOrder((GXTevStageID)i, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevKColorSel((GXTevStageID)i, GX_TEV_KCSEL_K0);
+            GXSetTevKAlphaSel((GXTevStageID)i, GX_TEV_KASEL_K0_A);
+        }
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C0, GX_CC_C1, GX_CC_TEXA, GX_CC_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_A0);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_CPREV, GX_CC_C1, GX_CC_APREV, GX_CC_RASC);
+        GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_A1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        TexturedQuad(20.f, 40.f, 260.f, 200.f, GXColor{ 180, 220, 60, 230 });
+        GXSetNumTevStages(2);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetNumTevStages(1);
@@ -1272,4 +1301,37 @@ TEST(GxFill, AFrameFileReadsBackAsTheDisplayCopyOnOneThreadAndOnSeveral)
     }
     GXTestSetRasterThreads(0);
     std::filesystem::remove_all(Root);
+}
+
+// The benchmark's light-mapped floor and contrast pass (several stages into
+// a 6-bit colour buffer) are drawn alike by the fast and the reference fill,
+// and on one thread and on several.
+TEST(GxFill, TheStagedBenchmarkSceneIsTheSameWithTheReferenceFillAndOnSeveralThreads)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    const auto Draw = [&Texels] {
+        GXTestReset();
+        GXTexObj Tex, Light;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObj(&Light, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Light, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GXLoadTexObj(&Light, GX_TEXMAP1);
+        GxFrameScene::StagedScene();
+        return GXTestReadEfb();
+    };
+    GXTestSetRasterThreads(1);
+    GXTestSetReferenceFill(true);
+    const GXTestBuffer Reference = Draw();
+    GXTestSetReferenceFill(false);
+    const GXTestBuffer One = Draw();
+    GXTestSetRasterThreads(4);
+    const GXTestBuffer Several = Draw();
+    GXTestSetRasterThreads(0);
+    ASSERT_EQ(Reference.Color.size(), One.Color.size());
+    EXPECT_EQ(PixelsApart(Reference, One), 0u);
+    EXPECT_EQ(PixelsApart(One, Several), 0u);
+    // The scene is there: the floor and the sky above it differ.
+    EXPECT_FALSE(Same(One.Color[400 * 640 + 320], One.Color[10 * 640 + 320]));
 }
