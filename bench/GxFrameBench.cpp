@@ -3,7 +3,9 @@
 // triangles and 200 blended sprites) rasterised per second of wall time, on
 // one thread and on the stand-in's worker threads (bands of rows on up to
 // four), with the CPU time of every thread a frame ("CPUms"), against the 60
-// frames a second the console shows ("x60Hz" is the rate over 60). And the
+// frames a second the console shows ("x60Hz" is the rate over 60); the same
+// for a frame of several combiner stages (a light-mapped floor and a
+// contrast pass over the whole frame, as the game draws them). And the
 // engine's tiling of a 512 x 512 RGBA8 image into the GPU's layout against
 // a plain copy of the same bytes. Buffers come from the program's allocator.
 #include <benchmark/benchmark.h>
