@@ -3,7 +3,9 @@
 // triangles and 200 blended sprites) rasterised per second of wall time, on
 // one thread and on the stand-in's worker threads (bands of rows on up to
 // four), with the CPU time of every thread a frame ("CPUms"), against the 60
-// frames a second the console shows ("x60Hz" is the rate over 60). And the
+// frames a second the console shows ("x60Hz" is the rate over 60); the same
+// for a frame of several combiner stages (a light-mapped floor and a
+// contrast pass over the whole frame, as the game draws them). And the
 // engine's tiling of a 512 x 512 RGBA8 image into the GPU's layout against
 // a plain copy of the same bytes. Buffers come from the program's allocator.
 #include <benchmark/benchmark.h>
@@ -72,6 +74,38 @@ namespace
     }
     // On one thread, and on the stand-in's worker threads (0: as many as it takes).
     BENCHMARK(BM_RasteriseFrame640x448)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+    // The light-mapped floor and the contrast pass over the whole frame
+    // (GxFrameScene::StagedScene), the combiner's several stages, as
+    // BM_RasteriseFrame640x448 draws its scene.
+    void BM_RasteriseStagedFrame640x448(benchmark::State& State)
+    {
+        StartConsoleMemory();
+        GXTestReset();
+        GXTestSetRasterThreads((unsigned)State.range(0));
+        BYTE* const Texels = MakeTexture();
+        GXTexObj Tex, Light;
+        GXInitTexObj(&Tex, Texels, TexSize, TexSize, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObj(&Light, Texels, TexSize, TexSize, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Light, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GXLoadTexObj(&Light, GX_TEXMAP1);
+        const double Start = ProcessSeconds();
+        for (auto _ : State)
+        {
+            GxFrameScene::StagedScene();
+            GXCopyDisp(nullptr, GX_TRUE);
+            GXDrawDone();
+            GXTestTakeFrames();
+        }
+        benchmark::DoNotOptimize(GXTestLastDisplayCopy());
+        State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);
+        State.counters["CPUms"] = 1000.0 * (ProcessSeconds() - Start) / (double)std::max<int64_t>(State.iterations(), 1);
+        appFree(Texels);
+        GXTestSetRasterThreads(0);
+    }
+    BENCHMARK(BM_RasteriseStagedFrame640x448)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     constexpr INT TileSide = 512;
 

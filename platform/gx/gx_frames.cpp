@@ -23,7 +23,7 @@
 #include "os/os.h"
 #include "os/os_exit.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -73,45 +73,6 @@ namespace
         }
         return !Folder.empty();
     }
-}
-
-bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
-{
-    if (!Picture.Width || !Picture.Height)
-        return false;
-    FILE* const File = std::fopen(Path, "wb");
-    if (!File)
-        return false;
-    png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
-    std::vector<png_byte> Row((size_t)Picture.Width * 3);
-    bool bDone = false;
-    if (Info && !setjmp(png_jmpbuf(Png)))
-    {
-        png_init_io(Png, File);
-        png_set_IHDR(Png, Info, Picture.Width, Picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        // Frames are many: the quickest level, with each row stored as its
-        // steps from the pixel before, which keeps flat colour small.
-        png_set_compression_level(Png, 1);
-        png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_write_info(Png, Info);
-        for (uint32_t Y = 0; Y < Picture.Height; Y++)
-        {
-            for (uint32_t X = 0; X < Picture.Width; X++)
-            {
-                const GXColor C = Picture.At(X, Y);
-                Row[X * 3] = C.r;
-                Row[X * 3 + 1] = C.g;
-                Row[X * 3 + 2] = C.b;
-            }
-            png_write_row(Png, Row.data());
-        }
-        png_write_end(Png, nullptr);
-        bDone = true;
-    }
-    png_destroy_write_struct(&Png, &Info);
-    return std::fclose(File) == 0 && bDone;
 }
 
 namespace
@@ -413,6 +374,123 @@ namespace
         if (Copy && Picture)
             gxrast::FinishDisplayCopy(*Copy->State, *Picture);
     }
+}
+
+namespace
+{
+    void PutBe32(uint8_t* P, uint32_t V)
+    {
+        P[0] = (uint8_t)(V >> 24);
+        P[1] = (uint8_t)(V >> 16);
+        P[2] = (uint8_t)(V >> 8);
+        P[3] = (uint8_t)V;
+    }
+
+    // A chunk of the file: its length, type, data and the CRC of type and data.
+    bool PutChunk(FILE* File, const char* Type, const uint8_t* Data, size_t Size)
+    {
+        uint8_t Head[8], Tail[4];
+        PutBe32(Head, (uint32_t)Size);
+        std::memcpy(Head + 4, Type, 4);
+        uLong Crc = crc32(0L, Head + 4, 4);
+        if (Size)
+            Crc = crc32_z(Crc, Data, Size);
+        PutBe32(Tail, (uint32_t)Crc);
+        return std::fwrite(Head, 1, 8, File) == 8 && (!Size || std::fwrite(Data, 1, Size, File) == Size) &&
+               std::fwrite(Tail, 1, 4, File) == 4;
+    }
+
+    // A strip of rows of the picture as PNG's unfiltered rows, packed with
+    // the quickest full level, ending on a byte (or, the last, ending the stream).
+    struct FStrip
+    {
+        uint32_t             Top = 0, Bottom = 0;
+        std::vector<uint8_t> Raw, Packed;
+        uLong                Adler = 1;
+        bool                 bDone = false;
+    };
+
+    void PackStrip(const GXTestBuffer& Picture, FStrip& Strip, bool bLast)
+    {
+        const size_t RowBytes = 1 + (size_t)Picture.Width * 3;
+        Strip.Raw.resize(RowBytes * (Strip.Bottom - Strip.Top));
+        uint8_t* Out = Strip.Raw.data();
+        for (uint32_t Y = Strip.Top; Y < Strip.Bottom; Y++)
+        {
+            *Out++ = 0;                 // no filter
+            const GXColor* const Row = &Picture.Color[(size_t)Y * Picture.Width];
+            for (uint32_t X = 0; X < Picture.Width; X++, Out += 3)
+            {
+                Out[0] = Row[X].r;
+                Out[1] = Row[X].g;
+                Out[2] = Row[X].b;
+            }
+        }
+        Strip.Adler = adler32_z(1L, Strip.Raw.data(), Strip.Raw.size());
+        z_stream Z{};
+        if (deflateInit2(&Z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        Strip.Packed.resize(deflateBound(&Z, Strip.Raw.size()) + 16);
+        Z.next_in = Strip.Raw.data();
+        Z.avail_in = (uInt)Strip.Raw.size();
+        Z.next_out = Strip.Packed.data();
+        Z.avail_out = (uInt)Strip.Packed.size();
+        const int Result = deflate(&Z, bLast ? Z_FINISH : Z_SYNC_FLUSH);
+        Strip.bDone = bLast ? Result == Z_STREAM_END : Result == Z_OK && Z.avail_in == 0;
+        Strip.Packed.resize(Strip.Packed.size() - Z.avail_out);
+        deflateEnd(&Z);
+    }
+}
+
+// Written without a filter and at zlib's quickest level: rendered frames
+// repeat whole runs of pixels, which the search finds as well unfiltered
+// (the files come out no bigger) in less time. The rows are packed in
+// strips at once by the band threads, each strip's stream ending on a byte
+// so that the strips follow one another as one stream; the file is whole
+// when this returns.
+bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
+{
+    if (!Picture.Width || !Picture.Height || Picture.Color.size() < (size_t)Picture.Width * Picture.Height)
+        return false;
+    const unsigned Threads = std::min<unsigned>(RasterThreads(), Picture.Height);
+    const unsigned Count = std::min<unsigned>(2 * Threads, Picture.Height);
+    std::vector<FStrip> Strips(Count);
+    for (unsigned i = 0; i < Count; i++)
+    {
+        Strips[i].Top = (uint32_t)((uint64_t)Picture.Height * i / Count);
+        Strips[i].Bottom = (uint32_t)((uint64_t)Picture.Height * (i + 1) / Count);
+    }
+    const std::function<void(unsigned)> Pack = [&](unsigned i) { PackStrip(Picture, Strips[i], i + 1 == Count); };
+    if (Threads > 1)
+        Workers().Run(Threads, Count, Pack);
+    else
+        for (unsigned i = 0; i < Count; i++)
+            Pack(i);
+    // The zlib stream: its header (deflate, 32 KiB window, the quickest
+    // level), the strips, the check sum of every row.
+    std::vector<uint8_t> Data = { 0x78, 0x01 };
+    uLong Adler = 1;
+    for (const FStrip& Strip : Strips)
+    {
+        if (!Strip.bDone)
+            return false;
+        Data.insert(Data.end(), Strip.Packed.begin(), Strip.Packed.end());
+        Adler = adler32_combine(Adler, Strip.Adler, (z_off_t)Strip.Raw.size());
+    }
+    Data.resize(Data.size() + 4);
+    PutBe32(&Data[Data.size() - 4], (uint32_t)Adler);
+    static const uint8_t Signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    uint8_t Header[13] = {};
+    PutBe32(Header, Picture.Width);
+    PutBe32(Header + 4, Picture.Height);
+    Header[8] = 8;                      // bits a channel
+    Header[9] = 2;                      // RGB
+    FILE* const File = std::fopen(Path, "wb");
+    if (!File)
+        return false;
+    const bool bWritten = std::fwrite(Signature, 1, 8, File) == 8 && PutChunk(File, "IHDR", Header, sizeof(Header)) &&
+                          PutChunk(File, "IDAT", Data.data(), Data.size()) && PutChunk(File, "IEND", nullptr, 0);
+    return std::fclose(File) == 0 && bWritten;
 }
 
 void GXTestSetRasterThreads(unsigned Threads)

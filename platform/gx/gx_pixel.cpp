@@ -870,6 +870,9 @@ namespace
         bool    bSub, bBias, bScale, bHalf; // whether any lane subtracts, is biased, is scaled, is halved
         bool    bClampInputs;               // an earlier stage may leave a register outside 0..255
         bool    bAZero;                     // input a is zero in every lane
+        // Each input's colour as byte shuffle of its source: the colour, or
+        // the alpha three times; and the lanes of the outputs.
+        __m128i ColorShuffle[4], InputLo[4], InputHi[4];
     };
 
     // A colour and an alpha in a pixel's four lanes, twice: the short fill keeps two pixels to a register.
@@ -930,6 +933,14 @@ namespace
             L.bClampInputs = s > 0 && (Out[s - 1].bClampInputs || !D.Stages[s - 1].bColorClamp || !D.Stages[s - 1].bAlphaClamp);
             L.ColorOut = (int)F.ColorOut;
             L.AlphaOut = (int)F.AlphaOut;
+            for (int In = 0; In < 4; In++)
+            {
+                L.ColorShuffle[In] = L.bColorAlpha[In] ? _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15)
+                                                       : _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                // a, b and c clamped to 0..255 where an earlier stage may leave a register outside; d as it stands.
+                L.InputLo[In] = _mm_set1_epi16((short)(L.bClampInputs && In < 3 ? 0 : -1024));
+                L.InputHi[In] = _mm_set1_epi16((short)(L.bClampInputs && In < 3 ? 255 : 1023));
+            }
             if (F.Chan >= 0 && F.Chan < D.NumChans)
                 Out[0].ChansRead |= 1 << F.Chan;
         }
@@ -980,6 +991,61 @@ namespace
     inline __m128i WithColourOf(__m128i V, __m128i C) { return Select(Lanes(-1, 0), C, V); }
 #endif
 
+#if defined(__SSE4_1__)
+    // The stages over N registers of two pixels each (or one, in the lower
+    // lanes): Tex[h] and Ras[h] hold register h's texel and channel colour
+    // of each stage. Every stage takes every step, a step it has no use for
+    // changing nothing (a swapped alpha, a second source for the alpha, a
+    // clamp, the subtraction, bias, scale and halving, a write of half a
+    // register): a choice made by a branch, different from stage to stage,
+    // would be guessed wrong often.
+    template <int N>
+    __attribute__((always_inline)) inline void CombineRegisters(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                                const __m128i (*Tex)[GX_MAX_TEVSTAGE],
+                                                                const __m128i (*Ras)[GX_MAX_TEVSTAGE], __m128i* Out)
+    {
+        __m128i Src[N][NUM_SRC];
+        for (int h = 0; h < N; h++)
+            for (int i = 0; i < NUM_SRC; i++)
+                Src[h][i] = Sources[i];
+        __m128i Last[N];
+        for (int h = 0; h < N; h++)
+            Last[h] = _mm_setzero_si128();
+        for (int s = 0; s < NumStages; s++)
+        {
+            const FStageLanes& L = Stages[s];
+            for (int h = 0; h < N; h++)
+            {
+                Src[h][SRC_TEX] = Tex[h][s];
+                Src[h][SRC_RAS] = Ras[h][s];
+                Src[h][SRC_KONST] = L.Konst;
+            }
+#pragma GCC unroll 2
+            for (int h = 0; h < N; h++)
+            {
+                __m128i In[4];
+#pragma GCC unroll 4
+                for (int i = 0; i < 4; i++)
+                {
+                    const __m128i X = _mm_blend_epi16(_mm_shuffle_epi8(Src[h][L.ColorSrc[i]], L.ColorShuffle[i]), Src[h][L.AlphaSrc[i]], 0x88);
+                    In[i] = _mm_max_epi16(_mm_min_epi16(X, L.InputHi[i]), L.InputLo[i]);
+                }
+                const __m128i C1 = _mm_add_epi16(In[2], _mm_srli_epi16(In[2], 7));
+                const __m128i Mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(In[0], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                                   _mm_mullo_epi16(In[1], C1)), 8);
+                __m128i V = _mm_blendv_epi8(_mm_add_epi16(In[3], Mixed), _mm_sub_epi16(In[3], Mixed), L.Sub);
+                V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
+                V = _mm_blendv_epi8(V, _mm_srai_epi16(V, 1), L.Half);
+                V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+                Src[h][L.ColorOut] = _mm_blend_epi16(Src[h][L.ColorOut], V, 0x77);
+                Src[h][L.AlphaOut] = _mm_blend_epi16(Src[h][L.AlphaOut], V, 0x88);
+                Last[h] = V;
+            }
+        }
+        for (int h = 0; h < N; h++)
+            Out[h] = Clamp255(Last[h]);
+    }
+#else
     // The stages over N registers of two pixels each (or one, in the lower
     // lanes): Tex[h] and Ras[h] hold register h's texel and channel colour
     // of each stage. Each stage's inputs are looked up once for all N.
@@ -1032,7 +1098,7 @@ namespace
                 if (L.bBias)
                     V = _mm_add_epi16(V, L.Bias);
                 if (L.bScale)
-                    V = _mm_mullo_epi16(V, L.Scale);
+                    V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
                 if (L.bHalf)
                     V = Select(L.Half, _mm_srai_epi16(V, 1), V);
                 V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
@@ -1049,6 +1115,8 @@ namespace
         for (int h = 0; h < N; h++)
             Out[h] = Clamp255(Last[h]);
     }
+
+#endif
 
     // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
     __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,

@@ -14,6 +14,7 @@
 #include "../../bench/GxFrameScene.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -1061,6 +1062,35 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_HALF, GX_CC_HALF);
         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, GX_TRUE, GX_TEVPREV);
         TexturedQuad(450.f, 300.f, 630.f, 470.f, GXColor{ 120, 60, 200, 255 });
+        // Konstants and registers: the first stage leaves the texture by a
+        // konstant in register 1 (its alpha in the previous one), the second
+        // reads it with register 0 (set, never drawn into) and an alpha as a
+        // colour, the third mixes both by the previous alpha.
+        GXSetNumTevStages(3);
+        GXSetTevColor(GX_TEVREG0, GXColor{ 30, 90, 150, 210 });
+        GXSetTevKColor(GX_KCOLOR0, GXColor{ 200, 100, 50, 120 });
+        for (int i = 0; i < 3; i++)
+        {
+            GXSetTevOrder((GXTevStageID)i, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevKColorSel((GXTevStageID)i, GX_TEV_KCSEL_K0);
+            GXSetTevKAlphaSel((GXTevStageID)i, GX_TEV_KASEL_K0_A);
+        }
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C0, GX_CC_C1, GX_CC_TEXA, GX_CC_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_A0);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_CPREV, GX_CC_C1, GX_CC_APREV, GX_CC_RASC);
+        GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_A1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        TexturedQuad(20.f, 40.f, 260.f, 200.f, GXColor{ 180, 220, 60, 230 });
+        GXSetNumTevStages(2);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetNumTevStages(1);
@@ -1226,4 +1256,82 @@ TEST(GxFill, TheBenchmarkSceneIsTheSameOnOneThreadAndOnSeveral)
         EXPECT_EQ(PixelsApart(OneCopied.second, Copied.second), 0u) << Threads << " threads";
     }
     GXTestSetRasterThreads(0);
+}
+
+// A frame file holds the display copy pixel for pixel, whether its rows are
+// packed on one thread or in strips on several (an odd height leaves strips
+// of unequal rows), and libpng reads it as a whole, valid file.
+TEST(GxFill, AFrameFileReadsBackAsTheDisplayCopyOnOneThreadAndOnSeveral)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("gxframes_strips_" + std::to_string(getpid()));
+    for (const unsigned Threads : { 1u, 2u, 3u, 4u })
+    {
+        // A folder each: the setting counts its frames while it stays the same.
+        const std::filesystem::path Folder = Root / std::to_string(Threads);
+        GXTestSetRasterThreads(Threads);
+        GXTestReset();
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GxFrameScene::Scene();
+        GXSetDispCopySrc(0, 0, 640, 447);
+        setenv("ASHGROVE_FRAMES", (Folder.string() + ",1").c_str(), 1);
+        GXCopyDisp(nullptr, GX_TRUE);
+        unsetenv("ASHGROVE_FRAMES");
+        const GXTestBuffer Copy = GXTestLastDisplayCopy();
+        ASSERT_EQ(Copy.Height, 447);
+        std::vector<std::filesystem::path> Files;
+        for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+            Files.push_back(Entry.path());
+        ASSERT_EQ(Files.size(), 1u) << Threads << " threads";
+        png_image Image{};
+        Image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&Image, Files[0].c_str())) << Image.message;
+        Image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
+        ASSERT_TRUE(png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) << Image.message;
+        ASSERT_EQ(Image.width, 640u);
+        ASSERT_EQ(Image.height, 447u);
+        size_t Apart = 0;
+        for (size_t i = 0; i < Copy.Color.size(); i++)
+            Apart += Pixels[i * 3] != Copy.Color[i].r || Pixels[i * 3 + 1] != Copy.Color[i].g || Pixels[i * 3 + 2] != Copy.Color[i].b;
+        EXPECT_EQ(Apart, 0u) << Threads << " threads";
+    }
+    GXTestSetRasterThreads(0);
+    std::filesystem::remove_all(Root);
+}
+
+// The benchmark's light-mapped floor and contrast pass (several stages into
+// a 6-bit colour buffer) are drawn alike by the fast and the reference fill,
+// and on one thread and on several.
+TEST(GxFill, TheStagedBenchmarkSceneIsTheSameWithTheReferenceFillAndOnSeveralThreads)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    const auto Draw = [&Texels] {
+        GXTestReset();
+        GXTexObj Tex, Light;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObj(&Light, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Light, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GXLoadTexObj(&Light, GX_TEXMAP1);
+        GxFrameScene::StagedScene();
+        return GXTestReadEfb();
+    };
+    GXTestSetRasterThreads(1);
+    GXTestSetReferenceFill(true);
+    const GXTestBuffer Reference = Draw();
+    GXTestSetReferenceFill(false);
+    const GXTestBuffer One = Draw();
+    GXTestSetRasterThreads(4);
+    const GXTestBuffer Several = Draw();
+    GXTestSetRasterThreads(0);
+    ASSERT_EQ(Reference.Color.size(), One.Color.size());
+    EXPECT_EQ(PixelsApart(Reference, One), 0u);
+    EXPECT_EQ(PixelsApart(One, Several), 0u);
+    // The scene is there: the floor and the sky above it differ.
+    EXPECT_FALSE(Same(One.Color[400 * 640 + 320], One.Color[10 * 640 + 320]));
 }

@@ -272,6 +272,7 @@ INT SetLoadingNextStage()
     else
     {
         g_bAnimEnded = true;
+        g_bAnimEnded.notify_all();      // GCNLoadingStop may be waiting for it
         return 0;
     }
     GCNLoadingReinit();
@@ -436,8 +437,13 @@ void GCNLoadingStop()
 {
     if (!gbLoading)
         return;
+    // The animation ends in the loading thread's own time: between pump
+    // points this thread sleeps until it ends, rather than spinning.
     while (!g_bAnimEnded)
+    {
         OSYieldThread();
+        g_bAnimEnded.wait(false);
+    }
     if (!bloaded)
     {
         bloaded = true;
