@@ -295,9 +295,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        // The placed actors, 36 of them the gallery's (Gallery.cpp) and 23
+        // The placed actors, 49 of them the gallery's (Gallery.cpp) and 23
         // the game's own (GameActors.cpp).
-        ASSERT_EQ(Level->Actors.Num(), 57 + 36 + 23 + 6);
+        ASSERT_EQ(Level->Actors.Num(), 57 + 49 + 23 + 6);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -317,8 +317,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         // fountain (Gallery.cpp), the game's own actors (GameActors.cpp),
         // then the doors' markers the path builder placed.
         std::vector<const char*> Placed(std::begin(Classes), std::end(Classes));
-        Placed.insert(Placed.end(), 23, "StaticMeshActor");
-        Placed.insert(Placed.end(), 6, "Decoration");
+        Placed.insert(Placed.end(), 28, "StaticMeshActor");
+        Placed.insert(Placed.end(), 14, "Decoration");
         Placed.insert(Placed.end(), 3, "Light");
         for (const char* Class : { "Decoration", "GalleryShadow", "GalleryDancer", "Emitter" })
             Placed.push_back(Class);

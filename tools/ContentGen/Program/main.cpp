@@ -1,9 +1,11 @@
 /*=============================================================================
-    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [disc
-    directory]: writes the built-in content (default data/disc) and lists
-    the files it wrote; with -undrawn the start map keeps the named actors
-    undrawn (a run on it shows what stands behind them); with -gallery its
-    player starts looking at the gallery in its west half.
+    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [-effects]
+    [disc directory]: writes the built-in content (default data/disc) and
+    lists the files it wrote; with -undrawn the start map keeps the named
+    actors undrawn (a run on it shows what stands behind them); with
+    -gallery its player starts looking at the gallery in its west half;
+    with -effects the west half glows and shines god rays and the view is
+    bent and blurred by the screen effects.
 
     ashgrove-content --known-profile-script [name]: prints the remote script
         of the front end on a flash memory holding that profile (see
@@ -79,6 +81,8 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "-gallery") == 0)
             SetContentGalleryView(1);
+        else if (std::strcmp(argv[i], "-effects") == 0)
+            SetContentGalleryEffects(1);
         else
             Root = argv[i];
     }
