@@ -36,6 +36,12 @@ namespace
     const char* const GalleryEffectZoneClass = "GalleryEffectZone";
     // The ribbon on the floor before the gallery, laid by its script.
     const char* const GalleryRibbonClass = "GalleryRibbon";
+    // The pool on the floor, struck once by its script, and the actor that
+    // works the fountain's emitters through their natives.
+    const char* const GalleryPoolClass = "GalleryPool";
+    const char* const GalleryConductorClass = "GalleryConductor";
+    // The box of the green tint, which its script makes see-through.
+    const char* const GalleryFadedBoxClass = "GalleryFadedBox";
 
     // A material of Class named Name, its properties set; null when one fails.
     UMaterial* MakeMaterial(UObject* Outer, UClass* Class, const char* Name, const char* Properties)
@@ -171,7 +177,7 @@ namespace
           "CombineOperation=5|Material1=Texture'testleve2.RoomStripes'|Material2=Texture'testleve2.RoomChecker'|"
           "Mask=FadeColor'testleve2.GalleryFading'" },
         { &UColorModifier::StaticClass, "GalleryTinted",
-          "Material=Texture'testleve2.RoomChecker'|Color=(R=64,G=255,B=64,A=255)|RenderTwoSided=True" },
+          "Material=Texture'testleve2.RoomChecker'|Color=(R=64,G=255,B=64,A=255)|RenderTwoSided=True|AlphaBlend=True" },
         { &UOpacityModifier::StaticClass, "GalleryCutOut",
           "Material=Texture'testleve2.RoomChecker'|Opacity=Texture'testleve2.RoomStripes'" },
         { &UMaterialSwitch::StaticClass, "GallerySwitched",
@@ -253,6 +259,11 @@ namespace
         "TexEnvMap'testleve2.GalleryCameraEnv'",
     };
     const FLOAT GalleryMaterialSpriteX = -1300.0f, GalleryMaterialSpriteZ = 75.0f;
+    const char* const GalleryPoolProperties =
+        "DrawType=12|FluidGridSpacing=20.0|FluidXSize=10|FluidYSize=10|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "FluidTimeScale=1.0|FluidDamping=0.5|UpdateRate=30.0|UTiles=1.0|VTiles=1.0|"
+        "FluidColor=(R=255,G=255,B=255,A=255)|Skins=(FadeColor'testleve2.GalleryFading')|Tag=Shown|"
+        "bCollideActors=False|bBlockActors=False|bBlockPlayers=False";
     // The effects disc's west zone: the level's ambient light, glow of the
     // glowing pieces, the alpha glow's mask with a blue border, god rays
     // from above the view, and a strong contrast under a warm and cold tint.
@@ -469,6 +480,72 @@ void MakeGalleryEffectsClass()
     Ribbon->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
     Ribbon->ClassFlags &= ~ClassFlags_Transient;
 
+    // GalleryPool: a fluid surface whose PostBeginPlay strikes it once
+    // near its middle, a ring of ripples spreading from there.
+    UClass* const Fluid = AFluidSurfaceInfo::StaticClass();
+    UFunction* Pling = FindField<UFunction>(Fluid, "Pling");
+    if (!Pling)
+    {
+        FFunctionBuilder D(Fluid, "Pling", FunctionFlags_Native);
+        D.Add<UStructProperty>("Position", In)->Struct = TNativeStruct<FVector>::Get();
+        D.Add<UFloatProperty>("Strength", In);
+        D.Add<UFloatProperty>("Radius", Optional);
+        Pling = D.Finish();
+    }
+    UClass* const Pool = MakeScriptClass(Package, GalleryPoolClass, Fluid);
+    FFunctionBuilder P(Pool, "PostBeginPlay", 0);
+    UFunction* const Strike = P.Finish();
+    FScriptAssembler S;
+    S.Final(Pling).VectorConst(-1140.f, -330.f, 4.f).FloatConst(-600.f).FloatConst(50.f).EndParms();
+    S.Return().Nothing();
+    S.Into(Strike);
+    Pool->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Pool->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryConductor: an actor of no shape holding three of the fountain's
+    // emitters, whose PostBeginPlay lets the riders hold twelve sparks, sets
+    // four checker puffs going at once, triggers the puffs and starts the
+    // halo afresh.
+    UClass* const Particles = UParticleEmitter::StaticClass();
+    UFunction* const SetMax = DeclareNative(Particles, "SetMaxParticles", { { "Max", 'i' } });
+    UFunction* const SpawnNow = DeclareNative(Particles, "SpawnParticle", { { "Amount", 'i' } });
+    UFunction* const Trigger = DeclareNative(Particles, "Trigger", {});
+    UFunction* const Restart = DeclareNative(Particles, "Reset", {});
+    UClass* const Conductor = MakeScriptClass(Package, GalleryConductorClass, AInfo::StaticClass());
+    UObjectProperty* Held[4] = {};
+    const char* const HeldNames[4] = { "Puffs", "Landings", "Riders", "Halo" };
+    for (INT i = 0; i < 4; i++)
+    {
+        Held[i] = ScriptProperty<UObjectProperty>(Conductor, HeldNames[i]);
+        Held[i]->PropertyClass = Particles;
+    }
+    AddScriptProperties(Conductor, { Held[0], Held[1], Held[2], Held[3] });
+    FFunctionBuilder C(Conductor, "PostBeginPlay", 0);
+    UFunction* const Conduct = C.Finish();
+    FScriptAssembler K;
+    K.Context().Instance(Held[2]).ContextMember("Riders", 0).Final(SetMax).IntConst(12).EndParms().Label("Riders");
+    K.Context().Instance(Held[1]).ContextMember("Landings", 0).Final(SpawnNow).IntConst(4).EndParms().Label("Landings");
+    K.Context().Instance(Held[0]).ContextMember("Puffs", 0).Final(Trigger).EndParms().Label("Puffs");
+    K.Context().Instance(Held[3]).ContextMember("Halo", 0).Final(Restart).EndParms().Label("Halo");
+    K.Return().Nothing();
+    K.Into(Conduct);
+    Conductor->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Conductor->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryFadedBox: a box whose PostBeginPlay sets the alpha of its
+    // skin's colour modifier to 96, so that it and everything else drawn
+    // in that tint shows what is behind it.
+    UFunction* const SkinAlpha = DeclareNative(Actor, "SetSkinAlpha", { { "Alpha", 'y' } });
+    UClass* const Faded = MakeScriptClass(Package, GalleryFadedBoxClass, AStaticMeshActor::StaticClass());
+    FFunctionBuilder FB(Faded, "PostBeginPlay", 0);
+    UFunction* const Fade = FB.Finish();
+    FScriptAssembler FA;
+    FA.Final(SkinAlpha).ByteConst(96).EndParms();
+    FA.Return().Nothing();
+    FA.Into(Fade);
+    Faded->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Faded->ClassFlags &= ~ClassFlags_Transient;
+
     // The zone info: the values the renderer reads of a zone's glow and god rays.
     UClass* const Zone = MakeScriptClass(Package, GalleryEffectZoneClass, AZoneInfo::StaticClass());
     UStruct* const Color = TNativeStruct<FColor>::Get();
@@ -664,7 +741,9 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
                          GalleryRowZ[i / GalleryColumns]);
         const FString Properties = FString::Printf("%s|Tag=Shown|Skins=(%s'testleve2.%s')", GalleryBoxProperties,
                                                    Skins[i]->GetClass()->GetName(), Skins[i]->GetName());
-        if (!PlaceContentActor(Level, "StaticMeshActor", At, *Properties))
+        // The green tint's box fades itself (GalleryFadedBox).
+        const UBOOL bFaded = appStricmp(Skins[i]->GetName(), "GalleryTinted") == 0;
+        if (!PlaceContentActor(Level, bFaded ? GalleryFadedBoxClass : "StaticMeshActor", At, *Properties))
             return 0;
     }
     for (INT i = 0; i < ARRAY_COUNT(GallerySpriteStyles); i++)
@@ -721,6 +800,23 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), DancerHaloProperties))
         return 0;
     Fountain->Emitters(Fountain->Emitters.Num() - 1)->SkeletalMeshActor = Dancer;
+    AActor* const Conductor = PlaceContentActor(Level, GalleryConductorClass, FVector(-1250.0f, 420.0f, 200.0f), "");
+    if (!Conductor)
+        return 0;
+    const char* const Held[] = { "Puffs", "Landings", "Riders", "Halo" };
+    const INT HeldEmitters[] = { 0, 1, 3, 4 };
+    for (INT i = 0; i < ARRAY_COUNT(Held); i++)
+    {
+        UObjectProperty* const Property = FindField<UObjectProperty>(Conductor->GetClass(), Held[i]);
+        if (!Property)
+            return 0;
+        *(UObject**)((BYTE*)Conductor + Property->Offset) = Fountain->Emitters(HeldEmitters[i]);
+    }
+    // A pool on the floor at the right, its colour fading from green to
+    // blue (a flat colour the pool's lists record), rippling from where its
+    // script strikes it.
+    if (!PlaceContentActor(Level, GalleryPoolClass, FVector(-1140.0f, -330.0f, 4.0f), GalleryPoolProperties))
+        return 0;
     if (GGalleryEffects)
     {
         // The west half's zone info glows and shines god rays from high in
