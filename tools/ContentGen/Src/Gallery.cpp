@@ -201,15 +201,18 @@ namespace
         // Materials of the level's extra passes, which outside them draw
         // their base: a glow tinted orange (through a colour modifier of its
         // own, made again when the map loads), one glowing through the
-        // frame buffer's alpha mask, a refraction over an additive blend
-        // (a translucent surface, which the refraction pass draws again).
+        // frame buffer's alpha mask, a refraction (over an additive blend
+        // with the screen effects: a translucent surface, which the
+        // refraction pass draws again; on the GPU stand-in that pass costs
+        // a frame several times the console's, so the start map's other
+        // runs go without it).
         { &UGlowMaterial::StaticClass, "GalleryGlow",
           "BaseMaterial=Texture'testleve2.RoomStripes'|GlowMaterial=Texture'testleve2.RoomChecker'|"
           "GlowColor=(R=255,G=160,B=40,A=255)" },
         { &UGlowMaterial::StaticClass, "GalleryAlphaGlow",
           "BaseMaterial=Texture'testleve2.RoomChecker'|AlphaGlow=True|Unlit=True|GlowColor=(R=255,G=255,B=255,A=255)" },
         { &URefractMaterial::StaticClass, "GalleryRefract",
-          "BaseMaterial=FinalBlend'testleve2.GalleryAdditive'|RefractMaterial=Texture'testleve2.RoomStripes'" },
+          "BaseMaterial=Texture'testleve2.RoomChecker'|RefractMaterial=Texture'testleve2.RoomStripes'" },
         // The stripes over the checker where the stripes' alpha is low.
         { &UCombiner::StaticClass, "GalleryInverted",
           "CombineOperation=5|Material1=Texture'testleve2.RoomChecker'|Material2=Texture'testleve2.RoomStripes'|"
@@ -502,9 +505,11 @@ void MakeGalleryEffectsClass()
     Pool->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
     Pool->ClassFlags &= ~ClassFlags_Transient;
 
-    // GalleryConductor: an actor of no shape holding three of the fountain's
-    // emitters, whose PostBeginPlay lets the riders hold twelve sparks, sets
-    // four checker puffs going at once, triggers the puffs and starts the
+    // GalleryConductor: an actor of no shape holding four of the fountain's
+    // emitters and two materials of the console's own kinds, whose
+    // PostBeginPlay sizes the emitters by the materials' sizes (16 texels
+    // each way): the puffs and the riders hold that many, that many
+    // checker puffs go at once; then it triggers the puffs and starts the
     // halo afresh.
     UClass* const Particles = UParticleEmitter::StaticClass();
     UFunction* const SetMax = DeclareNative(Particles, "SetMaxParticles", { { "Max", 'i' } });
@@ -512,19 +517,31 @@ void MakeGalleryEffectsClass()
     UFunction* const Trigger = DeclareNative(Particles, "Trigger", {});
     UFunction* const Restart = DeclareNative(Particles, "Reset", {});
     UClass* const Conductor = MakeScriptClass(Package, GalleryConductorClass, AInfo::StaticClass());
-    UObjectProperty* Held[4] = {};
-    const char* const HeldNames[4] = { "Puffs", "Landings", "Riders", "Halo" };
-    for (INT i = 0; i < 4; i++)
+    UFunction* const USize = DeclareNative(UMaterial::StaticClass(), "MaterialUSize", { { "ReturnValue", 'i' } });
+    UFunction* const VSize = DeclareNative(UMaterial::StaticClass(), "MaterialVSize", { { "ReturnValue", 'i' } });
+    UObjectProperty* Held[6] = {};
+    const char* const HeldNames[6] = { "Puffs", "Landings", "Riders", "Halo", "Standard", "Coords" };
+    for (INT i = 0; i < 6; i++)
     {
         Held[i] = ScriptProperty<UObjectProperty>(Conductor, HeldNames[i]);
-        Held[i]->PropertyClass = Particles;
+        Held[i]->PropertyClass = i < 4 ? Particles : UMaterial::StaticClass();
     }
-    AddScriptProperties(Conductor, { Held[0], Held[1], Held[2], Held[3] });
+    AddScriptProperties(Conductor, { Held[0], Held[1], Held[2], Held[3], Held[4], Held[5] });
     FFunctionBuilder C(Conductor, "PostBeginPlay", 0);
     UFunction* const Conduct = C.Finish();
     FScriptAssembler K;
-    K.Context().Instance(Held[2]).ContextMember("Riders", 0).Final(SetMax).IntConst(12).EndParms().Label("Riders");
-    K.Context().Instance(Held[1]).ContextMember("Landings", 0).Final(SpawnNow).IntConst(4).EndParms().Label("Landings");
+    // Material.MaterialUSize() or MaterialVSize(), an int argument.
+    const auto SizeOf = [&](UObjectProperty* Material, UFunction* Size, const char* End) -> FScriptAssembler& {
+        return K.Context().Instance(Material).ContextMember(End, sizeof(INT)).Final(Size).EndParms().Label(End);
+    };
+    K.Context().Instance(Held[0]).ContextMember("PuffsMax", 0).Final(SetMax);
+    SizeOf(Held[4], VSize, "StandardV").EndParms().Label("PuffsMax");
+    K.Context().Instance(Held[2]).ContextMember("Riders", 0).Final(SetMax);
+    SizeOf(Held[4], USize, "StandardU").EndParms().Label("Riders");
+    K.Context().Instance(Held[1]).ContextMember("Landings", 0).Final(SpawnNow);
+    SizeOf(Held[5], VSize, "CoordsV").EndParms().Label("Landings");
+    K.Context().Instance(Held[3]).ContextMember("HaloMax", 0).Final(SetMax);
+    SizeOf(Held[5], USize, "CoordsU").EndParms().Label("HaloMax");
     K.Context().Instance(Held[0]).ContextMember("Puffs", 0).Final(Trigger).EndParms().Label("Puffs");
     K.Context().Instance(Held[3]).ContextMember("Halo", 0).Final(Restart).EndParms().Label("Halo");
     K.Return().Nothing();
@@ -722,6 +739,9 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
             GWarn->Logf("Map testleve2: no gallery material %s", Row.Name);
             return 0;
         }
+        if (GGalleryEffects && appStricmp(Row.Name, "GalleryRefract") == 0
+            && !SetContentProperties(Material, "BaseMaterial=FinalBlend'testleve2.GalleryAdditive'"))
+            return 0;
         // The matrix shears the stripes: v runs half a texture along u.
         if (UTexMatrix* const Matrix = Cast<UTexMatrix>(Material))
         {
@@ -803,14 +823,23 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
     AActor* const Conductor = PlaceContentActor(Level, GalleryConductorClass, FVector(-1250.0f, 420.0f, 200.0f), "");
     if (!Conductor)
         return 0;
-    const char* const Held[] = { "Puffs", "Landings", "Riders", "Halo" };
-    const INT HeldEmitters[] = { 0, 1, 3, 4 };
+    // The console's standard material over the checker and a texture's
+    // coordinates over the stripes: drawn by nothing, asked only their sizes.
+    UMaterial* const Standard = MakeMaterial(Package, URevStdMat::StaticClass(), "GalleryStandard",
+                                             "DiffuseTexture=Texture'testleve2.RoomChecker'");
+    UMaterial* const Coords = MakeMaterial(Package, UTexCoordMaterial::StaticClass(), "GalleryCoords",
+                                           "Texture=Texture'testleve2.RoomStripes'");
+    if (!Standard || !Coords)
+        return 0;
+    const char* const Held[] = { "Puffs", "Landings", "Riders", "Halo", "Standard", "Coords" };
+    UObject* const HeldObjects[] = { Fountain->Emitters(0), Fountain->Emitters(1), Fountain->Emitters(3),
+                                     Fountain->Emitters(4), Standard, Coords };
     for (INT i = 0; i < ARRAY_COUNT(Held); i++)
     {
         UObjectProperty* const Property = FindField<UObjectProperty>(Conductor->GetClass(), Held[i]);
         if (!Property)
             return 0;
-        *(UObject**)((BYTE*)Conductor + Property->Offset) = Fountain->Emitters(HeldEmitters[i]);
+        *(UObject**)((BYTE*)Conductor + Property->Offset) = HeldObjects[i];
     }
     // A pool on the floor at the right, its colour fading from green to
     // blue (a flat colour the pool's lists record), rippling from where its
