@@ -686,7 +686,7 @@ GALLERY_KINDS="TexScaler TexEnvMap TexPannerTriggered VariableTexPanner TexOscil
 GALLERY_KINDS="$GALLERY_KINDS Combiner ColorModifier OpacityModifier MaterialSwitch FinalBlend Shader Texture Cubemap"
 GALLERY_KINDS="$GALLERY_KINDS GlowMaterial RefractMaterial ScriptedTexture SpriteEmitter"
 GALLERY_KINDS="$GALLERY_KINDS Sprite1 Sprite2 Sprite3 Sprite4 Sprite5 Sprite6 SkeletalMesh ShadowProjector"
-GALLERY_KINDS="$GALLERY_KINDS ConstantColor FadeColor"
+GALLERY_KINDS="$GALLERY_KINDS ConstantColor FadeColor TexRotator TexOscillator"
 # shellcheck disable=SC2086
 if ! "$BUILD/tests/ashgrove-run-check" --shown "$GALLERY/with.log" "$GALLERY/with" "$GALLERY/without" $GALLERY_KINDS; then
   fail "run: the gallery's last frame does not show each of its pieces"

@@ -305,11 +305,11 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors (51 of them the gallery's, 23 the
+    // The level info, the placed actors (53 of them the gallery's, 23 the
     // game's own and four more door markers for its doors, the steam vent
     // the last of the rest), the game with the statistics actor and the file
     // log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 144 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 146 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -750,9 +750,9 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        // The gallery's 28 boxes (Gallery.cpp) are static kit actors too, and
+        // The gallery's 30 boxes (Gallery.cpp) are static kit actors too, and
         // the game's doors and mover (GameActors.cpp) five more.
-        EXPECT_EQ(Actors, 8 + 28 + 5) << Backend;
+        EXPECT_EQ(Actors, 8 + 30 + 5) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -2797,7 +2797,8 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
                                              "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
                                              "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
                                              "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "SpriteEmitter", "Sprite1",
-                                             "Sprite6", "SkeletalMesh", "ShadowProjector", "ConstantColor", "FadeColor" };
+                                             "Sprite6", "SkeletalMesh", "ShadowProjector", "ConstantColor", "FadeColor",
+                                             "TexRotator", "TexOscillator" };
     std::string Names;
     for (const RunOutput::FSeen& S : Shown)
         Names += (Names.empty() ? "" : ",") + S.Actor;

@@ -221,6 +221,15 @@ namespace
         // into a texture, so it is marked invalid on its first use and its
         // box draws without it.
         { &UScriptedTexture::StaticClass, "GalleryScripted", "USize=32|VSize=32|UClamp=32|VClamp=32" },
+        // Two more texture modifiers: the stripes swinging about their
+        // middle to and fro, and the checker stretching along u while it
+        // jumps along v now and then.
+        { &UTexRotator::StaticClass, "GallerySwinging",
+          "Material=Texture'testleve2.RoomStripes'|TexRotationType=2|OscillationRate=(Yaw=40000)|"
+          "OscillationAmplitude=(Yaw=6000)|UOffset=8.0|VOffset=8.0" },
+        { &UTexOscillator::StaticClass, "GalleryStretching",
+          "Material=Texture'testleve2.RoomChecker'|UOscillationType=1|VOscillationType=3|UOscillationRate=1.0|"
+          "VOscillationRate=2.0|UOscillationAmplitude=0.3|VOscillationAmplitude=0.25" },
     };
 
     // The pieces: boxes in three rows 150 apart, eleven to a row 120 apart,
