@@ -720,12 +720,34 @@ GALLERY_KINDS="TexScaler TexEnvMap TexPannerTriggered VariableTexPanner TexOscil
 GALLERY_KINDS="$GALLERY_KINDS Combiner ColorModifier OpacityModifier MaterialSwitch FinalBlend Shader Texture Cubemap"
 GALLERY_KINDS="$GALLERY_KINDS GlowMaterial RefractMaterial ScriptedTexture SpriteEmitter"
 GALLERY_KINDS="$GALLERY_KINDS Sprite1 Sprite2 Sprite3 Sprite4 Sprite5 Sprite6 SkeletalMesh ShadowProjector"
+GALLERY_KINDS="$GALLERY_KINDS ConstantColor FadeColor TexRotator TexOscillator"
 # shellcheck disable=SC2086
 if ! "$BUILD/tests/ashgrove-run-check" --shown "$GALLERY/with.log" "$GALLERY/with" "$GALLERY/without" $GALLERY_KINDS; then
   fail "run: the gallery's last frame does not show each of its pieces"
 fi
-rm -rf "$GALLERY"/disc* "$GALLERY"/flash* "$GALLERY"/*.wav
 echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with.log") pieces (its frames: $GALLERY/with/)"
+# The gallery's screen effects: a client on a disc whose west half glows
+# and shines god rays and whose effects actor bends the view by its wave
+# texture, blurs it and zooms it a little (ashgrove-content -gallery
+# -effects). Its log tells each effect the script set ("Post effect <what>
+# of viewport 0: ..."); every show piece of its last frame must be unlike
+# the plain gallery's last frame there. Its frames are in $OUT/gallery/effects/.
+mkdir -p "$GALLERY/flash-effects"
+"$BUILD/tools/ContentGen/ashgrove-content" -gallery -effects "$GALLERY/disc-effects" > /dev/null ||
+  fail "run: the content generator did not write the gallery's disc with its screen effects"
+gallery_client disc-effects flash-effects effects ||
+  fail "run: the gallery's client with screen effects did not exit cleanly (its log: $GALLERY/effects.log)"
+for effect in "screen deform of viewport 0: texture GalleryWaves, 2 layers" "screen deform of viewport 0: to 0.80" \
+  "gaussian blur of viewport 0: to 0.40" "radial blur of viewport 0: to 0.05" "sharpen of viewport 0: to 0.80"; do
+  need "$GALLERY/effects.log" "^Post effect $effect" "run: the gallery's effects actor did not set its $effect"
+done
+need "$GALLERY/effects.log" "^Post effects: contrast 1, screen colour 1, god rays 1, glow 0.80, refraction 1$" \
+  "run: the gallery's effect zone did not bring its contrast, tint, god rays and glow, nor its refraction"
+if ! "$BUILD/tests/ashgrove-run-check" --shown "$GALLERY/effects.log" "$GALLERY/effects" "$GALLERY/with"; then
+  fail "run: the gallery's screen effects do not change its last frame"
+fi
+echo "run: the gallery's screen effects bend, blur and brighten its last frame (its frames: $GALLERY/effects/)"
+rm -rf "$GALLERY"/disc* "$GALLERY"/flash* "$GALLERY"/*.wav
 
 # The render room, a map of its own (ashgrove-content writes RenderRoom):
 # a client looks from its west zone, along its north wall's mirror, through

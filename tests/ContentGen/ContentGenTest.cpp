@@ -296,9 +296,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        // The placed actors, 36 of them the gallery's (Gallery.cpp) and 23
+        // The placed actors, 54 of them the gallery's (Gallery.cpp) and 23
         // the game's own (GameActors.cpp).
-        ASSERT_EQ(Level->Actors.Num(), 57 + 36 + 23 + 6);
+        ASSERT_EQ(Level->Actors.Num(), 57 + 54 + 23 + 6);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -314,14 +314,17 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PathNode", "PathNode", "KActor",
                                         "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
                                         "Pawn", "AIController", ContentHazardClass };
-        // Then the gallery's boxes, sprites, lights, statue, shadow and
-        // fountain (Gallery.cpp), the game's own actors (GameActors.cpp),
+        // Then the gallery's boxes, sprites, ribbon, lights, statue, shadow,
+        // fountain, its conductor and the pool (Gallery.cpp), the game's own actors (GameActors.cpp),
         // then the doors' markers the path builder placed.
         std::vector<const char*> Placed(std::begin(Classes), std::end(Classes));
-        Placed.insert(Placed.end(), 23, "StaticMeshActor");
-        Placed.insert(Placed.end(), 6, "Decoration");
+        Placed.insert(Placed.end(), 30, "StaticMeshActor");
+        Placed[Placed.size() - 30 + 11] = "GalleryFadedBox";    // the green tint's box
+        Placed.insert(Placed.end(), 14, "Decoration");
+        Placed.push_back("GalleryRibbon");
         Placed.insert(Placed.end(), 3, "Light");
-        for (const char* Class : { "Decoration", "GalleryShadow", "GalleryDancer", "Emitter" })
+        for (const char* Class : { "Decoration", "GalleryShadow", "GalleryDancer", "Emitter", "GalleryConductor",
+                                   "GalleryPool" })
             Placed.push_back(Class);
         for (const char* Class : { "PatrolPoint", "PatrolPoint", "PatrolPoint", "StrategicPoint", "StrategicPoint",
                                    "StrategicPoint", "StrategicPoint", "StrategicPoint", "DoorSwinging",
@@ -403,17 +406,17 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
                                          // The game's strategic points, then the doors' markers.
-                                         Cast<ANavigationPoint>(Level->Actors(96)),
-                                         Cast<ANavigationPoint>(Level->Actors(97)),
-                                         Cast<ANavigationPoint>(Level->Actors(98)),
-                                         Cast<ANavigationPoint>(Level->Actors(99)),
-                                         Cast<ANavigationPoint>(Level->Actors(100)),
+                                         Cast<ANavigationPoint>(Level->Actors(114)),
+                                         Cast<ANavigationPoint>(Level->Actors(115)),
                                          Cast<ANavigationPoint>(Level->Actors(116)),
                                          Cast<ANavigationPoint>(Level->Actors(117)),
                                          Cast<ANavigationPoint>(Level->Actors(118)),
-                                         Cast<ANavigationPoint>(Level->Actors(119)),
-                                         Cast<ANavigationPoint>(Level->Actors(120)),
-                                         Cast<ANavigationPoint>(Level->Actors(121)) };
+                                         Cast<ANavigationPoint>(Level->Actors(134)),
+                                         Cast<ANavigationPoint>(Level->Actors(135)),
+                                         Cast<ANavigationPoint>(Level->Actors(136)),
+                                         Cast<ANavigationPoint>(Level->Actors(137)),
+                                         Cast<ANavigationPoint>(Level->Actors(138)),
+                                         Cast<ANavigationPoint>(Level->Actors(139)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

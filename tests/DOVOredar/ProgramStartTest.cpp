@@ -305,11 +305,11 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors (35 of them the gallery's, 23 the
+    // The level info, the placed actors (53 of them the gallery's, 23 the
     // game's own and four more door markers for its doors, the steam vent
     // the last of the rest), the game with the statistics actor and the file
     // log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 128 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 146 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -750,9 +750,9 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        // The gallery's 23 boxes (Gallery.cpp) are static kit actors too, and
+        // The gallery's 30 boxes (Gallery.cpp) are static kit actors too, and
         // the game's doors and mover (GameActors.cpp) five more.
-        EXPECT_EQ(Actors, 8 + 23 + 5) << Backend;
+        EXPECT_EQ(Actors, 8 + 30 + 5) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -2797,7 +2797,8 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
                                              "TexOscillatorTriggered", "TexMatrix", "Combiner", "ColorModifier",
                                              "OpacityModifier", "MaterialSwitch", "FinalBlend", "Shader", "Texture",
                                              "Cubemap", "GlowMaterial", "RefractMaterial", "ScriptedTexture", "SpriteEmitter", "Sprite1",
-                                             "Sprite6", "SkeletalMesh", "ShadowProjector" };
+                                             "Sprite6", "SkeletalMesh", "ShadowProjector", "ConstantColor", "FadeColor",
+                                             "TexRotator", "TexOscillator" };
     std::string Names;
     for (const RunOutput::FSeen& S : Shown)
         Names += (Names.empty() ? "" : ",") + S.Actor;
@@ -2877,6 +2878,43 @@ TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
         Moved += End[i] != Before[i];
     EXPECT_GT(Covered, End.size() / 10) << Name;
     EXPECT_GT(Moved, End.size() / 50) << "of " << End.size() << " pixels, " << Covered << " the dancer's";
+}
+
+// The gallery with its screen effects (a disc written with -gallery
+// -effects): the effects actor's script sets the viewport's deformation by
+// its wave texture, its blurs and its sharpen value; the west half's zone
+// brings contrast, tint, god rays and glow, and the refracting piece the
+// refraction pass. Every piece of its last frame is unlike the plain
+// gallery's last frame there.
+TEST_F(ProgramStartTest, TheGallerysScreenEffectsBendBlurAndTintItsLastFrame)
+{
+    ASSERT_TRUE(GenerateContent(Root / "plain" / "disc", "-gallery"));
+    ASSERT_TRUE(GenerateContent(Root / "effects" / "disc", "-gallery -effects"));
+    const auto RunClient = [&](const fs::path& Dir) {
+        return RunProgram(Dir / "disc", "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Dir / "frames").string() + "'");
+    };
+    const FRun Plain = RunClient(Root / "plain");
+    ASSERT_TRUE(WIFEXITED(Plain.Status) && WEXITSTATUS(Plain.Status) == 0) << Plain.Output;
+    const FRun Run = RunClient(Root / "effects");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    for (const char* Line : { "Post effect screen deform of viewport 0: texture GalleryWaves, 2 layers\n",
+                              "Post effect screen deform of viewport 0: to 0.80 over 1.00 s\n",
+                              "Post effect gaussian blur of viewport 0: to 0.40 over 0.00 s\n",
+                              "Post effect radial blur of viewport 0: to 0.05 over 0.50 s\n",
+                              "Post effect sharpen of viewport 0: to 0.80 over 0.50 s\n",
+                              "Post effects: contrast 1, screen colour 1, god rays 1, glow 0.80, refraction 1\n" })
+        EXPECT_TRUE(Has(Run.Output, Line)) << Line << Run.Output;
+    EXPECT_FALSE(Has(Plain.Output, "Post effect ")) << Plain.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical")) << Run.Output;
+
+    RunOutput::FPicture Bent, Flat;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "effects" / "frames", Bent, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "plain" / "frames", Flat, Name));
+    const RunOutput::FSeenCheck Check = RunOutput::CheckShown(Run.Output, Bent, Flat, { "GlowMaterial", "Sprite1" });
+    EXPECT_GT(Check.Seen.size(), 30u);
+    EXPECT_TRUE(Check.Faults.empty()) << Faults(Check.Faults);
 }
 
 // The game's own actors behind the player start: the patrol's AI goes to

@@ -129,8 +129,10 @@ TEST(StartMapFluid, ATraceDownAtTheSurfaceCentreStopsAtItsSlab)
         ASSERT_TRUE(Level && Level->Hash);
         AFluidSurfaceInfo* Fluid = nullptr;
         for (INT i = 0; i < Level->Actors.Num(); i++)
-            // The last pool lying flat (the effect panes stand upright).
-            if (AFluidSurfaceInfo* const F = Cast<AFluidSurfaceInfo>(Level->Actors(i)); F && F->Rotation.Pitch == 0)
+            // The last pool lying flat that collides (the effect panes stand
+            // upright, the gallery's pool collides with nothing).
+            if (AFluidSurfaceInfo* const F = Cast<AFluidSurfaceInfo>(Level->Actors(i));
+                F && F->Rotation.Pitch == 0 && F->bCollideActors)
                 Fluid = F;
         ASSERT_NE(Fluid, nullptr);
         EXPECT_EQ(Fluid->Verts0.Num(), 16 * 16) << "the load made the grid";

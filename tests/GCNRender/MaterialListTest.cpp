@@ -497,16 +497,35 @@ namespace
         });
     }
 
-    // A constant as the whole recorded material is refused, fatally.
-    TEST_F(MaterialListTest, AConstantAsTheWholeMaterialIsFatal)
+    // A constant as the whole recorded material (a flat colour skin on a
+    // mesh) is one konstant stage holding its colour, recorded unlit even
+    // when the recording is lit: lighting it in place would read a texture.
+    TEST_F(MaterialListTest, AConstantAsTheWholeMaterialIsOneUnlitKonstantStage)
     {
-        FErrorTrap Trap;
-        UConstantColor* const Constant = Make<UConstantColor>();
-        RI.CreateDisplayLists();
-        EXPECT_FATAL("Critical : ConstantMaterial not supported in GD !",
-                     RI.SetMaterial(Constant, nullptr, nullptr, nullptr));
-        RI.EndCreateDisplayLists();
-        GCNDL_RI.EndDisplayList(GCNDL_RI.currentDL);
+        for (const UBOOL bLit : { 0, 1 })
+        {
+            UConstantColor* const Constant = Make<UConstantColor>();
+            Constant->Color = FColor(220, 40, 30, 255);
+            RI.EnableLighting(bLit, bLit, bLit, nullptr, 0, FSphere());
+            GCNDisplayList* const DL = Recorded(Constant);
+            ASSERT_NE(DL, nullptr) << "lit " << bLit;
+            const std::vector<GDStateChange> Commands = Decode(DL);
+            const std::vector<GDStateChange> Colors = OfKind(Commands, GDStateChange::TEV_COLOR);
+            ASSERT_EQ(Colors.size(), 1u) << "lit " << bLit;
+            EXPECT_EQ(In(Colors[0]), (std::vector<uint32_t>{ GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST }));
+            EXPECT_EQ(DL->offsetsArray->numTevStages, 1);
+            EXPECT_EQ(DL->offsetsArray->TevStage0ForDiffuse, -1) << "a replay never lights it";
+            const std::vector<GDStateChange> Konstants = OfKind(Commands, GDStateChange::KCOLOR);
+            ASSERT_FALSE(Konstants.empty());
+            const GDStateChange* RedAlpha = nullptr;
+            for (const GDStateChange& K : Konstants)
+                if (K.redAlpha)
+                    RedAlpha = &K;
+            ASSERT_NE(RedAlpha, nullptr);
+            EXPECT_EQ(RedAlpha->rgba[0], 220);
+            EXPECT_EQ(DL->offsetsArray->gxTevOrder[0].map, GX_TEXMAP_NULL);
+        }
+        RI.EnableLighting(0, 0, 0, nullptr, 0, FSphere());
     }
 
     // Drawn directly and replayed from its list, a material leaves the same

@@ -404,10 +404,13 @@ void FGDRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString
         SetSimpleMaterial(Combiner, Info);
     else if (UBitmapMaterial* const Bitmap = FindBitmap(InMaterial, &Info))
         SetSimpleMaterial(Bitmap, Info);
-    else if (CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
+    else if (UConstantMaterial* const Constant = CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
     {
-        GError->Logf("Critical : ConstantMaterial not supported in GD !");
-        return;
+        // A flat colour on a mesh or a surface is authored content, not a
+        // reason to stop: its one konstant stage is recorded unlit, since
+        // lighting the stage in place would sample a texture it never binds.
+        Info.ForceUnlit = 1;
+        SetSimpleMaterial(Constant, Info);
     }
     else
     {

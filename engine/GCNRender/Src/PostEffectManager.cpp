@@ -58,13 +58,15 @@ namespace
         }
     }
 
-    // A per-viewport (target, time) pair: a time of 0 applies at once.
-    void SetTimed(FLOAT& Cur, FLOAT& Wanted, FLOAT& Time, const FLOAT* Pair)
+    // A per-viewport (target, time) pair: a time of 0 applies at once. The
+    // log tells which effect of which viewport goes where (a script sets them).
+    void SetTimed(FLOAT& Cur, FLOAT& Wanted, FLOAT& Time, const FLOAT* Pair, const char* Effect, INT Viewport)
     {
         Wanted = Clamp(Pair[0], 0.f, 1.f);
         Time = Pair[1];
         if (Time == 0.f)
             Cur = Wanted;
+        GLog->Logf("Post effect %s of viewport %i: to %.2f over %.2f s", Effect, Viewport, Wanted, Time);
     }
 }
 
@@ -259,11 +261,12 @@ INT FPostEffectManager::SetPostEffectStates(EPostEffectStates State, INT Value, 
         break;
     case PES_Sharpen:
         if (V && Pair)
-            SetTimed(V->CurSharpenIntensity, V->WantedSharpenIntensity, V->SharpenTime, Pair);
+            SetTimed(V->CurSharpenIntensity, V->WantedSharpenIntensity, V->SharpenTime, Pair, "sharpen", Value);
         break;
     case PES_RadialBlur:
         if (V && Pair)
-            SetTimed(V->CurRadialBlurIntensity, V->WantedRadialBlurIntensity, V->RadialBlurTime, Pair);
+            SetTimed(V->CurRadialBlurIntensity, V->WantedRadialBlurIntensity, V->RadialBlurTime,
+                     Pair, "radial blur", Value);
         break;
     case PES_ResetViewportEffects:
         ResetViewportEffects();
@@ -271,7 +274,8 @@ INT FPostEffectManager::SetPostEffectStates(EPostEffectStates State, INT Value, 
         break;
     case PES_GaussianBlur:
         if (V && Pair)
-            SetTimed(V->CurGaussianBlurIntensity, V->WantedGaussianBlurIntensity, V->GaussianBlurTime, Pair);
+            SetTimed(V->CurGaussianBlurIntensity, V->WantedGaussianBlurIntensity, V->GaussianBlurTime,
+                     Pair, "gaussian blur", Value);
         break;
     case PES_ScreenDeformTexture:
     {
@@ -288,6 +292,8 @@ INT FPostEffectManager::SetPostEffectStates(EPostEffectStates State, INT Value, 
         if (Texels)
             InitRecord(V->ScreenDeformGCNTexture, Texels->GetRawTextureData(0), Texels->GetWidth(),
                        Texels->GetHeight(), GX_TF_RGBA8);
+        GLog->Logf("Post effect screen deform of viewport %i: texture %s, %i layers", Value,
+                   Texture ? Texture->GetName() : "None", V->ScreenDeformNbLayer);
         break;
     }
     case PES_ScreenDeformScale:
@@ -313,7 +319,8 @@ INT FPostEffectManager::SetPostEffectStates(EPostEffectStates State, INT Value, 
         if (!V->ScreenDeformRefractTexture)
             V->CurScreenDeformIntensity = V->WantedScreenDeformIntensity = V->ScreenDeformTime = 0.f;
         else
-            SetTimed(V->CurScreenDeformIntensity, V->WantedScreenDeformIntensity, V->ScreenDeformTime, Pair);
+            SetTimed(V->CurScreenDeformIntensity, V->WantedScreenDeformIntensity, V->ScreenDeformTime,
+                     Pair, "screen deform", Value);
         break;
     default:
         break;

@@ -5,6 +5,9 @@
 #include "../GameEngine/EngineTestSupport.h"
 #include "ByteArchive.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class GlowRefract : public EngineClassWorld
@@ -126,6 +129,39 @@ TEST_F(GlowRefract, SizesAreTheBaseMaterialsAndSavingStoresNoPassMaterial)
     FByteVectorArchive Writer(0, 1);
     Glow->Serialize(Writer);
     EXPECT_EQ(Glow->Material, nullptr);
+}
+
+// What a save writes of an object's references: the objects it names.
+class FReferenceRecorder : public FArchive
+{
+public:
+    FReferenceRecorder() { ArIsSaving = ArIsPersistent = 1; }
+    FArchive& operator<<(UObject*& Obj) override
+    {
+        Named.push_back(Obj);
+        return *this;
+    }
+    std::vector<UObject*> Named;
+};
+
+// The tint modifier sits in the transient package, which no package may
+// reference: the save leaves it out and the glow keeps drawing through it.
+TEST_F(GlowRefract, ATintedGlowSavesWithoutItsTintModifierAndKeepsIt)
+{
+    UMaterial* const BaseMaterial = Base(1);
+    UGlowMaterial* const Glow = NewObject<UGlowMaterial>();
+    Glow->BaseMaterial = BaseMaterial;
+    Glow->GlowColor = FColor(255, 0, 0, 255);
+    Glow->PostEditChange();
+    UColorModifier* const Tint = Glow->IntColModifier;
+    ASSERT_TRUE(Tint);
+    FReferenceRecorder Save;
+    Glow->Serialize(Save);
+    EXPECT_EQ(std::find(Save.Named.begin(), Save.Named.end(), Tint), Save.Named.end());
+    EXPECT_NE(std::find(Save.Named.begin(), Save.Named.end(), BaseMaterial), Save.Named.end());
+    EXPECT_EQ(Glow->IntColModifier, Tint);
+    EXPECT_EQ(Glow->IntGlowMaterial, Tint);
+    EXPECT_EQ(Tint->Color, FColor(255, 0, 0, 255));
 }
 
 // A sequence is never replayed from a recorded list: the render interface

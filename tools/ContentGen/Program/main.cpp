@@ -1,11 +1,12 @@
 /*=============================================================================
-    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery]
+    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [-effects]
     [-bare-render-room] [disc directory]: writes the built-in content
     (default data/disc) and lists the files it wrote; with -undrawn the
     start map keeps the named actors undrawn (a run on it shows what stands
     behind them); with -gallery its player starts looking at the gallery in
-    its west half; with -bare-render-room the map RenderRoom keeps its show
-    pieces undrawn.
+    its west half; with -effects the west half glows and shines god rays
+    and the view is bent and blurred by the screen effects; with
+    -bare-render-room the map RenderRoom keeps its show pieces undrawn.
 
     ashgrove-content --known-profile-script [name]: prints the remote script
         of the front end on a flash memory holding that profile (see
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
             SetContentGalleryView(1);
         else if (std::strcmp(argv[i], "-bare-render-room") == 0)
             SetContentBareRenderRoom(1);
+        else if (std::strcmp(argv[i], "-effects") == 0)
+            SetContentGalleryEffects(1);
         else
             Root = argv[i];
     }

@@ -1333,6 +1333,7 @@ UBOOL MakeClientScripts()
         MakePlayerCamera();
         MakeGalleryShadowClass();
         MakeGalleryDancerClass();
+        MakeGalleryEffectsClass();
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();

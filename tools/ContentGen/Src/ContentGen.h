@@ -150,6 +150,11 @@ UBOOL SetContentProperties(UObject* Object, const char* Properties);
 // (Gallery.cpp); with the gallery view set, its player start looks at it.
 UBOOL AddGallery(UPackage* Package, ULevel* Level);
 void SetContentGalleryView(UBOOL bGalleryView);
+// With the gallery's screen effects set, the west half's zone glows and
+// shines god rays and an actor bends and blurs the view (Gallery.cpp).
+void SetContentGalleryEffects(UBOOL bEffects);
+// The script classes of those effects: the actor and the zone info.
+void MakeGalleryEffectsClass();
 // The gallery's script class (its shadow projector's), made with the client's scripts.
 void MakeGalleryShadowClass();
 // The gallery's dancing statue's script class, made with them too.

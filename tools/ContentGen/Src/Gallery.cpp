@@ -21,6 +21,7 @@
 namespace
 {
     UBOOL GGalleryView = 0;
+    UBOOL GGalleryEffects = 0;
 
     // The shadow projector's class: it joins its level's shadow projectors
     // when play begins, as its package's script has it.
@@ -28,6 +29,19 @@ namespace
     // The dancing statue's class: it sets its two animation channels going
     // when play begins.
     const char* const GalleryDancerClass = "GalleryDancer";
+    // The screen effects of a disc written with them (SetContentGalleryEffects):
+    // an actor setting the viewport's timed effects, and the west half's
+    // zone info with its glow, alpha glow and god rays.
+    const char* const GalleryEffectsClass = "GalleryEffects";
+    const char* const GalleryEffectZoneClass = "GalleryEffectZone";
+    // The ribbon on the floor before the gallery, laid by its script.
+    const char* const GalleryRibbonClass = "GalleryRibbon";
+    // The pool on the floor, struck once by its script, and the actor that
+    // works the fountain's emitters through their natives.
+    const char* const GalleryPoolClass = "GalleryPool";
+    const char* const GalleryConductorClass = "GalleryConductor";
+    // The box of the green tint, which its script makes see-through.
+    const char* const GalleryFadedBoxClass = "GalleryFadedBox";
 
     // A material of Class named Name, its properties set; null when one fails.
     UMaterial* MakeMaterial(UObject* Outer, UClass* Class, const char* Name, const char* Properties)
@@ -84,6 +98,36 @@ namespace
         return Texture;
     }
 
+    // A 32 x 32 texture of 32-bit texels in the GPU's layout: red and green
+    // rise and fall in waves across it, about their middle value, blue and
+    // alpha stay at it; as the screen deformation's offsets they bend the
+    // picture in waves, and on a box it shows as soft bands of colour.
+    UTexture* MakeWaveTexture(UObject* Outer)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer,
+                                                            FName("GalleryWaves", FNAME_Add), ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        const INT Size = 32;
+        Texture->Format = TEXF_RGBA8;
+        Texture->Init(Size, Size);
+        std::vector<BYTE> Texels(Size * Size * 4);
+        for (INT Y = 0; Y < Size; Y++)
+            for (INT X = 0; X < Size; X++)
+            {
+                BYTE* const T = &Texels[(Y * Size + X) * 4];
+                T[0] = 128;
+                T[1] = 255;
+                T[2] = (BYTE)(128.f + 60.f * appSin(2.f * PI * (FLOAT)X / Size));
+                T[3] = (BYTE)(128.f + 60.f * appCos(2.f * PI * (FLOAT)(X + Y) / Size));
+            }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        return Mip.Num() >= (INT)Texels.size()
+                       && GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Texels.data(), (INT)Texels.size(),
+                                                              Size, Size)
+                   ? Texture : nullptr;
+    }
+
     // A cube map whose six faces are the room's checker.
     UCubemap* MakeCubemap(UObject* Outer, UTexture* Face)
     {
@@ -105,9 +149,8 @@ namespace
 
     // The gallery's materials, made in this order (a later one may name an
     // earlier one), over the room's checker and stripes and the gallery's
-    // own textures and cube map. A mesh draws from display lists, which
-    // take no constant material but as a combiner's mask: the constant
-    // colours are the masks of two combiners.
+    // own textures and cube map. The constant colours skin boxes of their
+    // own and are the masks of two combiners.
     const FGalleryMaterial GalleryMaterials[] = {
         // Texture modifiers.
         { &UTexScaler::StaticClass, "GalleryScaled",
@@ -134,7 +177,7 @@ namespace
           "CombineOperation=5|Material1=Texture'testleve2.RoomStripes'|Material2=Texture'testleve2.RoomChecker'|"
           "Mask=FadeColor'testleve2.GalleryFading'" },
         { &UColorModifier::StaticClass, "GalleryTinted",
-          "Material=Texture'testleve2.RoomChecker'|Color=(R=64,G=255,B=64,A=255)|RenderTwoSided=True" },
+          "Material=Texture'testleve2.RoomChecker'|Color=(R=64,G=255,B=64,A=255)|RenderTwoSided=True|AlphaBlend=True" },
         { &UOpacityModifier::StaticClass, "GalleryCutOut",
           "Material=Texture'testleve2.RoomChecker'|Opacity=Texture'testleve2.RoomStripes'" },
         { &UMaterialSwitch::StaticClass, "GallerySwitched",
@@ -156,25 +199,45 @@ namespace
           "SelfIlluminationMask=Texture'testleve2.RoomChecker'|OutputBlending=0" },
         { &UShader::StaticClass, "GalleryLamp", "SelfIllumination=Texture'testleve2.GalleryBlocks'|TwoSided=True" },
         // Materials of the level's extra passes, which outside them draw
-        // their base: a white glow (a tinted one makes a colour modifier of
-        // its own, which its package cannot save), a refraction.
+        // their base: a glow tinted orange (through a colour modifier of its
+        // own, made again when the map loads), one glowing through the
+        // frame buffer's alpha mask, a refraction (over an additive blend
+        // with the screen effects: a translucent surface, which the
+        // refraction pass draws again; on the GPU stand-in that pass costs
+        // a frame several times the console's, so the start map's other
+        // runs go without it).
         { &UGlowMaterial::StaticClass, "GalleryGlow",
           "BaseMaterial=Texture'testleve2.RoomStripes'|GlowMaterial=Texture'testleve2.RoomChecker'|"
-          "GlowColor=(R=255,G=255,B=255,A=255)" },
+          "GlowColor=(R=255,G=160,B=40,A=255)" },
+        { &UGlowMaterial::StaticClass, "GalleryAlphaGlow",
+          "BaseMaterial=Texture'testleve2.RoomChecker'|AlphaGlow=True|Unlit=True|GlowColor=(R=255,G=255,B=255,A=255)" },
         { &URefractMaterial::StaticClass, "GalleryRefract",
           "BaseMaterial=Texture'testleve2.RoomChecker'|RefractMaterial=Texture'testleve2.RoomStripes'" },
+        // The stripes over the checker where the stripes' alpha is low.
+        { &UCombiner::StaticClass, "GalleryInverted",
+          "CombineOperation=5|Material1=Texture'testleve2.RoomChecker'|Material2=Texture'testleve2.RoomStripes'|"
+          "Mask=Texture'testleve2.RoomStripes'|InvertMask=True" },
         // A texture script would draw at run time: the console cannot draw
         // into a texture, so it is marked invalid on its first use and its
         // box draws without it.
         { &UScriptedTexture::StaticClass, "GalleryScripted", "USize=32|VSize=32|UClamp=32|VClamp=32" },
+        // Two more texture modifiers: the stripes swinging about their
+        // middle to and fro, and the checker stretching along u while it
+        // jumps along v now and then.
+        { &UTexRotator::StaticClass, "GallerySwinging",
+          "Material=Texture'testleve2.RoomStripes'|TexRotationType=2|OscillationRate=(Yaw=40000)|"
+          "OscillationAmplitude=(Yaw=6000)|UOffset=8.0|VOffset=8.0" },
+        { &UTexOscillator::StaticClass, "GalleryStretching",
+          "Material=Texture'testleve2.RoomChecker'|UOscillationType=1|VOscillationType=3|UOscillationRate=1.0|"
+          "VOscillationRate=2.0|UOscillationAmplitude=0.3|VOscillationAmplitude=0.25" },
     };
 
-    // The pieces: boxes in three rows 150 apart, eight to a row 170 apart,
+    // The pieces: boxes in three rows 150 apart, eleven to a row 120 apart,
     // 900 units west of the gallery view's start; the boxes' skins in the
     // table's order, then the textures and the cube map of their own.
     const FLOAT GalleryX = -1500.0f, GalleryRowZ[3] = { 430.0f, 280.0f, 130.0f };
-    const FLOAT GalleryColumnY = -595.0f, GalleryColumnStep = 170.0f;
-    const INT GalleryColumns = 8;
+    const FLOAT GalleryColumnY = -600.0f, GalleryColumnStep = 120.0f;
+    const INT GalleryColumns = 11;
     // A box of the crate's mesh turned an eighth, so that two of its sides
     // show, that nothing meets, not even the physics kit.
     // It takes the dynamic lights that reach it.
@@ -198,6 +261,31 @@ namespace
     // The sprites below them, one of each style but the default, eight times the stripes' size.
     const BYTE GallerySpriteStyles[] = { 1, 2, 3, 4, 5, 6 };
     const FLOAT GallerySpriteZ = 40.0f;
+    // Sprites drawn straight with the gallery's materials, nearer and in a
+    // row of their own: a sprite's material is set immediately, not
+    // recorded, and sized by the material.
+    const char* const GalleryMaterialSprites[] = {
+        "Combiner'testleve2.GalleryAdded'", "ColorModifier'testleve2.GalleryTinted'",
+        "GlowMaterial'testleve2.GalleryGlow'", "RefractMaterial'testleve2.GalleryRefract'",
+        "Shader'testleve2.GalleryGlass'", "Shader'testleve2.GalleryGlowing'", "Combiner'testleve2.GalleryInverted'",
+        "TexEnvMap'testleve2.GalleryCameraEnv'",
+    };
+    const FLOAT GalleryMaterialSpriteX = -1300.0f, GalleryMaterialSpriteZ = 75.0f;
+    const char* const GalleryPoolProperties =
+        "DrawType=12|FluidGridSpacing=20.0|FluidXSize=10|FluidYSize=10|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "FluidTimeScale=1.0|FluidDamping=0.5|UpdateRate=30.0|UTiles=1.0|VTiles=1.0|"
+        "FluidColor=(R=255,G=255,B=255,A=255)|Skins=(FadeColor'testleve2.GalleryFading')|Tag=Shown|"
+        "bCollideActors=False|bBlockActors=False|bBlockPlayers=False";
+    // The effects disc's west zone: the level's ambient light, glow of the
+    // glowing pieces, the alpha glow's mask with a blue border, god rays
+    // from above the view, and a strong contrast under a warm and cold tint.
+    const char* const GalleryEffectZoneProperties =
+        "AmbientBrightness=96|AmbientSaturation=255|GlowIntensity=0.8|GlowAddPass=True|AlphaGlow=True|"
+        "AlphaGlowIntensity=0.6|AlphaGlowBorderIntensity=0.5|"
+        "AlphaGlowBorderColor=(R=60,G=90,B=255,A=255)|GodsRay=True|GodsRayIntensity=1.0|"
+        "GodsRayDirection=(X=-0.5,Y=-0.2,Z=0.8)|bScreenContrast=True|ScreenContrastIntensity=0.7|"
+        "ScreenContrastOffset=0.2|bScreenColor=True|ScreenColorUp=(R=170,G=140,B=110,A=255)|"
+        "ScreenColorDown=(R=110,G=140,B=170,A=255)";
 }
 
 // GalleryShadow: a shadow projector whose PostBeginPlay calls the by-name
@@ -262,6 +350,242 @@ void MakeGalleryDancerClass()
     A.Return().Nothing();
     A.Into(Function);
     Dancer->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+}
+
+namespace
+{
+    // Properties of a script class added after its parent's, then laid out again.
+    void AddScriptProperties(UClass* Class, std::initializer_list<UProperty*> Properties)
+    {
+        UField** Tail = &Class->Children;
+        while (*Tail)
+            Tail = &(*Tail)->Next;
+        for (UProperty* Property : Properties)
+        {
+            *Tail = Property;
+            Tail = &Property->Next;
+        }
+        *Tail = nullptr;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+    }
+
+    template<class T> T* ScriptProperty(UClass* Class, const char* Name)
+    {
+        return ContentScript::NewField<T>(Class, Name);
+    }
+
+    UStructProperty* StructProperty(UClass* Class, const char* Name, UStruct* Struct)
+    {
+        UStructProperty* const Property = ScriptProperty<UStructProperty>(Class, Name);
+        Property->Struct = Struct;
+        return Property;
+    }
+}
+
+// GalleryEffects: an actor of no shape whose PostBeginPlay sets the first
+// viewport's timed screen effects: its texture as the screen deformation's
+// offsets in two layers, each scaled, scrolled and turning, brought in over
+// a second; a gaussian blur at once; a slight radial blur over half a
+// second; and a sharpen value, which the effects keep without drawing.
+void MakeGalleryEffectsClass()
+{
+    using namespace ContentScript;
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, GalleryEffectsClass))
+        return;
+    UClass* const Actor = AActor::StaticClass();
+    const auto Intensity = [&](const char* Name) {
+        return DeclareNative(Actor, Name, { { "Intensity", 'f' }, { "FadeTime", 'f' }, { "ViewportInd", 'i' } });
+    };
+    UFunction* const Sharpen = Intensity("SetSharpenEffect");
+    UFunction* const Radial = Intensity("SetRadialBlurEffect");
+    UFunction* const Gaussian = Intensity("SetGaussianBlurEffect");
+    UFunction* const Deform = Intensity("SetScreenDeformEffect");
+    UFunction* DeformTexture = FindField<UFunction>(Actor, "SetScreenDeformTexture");
+    if (!DeformTexture)
+    {
+        FFunctionBuilder F(Actor, "SetScreenDeformTexture", FunctionFlags_Native);
+        F.AddObject("RefractTexture", UObject::StaticClass(), In);
+        F.Add<UIntProperty>("NbLayer", In);
+        F.Add<UIntProperty>("ViewportInd", In);
+        DeformTexture = F.Finish();
+    }
+    const auto LayerVectors = [&](const char* Name) {
+        if (UFunction* const Declared = FindField<UFunction>(Actor, Name))
+            return Declared;
+        FFunctionBuilder F(Actor, Name, FunctionFlags_Native);
+        for (const char* Layer : { "Layer0", "Layer1", "Layer2" })
+            F.Add<UStructProperty>(Layer, In)->Struct = TNativeStruct<FVector>::Get();
+        F.Add<UIntProperty>("ViewportInd", In);
+        return F.Finish();
+    };
+    UFunction* const DeformScale = LayerVectors("SetScreenDeformScale");
+    UFunction* const DeformScroll = LayerVectors("SetScreenDeformScroll");
+    UFunction* const DeformRotation =
+        DeclareNative(Actor, "SetScreenDeformRotation", { { "LayerRotation0", 'f' }, { "LayerRotation1", 'f' },
+                                                          { "LayerRotation2", 'f' }, { "PixelDeformRotation", 'f' },
+                                                          { "ViewportInd", 'i' } });
+
+    UClass* const Effects = MakeScriptClass(Package, GalleryEffectsClass, AInfo::StaticClass());
+    UObjectProperty* const Texture = ScriptProperty<UObjectProperty>(Effects, "DeformTexture");
+    Texture->PropertyClass = UTexture::StaticClass();
+    AddScriptProperties(Effects, { Texture });
+    FFunctionBuilder F(Effects, "PostBeginPlay", 0);
+    UFunction* const Function = F.Finish();
+    FScriptAssembler A;
+    A.Final(DeformTexture).Instance(Texture).IntConst(2).IntZero().EndParms();
+    A.Final(DeformScale).VectorConst(2.f, 2.f, 0.f).VectorConst(3.f, 1.5f, 0.f).VectorConst(1.f, 1.f, 0.f).IntZero()
+        .EndParms();
+    A.Final(DeformScroll).VectorConst(0.2f, 0.f, 0.f).VectorConst(0.f, -0.3f, 0.f).VectorConst(0.1f, 0.1f, 0.f).IntZero()
+        .EndParms();
+    A.Final(DeformRotation).FloatConst(20.f).FloatConst(-30.f).FloatConst(0.f).FloatConst(45.f).IntZero().EndParms();
+    A.Final(Deform).FloatConst(0.8f).FloatConst(1.f).IntZero().EndParms();
+    A.Final(Gaussian).FloatConst(0.4f).FloatConst(0.f).IntZero().EndParms();
+    A.Final(Radial).FloatConst(0.05f).FloatConst(0.5f).IntZero().EndParms();
+    A.Final(Sharpen).FloatConst(0.8f).FloatConst(0.5f).IntZero().EndParms();
+    A.Return().Nothing();
+    A.Into(Function);
+    Effects->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Effects->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryRibbon: a ribbon trail whose PostBeginPlay lays it along the
+    // floor before the gallery through the trail's natives, east to west
+    // (right to left as the gallery view sees it): two plain sections, one
+    // eased in over four steps, a cut, then a section after the cut, one
+    // more eased in and a last plain one.
+    UClass* const Trail = ATrail::StaticClass();
+    const auto TrailNative = [&](const char* Name, UBOOL bSection, UBOOL bSteps) {
+        if (UFunction* const Declared = FindField<UFunction>(Trail, Name))
+            return Declared;
+        FFunctionBuilder D(Trail, Name, FunctionFlags_Native);
+        if (bSection)
+            for (const char* Edge : { "V0", "V1" })
+                D.Add<UStructProperty>(Edge, In)->Struct = TNativeStruct<FVector>::Get();
+        if (bSteps)
+            D.Add<UIntProperty>("Steps", In);
+        return D.Finish();
+    };
+    UFunction* const Init = TrailNative("Init", 0, 0);
+    UFunction* const AddSection = TrailNative("AddSection", 1, 0);
+    UFunction* const AddSmoothSection = TrailNative("AddSmoothSection", 1, 1);
+    UFunction* const AddCut = TrailNative("AddCut", 0, 0);
+    UClass* const Ribbon = MakeScriptClass(Package, GalleryRibbonClass, Trail);
+    FFunctionBuilder R(Ribbon, "PostBeginPlay", 0);
+    UFunction* const Lay = R.Finish();
+    FScriptAssembler B;
+    const FLOAT X = -950.f;
+    const auto Section = [&](UFunction* Native, FLOAT Y, FLOAT Z) -> FScriptAssembler& {
+        return B.Final(Native).VectorConst(X, Y, Z + 8.f).VectorConst(X, Y, Z - 8.f);
+    };
+    B.Final(Init).EndParms();
+    Section(AddSection, 320.f, 12.f).EndParms();
+    Section(AddSection, 250.f, 20.f).EndParms();
+    Section(AddSmoothSection, 130.f, 10.f).IntConst(4).EndParms();
+    B.Final(AddCut).EndParms();
+    Section(AddSection, 10.f, 16.f).EndParms();
+    Section(AddSmoothSection, -150.f, 24.f).IntConst(4).EndParms();
+    Section(AddSection, -320.f, 12.f).EndParms();
+    B.Return().Nothing();
+    B.Into(Lay);
+    Ribbon->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Ribbon->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryPool: a fluid surface whose PostBeginPlay strikes it once
+    // near its middle, a ring of ripples spreading from there.
+    UClass* const Fluid = AFluidSurfaceInfo::StaticClass();
+    UFunction* Pling = FindField<UFunction>(Fluid, "Pling");
+    if (!Pling)
+    {
+        FFunctionBuilder D(Fluid, "Pling", FunctionFlags_Native);
+        D.Add<UStructProperty>("Position", In)->Struct = TNativeStruct<FVector>::Get();
+        D.Add<UFloatProperty>("Strength", In);
+        D.Add<UFloatProperty>("Radius", Optional);
+        Pling = D.Finish();
+    }
+    UClass* const Pool = MakeScriptClass(Package, GalleryPoolClass, Fluid);
+    FFunctionBuilder P(Pool, "PostBeginPlay", 0);
+    UFunction* const Strike = P.Finish();
+    FScriptAssembler S;
+    S.Final(Pling).VectorConst(-1140.f, -330.f, 4.f).FloatConst(-600.f).FloatConst(50.f).EndParms();
+    S.Return().Nothing();
+    S.Into(Strike);
+    Pool->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Pool->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryConductor: an actor of no shape holding four of the fountain's
+    // emitters and two materials of the console's own kinds, whose
+    // PostBeginPlay sizes the emitters by the materials' sizes (16 texels
+    // each way): the puffs and the riders hold that many, that many
+    // checker puffs go at once; then it triggers the puffs and starts the
+    // halo afresh.
+    UClass* const Particles = UParticleEmitter::StaticClass();
+    UFunction* const SetMax = DeclareNative(Particles, "SetMaxParticles", { { "Max", 'i' } });
+    UFunction* const SpawnNow = DeclareNative(Particles, "SpawnParticle", { { "Amount", 'i' } });
+    UFunction* const Trigger = DeclareNative(Particles, "Trigger", {});
+    UFunction* const Restart = DeclareNative(Particles, "Reset", {});
+    UClass* const Conductor = MakeScriptClass(Package, GalleryConductorClass, AInfo::StaticClass());
+    UFunction* const USize = DeclareNative(UMaterial::StaticClass(), "MaterialUSize", { { "ReturnValue", 'i' } });
+    UFunction* const VSize = DeclareNative(UMaterial::StaticClass(), "MaterialVSize", { { "ReturnValue", 'i' } });
+    UObjectProperty* Held[6] = {};
+    const char* const HeldNames[6] = { "Puffs", "Landings", "Riders", "Halo", "Standard", "Coords" };
+    for (INT i = 0; i < 6; i++)
+    {
+        Held[i] = ScriptProperty<UObjectProperty>(Conductor, HeldNames[i]);
+        Held[i]->PropertyClass = i < 4 ? Particles : UMaterial::StaticClass();
+    }
+    AddScriptProperties(Conductor, { Held[0], Held[1], Held[2], Held[3], Held[4], Held[5] });
+    FFunctionBuilder C(Conductor, "PostBeginPlay", 0);
+    UFunction* const Conduct = C.Finish();
+    FScriptAssembler K;
+    // Material.MaterialUSize() or MaterialVSize(), an int argument.
+    const auto SizeOf = [&](UObjectProperty* Material, UFunction* Size, const char* End) -> FScriptAssembler& {
+        return K.Context().Instance(Material).ContextMember(End, sizeof(INT)).Final(Size).EndParms().Label(End);
+    };
+    K.Context().Instance(Held[0]).ContextMember("PuffsMax", 0).Final(SetMax);
+    SizeOf(Held[4], VSize, "StandardV").EndParms().Label("PuffsMax");
+    K.Context().Instance(Held[2]).ContextMember("Riders", 0).Final(SetMax);
+    SizeOf(Held[4], USize, "StandardU").EndParms().Label("Riders");
+    K.Context().Instance(Held[1]).ContextMember("Landings", 0).Final(SpawnNow);
+    SizeOf(Held[5], VSize, "CoordsV").EndParms().Label("Landings");
+    K.Context().Instance(Held[3]).ContextMember("HaloMax", 0).Final(SetMax);
+    SizeOf(Held[5], USize, "CoordsU").EndParms().Label("HaloMax");
+    K.Context().Instance(Held[0]).ContextMember("Puffs", 0).Final(Trigger).EndParms().Label("Puffs");
+    K.Context().Instance(Held[3]).ContextMember("Halo", 0).Final(Restart).EndParms().Label("Halo");
+    K.Return().Nothing();
+    K.Into(Conduct);
+    Conductor->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Conductor->ClassFlags &= ~ClassFlags_Transient;
+
+    // GalleryFadedBox: a box whose PostBeginPlay sets the alpha of its
+    // skin's colour modifier to 96, so that it and everything else drawn
+    // in that tint shows what is behind it.
+    UFunction* const SkinAlpha = DeclareNative(Actor, "SetSkinAlpha", { { "Alpha", 'y' } });
+    UClass* const Faded = MakeScriptClass(Package, GalleryFadedBoxClass, AStaticMeshActor::StaticClass());
+    FFunctionBuilder FB(Faded, "PostBeginPlay", 0);
+    UFunction* const Fade = FB.Finish();
+    FScriptAssembler FA;
+    FA.Final(SkinAlpha).ByteConst(96).EndParms();
+    FA.Return().Nothing();
+    FA.Into(Fade);
+    Faded->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Faded->ClassFlags &= ~ClassFlags_Transient;
+
+    // The zone info: the values the renderer reads of a zone's glow and god rays.
+    UClass* const Zone = MakeScriptClass(Package, GalleryEffectZoneClass, AZoneInfo::StaticClass());
+    UStruct* const Color = TNativeStruct<FColor>::Get();
+    AddScriptProperties(Zone, {
+        ScriptProperty<UFloatProperty>(Zone, "GlowIntensity"), ScriptProperty<UBoolProperty>(Zone, "GlowAddPass"),
+        ScriptProperty<UBoolProperty>(Zone, "AlphaGlow"), ScriptProperty<UFloatProperty>(Zone, "AlphaGlowIntensity"),
+        ScriptProperty<UFloatProperty>(Zone, "AlphaGlowBorderIntensity"),
+        StructProperty(Zone, "AlphaGlowBorderColor", Color), ScriptProperty<UBoolProperty>(Zone, "GodsRay"),
+        ScriptProperty<UFloatProperty>(Zone, "GodsRayIntensity"),
+        StructProperty(Zone, "GodsRayDirection", TNativeStruct<FVector>::Get()),
+        ScriptProperty<UBoolProperty>(Zone, "bScreenContrast"), ScriptProperty<UFloatProperty>(Zone, "ScreenContrastIntensity"),
+        ScriptProperty<UFloatProperty>(Zone, "ScreenContrastOffset"), ScriptProperty<UBoolProperty>(Zone, "bScreenColor"),
+        StructProperty(Zone, "ScreenColorUp", Color), StructProperty(Zone, "ScreenColorDown", Color),
+    });
 }
 
 namespace
@@ -363,6 +687,27 @@ namespace
         "UseHighFrequencyScale=True|HFScaleFactors=((NoiseScale=(X=2.0,Y=2.0,Z=2.0),KeyPosition=0.5),"
         "(NoiseScale=(X=0.5,Y=0.5,Z=0.5),KeyPosition=1.0))|Texture=Texture'testleve2.RoomChecker'";
 
+    // Beside the crackle, dim sparks that ride the puffs: each starts where
+    // a puff is, in the fountain's frame turned a quarter about Z, flies
+    // out along it and plays the stripes' four quarters twice over its
+    // life, blending from frame to frame at half brightness; the fountain
+    // has been going a while when the level starts.
+    const char* const FountainRiderProperties =
+        "MaxParticles=8|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|LifetimeRange=(Min=1.5,Max=1.5)|"
+        "AddLocationFromOtherEmitter=0|UseRotationFrom=1|RotationOffset=(Yaw=16384)|"
+        "StartVelocityRange=(X=(Min=40.0,Max=60.0))|ColorMultiplierRange=(X=(Min=0.5,Max=0.5),Y=(Min=0.5,Max=0.5),"
+        "Z=(Min=0.5,Max=0.5))|WarmupTicksPerSecond=10.0|RelativeWarmupTime=1.0|AnimationUSubdivisions=2|"
+        "AnimationVSubdivisions=2|BlendBetweenAnimationFrame=True|AnimationRepeat=2.0|TextureUSubdivisions=2|"
+        "TextureVSubdivisions=2|UseRandomSubdivision=True|"
+        "StartSizeRange=(X=(Min=14.0,Max=14.0),Y=(Min=14.0,Max=14.0),Z=(Min=14.0,Max=14.0))|"
+        "Texture=Texture'testleve2.RoomStripes'";
+    // And a halo that stays on the dancer's head, wherever its sway takes it.
+    const char* const DancerHaloProperties =
+        "MaxParticles=1|InitialParticlesPerSecond=10.0|ParticlesPerSecond=1.0|LifetimeRange=(Min=100.0,Max=100.0)|"
+        "UseSkeletalLocationAs=2|BoneAttach=Head|"
+        "StartSizeRange=(X=(Min=12.0,Max=12.0),Y=(Min=12.0,Max=12.0),Z=(Min=12.0,Max=12.0))|"
+        "Texture=Texture'testleve2.RoomChecker'";
+
     // A particle emitter of Class and these properties added to Emitter's list.
     UBOOL AddEmitter(AEmitter* Emitter, UClass* Class, const char* Properties)
     {
@@ -380,13 +725,19 @@ void SetContentGalleryView(UBOOL bGalleryView)
     GGalleryView = bGalleryView;
 }
 
+void SetContentGalleryEffects(UBOOL bEffects)
+{
+    GGalleryEffects = bEffects;
+}
+
 UBOOL AddGallery(UPackage* Package, ULevel* Level)
 {
     UTexture* const Checker = FindObject<UTexture>(Package, "RoomChecker");
     UTexture* const Blocks = MakeCompressedTexture(Package);
     UTexture* const Bands = MakeIntensityTexture(Package);
+    UTexture* const Waves = MakeWaveTexture(Package);
     UCubemap* const Cube = Checker ? MakeCubemap(Package, Checker) : nullptr;
-    if (!Checker || !Blocks || !Bands || !Cube)
+    if (!Checker || !Blocks || !Bands || !Waves || !Cube)
         return 0;
     std::vector<UMaterial*> Skins;
     for (const FGalleryMaterial& Row : GalleryMaterials)
@@ -397,17 +748,20 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
             GWarn->Logf("Map testleve2: no gallery material %s", Row.Name);
             return 0;
         }
+        if (GGalleryEffects && appStricmp(Row.Name, "GalleryRefract") == 0
+            && !SetContentProperties(Material, "BaseMaterial=FinalBlend'testleve2.GalleryAdditive'"))
+            return 0;
         // The matrix shears the stripes: v runs half a texture along u.
         if (UTexMatrix* const Matrix = Cast<UTexMatrix>(Material))
         {
             Matrix->Matrix = FMatrix::Identity;
             Matrix->Matrix.M[1][0] = 0.5f;
         }
-        if (!Material->UObject::IsA(UConstantMaterial::StaticClass()))
-            Skins.push_back(Material);
+        Skins.push_back(Material);
     }
     Skins.push_back(Blocks);
     Skins.push_back(Bands);
+    Skins.push_back(Waves);
     Skins.push_back(Cube);
     check((INT)Skins.size() <= GalleryColumns * ARRAY_COUNT(GalleryRowZ));
     for (size_t i = 0; i < Skins.size(); i++)
@@ -416,7 +770,9 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
                          GalleryRowZ[i / GalleryColumns]);
         const FString Properties = FString::Printf("%s|Tag=Shown|Skins=(%s'testleve2.%s')", GalleryBoxProperties,
                                                    Skins[i]->GetClass()->GetName(), Skins[i]->GetName());
-        if (!PlaceContentActor(Level, "StaticMeshActor", At, *Properties))
+        // The green tint's box fades itself (GalleryFadedBox).
+        const UBOOL bFaded = appStricmp(Skins[i]->GetName(), "GalleryTinted") == 0;
+        if (!PlaceContentActor(Level, bFaded ? GalleryFadedBoxClass : "StaticMeshActor", At, *Properties))
             return 0;
     }
     for (INT i = 0; i < ARRAY_COUNT(GallerySpriteStyles); i++)
@@ -429,6 +785,22 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         if (!PlaceContentActor(Level, "Decoration", At, *Properties))
             return 0;
     }
+    for (INT i = 0; i < ARRAY_COUNT(GalleryMaterialSprites); i++)
+    {
+        const FVector At(GalleryMaterialSpriteX, -490.0f + 140.0f * (FLOAT)i, GalleryMaterialSpriteZ);
+        const FString Properties = FString::Printf("DrawType=1|Texture=%s|DrawScale=4.0|Tag=Shown|bHidden=False|"
+                                                   "bCollideActors=False|bBlockActors=False|bBlockPlayers=False",
+                                                   GalleryMaterialSprites[i]);
+        if (!PlaceContentActor(Level, "Decoration", At, *Properties))
+            return 0;
+    }
+    // The ribbon, of the green tinted checker (two-sided), fading over a
+    // minute.
+    if (!PlaceContentActor(Level, GalleryRibbonClass, FVector(-950.0f, 0.0f, 16.0f),
+                           "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=60.0|"
+                           "CurrentColor=(R=255,G=255,B=255,A=255)|TrailMaterial=ColorModifier'testleve2.GalleryTinted'|"
+                           "Tag=Shown"))
+        return 0;
     for (INT i = 0; i < ARRAY_COUNT(GalleryLights); i++)
         if (!PlaceContentActor(Level, "Light", GalleryLightPlaces[i], GalleryLights[i]))
             return 0;
@@ -452,8 +824,49 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
                                                                 "DrawType=10|AutoDestroy=False|Tag=Shown"));
     if (!Fountain || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), FountainProperties)
         || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), FountainSparkProperties)
-        || !AddEmitter(Fountain, UBeamEmitter::StaticClass(), FountainBeamProperties))
+        || !AddEmitter(Fountain, UBeamEmitter::StaticClass(), FountainBeamProperties)
+        || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), FountainRiderProperties)
+        || !AddEmitter(Fountain, USpriteEmitter::StaticClass(), DancerHaloProperties))
         return 0;
+    Fountain->Emitters(Fountain->Emitters.Num() - 1)->SkeletalMeshActor = Dancer;
+    AActor* const Conductor = PlaceContentActor(Level, GalleryConductorClass, FVector(-1250.0f, 420.0f, 200.0f), "");
+    if (!Conductor)
+        return 0;
+    // The console's standard material over the checker and a texture's
+    // coordinates over the stripes: drawn by nothing, asked only their sizes.
+    UMaterial* const Standard = MakeMaterial(Package, URevStdMat::StaticClass(), "GalleryStandard",
+                                             "DiffuseTexture=Texture'testleve2.RoomChecker'");
+    UMaterial* const Coords = MakeMaterial(Package, UTexCoordMaterial::StaticClass(), "GalleryCoords",
+                                           "Texture=Texture'testleve2.RoomStripes'");
+    if (!Standard || !Coords)
+        return 0;
+    const char* const Held[] = { "Puffs", "Landings", "Riders", "Halo", "Standard", "Coords" };
+    UObject* const HeldObjects[] = { Fountain->Emitters(0), Fountain->Emitters(1), Fountain->Emitters(3),
+                                     Fountain->Emitters(4), Standard, Coords };
+    for (INT i = 0; i < ARRAY_COUNT(Held); i++)
+    {
+        UObjectProperty* const Property = FindField<UObjectProperty>(Conductor->GetClass(), Held[i]);
+        if (!Property)
+            return 0;
+        *(UObject**)((BYTE*)Conductor + Property->Offset) = HeldObjects[i];
+    }
+    // A pool on the floor at the right, its colour fading from green to
+    // blue (a flat colour the pool's lists record), rippling from where its
+    // script strikes it.
+    if (!PlaceContentActor(Level, GalleryPoolClass, FVector(-1140.0f, -330.0f, 4.0f), GalleryPoolProperties))
+        return 0;
+    if (GGalleryEffects)
+    {
+        // The west half's zone info glows and shines god rays from high in
+        // the south; the effects actor bends and blurs the whole view.
+        AActor* const Zone = PlaceContentActor(Level, GalleryEffectZoneClass, FVector(-1024.0f, 0.0f, 900.0f),
+                                               GalleryEffectZoneProperties);
+        if (!Zone || !PlaceContentActor(Level, GalleryEffectsClass, FVector(-700.0f, 0.0f, 200.0f),
+                                        "DeformTexture=Texture'testleve2.GalleryWaves'"))
+            return 0;
+        if (Level->Model && Level->Model->NumZones > 1)
+            Level->Model->Zones[1].ZoneActor = (AZoneInfo*)Zone;
+    }
     if (GGalleryView)
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APlayerStart* const Start = Cast<APlayerStart>(Level->Actors(i)))

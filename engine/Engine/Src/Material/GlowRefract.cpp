@@ -55,7 +55,27 @@ void UGlowMaterial::PostLoad()
     Super::PostLoad();
 }
 
-void UGlowMaterial::Serialize(FArchive& Ar) { SerializeWithoutPassMaterial(this, Ar); }
+// The tint modifier lives in the transient package and is rebuilt from the
+// tint whenever the material loads: a save that stored it would reference
+// an object no package can hold, so it is left out and put back after.
+void UGlowMaterial::Serialize(FArchive& Ar)
+{
+    if (!Ar.IsSaving())
+    {
+        SerializeWithoutPassMaterial(this, Ar);
+        return;
+    }
+    UColorModifier* const Tint = IntColModifier;
+    UMaterial* const GlowDraws = IntGlowMaterial;
+    IntColModifier = nullptr;
+    if (GlowDraws == Tint)
+        IntGlowMaterial = nullptr;
+    Material = nullptr;
+    Super::Serialize(Ar);
+    IntColModifier = Tint;
+    IntGlowMaterial = GlowDraws;
+    UpdateInternal();
+}
 
 void UGlowMaterial::PostEditChange()
 {
