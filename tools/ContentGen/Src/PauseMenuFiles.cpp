@@ -3,7 +3,10 @@
 
     The pause page "Pause_Main_00" (the remote's pause button shows it)
     leads to the in-game options "Options", to the level's statistics
-    "Pause_Statistics_Statistics" and to the quit confirmation
+    "Pause_Statistics_Statistics" (which leads on to the objectives
+    "Pause_Statistics_Objectives" and to the mastering level
+    "Pause_Statistics_Mastering"), to the sword's skills
+    "Pause_Skills_SwordAttack" and to the quit confirmation
     "Pause_Quit_00". The options lead to the sound page "Sound", whose
     volume button shows the gauge that the pointer then drags (frame f of
     its 41 stands for the volume f / 40), and to the fire button page
@@ -62,7 +65,74 @@ namespace
             Elements.push_back(PlainText(Line.Value, u"", 360, Top, 500));
             Top += 50;
         }
+        Elements.push_back(PauseButton("B_Objectives", PAUSE_ObjectivesX, PAUSE_StatButtonsY, "Pause_Statistics_Objectives",
+                                       u"OBJECTIVES"));
+        Elements.push_back(PauseButton("B_Mastering", PAUSE_MasteringX, PAUSE_StatButtonsY, "Pause_Statistics_Mastering",
+                                       u"MASTERY"));
         return Area(0, "Pause_Statistics_Statistics", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    // A button back to the page under this one. A page with nothing to
+    // select would pass the back key on to the page under it, which would
+    // go back as well.
+    WElement BackButton()
+    {
+        WElement Result = PauseButton("B_Back", PAUSE_ButtonX, PAUSE_StatButtonsY, nullptr, u"BACK");
+        std::array<std::vector<WAction>, 12> Events;
+        Events[7] = { Pop() };      // pointer release
+        Result.handlers.push_back(Events);
+        return Result;
+    }
+
+    // The level's objectives: the main one and two secondary ones, each
+    // under its label, as the level's script names them (empty when it
+    // names none).
+    WArea ObjectivesPage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Statistics_Objectives", u"OBJECTIVES");
+        Elements.push_back(PlainText("Txt_PO", u"MAIN OBJECTIVE", 150, 150, 500));
+        Elements.push_back(PlainText("Txt_PO_Description", u"", 160, 175, 510));
+        Elements.push_back(PlainText("Txt_SO", u"SECONDARY OBJECTIVES", 150, 225, 500));
+        Elements.push_back(PlainText("Txt_SO_Description01", u"", 160, 250, 510));
+        Elements.push_back(PlainText("Txt_SO_Description02", u"", 160, 280, 510));
+        Elements.push_back(BackButton());
+        return Area(0, "Pause_Statistics_Objectives", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    // The mastering level: its bar under the mask "Cache", whose left edge
+    // the page's handler moves right a tenth of the bar per level, and the
+    // level's name.
+    WArea MasteringPage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Statistics_Mastering", u"MASTERY");
+        Elements.push_back(PlainText("Txt_Level", u"LEVEL OF RESPECT", 150, 160, 500));
+        Elements.push_back(HudInstance("Ainst_MasteringLevel", "MasteringBar", PAUSE_BarX, PAUSE_BarY));
+        Elements.push_back(PlainText("Txt_MasteringLevel", u"", 150, PAUSE_BarY + PAUSE_BarH + 20, 500));
+        Elements.push_back(BackButton());
+        return Area(0, "Pause_Statistics_Mastering", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    WArea MasteringBar()
+    {
+        WElement Bar = SingleElement(6, "Bar", 0, 0, PAUSE_BarW, PAUSE_BarH);
+        Bar.material = "HUDFRAME";
+        Bar.singleState.color = ColorWord(MenuButtonColor);
+        WElement Cache = SingleElement(6, "Cache", 0, 0, PAUSE_BarW, PAUSE_BarH);
+        Cache.material = "HUDFRAME";
+        Cache.singleState.color = ColorWord(GaugeTrackColor);
+        return Area(1, "MasteringBar", { Bar, Cache }, { 0, PAUSE_BarW, 0, PAUSE_BarH });
+    }
+
+    // The sword's skills: the two special moves and the attack's upgrade,
+    // each open only once the player has earned it.
+    WArea SwordAttackPage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Skills_SwordAttack", u"SWORD SKILLS");
+        Elements.push_back(PauseButton("Binst_SpecialMove_1", 140, 160, nullptr, u"SPECIAL I"));
+        Elements.push_back(PauseButton("Binst_SpecialMove_2", 340, 160, nullptr, u"SPECIAL II"));
+        Elements.push_back(PauseButton("Binst_Upgrade_1", PAUSE_ButtonX, 230, nullptr, u"UPGRADE"));
+        Elements.push_back(PlainText("Txt_Hint", u"Practice opens the skills", 150, 310, 500));
+        return Area(0, "Pause_Skills_SwordAttack", std::move(Elements), { 0, 100, 0, 100 });
     }
 
     // The gauge: its track, and the bar whose frame f draws f steps of it.
@@ -140,6 +210,7 @@ std::vector<WArea> PauseMenuAreas()
     Main.push_back(PauseButton("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "Pause_Quit_00", u"QUIT"));
     Main.push_back(PauseButton("B_Statistics", PAUSE_ButtonX, PAUSE_StatisticsY, "Pause_Statistics_Statistics",
                                u"STATISTICS"));
+    Main.push_back(PauseButton("B_Skills", PAUSE_ButtonX, PAUSE_SkillsY, "Pause_Skills_SwordAttack", u"SKILLS"));
 
     std::vector<WElement> Quit = PausePage("Pause_Quit_00", u"QUIT TO THE MENU?");
     Quit.push_back(PlainText("Txt_Warning", u"The level's progress is lost.", 150, 180, 500));
@@ -163,12 +234,17 @@ std::vector<WArea> PauseMenuAreas()
              Area(0, "Options", std::move(Options), { 0, 100, 0, 100 }),
              SoundPage(),
              FirePage(),
-             StatisticsPage() };
+             StatisticsPage(),
+             MasteringBar(),
+             ObjectivesPage(),
+             MasteringPage(),
+             SwordAttackPage() };
 }
 
 std::string PauseMenuPageList()
 {
-    return "PAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n";
+    return "PAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n"
+           "PAGE=Pause_Statistics_Objectives\r\nPAGE=Pause_Statistics_Mastering\r\nPAGE=Pause_Skills_SwordAttack\r\n";
 }
 
 // The volume button shows the gauge as the page's screen animation (the
@@ -181,5 +257,8 @@ std::string PauseMenuIniSections()
            "BUTTON=Binst_GlobalVolume,none,VolumeGauge,none,SoundVolumeEventHandler,-1\r\n\r\n"
            "[PAGE_Pause_Options_FireSystem]\r\nHANDLER=IGOptionsFireSystemPageHandler\r\nHANDLER=BackPageHandler\r\n"
            "EVENT=Binst_On,IGSwitchSelectedEventHandler\r\nEVENT=Binst_Off,IGSwitchSelectedEventHandler\r\n\r\n"
-           "[PAGE_Pause_Statistics_Statistics]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n";
+           "[PAGE_Pause_Statistics_Statistics]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Pause_Statistics_Objectives]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Pause_Statistics_Mastering]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Pause_Skills_SwordAttack]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n";
 }
