@@ -74,6 +74,7 @@ std::vector<WArea> ProfilePageAreas()
     List.widget = 10;
     List.listLinks = { true, true, true };
     List.listBoxLinks[0].area = "ProfileItem";
+    List.listBoxLinks[0].duplicated = true;     // each profile its own copy of the look
     List.listBoxLinks[1].area = "ProfileListUp";
     List.listBoxLinks[2].area = "ProfileListDown";
     List.listSlots = PROFILE_Slots;
