@@ -24,6 +24,7 @@ namespace menu_widgets_road
     {
         int Status = -1;
         std::string Output;
+        std::string Trace;      // the platform's calls, one "trace: " line each
     };
 
     // What Command prints on its standard output.
@@ -83,12 +84,20 @@ namespace menu_widgets_road
                                         ASHGROVE_PROGRAM "' MenuOut -novideo QUITAFTER=" +
                                         std::to_string(ScriptEnd(Script) + After) + " 2>&1";
             FRoadRun Run;
-            Run.Output = Captured(Command + "; echo \"status $?\"");
-            const size_t At = Run.Output.rfind("status ");
+            std::string Output = Captured("ASHGROVE_TRACE=1 " + Command + "; echo \"status $?\"");
+            const size_t At = Output.rfind("status ");
             if (At != std::string::npos)
             {
-                Run.Status = std::atoi(Run.Output.c_str() + At + 7);
-                Run.Output.erase(At);
+                Run.Status = std::atoi(Output.c_str() + At + 7);
+                Output.erase(At);
+            }
+            // The platform's traced calls apart from the log.
+            size_t Start = 0;
+            while (Start < Output.size())
+            {
+                const size_t End = std::min(Output.find('\n', Start), Output.size() - 1) + 1;
+                (Output.compare(Start, 7, "trace: ") == 0 ? Run.Trace : Run.Output) += Output.substr(Start, End - Start);
+                Start = End;
             }
             return Run;
         }
@@ -142,21 +151,34 @@ namespace menu_widgets_road
         EXPECT_EQ(Run.Output.find("Critical:"), std::string::npos) << Run.Output;
     }
 
-    // The pause menu's statistics lead to the level's objectives and its
-    // mastering level, and the pause page to the sword's skills, each page
-    // drawn with its texts; a second run on the same flash memory clicks
-    // the profile listed on the profile page, between its step buttons.
-    TEST_F(MenuWidgetsRoadTest, ThePauseMenusStatisticPagesAndTheProfileListAreOnTheFrontEndsRoad)
+    // The pause menu's options lead to the vibrations (turned on: the
+    // remote rumbles), subtitles, sword move, target lock and aim
+    // sensitivity pages, each choice applied; its statistics lead to the
+    // level's objectives and its mastering level, and the pause page to
+    // the sword's skills, each page drawn with its texts. A second run on
+    // the same flash memory reads the sensitivity back from the profile
+    // and clicks the profile listed on the profile page, between its step
+    // buttons.
+    TEST_F(MenuWidgetsRoadTest, ThePauseMenusOptionAndStatisticPagesAndTheProfileListAreOnTheFrontEndsRoad)
     {
         const fs::path Frames = Root / "menu";
         const FRoadRun First = Play(RoadScript("--front-end-script ash"), Frames);
         EXPECT_EQ(First.Status, 0) << First.Output;
         ExpectPagesShown(First, Frames,
-                         { "Pause_Statistics_Statistics", "Pause_Statistics_Objectives", "Pause_Statistics_Mastering",
-                           "Pause_Skills_SwordAttack" });
+                         { "Pause_Options_Vibrations", "Pause_Options_Subtitles", "Pause_Options_SwordMove",
+                           "Pause_Options_LockSystem", "Pause_Options_AimSensibility", "Pause_Statistics_Statistics",
+                           "Pause_Statistics_Objectives", "Pause_Statistics_Mastering", "Pause_Skills_SwordAttack" });
+        EXPECT_NE(First.Output.find("Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1, lock 1, "
+                                    "subtitles 1\n"),
+                  std::string::npos)
+            << First.Output;
+        EXPECT_NE(First.Trace.find("trace: WPADControlMotor rumble"), std::string::npos);
         const fs::path Again = Root / "again";
         const FRoadRun Second = Play(RoadScript("--known-profile-script ash"), Again);
         EXPECT_EQ(Second.Status, 0) << Second.Output;
+        EXPECT_NE(Second.Output.find("Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1,"),
+                  std::string::npos)
+            << Second.Output;
         EXPECT_NE(Second.Output.find("Profile page: list item 0 current of 1, drawn 0 to 0\n"), std::string::npos)
             << Second.Output;
         EXPECT_TRUE(std::regex_search(Second.Output, std::regex("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: 00\n")))

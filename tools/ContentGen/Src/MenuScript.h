@@ -100,7 +100,7 @@ public:
 
     // In a level: the pause button's page, its options (the sound page's
     // volume dragged down to silence and up to half, the fire button
-    // moved to A), the level's statistics with its objectives and its
+    // moved to A, the other options' pages), the level's statistics with its objectives and its
     // mastering level, the sword's skills, and the quit confirmation
     // answered no (back to the level) and then, paused again, yes (back
     // to the front end). MINUS goes back a page.
@@ -119,6 +119,7 @@ public:
         ClickPause(PAUSE_ButtonX, PAUSE_FireY);
         Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);
         Press("MINUS");
+        OptionPages();
         Press("MINUS");
         ClickPause(PAUSE_ButtonX, PAUSE_StatisticsY);
         ClickPause(PAUSE_ObjectivesX, PAUSE_StatButtonsY);
@@ -155,6 +156,24 @@ public:
         Press("MINUS");
         ProfileList();
         return Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+    }
+
+    // On the pause menu's options page: vibrations, subtitles, the short
+    // sword move and the target lock turned on, each on its page, and the
+    // medium aim sensitivity checked; MINUS back from each.
+    FMenuScript& OptionPages()
+    {
+        for (int i = 0; i < 5; i++)
+        {
+            Click(PAUSE_OptionX + (i % 3) * PAUSE_OptionStep + PAUSE_OptionW / 2,
+                  PAUSE_OptionTop + (i / 3) * PAUSE_OptionRowStep + MENU_PauseButtonH / 2);
+            if (i < 4)
+                Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);
+            else
+                Click(PAUSE_AimX + PAUSE_CheckW / 2, PAUSE_AimTop + PAUSE_AimStep + PAUSE_CheckH / 2);
+            Press("MINUS");
+        }
+        return *this;
     }
 
     // On the profile page: the list's first profile clicked, the remote's

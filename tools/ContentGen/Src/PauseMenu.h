@@ -34,6 +34,17 @@ enum
     PAUSE_BarX = 170, PAUSE_BarY = 200, PAUSE_BarW = 300, PAUSE_BarH = 24,
 };
 
+enum
+{
+    // The options page's smaller buttons under its sound and fire buttons,
+    // three a row: vibrations, subtitles and sword move, then target lock
+    // and aim sensitivity; its panel reaches down to PAUSE_OptionsBottom.
+    PAUSE_OptionX = 130, PAUSE_OptionStep = 130, PAUSE_OptionW = 120, PAUSE_OptionTop = 300, PAUSE_OptionRowStep = 65,
+    PAUSE_OptionsBottom = 440,
+    // The aim sensitivity page's three boxes, high, medium and low, one under the other.
+    PAUSE_AimX = 250, PAUSE_AimTop = 150, PAUSE_AimStep = 60,
+};
+
 // The profile page: its list box of the stored profiles (its items of
 // PROFILE_ItemW x PROFILE_ItemH, one under the other, below the list's
 // step button up) and the panel naming the profile chosen on its right.

@@ -9,8 +9,10 @@
     "Pause_Skills_SwordAttack" and to the quit confirmation
     "Pause_Quit_00". The options lead to the sound page "Sound", whose
     volume button shows the gauge that the pointer then drags (frame f of
-    its 41 stands for the volume f / 40), and to the fire button page
-    "Pause_Options_FireSystem", two check boxes: fire on A or on B. The
+    its 41 stands for the volume f / 40), to the fire button page
+    "Pause_Options_FireSystem", two check boxes: fire on A or on B, and
+    likewise to the vibrations, subtitles, sword move and target lock
+    pages and to the aim sensitivity's three boxes. The
     back key leaves each page for the one under it. Every page stands on
     the same dark panel, its heading and the labels of its buttons drawn
     in the menu font.
@@ -185,12 +187,13 @@ namespace
         return Area(1, "VolumeZone", { Panel }, { 0, PAUSE_ZoneW, 0, PAUSE_ZoneH });
     }
 
-    // The fire button page: the first box fires on A, the second on B.
-    WArea FirePage()
+    // A page of two choices, the check boxes "Binst_On" (First) and "Binst_Off" (Second): the one checked is the option's.
+    WArea TwoChoicePage(const char* Name, const char16_t* Heading, const char16_t* First, const char16_t* Second,
+                        const char16_t* Hint)
     {
-        std::vector<WElement> Elements = PausePage("Pause_Options_FireSystem", u"FIRE BUTTON");
+        std::vector<WElement> Elements = PausePage(Name, Heading);
         const char* const Names[] = { "Binst_On", "Binst_Off" };
-        const char16_t* const Labels[] = { u"FIRE ON A", u"FIRE ON B" };
+        const char16_t* const Labels[] = { First, Second };
         for (int i = 0; i < 2; i++)
         {
             WElement Box = Button(Names[i], int16_t(PAUSE_CheckX + i * PAUSE_CheckStep), PAUSE_CheckY, "CheckFace",
@@ -198,8 +201,55 @@ namespace
             Box.widget = 4;
             Elements.push_back(std::move(Box));
         }
-        Elements.push_back(PlainText("Txt_Hint", u"The box checked is the fire button", 150, 290, 500));
-        return Area(0, "Pause_Options_FireSystem", std::move(Elements), { 0, 100, 0, 100 });
+        Elements.push_back(PlainText("Txt_Hint", Hint, 150, 290, 500));
+        return Area(0, Name, std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    // The fire button page: the first box fires on A, the second on B.
+    WArea FirePage()
+    {
+        return TwoChoicePage("Pause_Options_FireSystem", u"FIRE BUTTON", u"FIRE ON A", u"FIRE ON B",
+                             u"The box checked is the fire button");
+    }
+
+    // The aim sensitivity: three boxes, the one checked is the sensitivity.
+    WArea AimPage()
+    {
+        std::vector<WElement> Elements = PausePage("Pause_Options_AimSensibility", u"AIM SENSITIVITY");
+        const char* const Names[] = { "Binst_High", "Binst_Medium", "Binst_Low" };
+        const char16_t* const Labels[] = { u"HIGH", u"MEDIUM", u"LOW" };
+        for (int i = 0; i < 3; i++)
+        {
+            WElement Box = Button(Names[i], PAUSE_AimX, int16_t(PAUSE_AimTop + i * PAUSE_AimStep), "CheckFace", nullptr,
+                                  Labels[i]);
+            Box.widget = 4;
+            Elements.push_back(std::move(Box));
+        }
+        return Area(0, "Pause_Options_AimSensibility", std::move(Elements), { 0, 100, 0, 100 });
+    }
+
+    // The options page's buttons under sound and fire: each leads to its option's page.
+    struct FOptionButton
+    {
+        const char* Name;
+        const char* Page;
+        const char16_t* Label;
+    };
+    const FOptionButton OptionButtons[] = {
+        { "B_Vibrations", "Pause_Options_Vibrations", u"VIBRATION" },
+        { "B_Subtitles", "Pause_Options_Subtitles", u"SUBTITLES" },
+        { "B_SwordMove", "Pause_Options_SwordMove", u"SWORD" },
+        { "B_LockSystem", "Pause_Options_LockSystem", u"TARGET LOCK" },
+        { "B_AimSensibility", "Pause_Options_AimSensibility", u"AIM" },
+    };
+
+    std::vector<WArea> OptionPages()
+    {
+        return { TwoChoicePage("Pause_Options_Vibrations", u"VIBRATION", u"ON", u"OFF", u"The remote rumbles when on"),
+                 TwoChoicePage("Pause_Options_Subtitles", u"SUBTITLES", u"ON", u"OFF", u"Spoken lines written out"),
+                 TwoChoicePage("Pause_Options_SwordMove", u"SWORD MOVE", u"SHORT", u"LARGE", u"How far the remote swings"),
+                 TwoChoicePage("Pause_Options_LockSystem", u"TARGET LOCK", u"ON", u"OFF", u"Z locks on the target"),
+                 AimPage() };
     }
 }
 
@@ -218,15 +268,22 @@ std::vector<WArea> PauseMenuAreas()
     Quit.push_back(PauseButton("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, nullptr, u"NO"));
 
     std::vector<WElement> Options = PausePage("Options", u"OPTIONS");
+    for (WKeyframe& Key : Options.front().keyframes)     // the panel holds the smaller buttons too
+        Key.state.bottom = PAUSE_OptionsBottom;
     Options.push_back(PauseButton("B_Sound", PAUSE_ButtonX, PAUSE_SoundY, "Sound", u"SOUND"));
     Options.push_back(PauseButton("B_FireSystem", PAUSE_ButtonX, PAUSE_FireY, "Pause_Options_FireSystem", u"FIRE"));
+    for (size_t i = 0; i < ARRAY_COUNT(OptionButtons); i++)
+        Options.push_back(Button(OptionButtons[i].Name, int16_t(PAUSE_OptionX + (i % 3) * PAUSE_OptionStep),
+                                 int16_t(PAUSE_OptionTop + (i / 3) * PAUSE_OptionRowStep), "PauseSmallButton",
+                                 OptionButtons[i].Page, OptionButtons[i].Label));
 
     // A check box shows only a check box area.
     WArea CheckFace = LabelledButtonArea("CheckFace", "HUDFRAME", PAUSE_CheckW, PAUSE_CheckH, 10, 16, MENU_FontSize);
     CheckFace.type = 3;
-    return { LabelledButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH, 12, 12,
+    std::vector<WArea> Areas = { LabelledButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH, 12, 12,
                                 MENU_HeadingSize),
              CheckFace,
+             LabelledButtonArea("PauseSmallButton", "HUDFRAME", PAUSE_OptionW, MENU_PauseButtonH, 10, 18, MENU_FontSize),
              VolumeGauge(),
              VolumeZone(),
              Area(0, "Pause_Main_00", std::move(Main), { 0, 100, 0, 100 }),
@@ -239,12 +296,42 @@ std::vector<WArea> PauseMenuAreas()
              ObjectivesPage(),
              MasteringPage(),
              SwordAttackPage() };
+    for (WArea& Page : OptionPages())
+        Areas.push_back(std::move(Page));
+    return Areas;
+}
+
+namespace
+{
+    // The option pages' sections: each page's handler, and its boxes' handlers, which also give them their sounds.
+    std::string OptionPagesIni()
+    {
+        const std::pair<const char*, const char*> Pages[] = {
+            { "Pause_Options_Vibrations", "IGOptionsVibrationsPageHandler" },
+            { "Pause_Options_Subtitles", "IGOptionsSubtitlePageHandler" },
+            { "Pause_Options_SwordMove", "IGOptionsSwordMovePageHandler" },
+            { "Pause_Options_LockSystem", "IGOptionsLockSystemPageHandler" },
+        };
+        std::string Text;
+        for (const auto& [Page, Handler] : Pages)
+            Text += std::string("[PAGE_") + Page + "]\r\nHANDLER=" + Handler + "\r\nHANDLER=BackPageHandler\r\n" +
+                    "EVENT=Binst_On,IGSwitchSelectedEventHandler\r\nEVENT=Binst_Off,IGSwitchSelectedEventHandler\r\n"
+                    "EVENT=Binst_On,SoundInGameEventHandler\r\nEVENT=Binst_Off,SoundInGameEventHandler\r\n\r\n";
+        Text += "[PAGE_Pause_Options_AimSensibility]\r\nHANDLER=IGOptionsAimSensibilityPageHandler\r\n"
+                "HANDLER=BackPageHandler\r\n";
+        for (const char* Box : { "Binst_High", "Binst_Medium", "Binst_Low" })
+            Text += std::string("EVENT=") + Box + ",IGControlsAimSensibilityEventHandler\r\nEVENT=" + Box +
+                    ",SoundInGameEventHandler\r\n";
+        return Text + "\r\n";
+    }
 }
 
 std::string PauseMenuPageList()
 {
     return "PAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n"
-           "PAGE=Pause_Statistics_Objectives\r\nPAGE=Pause_Statistics_Mastering\r\nPAGE=Pause_Skills_SwordAttack\r\n";
+           "PAGE=Pause_Statistics_Objectives\r\nPAGE=Pause_Statistics_Mastering\r\nPAGE=Pause_Skills_SwordAttack\r\n"
+           "PAGE=Pause_Options_Vibrations\r\nPAGE=Pause_Options_Subtitles\r\nPAGE=Pause_Options_SwordMove\r\n"
+           "PAGE=Pause_Options_LockSystem\r\nPAGE=Pause_Options_AimSensibility\r\n";
 }
 
 // The volume button shows the gauge as the page's screen animation (the
@@ -260,5 +347,6 @@ std::string PauseMenuIniSections()
            "[PAGE_Pause_Statistics_Statistics]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
            "[PAGE_Pause_Statistics_Objectives]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
            "[PAGE_Pause_Statistics_Mastering]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
-           "[PAGE_Pause_Skills_SwordAttack]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n";
+           "[PAGE_Pause_Skills_SwordAttack]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n" +
+           OptionPagesIni();
 }
