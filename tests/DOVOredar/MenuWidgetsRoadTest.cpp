@@ -78,13 +78,14 @@ namespace menu_widgets_road
         // After seconds past its last line, its frames in Frames.
         FRoadRun Play(const std::string& Script, const fs::path& Frames, int After = 3)
         {
-            const std::string Command = "cd '" + Root.string() + "' && ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_DISC='" +
+            const std::string Command = "cd '" + Root.string() +
+                                        "' && ASHGROVE_TRACE=1 ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_DISC='" +
                                         (Root / "disc").string() + "' ASHGROVE_FLASH='" + (Root / "flash").string() +
                                         "' ASHGROVE_FRAMES='" + Frames.string() + "' ASHGROVE_SCRIPT='" + Script + "' '" +
                                         ASHGROVE_PROGRAM "' MenuOut -novideo QUITAFTER=" +
                                         std::to_string(ScriptEnd(Script) + After) + " 2>&1";
             FRoadRun Run;
-            std::string Output = Captured("ASHGROVE_TRACE=1 " + Command + "; echo \"status $?\"");
+            std::string Output = Captured(Command + "; echo \"status $?\"");
             const size_t At = Output.rfind("status ");
             if (At != std::string::npos)
             {
