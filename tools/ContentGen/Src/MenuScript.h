@@ -99,7 +99,7 @@ public:
     }
 
     // In a level: the pause button's page, its options (the sound page's
-    // volume dragged down to silence and up to half, the fire button
+    // volume dragged down to silence and up to half, stereo chosen, the fire button
     // moved to A, the other options' pages), the level's statistics with its objectives and its
     // mastering level, the sword's skills, and the quit confirmation
     // answered no (back to the level) and then, paused again, yes (back
@@ -115,6 +115,7 @@ public:
              GaugeY);
         // Half the gauge's steps, and a little more: a step's pointer units are whole.
         Drag(PAUSE_GaugeX + 10, GaugeY, PAUSE_GaugeX + 15 + PAUSE_GaugeSteps / 2 * PAUSE_PointerPerStep, GaugeY);
+        Click(PAUSE_StereoX + PAUSE_ChannelW / 2, PAUSE_ChannelY + PAUSE_ChannelH / 2);
         Press("MINUS");
         ClickPause(PAUSE_ButtonX, PAUSE_FireY);
         Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);

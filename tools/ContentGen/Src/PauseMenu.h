@@ -38,11 +38,14 @@ enum
 {
     // The options page's smaller buttons under its sound and fire buttons,
     // three a row: vibrations, subtitles and sword move, then target lock
-    // and aim sensitivity; its panel reaches down to PAUSE_OptionsBottom.
+    // and aim sensitivity; every pause page's panel reaches down to
+    // PAUSE_PanelBottom, so that a page covers the one it was opened from.
     PAUSE_OptionX = 130, PAUSE_OptionStep = 130, PAUSE_OptionW = 120, PAUSE_OptionTop = 300, PAUSE_OptionRowStep = 65,
-    PAUSE_OptionsBottom = 440,
+    PAUSE_PanelBottom = 440,
     // The aim sensitivity page's three boxes, high, medium and low, one under the other.
     PAUSE_AimX = 250, PAUSE_AimTop = 150, PAUSE_AimStep = 60,
+    // The sound page's mono and stereo buttons, right of its hint under the gauge.
+    PAUSE_MonoX = 335, PAUSE_StereoX = 430, PAUSE_ChannelY = 326, PAUSE_ChannelW = 85, PAUSE_ChannelH = 40,
 };
 
 // The profile page: its list box of the stored profiles (its items of

@@ -9,7 +9,8 @@
     "Pause_Skills_SwordAttack" and to the quit confirmation
     "Pause_Quit_00". The options lead to the sound page "Sound", whose
     volume button shows the gauge that the pointer then drags (frame f of
-    its 41 stands for the volume f / 40), to the fire button page
+    its 41 stands for the volume f / 40), with its mono and stereo
+    buttons, to the fire button page
     "Pause_Options_FireSystem", two check boxes: fire on A or on B, and
     likewise to the vibrations, subtitles, sword move and target lock
     pages and to the aim sensitivity's three boxes. The
@@ -33,7 +34,7 @@ namespace
     // A page of the pause menu: its panel (which carries its animation) and its heading.
     std::vector<WElement> PausePage(const char* Name, const char16_t* Heading)
     {
-        return { Backdrop(Name, "HUDFRAME", PausePanelColor, 120, 100, 520, 380, {}),
+        return { Backdrop(Name, "HUDFRAME", PausePanelColor, 120, 100, 520, PAUSE_PanelBottom, {}),
                  Text("Heading", Heading, 140, 106, 500, 134, MENU_HeadingSize, MenuTitleColor) };
     }
 
@@ -83,6 +84,15 @@ namespace
         std::array<std::vector<WAction>, 12> Events;
         Events[7] = { Pop() };      // pointer release
         Result.handlers.push_back(Events);
+        return Result;
+    }
+
+    // The look of a choice whose state shows: grey while it is the current one (disabled).
+    WArea ChoiceButtonArea()
+    {
+        WArea Result = StateButtonArea("PauseChoiceButton", "HUDFRAME", PAUSE_ChannelW, PAUSE_ChannelH);
+        Result.elements.push_back(
+            Text("Label", u"", 10, 13, PAUSE_ChannelW, PAUSE_ChannelH, MENU_FontSize, MenuLabelColor));
         return Result;
     }
 
@@ -175,7 +185,10 @@ namespace
         Elements.push_back(Zone);
         Elements.push_back(Gauge);
         Elements.push_back(PauseButton("Binst_GlobalVolume", PAUSE_VolumeX, PAUSE_VolumeY, nullptr, u"VOLUME"));
-        Elements.push_back(PlainText("Txt_Hint", u"Drag the bar: left is quiet", 150, 330, 500));
+        Elements.push_back(PlainText("Txt_Hint", u"Drag the bar: left is quiet", 150, 330, PAUSE_MonoX - 5));
+        // The current one of mono and stereo is shown disabled.
+        Elements.push_back(Button("Button_Mono", PAUSE_MonoX, PAUSE_ChannelY, "PauseChoiceButton", nullptr, u"MONO"));
+        Elements.push_back(Button("Button_Stereo", PAUSE_StereoX, PAUSE_ChannelY, "PauseChoiceButton", nullptr, u"STEREO"));
         return Area(0, "Sound", std::move(Elements), { 0, 100, 0, 100 });
     }
 
@@ -268,8 +281,6 @@ std::vector<WArea> PauseMenuAreas()
     Quit.push_back(PauseButton("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, nullptr, u"NO"));
 
     std::vector<WElement> Options = PausePage("Options", u"OPTIONS");
-    for (WKeyframe& Key : Options.front().keyframes)     // the panel holds the smaller buttons too
-        Key.state.bottom = PAUSE_OptionsBottom;
     Options.push_back(PauseButton("B_Sound", PAUSE_ButtonX, PAUSE_SoundY, "Sound", u"SOUND"));
     Options.push_back(PauseButton("B_FireSystem", PAUSE_ButtonX, PAUSE_FireY, "Pause_Options_FireSystem", u"FIRE"));
     for (size_t i = 0; i < ARRAY_COUNT(OptionButtons); i++)
@@ -284,6 +295,7 @@ std::vector<WArea> PauseMenuAreas()
                                 MENU_HeadingSize),
              CheckFace,
              LabelledButtonArea("PauseSmallButton", "HUDFRAME", PAUSE_OptionW, MENU_PauseButtonH, 10, 18, MENU_FontSize),
+             ChoiceButtonArea(),
              VolumeGauge(),
              VolumeZone(),
              Area(0, "Pause_Main_00", std::move(Main), { 0, 100, 0, 100 }),
@@ -341,7 +353,8 @@ std::string PauseMenuIniSections()
 {
     return "[PAGE_Options]\r\nHANDLER=OptionsPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
            "[PAGE_Sound]\r\nHANDLER=SoundPageHandler\r\nHANDLER=BackPageHandler\r\n"
-           "BUTTON=Binst_GlobalVolume,none,VolumeGauge,none,SoundVolumeEventHandler,-1\r\n\r\n"
+           "BUTTON=Binst_GlobalVolume,none,VolumeGauge,none,SoundVolumeEventHandler,-1\r\n"
+           "EVENT=Button_Mono,SoundMonoEventHandler\r\nEVENT=Button_Stereo,SoundStereoEventHandler\r\n\r\n"
            "[PAGE_Pause_Options_FireSystem]\r\nHANDLER=IGOptionsFireSystemPageHandler\r\nHANDLER=BackPageHandler\r\n"
            "EVENT=Binst_On,IGSwitchSelectedEventHandler\r\nEVENT=Binst_Off,IGSwitchSelectedEventHandler\r\n\r\n"
            "[PAGE_Pause_Statistics_Statistics]\r\nHANDLER=StatisticPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
