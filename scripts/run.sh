@@ -676,6 +676,44 @@ if ! "$BUILD/tests/ashgrove-run-check" --viewports "$BUILD/split.log" "$OUT/spli
 fi
 echo "run: the split-screen road: main, multiplayer, 2 players, the cache's map, skins, bonuses, the match in two viewports, the scoreboard"
 
+# The menus' widgets and pages on the roads above: the configuration
+# page's score limit on its slider (its knob dragged to 10, its + button
+# and the remote's right: 12, each value shown beside it as the knob moves
+# right), its time limit's box and that slider stepped by the remote from
+# 1 to 3 minutes, which the launch command carries; the pause menu's
+# option pages (vibrations, subtitles, sword move, target lock turned on
+# and the medium aim sensitivity, applied at once; the sensitivity read
+# back by the second front-end run), its statistics leading on to the
+# level's objectives and its mastering level, and its sword skills; the
+# profile page's list clicked on its profile, between its step buttons and
+# beside its scroll bar.
+knob_left() {
+  sed -n "s/^Multiplayer set-up: $1 at $2 of .*, its knob at \([-0-9]*\) .*/\1/p" "$BUILD/split.log" | tail -n 1
+}
+for limit in "ScoreLimitTextInfo 0" "ScoreLimitTextInfo 10" "ScoreLimitTextInfo 12" "TimeLimitTextInfo 1" "TimeLimitTextInfo 3"; do
+  [ -n "$(knob_left $limit)" ] || fail "run: the configuration page's slider did not set $limit"
+done
+if ! [ "$(knob_left ScoreLimitTextInfo 0)" -lt "$(knob_left ScoreLimitTextInfo 10)" ] ||
+  ! [ "$(knob_left ScoreLimitTextInfo 10)" -lt "$(knob_left ScoreLimitTextInfo 12)" ] ||
+  ! [ "$(knob_left TimeLimitTextInfo 1)" -lt "$(knob_left TimeLimitTextInfo 3)" ]; then
+  fail "run: a limit slider's knob did not move right with its value"
+fi
+need "$BUILD/split.log" "^START M02Multi?.*?TIME=TimerGame?LIMIT=180$" "run: the match was not launched with the time limit set on its slider"
+grep "^Multiplayer set-up: [A-Za-z]*LimitTextInfo " "$BUILD/split.log" | sed 's/^/run:   /'
+for page in Pause_Statistics_Objectives Pause_Statistics_Mastering Pause_Skills_SwordAttack; do
+  need "$BUILD/menu-level.log" "^Menu frame [0-9]*: page $page on top" "run: the pause menu did not show $page"
+done
+for page in Pause_Options_Vibrations Pause_Options_Subtitles Pause_Options_SwordMove Pause_Options_LockSystem \
+  Pause_Options_AimSensibility; do
+  need "$BUILD/menu-level.log" "^Menu frame [0-9]*: page $page on top" "run: the pause menu's options did not show $page"
+done
+need "$BUILD/menu-level.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1, lock 1, subtitles 1$" \
+  "run: the option pages did not apply the medium sensitivity, the target lock and the subtitles"
+need "$BUILD/menu-again.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1," \
+  "run: the second front-end run did not read back the sensitivity set in the level"
+need "$BUILD/menu-again.log" "^Profile page: list item 0 current of 1, drawn 0 to 0$" "run: the profile list did not take its profile's click"
+echo "run: the limit sliders (score 10 dragged, 11 by +, 12 by the remote; time 3 minutes by the remote, in the launch), the option pages (sensitivity 1, lock 1, subtitles 1), the objectives, mastering and skills pages, the profile list's click"
+
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down
 # and restarts it, the stand-in's exit 13.

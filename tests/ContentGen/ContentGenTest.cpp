@@ -1339,3 +1339,80 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
         EXPECT_GE(Shown, 5);
     });
 }
+
+#include "MultiplayerMenus.h"
+#include "PauseMenu.h"
+
+// The set-up's limits read from the "Multiplayer" package as sliders of
+// whole steps with their ranges and the looks of their four parts, laid
+// out step button, track, step button; the profile page's list reads its
+// slots, its step buttons and its scroll bar, which the page's slider
+// links join to it, so that the bar scrolls the list once it holds more
+// profiles than slots.
+TEST_F(ContentGenTest, TheMenusLimitSlidersAndProfileListReadWithTheirPartsAndTheirLinks)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        GPackageSearchPaths.AddItem("../Textures/*.qtx");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UTuffaUISubsystem* const UI = (UTuffaUISubsystem*)UObject::StaticConstructObject(
+            UTuffaUISubsystem::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        ASSERT_TRUE(UI->Init());
+        UI->Load(FString("MenuOut"), FString(""));
+        auto WidgetOf = [](tuffa::Page* Page, const char* Name) -> tuffa::Widget* {
+            tuffa::Element* const Element = Page ? tuffa::Util::FindElementInArea(Page, Name) : nullptr;
+            return Element ? Element->m_widget : nullptr;
+        };
+
+        tuffa::Page* const Config = UI->m_pEngine->FindPage("MultiplayerConfig1");
+        ASSERT_NE(Config, nullptr);
+        const struct
+        {
+            const char* Name;
+            int Min, Max;
+        } Limits[] = { { "ScoreLimit", 0, MP_ScoreMax }, { "TimeLimit", MP_TimeMin, MP_TimeMax } };
+        for (const auto& Limit : Limits)
+        {
+            tuffa::Slider* const Slider = dynamic_cast<tuffa::Slider*>(WidgetOf(Config, Limit.Name));
+            ASSERT_NE(Slider, nullptr) << Limit.Name;
+            EXPECT_EQ(Slider->m_min, Limit.Min) << Limit.Name;
+            EXPECT_EQ(Slider->m_max, Limit.Max) << Limit.Name;
+            EXPECT_EQ(Slider->m_value, (float)Limit.Min) << Limit.Name;
+            EXPECT_TRUE(Slider->m_properties.m_isInteger) << Limit.Name;
+            for (const tuffa::AreaLink* Link :
+                 { &Slider->m_headerLink, &Slider->m_footerLink, &Slider->m_knobLink, &Slider->m_trackLink })
+                EXPECT_NE(Link->GetArea(), nullptr) << Limit.Name;
+            Slider->UpdateMetrics();
+            EXPECT_EQ(Slider->m_trackBox.m_left, MP_LimitX + MP_StepW) << Limit.Name;
+            EXPECT_EQ(Slider->m_footerBox.m_left, MP_LimitX + MP_StepW + MP_TrackW) << Limit.Name;
+            EXPECT_EQ(Slider->m_knobBox.m_left, MP_LimitX + MP_StepW) << Limit.Name;   // the minimum at the left
+            Slider->SetValue(Limit.Max);
+            Slider->UpdateMetrics();
+            EXPECT_EQ(Slider->m_knobBox.m_right, MP_LimitX + MP_StepW + MP_TrackW) << Limit.Name;
+        }
+
+        tuffa::Page* const Profiles = UI->m_pEngine->FindPage("P_Profile");
+        tuffa::ListBox* const List = dynamic_cast<tuffa::ListBox*>(WidgetOf(Profiles, "ProfileNumberChoice"));
+        ASSERT_NE(List, nullptr);
+        EXPECT_EQ(List->m_properties.m_iButtonCount, PROFILE_Slots);
+        for (const tuffa::AreaLink* Link : { &List->m_itemLink, &List->m_headerLink, &List->m_footerLink })
+            EXPECT_NE(Link->GetArea(), nullptr);
+        tuffa::Element* const Scroll = tuffa::Util::FindElementInArea(Profiles, "ProfileScroll");
+        ASSERT_NE(Scroll, nullptr);
+        EXPECT_EQ(List->GetSlider(), Scroll);
+        tuffa::Slider* const Bar = dynamic_cast<tuffa::Slider*>(Scroll->m_widget);
+        ASSERT_NE(Bar, nullptr);
+        EXPECT_EQ(Bar->m_orientation, 1);
+        for (int i = 0; i < PROFILE_Slots + 2; i++)
+            List->AddItem(u"00", nullptr);
+        EXPECT_EQ(Bar->m_max, 2);       // two profiles more than the slots
+        Bar->SetValue(2);
+        EXPECT_EQ(List->m_metrics.m_firstItem, 2);
+        List->RemoveAllItems();
+        EXPECT_EQ(Bar->m_max, 0);
+        delete UI;
+    });
+}

@@ -316,7 +316,7 @@ public:
             w.U8(0);
             for (int i = 0; i < 4; ++i)
                 w.U8(0);
-            w.U8(3);
+            w.U8(e.listSlots);
             w.S32(0);
             Tag(e.slider);
             for (int i = 0; i < 3; ++i)
@@ -327,14 +327,18 @@ public:
             }
             return;
         case 12:
-            w.S32(0);
-            w.S32(10);
-            w.S32(0);
-            w.S32(0);
-            w.S32(0);
-            w.U8(0);
+            w.S32(e.sliderMin);
+            w.S32(e.sliderMax);
+            w.S32(e.sliderMargin);
+            w.S32(e.sliderOrientation);
+            w.S32(e.sliderDirection);
+            w.U8(e.sliderInteger);
             for (int i = 0; i < 4; ++i)
-                w.U8(0);
+            {
+                w.U8(e.sliderHasLinks[i] ? 1 : 0);
+                if (e.sliderHasLinks[i])
+                    Link(e.sliderLinks[i]);
+            }
             return;
         default: return;
         }

@@ -118,6 +118,14 @@ struct WElement
     std::string fontFamily;                 // texts: a font family of this package
     std::array<bool, 3> listLinks = {};     // list boxes: item, header, footer
     std::array<WLink, 3> listBoxLinks;
+    uint8_t listSlots = 3;                  // list boxes: items shown at once
+    // sliders: range, track margin, whole steps, and the areas of the step
+    // buttons before and after the track, the knob and the track
+    int32_t sliderMin = 0, sliderMax = 10, sliderMargin = 0;
+    int32_t sliderOrientation = 0, sliderDirection = 0;    // 0 horizontal / ascending
+    uint8_t sliderInteger = 0;
+    std::array<bool, 4> sliderHasLinks = {};
+    std::array<WLink, 4> sliderLinks;
     // focusables
     std::array<std::string, 4> neighbours;
     uint8_t isDefault = 0;

@@ -199,6 +199,7 @@ class IGControlsAimSensibilityEventHandler : public IGSwitchSelectedEventHandler
 public:
     static EventHandlerOmbrix* CreateObject();
     bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    bool OnActivate(tuffa::Focusable& element) override;
 };
 
 // The luminosity button only plays its screen animation.

@@ -158,6 +158,31 @@ TEST_F(OptionPagesTest, TheAimPagesShowTheStoredSensitivityAndStoreTheClickedOne
     EXPECT_EQ(PC->InitialPointerConfig, 0);
 }
 
+// In game the aim page's boxes are check boxes too: the medium box clicked
+// (its handlers, then its own activation) stays checked, the others not,
+// and the next tick stores the medium sensitivity.
+TEST_F(OptionPagesTest, InGameTheClickedAimBoxStaysCheckedThroughItsOwnActivation)
+{
+    UseConsole(1);
+    PC->InitialPointerConfig = 0;
+    PageOmbrix* const Page = OptionPage<IGOptionsAimSensibilityPageHandler>(
+        "Options_Aim_IG", { "Binst_High", "Binst_Medium", "Binst_Low" }, true);
+    Host->PushPage(Page, 0, true, 0);
+    EXPECT_TRUE(Checked(Page, "Binst_Low"));
+    tuffa::Focusable* const Medium = Choice(Page, "Binst_Medium");
+    IGControlsAimSensibilityEventHandler* const Handler = new IGControlsAimSensibilityEventHandler();
+    Handler->m_page = Page;
+    Medium->PushEventHandler(tuffa::RefPtr<tuffa::EventHandler>(Handler));
+    Medium->MouseUp(tuffa::MouseInput());
+    Medium->Activate();
+    EXPECT_TRUE(Checked(Page, "Binst_Medium"));
+    EXPECT_FALSE(Checked(Page, "Binst_High") || Checked(Page, "Binst_Low"));
+    Page->Tick(16);
+    EXPECT_EQ(Host->m_OptionParams[0].m_eControlSensibility, OptionParameters::Medium);
+    EXPECT_EQ(PC->InitialPointerConfig, 1);
+    Host->PopPage(0, false, 127);
+}
+
 TEST_F(OptionPagesTest, TurningVibrationsOnRumblesOnceAndOffPausesTheRumble)
 {
     UseConsole(1);

@@ -1331,6 +1331,7 @@ UBOOL MakeClientScripts()
         MakePawnNoises();
         MakeRouteWalker();
         MakePlayerCamera();
+        MakeControllerRumble();
         MakeGalleryShadowClass();
         MakeGalleryDancerClass();
         MakeGalleryEffectsClass();

@@ -390,6 +390,8 @@ UBOOL WriteFirstPersonAssets(std::vector<FContentFile>& Written);
 // PlayerCalcView (the camera at its pawn's eyes, the arm and gun with it)
 // and a pawn's eyes as it crouches; throws when the code check refuses it.
 void MakePlayerCamera();
+// The player controller's test rumble, StartRumble (RumbleScript.cpp).
+void MakeControllerRumble();
 // The sparks a shot throws where it hits: the emitter class
 // ContentHitSparksClass ("HitSparks") of the game's package, which lives a
 // second, its spark emitter's texture in ContentWeaponPackage.

@@ -99,8 +99,9 @@ public:
     }
 
     // In a level: the pause button's page, its options (the sound page's
-    // volume dragged down to silence and up to half, the fire button
-    // moved to A), the level's statistics, and the quit confirmation
+    // volume dragged down to silence and up to half, stereo chosen, the fire button
+    // moved to A, the other options' pages), the level's statistics with its objectives and its
+    // mastering level, the sword's skills, and the quit confirmation
     // answered no (back to the level) and then, paused again, yes (back
     // to the front end). MINUS goes back a page.
     FMenuScript& PauseMenu()
@@ -114,12 +115,20 @@ public:
              GaugeY);
         // Half the gauge's steps, and a little more: a step's pointer units are whole.
         Drag(PAUSE_GaugeX + 10, GaugeY, PAUSE_GaugeX + 15 + PAUSE_GaugeSteps / 2 * PAUSE_PointerPerStep, GaugeY);
+        Click(PAUSE_StereoX + PAUSE_ChannelW / 2, PAUSE_ChannelY + PAUSE_ChannelH / 2);
         Press("MINUS");
         ClickPause(PAUSE_ButtonX, PAUSE_FireY);
         Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);
         Press("MINUS");
+        OptionPages();
         Press("MINUS");
         ClickPause(PAUSE_ButtonX, PAUSE_StatisticsY);
+        ClickPause(PAUSE_ObjectivesX, PAUSE_StatButtonsY);
+        Press("MINUS");
+        ClickPause(PAUSE_MasteringX, PAUSE_StatButtonsY);
+        Press("MINUS");
+        Press("MINUS");
+        ClickPause(PAUSE_ButtonX, PAUSE_SkillsY);
         Press("MINUS");
         ClickPause(MENU_PauseQuitX, MENU_PauseQuitY);
         ClickPause(MENU_PauseYesX + 200, MENU_PauseYesY);
@@ -132,8 +141,8 @@ public:
     // profile page listing it, its new profile button and Name typed
     // again, whose validation asks before overwriting the stored profile:
     // no, then yes and, at the confirmation over the question, no, and no
-    // to the question again; the back key to the profiles, and play as
-    // the profile listed.
+    // to the question again; the back key to the profiles, the profile
+    // list's controls, and play as the profile listed.
     FMenuScript& KnownProfile(const char* Name = "ash")
     {
         Press("A");
@@ -146,7 +155,38 @@ public:
         ClickBox("Binst_No");
         ClickBox("Binst_No");
         Press("MINUS");
+        ProfileList();
         return Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+    }
+
+    // On the pause menu's options page: vibrations, subtitles, the short
+    // sword move and the target lock turned on, each on its page, and the
+    // medium aim sensitivity checked; MINUS back from each.
+    FMenuScript& OptionPages()
+    {
+        for (int i = 0; i < 5; i++)
+        {
+            Click(PAUSE_OptionX + (i % 3) * PAUSE_OptionStep + PAUSE_OptionW / 2,
+                  PAUSE_OptionTop + (i / 3) * PAUSE_OptionRowStep + MENU_PauseButtonH / 2);
+            if (i < 4)
+                Click(PAUSE_CheckX + PAUSE_CheckW / 2, PAUSE_CheckY + PAUSE_CheckH / 2);
+            else
+                Click(PAUSE_AimX + PAUSE_CheckW / 2, PAUSE_AimTop + PAUSE_AimStep + PAUSE_CheckH / 2);
+            Press("MINUS");
+        }
+        return *this;
+    }
+
+    // On the profile page: the list's first profile clicked, the remote's
+    // down and up on the list, and its step buttons down and up clicked.
+    FMenuScript& ProfileList()
+    {
+        const int X = PROFILE_ListX + PROFILE_ItemW / 2;
+        Click(X, PROFILE_ListY + PROFILE_StepH + PROFILE_ItemH / 2);
+        Press("DOWN");
+        Press("UP");
+        Click(X, PROFILE_ListY + PROFILE_StepH + PROFILE_Slots * PROFILE_ItemH + PROFILE_StepH / 2);
+        return Click(X, PROFILE_ListY + PROFILE_StepH / 2);
     }
 
     // From the main page to the first act's chapters and back: the

@@ -20,6 +20,20 @@ enum
     MP_ArrowY = 150, MP_ArrowLeftX = 80, MP_ArrowRightX = 480, MP_ArrowW = 80, MP_ArrowH = 60,
 };
 
+// The configuration page's limit: its label and value over the slider of
+// the limit the page is in (score, or time once its box is checked); a
+// slider is its step buttons (less, more) either side of its track, the
+// knob on the track; the box switching the two stands right of the start
+// button. The score counts 0 to MP_ScoreMax kills, the time MP_TimeMin to
+// MP_TimeMax minutes.
+enum
+{
+    MP_LimitX = 340, MP_LimitTextY = 298, MP_SliderY = 322,
+    MP_StepW = 30, MP_TrackW = 200, MP_KnobW = 20, MP_SliderH = 30,
+    MP_ScoreMax = 20, MP_TimeMin = 1, MP_TimeMax = 15,
+    MP_SwitchX = 470, MP_SwitchY = MENU_ValidY + 8,
+};
+
 // The content cache's record lines of the split-screen match's game type
 // and of the weapons its players carry, which the set-up pages offer.
 std::string MultiplayerCacheRecords();

@@ -6,7 +6,8 @@
     three or four players, as many as remotes are connected), then the
     configuration page: the game modes, the maps and the weapons the
     content cache holds (the page's handler labels and opens them from the
-    cache's records), the two-player split and the lock; its start button
+    cache's records), the two-player split and the lock, the score limit
+    or, its box checked, the time limit, each set on a slider; its start button
     splits the screen in four, where each player, on his own quarter and
     with his own remote, chooses a skin and a bonus and then waits; the
     last to wait starts the match. Quarters without a player show a
@@ -67,6 +68,52 @@ namespace multiplayer_pages
         return Area(0, "MultiplayerCount", std::move(Elements));
     }
 
+    // A limit's slider at (MP_LimitX, MP_SliderY): whole steps from Min to Max.
+    WElement LimitSlider(const char* Name, int32_t Min, int32_t Max)
+    {
+        WElement Result;
+        Result.widget = 12;
+        Result.name = Name;
+        Result.single = true;
+        Result.singleState.x = MP_LimitX;
+        Result.singleState.y = MP_SliderY;
+        Result.sliderMin = Min;
+        Result.sliderMax = Max;
+        Result.sliderInteger = 1;
+        const char* const Looks[4] = { "MPSliderLess", "MPSliderMore", "MPSliderKnob", "MPSliderTrack" };
+        for (int i = 0; i < 4; i++)
+        {
+            Result.sliderHasLinks[i] = true;
+            Result.sliderLinks[i].area = Looks[i];
+        }
+        return Result;
+    }
+
+    // The two limits, each a label, its value (the page's handlers write it) and its slider, and the switch.
+    void LimitElements(std::vector<WElement>& Elements)
+    {
+        const int16_t ValueX = MP_LimitX + 170, Bottom = MP_LimitTextY + 20;
+        Elements.push_back(Text("ScoreLimitText", u"SCORE LIMIT", MP_LimitX, MP_LimitTextY, ValueX - 10, Bottom));
+        Elements.push_back(Text("ScoreLimitTextInfo", u"", ValueX, MP_LimitTextY, 630, Bottom));
+        Elements.push_back(LimitSlider("ScoreLimit", 0, MP_ScoreMax));
+        Elements.push_back(Text("TimeLimitText", u"TIME LIMIT", MP_LimitX, MP_LimitTextY, ValueX - 10, Bottom));
+        Elements.push_back(Text("TimeLimitTextInfo", u"", ValueX, MP_LimitTextY, 630, Bottom));
+        Elements.push_back(LimitSlider("TimeLimit", MP_TimeMin, MP_TimeMax));
+        Elements.push_back(CheckBox("Cinst_LimitMode", MP_SwitchX, MP_SwitchY, u"TIME LIMIT"));
+    }
+
+    // The sliders' looks: the step buttons marked - and +, the knob on the
+    // dark track, each coloured by its state (the knob bright while selected).
+    std::vector<WArea> SliderLooks()
+    {
+        WArea Less = StateButtonArea("MPSliderLess", "MPBUTTON", MP_StepW, MP_SliderH);
+        Less.elements.push_back(Text("Sign", u"-", 10, 6, MP_StepW, MP_SliderH, MENU_FontSize, MenuLabelColor));
+        WArea More = StateButtonArea("MPSliderMore", "MPBUTTON", MP_StepW, MP_SliderH);
+        More.elements.push_back(Text("Sign", u"+", 10, 6, MP_StepW, MP_SliderH, MENU_FontSize, MenuLabelColor));
+        return { Less, More, StateButtonArea("MPSliderKnob", "MPBUTTON", MP_KnobW, MP_SliderH),
+                 ButtonArea("MPSliderTrack", "MPBUTTON", MP_TrackW, MP_SliderH, FColor(15, 20, 45, 255)) };
+    }
+
     // The configuration page: the boxes' labels are the cache's, set by the page's handler.
     WArea ConfigPage()
     {
@@ -84,6 +131,7 @@ namespace multiplayer_pages
         Elements.push_back(CheckBox("Cinst_ViewportMode", MP_BoxLeft, MP_SplitY, u"SIDE BY SIDE"));
         Elements.push_back(CheckBox("Cinst_ViewportMode1", MP_BoxLeft + MP_BoxStep, MP_SplitY, u"LOCK"));
         Elements.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"START"));
+        LimitElements(Elements);
         return Area(0, "MultiplayerConfig1", std::move(Elements));
     }
 
@@ -160,7 +208,10 @@ std::string MultiplayerPackage()
     BoxFace.type = 3;
     Package.areas = { LabelledButtonArea("ButtonFace", "MPBUTTON", 200, 60, 20, 16, MENU_HeadingSize), BoxFace,
                       LabelledButtonArea("MPArrowFace", "MPBUTTON", MP_ArrowW, MP_ArrowH, 30, 16, MENU_HeadingSize),
-                      CountPage(), ConfigPage() };
+                      CountPage() };
+    for (WArea& Look : SliderLooks())
+        Package.areas.push_back(std::move(Look));
+    Package.areas.push_back(ConfigPage());
     for (int Player = 0; Player < 4; Player++)
     {
         Package.areas.push_back(ChoicePage("MultiplayerSkinChoice", Player, "ImageSkin", u"SKIN"));
@@ -188,7 +239,9 @@ std::string MultiplayerIniText()
                       { "CBinst_Map2", "MPConfigMapchoiceEventHandler" }, { "CBinst_Map3", "MPConfigMapchoiceEventHandler" },
                       { "CBinst_Map4", "MPConfigMapchoiceEventHandler" },
                       { "Cinst_ViewportMode", "MPConfigViewportTypeEventHandler" },
-                      { "Cinst_ViewportMode1", "MPLockSwitchEventHandler" }, { "Valid", "MPConfigValidEventHandler" } });
+                      { "Cinst_ViewportMode1", "MPLockSwitchEventHandler" }, { "Valid", "MPConfigValidEventHandler" },
+                      { "ScoreLimit", "MPConfigScoreLimitEventHandler" }, { "TimeLimit", "MPConfigTimeLimitEventHandler" },
+                      { "Cinst_LimitMode", "MPTimeScoreSwitchEventHandler1" } });
     for (int Player = 0; Player < 4; Player++)
     {
         const std::string P = std::to_string(Player);

@@ -9,6 +9,27 @@
 #include "MenuScript.h"
 #include "MultiplayerMenus.h"
 
+// The pointer's x over a limit slider's track where its value is Value of
+// Min to Max: the knob's middle travels the track less the knob's width.
+inline int LimitSliderX(int Value, int Min, int Max)
+{
+    return MP_LimitX + MP_StepW + MP_KnobW / 2 + (Value - Min) * (MP_TrackW - MP_KnobW) / (Max - Min);
+}
+
+// On the configuration page: the score limit's knob dragged from 0 to 10,
+// its + button, the remote's right on it (12); the time limit's box, and
+// the remote's right twice on the time slider it selects (3 minutes).
+inline FMenuScript& LimitSliders(FMenuScript& Script)
+{
+    const int Y = MP_SliderY + MP_SliderH / 2;
+    Script.Drag(LimitSliderX(0, 0, MP_ScoreMax), Y, LimitSliderX(10, 0, MP_ScoreMax), Y);
+    Script.Click(MP_LimitX + MP_StepW + MP_TrackW + MP_StepW / 2, Y);
+    Script.Press("RIGHT");
+    Script.Click(MP_SwitchX + MP_BoxW / 2, MP_SwitchY + MP_BoxH / 2);
+    Script.Press("RIGHT");
+    return Script.Press("RIGHT");
+}
+
 // From the title on a fresh flash memory: a profile named Name, the main
 // page's multiplayer button, Players (2 to 4) on the player-count page, the
 // second map on the configuration page and its start; then, the screen in
@@ -21,6 +42,7 @@ inline FMenuScript& SplitScreenMatch(FMenuScript& Script, int Players, const cha
     Script.Click(MP_EntryX + 100, MP_EntryY + 30);
     Script.Click(MENU_ButtonX + 100, MP_CountTop + (Players - 2) * MP_CountStep + 30);
     Script.Click(MP_BoxLeft + MP_BoxStep + MP_BoxW / 2, MP_MapY + MP_BoxH / 2);
+    LimitSliders(Script);
     Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
     for (const bool bSkin : { true, false })
         for (int Player = 0; Player < Players; Player++)

@@ -135,6 +135,18 @@ bool IGControlsAimSensibilityEventHandler::OnMouseUp(tuffa::Focusable& element, 
     return MouseUpForThreeFocusable(m_page, element);
 }
 
+// As with two choices: the box's own activation after the release turns
+// the clicked box over, so it is checked again and stays the sensitivity.
+bool IGControlsAimSensibilityEventHandler::OnActivate(tuffa::Focusable& element)
+{
+    tuffa::Focusable* First = nullptr;
+    tuffa::Focusable* Second = nullptr;
+    PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(m_page);
+    if (Adapter && Get2FocusableToSwitch(*Adapter, element, First, Second) && First && Second)
+        Adapter->SwitchSelected(&element, First, Second);
+    return false;
+}
+
 EventHandlerOmbrix* VideoLuminosityEventHandler::CreateObject()
 {
     return CreateTuffaHandlerObject<VideoLuminosityEventHandler>();

@@ -73,15 +73,26 @@ namespace
             H->PushPage(multiplayer::FindPage(Name), Viewport, true, 0);
     }
 
-    // A limit slider's value, rounded to whole units, shown with Format in its value text.
+    // A limit slider's value, rounded to whole units, shown with Format in
+    // its value text; the log tells the value and where the knob now stands
+    // (in the page's units).
     int StoreLimit(tuffa::Focusable& Slider, tuffa::Page* Page, const char* Text, const char* Format)
     {
         tuffa::Widget* const Widget = Slider.GetWidget();
-        const float Value = Widget && Widget->IsKindOf(tuffa::WidgetType::SLIDER)
-                                ? static_cast<tuffa::Slider*>(Widget)->m_value : 0.0f;
+        tuffa::Slider* const Limit =
+            Widget && Widget->IsKindOf(tuffa::WidgetType::SLIDER) ? static_cast<tuffa::Slider*>(Widget) : nullptr;
+        const float Value = Limit ? Limit->m_value : 0.0f;
         const int Whole = (int)(Value + 0.5f);
+        const FString Shown = FString::Printf(Format, Whole);
         if (tuffa::Text* const Info = HUDImplementation::RetrieveText(Page, Text))
-            menu::SetText(Info, *FString::Printf(Format, Whole));
+            menu::SetText(Info, *Shown);
+        if (Limit)
+        {
+            Limit->UpdateMetrics();
+            const tuffa::Rect& Knob = Limit->m_knobBox;
+            GLog->Logf("Multiplayer set-up: %s at %i of %i to %i, shown as \"%s\", its knob at %i %i %i %i", Text, Whole,
+                       Limit->m_min, Limit->m_max, *Shown, Knob.m_left, Knob.m_top, Knob.m_right, Knob.m_bottom);
+        }
         return Whole;
     }
 }
