@@ -481,6 +481,8 @@ namespace
         { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
         { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
+        // The split-screen match's killer-mode HUD driver (KillerHudScripts.cpp), unseen.
+        { ContentMultiplayerMap, ContentKillerHudClass, 0.0f, 0.0f, 40.0f, "" },
     };
 
     // The levels played with the single-player game, in the room.
