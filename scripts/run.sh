@@ -616,6 +616,25 @@ if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/tutorial" "$BUILD/tutor
   fail "run: the tutorial level does not show the tutorial's panel"
 fi
 echo "run: the tutorial level shows the tutorial's panel over its HUD"
+# The panel's hint is a rich text ("HUD rich text E: N lines; ..."): its
+# commands wrap it in its box onto two lines or more, draw the A button's
+# glyph among its words (its letter where the log places it), and the words
+# after the glyph in a colour that the panel's clock has blended away from
+# the one of its first keyframe.
+hint=$(grep '^HUD rich text Ainst_TutoContent/Txt_TutoHint: ' "$BUILD/tutorial.log" | tail -n 1)
+[ -n "$hint" ] || fail "run: the tutorial level's log does not tell of its hint's rich text"
+hint_lines=$(printf '%s\n' "$hint" | sed -n 's/^[^:]*: \([0-9]*\) lines; .*/\1/p')
+[ "${hint_lines:-0}" -ge 2 ] || fail "run: the tutorial's hint is not wrapped onto two lines ($hint)"
+printf '%s\n' "$hint" | grep -q 'area of [1-9][0-9]* x [1-9][0-9]* after character [1-9]' ||
+  fail "run: the tutorial's hint draws no button glyph among its words ($hint)"
+hint_last=$(printf '%s\n' "$hint" | sed 's/.*characters in \(([0-9, ]*)\) from \(([0-9, ]*)\)$/\1 \2/')
+[ "${hint_last% (*}" != "(${hint_last#* (}" ] ||
+  fail "run: the tutorial's hint did not blend its colour on the panel's clock ($hint)"
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/tutorial" "$BUILD/tutorial.log" \
+    Ainst_TutoContent/Txt_TutoHint Ainst_TutoContent/Txt_TutoHint/Txt_Glyph; then
+  fail "run: the tutorial's hint or its button glyph is not drawn where the log places it"
+fi
+echo "run: the tutorial's hint: rich text on $hint_lines lines, the A button's glyph among its words, its colour blended to ${hint_last% (*}"
 front_end_known_profile
 
 # The split-screen match, walked from the front end by the content
@@ -675,6 +694,29 @@ if ! "$BUILD/tests/ashgrove-run-check" --viewports "$BUILD/split.log" "$OUT/spli
   fail "run: a viewport of the split-screen match does not show its room"
 fi
 echo "run: the split-screen road: main, multiplayer, 2 players, the cache's map, skins, bonuses, the match in two viewports, the scoreboard"
+# The match's killer-mode HUD, driven by the map's KillerHudDriver through
+# each player's multiplayer HUD actor: the objective's text, the points and
+# the chrono, counted on by its beats. The last frame before a viewport's
+# scoreboard covers its HUD shows them where the log places them
+# ("Scoreboard of viewport V: over frame F", then that HUD's texts).
+under=$(grep -n '^Scoreboard of viewport 0: over frame [0-9]*$' "$BUILD/split.log" | head -n 1)
+[ -n "$under" ] || fail "run: the match's log does not tell of its HUD under the scoreboard"
+KILLER="$OUT/split-killer"
+rm -rf "$KILLER"
+mkdir -p "$KILLER"
+cp "$OUT/split/$(printf 'frame_%06d.png' "${under##* }")" "$KILLER/" ||
+  fail "run: the match's frame ${under##* } before its scoreboard is not in $OUT/split"
+tail -n "+$((${under%%:*} + 1))" "$BUILD/split.log" |
+  awk '/^HUD text / { print; next } /^Scoreboard of viewport / { next } { exit }' > "$KILLER/hud.log"
+for killer in 'Ainst_KillerObjective/ObjectiveText: "HANG UP THE PHONE"' 'Text_Killer_Points/Txt_NbPoint: "[1-9][0-9]* PTS"' \
+  'Ainst_KillerChrono/T_Time_Chrono: "T+[1-9][0-9]*"'; do
+  need "$KILLER/hud.log" "^HUD text $killer" "run: the match's killer-mode HUD does not show $killer"
+done
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$KILLER" "$KILLER/hud.log" \
+    Ainst_KillerObjective/ObjectiveText Text_Killer_Points/Txt_NbPoint Ainst_KillerChrono/T_Time_Chrono; then
+  fail "run: the match's killer-mode texts are not drawn where the log places them"
+fi
+echo "run: the match's killer-mode HUD: $(sed 's/^HUD text \([^:]*\): \(".*"\) .*/\2/' "$KILLER/hud.log" | sort -u | paste -sd, -) in frame ${under##* }"
 
 # The menus' widgets and pages on the roads above: the configuration
 # page's score limit on its slider (its knob dragged to 10, its + button

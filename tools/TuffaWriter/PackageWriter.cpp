@@ -173,7 +173,7 @@ public:
     void TextBasePart(const WState& s)
     {
         RectPart(s);
-        w.F32(0.0f);
+        w.F32(s.relativeOffsetY);
         w.S16(0);
     }
 
@@ -182,13 +182,24 @@ public:
         w.S32(c.type);
         switch (c.type)
         {
-        case 0: w.Str8(""); break;
-        case 1: case 8: w.U8(1); w.U8(2); w.U8(3); break;
-        case 2: case 3: case 4: case 5: case 9: case 10: w.U8(1); break;
+        case 0:
+            w.Str8(c.fontFamily);
+            if (!c.fontFamily.empty())
+                w.Str8("");     // a family of this package
+            break;
+        case 1: case 8: w.U8(c.rgb[0]); w.U8(c.rgb[1]); w.U8(c.rgb[2]); break;
+        case 2: case 3: case 4: case 5: case 9: case 10: w.U8(c.byteValue); break;
         case 6: case 7: w.U16(c.count); break;
         case 11: case 12: w.F32(c.value); break;
         case 13: w.S16(int16_t(c.count)); break;
-        case 14: w.U8(0); w.S32(1); w.F32(1.0f); w.F32(1.0f); break;
+        case 14:
+            w.U8(c.hasLink ? 1 : 0);
+            if (c.hasLink)
+                Link(c.link);
+            w.S32(1);
+            w.F32(c.scaleX);
+            w.F32(c.scaleY);
+            break;
         case 15: w.S32(int32_t(c.count)); break;
         default: break;    // no record
         }
@@ -290,10 +301,12 @@ public:
         case 7: w.U8(1); w.U8(0); return w.S32(0);
         case 8: case 13:
             w.Str16(e.text);
-            w.S32(0);
-            w.S32(0);
-            for (int i = 0; i < 4; ++i)
-                w.U8(0);
+            w.S32(e.alignX);
+            w.S32(e.alignY);
+            w.U8(e.wrapping);
+            w.U8(e.clipping);
+            w.U8(0);
+            w.U8(0);
             Tag(e.slider);
             if (e.widget == 8)
             {

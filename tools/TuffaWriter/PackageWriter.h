@@ -68,6 +68,12 @@ struct WCommand
     int32_t type = 6;
     uint16_t count = 0;         // text string
     float value = 0;            // offsets
+    std::array<uint8_t, 3> rgb = {1, 2, 3};     // colours: red, green, blue
+    uint8_t byteValue = 1;      // opacity, bold, italic, underline, shadow offsets
+    std::string fontFamily;     // font: a font family of this package (empty: none)
+    bool hasLink = false;       // area instance: the area it draws
+    WLink link;
+    float scaleX = 1, scaleY = 1;
 };
 
 // Every state field the tests vary; the kind comes from the widget type.
@@ -85,6 +91,7 @@ struct WState
     int16_t leading = 10;
     float tilingX = 1, tilingY = 1;
     uint8_t flipHorizontal = 0;
+    float relativeOffsetY = 0;                              // texts and rich texts
     std::vector<WCommand> commands;
 };
 
@@ -116,6 +123,9 @@ struct WElement
     std::string material;                   // images: a material of this package
     std::string slider;                     // texts and list boxes
     std::string fontFamily;                 // texts: a font family of this package
+    int32_t alignX = 0, alignY = 0;         // texts and rich texts: alignments
+    uint8_t wrapping = 0;                   // texts and rich texts
+    uint8_t clipping = 0;                   // texts and rich texts
     std::array<bool, 3> listLinks = {};     // list boxes: item, header, footer
     std::array<WLink, 3> listBoxLinks;
     uint8_t listSlots = 3;                  // list boxes: items shown at once

@@ -321,6 +321,11 @@ public:
     FDrawnText m_drawnTexts[MAX_DRAWN_TEXTS];
     INT m_numDrawnTexts = 0;
     FDrawnText* m_drawingText = nullptr;
+    // The texts whose drawing another text's drawing interrupted (a rich
+    // text drawing an area inline), resumed by EndText.
+    enum { MAX_NESTED_TEXTS = 4 };
+    FDrawnText* m_outerTexts[MAX_NESTED_TEXTS] = {};
+    INT m_numOuterTexts = 0;
     bool m_bNewTextFrame = true;
 
     // Shared by every renderer; garbage collection clears them and the next BeginRendering remakes them.

@@ -191,8 +191,15 @@ static void AddToDrawnText(RenderOmbrix::FDrawnText& Drawn, const FCanvasVertex 
 void RenderOmbrix::BeginText(const tuffa::Widget* Text)
 {
     if (m_bNewTextFrame)
+    {
         m_numDrawnTexts = 0;
+        m_numOuterTexts = 0;
+    }
     m_bNewTextFrame = false;
+    // Deeper nestings than the list holds are counted, their outer texts not kept.
+    if (m_numOuterTexts < MAX_NESTED_TEXTS)
+        m_outerTexts[m_numOuterTexts] = m_drawingText;
+    m_numOuterTexts++;
     m_drawingText = const_cast<FDrawnText*>(FindDrawnText(Text));
     if (m_drawingText || m_numDrawnTexts >= MAX_DRAWN_TEXTS)
         return;
@@ -212,7 +219,13 @@ void RenderOmbrix::OnMissingGlyph(const tuffa::Font& Font, char16_t Char)
 
 void RenderOmbrix::EndText()
 {
-    m_drawingText = nullptr;
+    if (m_numOuterTexts <= 0)
+    {
+        m_drawingText = nullptr;
+        return;
+    }
+    --m_numOuterTexts;
+    m_drawingText = m_numOuterTexts < MAX_NESTED_TEXTS ? m_outerTexts[m_numOuterTexts] : nullptr;
 }
 
 const RenderOmbrix::FDrawnText* RenderOmbrix::FindDrawnText(const tuffa::Widget* Text) const

@@ -2,8 +2,9 @@
     HudTexts.cpp: where the HUD's texts went on the screen in the frame
     last drawn, one log line each, for whoever checks the frames against
     the page: the texts the HUD writes to, by the names it found them under,
-    the labels of its bars, slot and hit arrows, and the tutorial panel's
-    texts.
+    the labels of its bars, slot and hit arrows, the split-screen HUD's
+    killer-mode texts, and the tutorial panel's
+    texts; of a rich text also its lines and the runs its commands draw.
 =============================================================================*/
 #include "HudPrivate.h"
 
@@ -20,7 +21,7 @@ static FString PrintableText(const tuffa::ustring& Text)
 }
 
 // One line for a text drawn in the last frame, by the name it is known under.
-static void ReportDrawnText(const char* Name, const tuffa::Text* Text, INT OffX, INT OffY)
+static void ReportDrawnText(const char* Name, const tuffa::TextBase* Text, INT OffX, INT OffY)
 {
     const RenderOmbrix* const Render = RenderOmbrix::S();
     const RenderOmbrix::FDrawnText* const Drawn = Text && Render ? Render->FindDrawnText(Text) : nullptr;
@@ -67,13 +68,101 @@ void HUDImplementation::ReportDrawnTexts(INT OffX, INT OffY) const
     };
     for (const auto& [Name, Group, Text] : Labels)
         ReportDrawnText(Name, RetrieveText(Group, Text), OffX, OffY);
+    // The split-screen HUD's killer-mode texts, in the groups its page plays.
+    const struct { const char* Group; const char* Text; } Killer[] = {
+        { "Ainst_KillerChrono", "T_Time_Chrono" },
+        { "Text_Killer_Points", "Txt_NbPoint" },
+        { "Ainst_KillerObjective", "ObjectiveText" },
+    };
+    for (const auto& [Group, Text] : Killer)
+        ReportDrawnText(*(FString(Group) + "/" + Text), RetrieveText(RetrieveArea(m_pPage, Group), Text), OffX, OffY);
+}
+
+// A text or rich text element of the area, by name.
+static const tuffa::TextBase* TextElementOf(tuffa::Area* Area, const char* Name)
+{
+    tuffa::Element* const Element = Area ? tuffa::Util::FindElementInArea(Area, Name) : nullptr;
+    const tuffa::Widget* const Widget = Element ? Element->GetWidget() : nullptr;
+    if (!Widget || (!Widget->IsKindOf(tuffa::WidgetType::TEXT) && !Widget->IsKindOf(tuffa::WidgetType::RICH_TEXT)))
+        return nullptr;
+    return static_cast<const tuffa::TextBase*>(Widget);
+}
+
+static FString RgbText(const tuffa::TextRgb& Rgb)
+{
+    return FString::Printf("(%i, %i, %i)", (INT)Rgb.r, (INT)Rgb.g, (INT)Rgb.b);
+}
+
+// The colour command of the state that comes before its Run-th text run (white without one).
+static tuffa::TextRgb RunColor(const tuffa::State* State, INT Run)
+{
+    tuffa::TextRgb Rgb;
+    if (!State || !State->IsKindOf(tuffa::StateType::RICH_TEXT_STATE))
+        return Rgb;
+    const tuffa::RichTextState* const Rich = static_cast<const tuffa::RichTextState*>(State);
+    for (unsigned i = 0; i < Rich->GetCommandCount() && Run >= 0; i++)
+        if (const tuffa::TextCommand* const Command = Rich->GetCommand(i))
+        {
+            if (Command->GetType() == tuffa::TextCommandType::COLOR)
+                Rgb = static_cast<const tuffa::ColorTextCommand*>(Command)->m_value;
+            else if (Command->GetType() == tuffa::TextCommandType::TEXT_STRING)
+                Run--;
+        }
+    return Rgb;
+}
+
+// A rich text as its commands drew it in the last frame: its lines as
+// wrapped, and each run of text (in the colour it has now and the colour of
+// the element's first keyframe) or area drawn among its words.
+static void ReportRichText(const char* Name, const tuffa::Element* Element)
+{
+    tuffa::Widget* const Widget = Element ? Element->GetWidget() : nullptr;
+    if (!Widget || !Widget->IsKindOf(tuffa::WidgetType::RICH_TEXT) || !RenderOmbrix::S() ||
+        !RenderOmbrix::S()->FindDrawnText(Widget))
+        return;
+    tuffa::RichText* const Rich = static_cast<tuffa::RichText*>(Widget);
+    tuffa::ustring Text = Rich->GetString();
+    const INT Lines = Rich->m_wrapping ? Rich->Wrap(Text) : 1;
+    const tuffa::State* const First = Element->GetNbKeyframe() > 0 ? Element->GetKeyframe(0)->GetState() : nullptr;
+    FString Runs;
+    INT Run = 0, At = 0;
+    for (INT i = 0; i < Rich->GetTextCommandCount(); i++)
+    {
+        const tuffa::TextCommand* const Command = Rich->GetTextCommand(i, Text);
+        if (!Command)
+            continue;
+        if (Command->GetType() == tuffa::TextCommandType::TEXT_STRING)
+        {
+            const INT Count = static_cast<const tuffa::TextStringTextCommand*>(Command)->m_value;
+            Runs += FString::Printf("%s%i characters in %s from %s", Runs.Len() ? ", " : "", Count,
+                                    *RgbText(RunColor(Widget->GetState(), Run)), *RgbText(RunColor(First, Run)));
+            At += Count;
+            Run++;
+        }
+        else if (Command->GetType() == tuffa::TextCommandType::AREA_INSTANCE)
+        {
+            const tuffa::Area* const Area = static_cast<const tuffa::AreaInstanceTextCommand*>(Command)->m_areaLink.GetArea();
+            tuffa::Rect Box;
+            if (Area)
+                Area->GetBoundingBox(Box, false);
+            Runs += FString::Printf("%sarea of %i x %i after character %i", Runs.Len() ? ", " : "",
+                                    Area ? (INT)Box.GetWidth() : 0, Area ? (INT)Box.GetHeight() : 0, At);
+        }
+    }
+    GLog->Logf("HUD rich text %s: %i lines; %s", Name, Lines, *Runs);
 }
 
 void HUDTutorial::ReportDrawnTexts(INT OffX, INT OffY) const
 {
-    // A tutorial's panel names its title and its hint so.
+    // A tutorial's panel names its title and its hint so, and the label of
+    // a button's glyph its hint shows.
     tuffa::Area* const Content = hud::LinkedArea(m_pTutorial);
     for (const char* Name : { "Txt_TutoTitle", "Txt_TutoHint" })
-        ReportDrawnText(*(FString("Ainst_TutoContent/") + Name), HUDImplementation::RetrieveText(Content, Name), OffX,
-                        OffY);
+    {
+        const FString Path = FString("Ainst_TutoContent/") + Name;
+        ReportDrawnText(*Path, TextElementOf(Content, Name), OffX, OffY);
+        ReportRichText(*Path, Content ? tuffa::Util::FindElementInArea(Content, Name) : nullptr);
+    }
+    tuffa::Area* const Glyph = m_pPackage ? tuffa::Util::FindAreaInPackage(m_pPackage, "A_Glyph_ButtonA") : nullptr;
+    ReportDrawnText("Ainst_TutoContent/Txt_TutoHint/Txt_Glyph", TextElementOf(Glyph, "Txt_Glyph"), OffX, OffY);
 }

@@ -2,9 +2,12 @@
     MultiScoreboard.cpp: the split-screen scoreboard of one viewport. It
     pushes and pops its viewport's scoreboard page and writes the players'
     lines into the three scoreboard pages of the game's kind; which player
-    goes on which line is the game script's to decide.
+    goes on which line is the game script's to decide. The page covers the
+    viewport's HUD; the log tells where the HUD's texts were in the last
+    frame before it.
 =============================================================================*/
 #include "TuffaIntegrationPrivate.h"
+#include "GCNDisplayCopy.h"
 
 namespace
 {
@@ -39,6 +42,21 @@ namespace
     {
         return Engine && Engine->m_MultiParams.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch;
     }
+
+    // The viewport's HUD texts as the last frame drew them, before its
+    // scoreboard covers them: that frame's number (the video copies a frame
+    // at the start of the next one), then a line for each text.
+    void ReportHudUnderScoreboard(const EngineOmbrix* Engine, int Index)
+    {
+        const HUDImplementation* const Hud =
+            Engine && Index >= 0 && Index < EngineOmbrix::MAX_VIEWPORTS ? Engine->m_pHUD[Index] : nullptr;
+        const UClient* const Client = Engine && Engine->m_pUGameEngine ? Engine->m_pUGameEngine->Client : nullptr;
+        const UViewport* const Viewport = Client && Index < Client->Viewports.Num() ? Client->Viewports(Index) : nullptr;
+        if (!Hud || !Viewport)
+            return;
+        GLog->Logf("Scoreboard of viewport %i: over frame %llu", Index, (unsigned long long)(GCNDisplayCopies() + 1));
+        Hud->ReportDrawnTexts(Viewport->OffX, Viewport->OffY);
+    }
 }
 
 PageOmbrix* MultiScoreboard::GetMultiScoreboardPage(int Kind) const
@@ -60,6 +78,7 @@ void MultiScoreboard::ShowMultiScoreboard()
     PageOmbrix* const Page = GetMultiScoreboardPage(0);
     if (Page && !m_pMultiScoreboardPage)
     {
+        ReportHudUnderScoreboard(m_pEngine, m_nViewportIndex);
         if (m_pTuffaIntegration)
             m_pTuffaIntegration->UseRatio(m_nViewportIndex, true);
         PushPage(Page);

@@ -318,6 +318,17 @@ extern const char* const HudMessageKey;
 extern const char* const HudSubtitleKey;
 // The area of the HUD package the tutorial overlay shows in the tutorial level.
 extern const char* const HudTutorialArea;
+// Its hint is a rich text wrapped in its box: TutorialHintLead, the glyph
+// of the remote's A button (the area HudTutorialGlyph, HUD_GlyphSize
+// square), then TutorialHintWords in a colour that the panel's clock
+// blends from TutorialHintFrom to TutorialHintTo over its first
+// HUD_HintFrames frames.
+extern const char* const HudTutorialGlyph;
+extern const char16_t* const TutorialHintLead;
+extern const char16_t* const TutorialHintWords;
+extern const FColor TutorialHintFrom;
+extern const FColor TutorialHintTo;
+enum { HUD_GlyphSize = 16, HUD_HintFrames = 10 };
 // The localisation key of the profile page's hint; the package "Common"
 // holds the strings of the menus' localisation table ("IngameLocalization"):
 // this one and the message boxes' texts.
@@ -380,6 +391,12 @@ void MakeHudFirstPersonView(UFunction* Aiming);
 // its HUD; throws when the code check refuses the code.
 extern const char* const ContentHazardClass;
 UFunction* MakeHudGaugesAndInventory();
+// The multiplayer map's killer-mode HUD driver class (ContentKillerHudClass),
+// made with the HUD's script: through every player's multiplayer HUD actor
+// it shows the killer mode's groups, KillerHudObjectiveText the objective's.
+extern const char* const ContentKillerHudClass;
+extern const char* const KillerHudObjectiveText;
+void MakeKillerHudDriver();
 // Code the HUD runs on entering a level: the guide's subtitled line, and
 // the tutorial's panel (shown only where the menu set has its page).
 class FScriptAssembler;

@@ -6,7 +6,8 @@
     level, the tutorial's panel; and the start map's steam vent, which
     scalds the player's pawn a little every few seconds from its left and
     flashes the hit on the player's HUD (its splash and its arrow) for a
-    moment.
+    moment; and, with them, the split-screen match's killer-mode HUD
+    (KillerHudScripts.cpp).
 =============================================================================*/
 #include "ContentGen.h"
 #include "ContentScripts.h"
@@ -139,6 +140,7 @@ UFunction* MakeHudGaugesAndInventory()
     UFunction* const WeaponChange =
         HudNative("SetHudWeaponChangeInfo", { { "WeaponName", 'y' }, { "WeaponSlot", 'i' } });
     MakeSteamVent();
+    MakeKillerHudDriver();
 
     // UpdateHudGaugesAndInventory(), each tick of the game's HUD: the
     // armour bar filled to the pawn's share of its armour, the sword's

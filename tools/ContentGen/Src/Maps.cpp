@@ -484,6 +484,8 @@ namespace
         // The physics yard: its player start, looking along +X at its soft
         // bodies, crates and dummy (AddPhysicsYard places them).
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
+        // The split-screen match's killer-mode HUD driver (KillerHudScripts.cpp), unseen.
+        { ContentMultiplayerMap, ContentKillerHudClass, 0.0f, 0.0f, 40.0f, "" },
     };
 
     // The levels played with the single-player game, in the room.

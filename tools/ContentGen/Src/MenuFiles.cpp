@@ -52,6 +52,11 @@ const char* const HudObjectiveKey = "HUD_Objective_ReachTheBox";
 const char* const HudMessageKey = "HUD_Message_Welcome";
 const char* const HudSubtitleKey = "HUD_Subtitle_Guide";
 const char* const HudTutorialArea = "A_Tuto_Look";
+const char* const HudTutorialGlyph = "A_Glyph_ButtonA";
+const char16_t* const TutorialHintLead = u"Press ";
+const char16_t* const TutorialHintWords = u" to aim, then move the pointer to look around.";
+const FColor TutorialHintFrom(250, 200, 60, 255);
+const FColor TutorialHintTo(120, 220, 255, 255);
 const FHudString HudStrings[HUD_Strings] = {
     { HudObjectiveKey, u"Objective: reach the box ahead" },
     { HudMessageKey, u"Welcome, player %d" },
@@ -528,10 +533,10 @@ namespace
         { "Ainst_KillerChrono", "KillerChrono", 280, 420,
           [] { return std::vector<WElement>{ MultiText("T_Time_Chrono", 0, 0, 80, 20) }; } },
         { "Text_Killer_Objective", "A_Text_KillerObjective_Complete", 220, 200, nullptr },
-        { "Ainst_KillerObjective", "KillerObjective", 120, 100,
+        { "Ainst_KillerObjective", "KillerObjective", 16, 444,
           [] { return std::vector<WElement>{ MultiText("ObjectiveText", 0, 0, 400, 20) }; } },
         { "Ainst_KillerShootToHangUp", "KillerShoot", 220, 240, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
-        { "Text_Killer_Points", "KillerPoints", 520, 88,
+        { "Text_Killer_Points", "KillerPoints", 400, 420,
           [] { return std::vector<WElement>{ MultiText("Txt_NbPoint", 0, 0, 100, 20) }; } },
         { "Ainst_ObjectiveDecompte", "Countdown", 300, 160, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
         { "Ainst_Sonar", "Sonar", 560, 400, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
@@ -599,10 +604,24 @@ namespace
         return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 4));
     }
 
-    // Element as it stands until the HUD hides it: the hide sequence, played
-    // from the HUD's frame 10, reaches the keyframe of frame 1, where every
-    // channel of its colour is gone (whatever the blending) and the clock of
-    // the area Group stops.
+    // The timing strategy of a HUD group's link ("Event triggered"), and the
+    // frame where a group's hide sequence ends.
+    enum { HUD_EventTriggered = 3, HUD_FadedFrame = 14 };
+
+    // A group of the HUD page, played by the HUD: its clock runs only once
+    // the HUD starts it, and stops where the group's keyframes say.
+    WElement HudGroup(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
+    {
+        WElement Result = HudInstance(Name, Linked, X, Y);
+        Result.link.strategy = HUD_EventTriggered;
+        return Result;
+    }
+
+    // Element of a group the HUD shows and hides by its sequences: shown
+    // from frame 0, the group's clock stops at frame 1 with the element as
+    // it stands; hidden from frame 10, the element fades out over four
+    // frames and the clock stops at HUD_FadedFrame, every channel of its
+    // colour gone.
     WElement UntilHidden(WElement Element, const char* Group)
     {
         Element.single = false;
@@ -610,6 +629,14 @@ namespace
         Key.state = Element.singleState;
         Element.keyframes = { Key };
         Key.frame = 1;
+        Key.actions = { Stop(Group) };
+        Element.keyframes.push_back(Key);
+        Key.frame = 10;
+        Key.actions.clear();
+        Element.keyframes.push_back(Key);
+        Key.frame = HUD_FadedFrame;
+        Key.kind = 1;                   // a linear blend of the colour from frame 10
+        Key.state.flags = 0x1;
         Key.state.color = 0;
         Key.actions = { Stop(Group) };
         Element.keyframes.push_back(Key);
@@ -645,7 +672,7 @@ namespace
             char Name[32], Group[32];
             std::snprintf(Name, sizeof(Name), "AInst_Arrow%02d", i);
             std::snprintf(Group, sizeof(Group), "HitArrow%02d", i);
-            GunFight.push_back(HudInstance(Name, Group, ArrowPlaces[i][0], ArrowPlaces[i][1]));
+            GunFight.push_back(HudGroup(Name, Group, ArrowPlaces[i][0], ArrowPlaces[i][1]));
             // Hidden until shown: an instance draws its area's elements whatever the area's own flag.
             // Shown, it points where the hit came from.
             WElement Arrow = HudPanel("Arrow", 32, 16, HudBarColor);
@@ -663,7 +690,7 @@ namespace
         WElement AmmoPanel = HudPanel("Panel", 170, 60);
         AmmoPanel.singleState.top = 32;
         Groups.push_back(Area(1, "Inventory", { AmmoPanel, HudText("Txt_Ammo", u"AMMO", 8, 37, 52),
-                                                HudInstance("AmmoCountInfo", "AmmoCount", 60, 37),
+                                                HudGroup("AmmoCountInfo", "AmmoCount", 60, 37),
                                                 HudText("Txt_Grenade", u"", 150, 37, 168),
                                                 HudInstance("SlotInfo", "", 0, 0) },
                               { 0, 170, 0, 60 }));
@@ -703,12 +730,75 @@ namespace
                     { 0, 160, 0, 28 });
     }
 
+    // The remote's A button as the tutorial's texts show it among their
+    // words: its letter on an orange key.
+    WArea TutorialGlyph()
+    {
+        WElement Key = HudPanel("Key", HUD_GlyphSize, HUD_GlyphSize, MenuButtonColor);
+        return Area(1, HudTutorialGlyph,
+                    { Key, Text("Txt_Glyph", u"A", 4, 1, HUD_GlyphSize, HUD_GlyphSize, MENU_FontSize, MenuLabelColor) },
+                    { 0, HUD_GlyphSize, 0, HUD_GlyphSize });
+    }
+
+    WCommand RunOf(const std::u16string& Words)
+    {
+        WCommand Result;
+        Result.type = 6;
+        Result.count = (uint16_t)Words.size();
+        return Result;
+    }
+
+    WCommand ColorOf(FColor Color)
+    {
+        WCommand Result;
+        Result.type = 1;
+        Result.rgb = { Color.R, Color.G, Color.B };
+        return Result;
+    }
+
+    // The tutorial's hint "Txt_TutoHint", a rich text wrapped in its box:
+    // "Press", the A button's glyph, then what it does in the hint's
+    // colour, which the panel's clock turns from TutorialHintFrom to
+    // TutorialHintTo over its first HUD_HintFrames frames.
+    WElement TutorialHint()
+    {
+        WElement Result;
+        Result.widget = 13;
+        Result.name = "Txt_TutoHint";
+        Result.text = std::u16string(TutorialHintLead) + TutorialHintWords;
+        Result.wrapping = 1;
+        for (const FColor Color : { TutorialHintFrom, TutorialHintTo })
+        {
+            WKeyframe Key;
+            Key.frame = Result.keyframes.empty() ? 0 : HUD_HintFrames;
+            Key.kind = 1;
+            Key.state.left = 8;
+            Key.state.top = 28;
+            Key.state.right = 232;
+            Key.state.bottom = 70;
+            WCommand Font;
+            Font.type = 0;
+            Font.fontFamily = "Menu";
+            WCommand Height;
+            Height.type = 7;
+            Height.count = MENU_FontSize;
+            WCommand Glyph;
+            Glyph.type = 14;
+            Glyph.hasLink = true;
+            Glyph.link.area = HudTutorialGlyph;
+            Key.state.commands = { Font, Height, ColorOf(FColor(240, 240, 240, 255)), RunOf(TutorialHintLead), Glyph,
+                                   ColorOf(Color), RunOf(TutorialHintWords) };
+            Result.keyframes.push_back(std::move(Key));
+        }
+        return Result;
+    }
+
     void AddHudFeedback(WPackage& Package, std::vector<WElement>& Page)
     {
         Package.areas.push_back(HudBar("ArmorBar", u"ARMOR", HudArmorColor));
         Package.areas.push_back(HudBar("SwordBar", u"SWORD", HudSwordColor));
-        Page.push_back(HudInstance("Ainst_Armure", "ArmorBar", 80, 38));
-        Page.push_back(HudInstance("Ainst_Katanabar", "SwordBar", 80, 68));
+        Page.push_back(HudGroup("Ainst_Armure", "ArmorBar", 80, 38));
+        Page.push_back(HudGroup("Ainst_Katanabar", "SwordBar", 80, 68));
         for (int Slot = 0; Slot < 2; Slot++)
         {
             for (int Weapon = 0; Weapon < 11; Weapon++)
@@ -735,13 +825,14 @@ namespace
                                  MENU_FontSize, FColor(240, 240, 240, 255)));
         }
         Package.areas.push_back(Area(1, "Subtitles", std::move(Lines), { 0, 400, 0, 72 }));
-        Page.push_back(HudInstance("Ainst_SubtitlesNew", "Subtitles", 120, 330));
-        // The tutorial's panel, empty until the level's script names what it shows.
+        Page.push_back(HudGroup("Ainst_SubtitlesNew", "Subtitles", 120, 330));
+        // The tutorial's panel, empty until the level's script names what it
+        // shows: its title, and its hint in rich text (TutorialHint).
+        Package.areas.push_back(TutorialGlyph());
         Package.areas.push_back(Area(1, HudTutorialArea,
-                                     { HudPanel("Panel", 320, 56, HudSlotColor),
-                                       HudText("Txt_TutoTitle", u"TUTORIAL: LOOK AROUND", 8, 6, 312),
-                                       HudText("Txt_TutoHint", u"Move the pointer to look", 8, 30, 312) },
-                                     { 0, 320, 0, 56 }));
+                                     { HudPanel("Panel", 320, 72, HudSlotColor),
+                                       HudText("Txt_TutoTitle", u"TUTORIAL: LOOK AROUND", 8, 6, 312), TutorialHint() },
+                                     { 0, 320, 0, 72 }));
         Package.areas.push_back(Area(0, "P_Tutorial", { HudInstance("Ainst_TutoContent", "", 160, 140) }));
     }
 
@@ -756,13 +847,13 @@ namespace
         Frame.material = "HUDFRAME";
         Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
         // The HUD finds its hit feedback through a link that names this package.
-        WElement GunFight = HudInstance("Ainst_GunFight", "GunFight", 0, 0);
+        WElement GunFight = HudGroup("Ainst_GunFight", "GunFight", 0, 0);
         GunFight.link.file = "Hud.tfb";
-        WArea Hud = Area(0, "HUD", { Frame, HudInstance("Ainst_Lifebar", "LifeBar", 80, 8),
-                                     HudInstance("AInst_Inventaire", "Inventory", 462, 408),
-                                     HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
-                                     HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
-                                     HudInstance("Ainst_Scope", "Scope", 312, 232),
+        WArea Hud = Area(0, "HUD", { Frame, HudGroup("Ainst_Lifebar", "LifeBar", 80, 8),
+                                     HudGroup("AInst_Inventaire", "Inventory", 462, 408),
+                                     HudGroup("Ainst_MainObjective", "MainObjective", 300, 8),
+                                     HudGroup("Ainst_MessageWarning", "MessageWarning", 8, 440),
+                                     HudGroup("Ainst_Scope", "Scope", 312, 232),
                                      GunFight });
         Package.areas = HudGroups();
         AddHudFeedback(Package, Hud.elements);
@@ -795,7 +886,7 @@ namespace
             WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
             Frame.material = "HUDFRAME";
             Frame.singleState.color = ColorWord(HudMultiColor);
-            std::vector<WElement> Elements = { Frame, HudInstance("Ainst_Scope", "Scope", 0, 0) };
+            std::vector<WElement> Elements = { Frame, HudGroup("Ainst_Scope", "Scope", 0, 0) };
             for (const FHudMultiGroup& Group : HudMultiGroups)
             {
                 std::string Linked = Group.Group;
@@ -804,7 +895,7 @@ namespace
                     Linked += "_" + std::to_string(Viewport);
                     Package.areas.push_back(Area(1, Linked.c_str(), Group.Elements()));
                 }
-                Elements.push_back(HudInstance(Group.Element, Linked, Group.X, Group.Y));
+                Elements.push_back(HudGroup(Group.Element, Linked, Group.X, Group.Y));
             }
             Package.areas.push_back(Area(0, Page, std::move(Elements)));
         }

@@ -1,0 +1,184 @@
+// The content generator's HUD package as the program loads it: the
+// tutorial panel's hint in rich text (wrapped in its box, the A button's
+// glyph among its words, its colour blended by the panel's own clock), and
+// the hit feedback's groups, whose clocks run once the HUD plays them: a
+// shown arrow holds, a hidden one fades out and stops.
+#include "HudTestSupport.h"
+
+#include "ContentGen.h"
+
+namespace
+{
+    tuffa::TextRgb GeneratedRgb(FColor C)
+    {
+        tuffa::TextRgb Rgb;
+        Rgb.r = C.R;
+        Rgb.g = C.G;
+        Rgb.b = C.B;
+        return Rgb;
+    }
+
+    // The colour command before the hint's last run of text.
+    tuffa::TextRgb GeneratedHintColor(const tuffa::RichText* Hint)
+    {
+        const tuffa::RichTextState* const State = static_cast<const tuffa::RichTextState*>(Hint->GetState());
+        tuffa::TextRgb Last;
+        for (unsigned i = 0; i < State->GetCommandCount(); i++)
+            if (const tuffa::TextCommand* const Command = State->GetCommand(i);
+                Command && Command->GetType() == tuffa::TextCommandType::COLOR)
+                Last = static_cast<const tuffa::ColorTextCommand*>(Command)->m_value;
+        return Last;
+    }
+
+    std::string GeneratedRgbText(const tuffa::TextRgb& C)
+    {
+        return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ")";
+    }
+}
+
+class GeneratedHudTest : public HudWorld
+{
+protected:
+    void SetUp() override
+    {
+        HudWorld::SetUp();
+        for (const auto& [Path, Bytes] : MenuPackageFiles())
+            Files.Files[Path] = Bytes;
+        Package = Host->LoadPackage("../tuffa/", "Hud.tfb");
+        ASSERT_NE(Package, nullptr);
+    }
+
+    // Ticks viewport 0's page stack for Ms milliseconds, a 30 Hz frame at a time.
+    void Run(unsigned Ms)
+    {
+        for (; Ms >= 33; Ms -= 33)
+            Host->GetStack(0)->Tick(33);
+        if (Ms)
+            Host->GetStack(0)->Tick(Ms);
+    }
+
+    tuffa::Package* Package = nullptr;
+};
+
+TEST_F(GeneratedHudTest, TheTutorialHintWrapsShowsTheButtonGlyphAndBlendsItsColourOnThePanelsClock)
+{
+    tuffa::Page* const Page = tuffa::Util::FindPage(Package, "P_Tutorial");
+    ASSERT_NE(Page, nullptr);
+    Host->PushPage(Page, 0, false, 0);
+    HUDTutorial Tutorial;
+    Tutorial.m_pPage = Page;
+    Tutorial.m_pPackage = Package;
+    ASSERT_TRUE(Tutorial.Init());
+    FString Name(HudTutorialArea);
+    Tutorial.SetTutorialArea(Name);
+    Tutorial.DisplayTutorialArea();
+
+    tuffa::Area* const Panel = tuffa::Util::FindAreaInPackage(Package, HudTutorialArea);
+    tuffa::Element* const Element = tuffa::Util::FindElementInArea(Panel, "Txt_TutoHint");
+    ASSERT_NE(Element, nullptr);
+    ASSERT_TRUE(Element->GetWidget()->IsKindOf(tuffa::WidgetType::RICH_TEXT));
+    tuffa::RichText* const Hint = static_cast<tuffa::RichText*>(Element->GetWidget());
+
+    // Its words and, between them, the glyph of the button: an area drawn inline.
+    const std::u16string Words = std::u16string(TutorialHintLead) + TutorialHintWords;
+    EXPECT_EQ(std::u16string(Hint->GetString().begin(), Hint->GetString().end()), Words);
+    const tuffa::Area* Glyph = nullptr;
+    for (int i = 0; i < Hint->GetTextCommandCount(); i++)
+        if (const tuffa::TextCommand* const Command = Hint->GetTextCommand(i, Hint->GetString());
+            Command && Command->GetType() == tuffa::TextCommandType::AREA_INSTANCE)
+            Glyph = static_cast<const tuffa::AreaInstanceTextCommand*>(Command)->m_areaLink.GetArea();
+    EXPECT_EQ(Glyph, tuffa::Util::FindAreaInPackage(Package, HudTutorialGlyph));
+
+    // Wrapped in its box: more than one line, each soft break after a word.
+    tuffa::ustring Wrapped = Hint->GetString();
+    EXPECT_GE(Hint->Wrap(Wrapped), 2);
+    const std::u16string Broken(Wrapped.begin(), Wrapped.end());
+    const size_t Soft = Broken.find(char16_t(1));
+    ASSERT_NE(Soft, std::u16string::npos) << "no soft break in the wrapped hint";
+    EXPECT_EQ(Broken[Soft - 1], u' ');
+    EXPECT_GT(Soft, std::char_traits<char16_t>::length(TutorialHintLead));
+
+    // The panel's clock blends the words' colour linearly over HUD_HintFrames frames.
+    const unsigned Span = HUD_HintFrames * Panel->GetTimePerFrame();
+    Run(0);
+    const tuffa::TextRgb From = GeneratedRgb(TutorialHintFrom), To = GeneratedRgb(TutorialHintTo);
+    EXPECT_EQ(GeneratedRgbText(GeneratedHintColor(Hint)), GeneratedRgbText(From));
+    Run(Span / 2);
+    tuffa::TextRgb Half;
+    Half.r = uint8_t(From.r + int(0.5f * float(int(To.r) - int(From.r))));
+    Half.g = uint8_t(From.g + int(0.5f * float(int(To.g) - int(From.g))));
+    Half.b = uint8_t(From.b + int(0.5f * float(int(To.b) - int(From.b))));
+    EXPECT_EQ(GeneratedRgbText(GeneratedHintColor(Hint)), GeneratedRgbText(Half)) << "at " << Panel->GetTime() << " ms";
+    Run(Span);
+    EXPECT_EQ(GeneratedRgbText(GeneratedHintColor(Hint)), GeneratedRgbText(To));
+}
+
+TEST_F(GeneratedHudTest, AShownHitArrowHoldsAndAHiddenOneFadesOutByItsGroupsOwnClock)
+{
+    Page = tuffa::Util::FindPage(Package, "HUD");
+    ASSERT_NE(Page, nullptr);
+    Host->PushPage(Page, 0, false, 0);
+    Hud = new HUDImplementation();
+    Hud->m_pPage = Page;
+    Hud->m_pPackage = Package;
+    Hud->Init(Level);
+    tuffa::Area* const Arrow = Hud->m_pHitArrow[1];
+    ASSERT_NE(Arrow, nullptr);
+    tuffa::Element* const Panel = tuffa::Util::FindElementInArea(Arrow, "Arrow");
+    ASSERT_NE(Panel, nullptr);
+    const auto Alpha = [&] { return int(Panel->GetWidget()->GetState()->m_properties.m_color.m_channels.a); };
+    const unsigned Frame = Arrow->GetTimePerFrame();
+
+    // Shown: the group's clock stops in the frame its first frame's action
+    // is crossed (the tick that crosses it), the arrow opaque.
+    Hud->DisplayHitArrow(1);
+    Run(5 * Frame);
+    EXPECT_FALSE(Arrow->IsPlaying());
+    EXPECT_GE(Arrow->GetTime(), Frame);
+    EXPECT_LT(Arrow->GetTime(), 2 * Frame);
+    EXPECT_EQ(Alpha(), 255);
+
+    // Hidden: from frame 10 it fades over four frames, half gone after two.
+    Hud->HideHitArrow(1);
+    Run(2 * Frame);
+    EXPECT_TRUE(Arrow->IsPlaying());
+    EXPECT_GT(Alpha(), 0);
+    EXPECT_LT(Alpha(), 255);
+    Run(5 * Frame);
+    EXPECT_FALSE(Arrow->IsPlaying());
+    EXPECT_GE(Arrow->GetTime(), 14 * Frame);
+    EXPECT_LT(Arrow->GetTime(), 15 * Frame);
+    EXPECT_EQ(Alpha(), 0);
+}
+
+TEST_F(GeneratedHudTest, TheSplitScreenHudsKillerGroupsShowWhatTheScriptSets)
+{
+    tuffa::Package* const Multi = Host->LoadPackage("../tuffa/", "HudMulti.tfb");
+    ASSERT_NE(Multi, nullptr);
+    Page = tuffa::Util::FindPage(Multi, "HudMulti0");
+    ASSERT_NE(Page, nullptr);
+    Host->PushPage(Page, 0, false, 0);
+    HUDMulti* const Split = new HUDMulti();
+    Hud = Split;
+    Split->m_pPage = Page;
+    Split->m_pPackage = Multi;
+    Split->Init(Level);
+    const auto Shown = [&](const char* Group, const char* Name) {
+        tuffa::Area* const Area = HUDImplementation::RetrieveArea(Page, Group);
+        const tuffa::Text* const Text = HUDImplementation::RetrieveText(Area, Name);
+        return Area && Area->IsVisible() && Text ? hudtest::Str(Text) : std::u16string(u"<hidden>");
+    };
+    EXPECT_EQ(Shown("Ainst_KillerChrono", "T_Time_Chrono"), u"<hidden>");
+
+    FString Chrono("T+3"), Points("3 PTS"), Objective(KillerHudObjectiveText);
+    Split->DisplayKillerChrono();
+    Split->SetKillerChrono(Chrono);
+    Split->DisplayKillerPoints();
+    Split->SetKillerPoints(Points);
+    Split->DisplayKillerObjective();
+    Split->SetKillerObjectiveText(Objective);
+    Run(100);
+    EXPECT_EQ(Shown("Ainst_KillerChrono", "T_Time_Chrono"), u"T+3");
+    EXPECT_EQ(Shown("Text_Killer_Points", "Txt_NbPoint"), u"3 PTS");
+    EXPECT_EQ(Shown("Ainst_KillerObjective", "ObjectiveText"), u"HANG UP THE PHONE");
+}

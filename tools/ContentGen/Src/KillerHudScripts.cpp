@@ -1,0 +1,122 @@
+/*=============================================================================
+    KillerHudScripts.cpp: the killer mode's HUD in the split-screen match,
+    as the game's script: an unseen actor of the multiplayer map counts the
+    beats of its looping timer and, through each player's multiplayer HUD
+    actor, shows the killer mode's groups once (the objective chrono, the
+    objective's text, the points, the sonar and the countdown) and then, at
+    every beat, counts the chrono and the points on and pings the sonar.
+=============================================================================*/
+#include "ContentGen.h"
+#include "ContentScripts.h"
+#include "Engine.h"
+#include "GameContent.h"
+
+#include <string>
+
+const char* const ContentKillerHudClass = "KillerHudDriver";
+const char* const KillerHudObjectiveText = "HANG UP THE PHONE";
+
+namespace
+{
+    using namespace ContentScript;
+
+    enum
+    {
+        N_NotEqualObject   = 119,
+        N_SetTimer         = 280,
+        N_DynamicActors    = 313,
+        N_AddIntInt        = 146,
+        N_EqualEqualIntInt = 154,
+        N_ConcatString     = 112,
+    };
+    const BYTE IntToStringCast = 83;
+
+    // The driver's beat, and how far its countdown runs.
+    const FLOAT KillerHudBeat = 0.25f;
+    const INT KillerHudCount = 3;
+
+    UFunction* KillerNative(const char* Name, std::initializer_list<std::pair<const char*, char>> Parms = {})
+    {
+        return DeclareNative(AMPHudNative::StaticClass(), Name, Parms);
+    }
+}
+
+// KillerHudDriver: PostBeginPlay sets its looping timer; each Timer() counts
+// a beat in Beats and, for every player controller whose HUD is a
+// multiplayer HUD actor, on the first beat shows the killer groups with
+// the objective's text and the countdown's number, and on every beat sets
+// the chrono to "T+<beats>" and the points to "<beats> PTS" and pings the
+// sonar.
+void MakeKillerHudDriver()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentKillerHudClass))
+        return;
+    UClass* const Driver = MakeScriptClass(Package, ContentKillerHudClass, AInfo::StaticClass());
+    UIntProperty* const Beats = NewField<UIntProperty>(Driver, "Beats");
+    UField** Tail = &Driver->Children;
+    while (*Tail)
+        Tail = &(*Tail)->Next;
+    *Tail = Beats;
+    Beats->Next = nullptr;
+    FArchive NoArchive;
+    Driver->Link(NoArchive, 1);
+    UObject::InitClassDefaultObject(Driver, 1);
+    SetDefault(Driver, "bHidden", "True");
+    {
+        FFunctionBuilder F(Driver, "PostBeginPlay", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_SetTimer).FloatConst(KillerHudBeat).True().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+    UFunction* const Chrono = KillerNative("StartDrawObjectiveChrono");
+    UFunction* const ChronoText = KillerNative("SetObjectiveChronoText", { { "ChronoText", 's' } });
+    UFunction* const Objective = KillerNative("StartDrawKillerObjective");
+    UFunction* const ObjectiveText = KillerNative("SetKillerObjectiveText", { { "strKillerObjectiveKey", 's' } });
+    UFunction* const Points = KillerNative("StartDrawObjectivePoints");
+    UFunction* const PointsText = KillerNative("SetObjectivePoints", { { "PointsText", 's' } });
+    UFunction* const Sonar = KillerNative("StartDrawSonar");
+    UFunction* const Ping = KillerNative("PlaySonar");
+    UFunction* const Counter = KillerNative("StartDrawKillerCounter");
+    UFunction* const Count = KillerNative("SetKillerCounter", { { "Counter", 'i' } });
+
+    FFunctionBuilder F(Driver, "Timer", 0);
+    UObjectProperty* const C = F.AddObject("C", APlayerController::StaticClass(), Local);
+    UObjectProperty* const H = F.AddObject("H", AMPHudNative::StaticClass(), Local);
+    UFunction* const Function = F.Finish();
+    UProperty* const MyHud = RequiredField(APlayerController::StaticClass(), "myHUD");
+    FScriptAssembler A;
+    INT Calls = 0;
+    // Code: H.Native(...), the arguments written by Args.
+    const auto OnHud = [&](UFunction* Native, const auto& Args) {
+        const std::string End = "Call" + std::to_string(Calls++);
+        A.Context().Local(H).ContextMember(End.c_str(), 0).Final(Native);
+        Args();
+        A.EndParms().Label(End.c_str());
+    };
+    const auto None = [] {};
+    A.Let().Instance(Beats).Native(N_AddIntInt).Instance(Beats).IntOne().EndParms();
+    A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(APlayerController::StaticClass()).Local(C);
+    A.NameConst(NAME_None).EndParms().WordTo("Pop");
+    A.Let().Local(H).DynamicCast(AMPHudNative::StaticClass());
+    A.Context().Local(C).ContextMember("Hud", sizeof(UObject*)).Instance(MyHud).Label("Hud");
+    A.JumpIfNot("Next").Native(N_NotEqualObject).Local(H).NoObject().EndParms();
+    A.JumpIfNot("Beat").Native(N_EqualEqualIntInt).Instance(Beats).IntOne().EndParms();
+    OnHud(Chrono, None);
+    OnHud(Objective, None);
+    OnHud(ObjectiveText, [&] { A.StringConst(KillerHudObjectiveText); });
+    OnHud(Points, None);
+    OnHud(Sonar, None);
+    OnHud(Counter, None);
+    OnHud(Count, [&] { A.IntConst(KillerHudCount); });
+    A.Label("Beat");
+    OnHud(ChronoText, [&] { A.Native(N_ConcatString).StringConst("T+").Cast(IntToStringCast).Instance(Beats).EndParms(); });
+    OnHud(PointsText, [&] { A.Native(N_ConcatString).Cast(IntToStringCast).Instance(Beats).StringConst(" PTS").EndParms(); });
+    OnHud(Ping, None);
+    A.Label("Next").Op(EX_IteratorNext);
+    A.Label("Pop").Op(EX_IteratorPop);
+    A.Return().Nothing();
+    A.Into(Function);
+}
