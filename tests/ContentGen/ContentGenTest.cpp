@@ -217,14 +217,15 @@ TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)
         UCacheManager* const Cache = UCacheManager::GetCache();
         Cache->InitCache("Map");
         // In the order of their names.
-        ASSERT_EQ(Cache->CacheMaps.Num(), 6);
-        EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "Entry");
-        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "K00TutoLook");
-        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "M02Multi");
-        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "MenuOut");
-        EXPECT_STREQ(*Cache->CacheMaps(4).MapName, "PawnYard");
-        EXPECT_STREQ(*Cache->CacheMaps(5).MapName, "testleve2");
-        EXPECT_STREQ(*Cache->CacheMaps(5).FriendlyName, "testleve2");
+        ASSERT_EQ(Cache->CacheMaps.Num(), 7);
+        EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "AnimStage");
+        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "Entry");
+        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "K00TutoLook");
+        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "M02Multi");
+        EXPECT_STREQ(*Cache->CacheMaps(4).MapName, "MenuOut");
+        EXPECT_STREQ(*Cache->CacheMaps(5).MapName, "PawnYard");
+        EXPECT_STREQ(*Cache->CacheMaps(6).MapName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(6).FriendlyName, "testleve2");
     });
 }
 

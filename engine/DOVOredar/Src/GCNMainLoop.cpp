@@ -67,6 +67,7 @@ void MainLoop(UEngine* Engine)
     FAIWatch AIs;
     FPawnWatch Pawns;
     FGameWatch GamePlayers;
+    FStageWatch Stage;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -83,6 +84,7 @@ void MainLoop(UEngine* Engine)
         ReportAIMotion(Engine, AIs);
         ReportPawnMotion(Engine, Pawns);
         ReportGameContent(Engine, GamePlayers);
+        ReportStage(Engine, Stage);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

@@ -1336,6 +1336,7 @@ UBOOL MakeClientScripts()
         MakeYardScout();
         MakePawnVolumeChange();
         MakeYardCrate();
+        MakeAnimStageClasses();
         if (!MakeGameActorScripts())
             return 0;
     }

@@ -127,8 +127,8 @@ UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFi
 // front end's "MenuOut", the tutorial level "K00TutoLook", the
 // split-screen map ContentMultiplayerMap, "M02Multi", and the pawn yard
 // ContentPawnYardMap, "PawnYard", where pawns swim, fly, crawl, hover,
-// climb, ride a lift and drive.
-extern const char* const ContentMaps[6];
+// climb, ride a lift and drive; then the animation stage "AnimStage".
+extern const char* const ContentMaps[7];
 extern const char* const ContentMultiplayerMap;
 extern const char* const ContentPawnYardMap;
 // Builds the named map (a level with its level info and actors) and writes
@@ -425,6 +425,24 @@ UBOOL WriteKillerCycle(std::vector<FContentFile>& Written);
 extern const char* const ContentLoadingScript;
 std::string LoadingScriptText();
 UBOOL WriteLoadingScript(std::vector<FContentFile>& Written);
+
+// The animation stage, the map ContentAnimStageMap, "AnimStage" (AnimStage.cpp):
+// dancers of the stage's own character ("StageDancer" in "AnimStageCast",
+// its levels of detail built by the mesh tools) tagged "Shown", whose
+// scripts count their steps in "Step": the performer plays its channels,
+// the rigger its bones and a hat at them, the speaker lip sync; two more
+// sway far away. A scene runs over the stage with sub-actions of each kind.
+extern const char* const ContentAnimStageMap;
+extern const char* const ContentStagePerformerClass;
+extern const char* const ContentStageRiggerClass;
+extern const char* const ContentStageSpeakerClass;
+// Their script classes, made by MakeClientScripts.
+void MakeAnimStageClasses();
+// Writes the stage's character and its moves, "../System/AnimStageCast.qgx"; 0 on failure.
+UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written);
+// Places the stage's dancers and the rigger's hat, and hands the map's
+// scene its sub-actions (after AddCutScene); 0 on failure.
+UBOOL AddAnimStage(UPackage* Package, ULevel* Level);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

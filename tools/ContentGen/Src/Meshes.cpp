@@ -203,5 +203,5 @@ UBOOL WriteMeshData(std::vector<FContentFile>& Written)
         if (!Set || !SaveContentAsset(Package, Set, Written))
             return 0;
     }
-    return WriteGalleryDancer(Written);
+    return WriteGalleryDancer(Written) && WriteAnimStageCast(Written);
 }
