@@ -139,6 +139,7 @@ namespace
             if (Level >= Mesh->LODModels.Num() || !Mesh->LODModels(Level).SmoothSections.Num())
                 return nullptr;
             FStaticLODModel& Model = Mesh->LODModels(Level);
+            StripSkeletalSections(Model);
             Model.SmoothSections(0).MaxInfluences = 1;
             Model.ActiveBoneIndices.Empty();
             for (INT b = 0; b < NumStageBones; b++)

@@ -117,6 +117,13 @@ struct FSkeletalMeshShape
 };
 USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
                                  const char* SkinName, FColor SkinColour);
+// The console draws a skeletal model's sections as triangle strips: the
+// faces the mesh tools list become one strip a section, each face joined to
+// the one before by degenerate triangles that keep its winding, its
+// primitives counted in the section's TotalFaces; the indices are padded to
+// three a primitive, the length a loaded section is checked against.
+struct FStaticLODModel;
+void StripSkeletalSections(FStaticLODModel& Model);
 // The character's shape: a pyramid of four corners standing on its root,
 // 64 high, its base corners on the "Pelvis", its apex on the "Head".
 FSkeletalMeshShape CharacterShape();
