@@ -702,10 +702,12 @@ echo "run: the gallery's last frame shows its $(grep -c '^Shown ' "$GALLERY/with
 # notifies call its script by object and by an old notify's name (Bowed 1,
 # Clapped 1), throw sparks at its head and in the air and take them away
 # ("Stage spark S of A: at B, ...", "Stage spark S: gone"); the rigger wears
-# its hat at its head, then at its right hand; the speaker's head takes the
+# its hat at the tag above its head, then at its right hand, and last
+# changes into the character's mesh (step 5); a plinth holds its lamp at its
+# static mesh's dummy "Top"; the speaker's head takes the
 # lip-sync pose; the flag counts its steps to 9 on its vertex mesh, its
 # flutter played; the dancers are drawn at levels of detail 0, 1 and 2 by
-# their distance; each kind of the scene's sub-actions runs; and the last
+# their distance, one as its impostor; each kind of the scene's sub-actions runs; and the last
 # frame shows each dancer other than it stood a second into the run.
 STAGE="$OUT/stage"
 rm -rf "$STAGE" "$OUT/stageflash" "$OUT/stage-early"
@@ -713,14 +715,18 @@ mkdir -p "$OUT/stageflash" "$OUT/stage-early"
 FLASH="$OUT/stageflash" ASHGROVE_FRAMES="$STAGE" run_program "$BUILD/stage.log" "the animation stage" AnimStage -novideo "QUITAFTER=5"
 for line in "StagePerformer[0-9]*: Step 9," "StagePerformer[0-9]*: Bowed 1," "StagePerformer[0-9]*: Clapped 1," \
   "StagePerformer[0-9]*: channel 2 plays Wave (animating 1" "StageFlag[0-9]*: Step 9," "StageFlag[0-9]*: channel 0 plays Flutter" \
-  "StageRigger[0-9]*: holds Decoration[0-9]* at J_NPC_Head," "StageRigger[0-9]*: holds Decoration[0-9]* at RArm," \
+  "StageRigger[0-9]*: holds Decoration[0-9]* at HatSpot," "StageRigger[0-9]*: holds Decoration[0-9]* at RArm," \
+  "StagePlinth[0-9]*: holds Decoration[0-9]* at Top," "StageRigger[0-9]*: Step 5," \
   "StageSpeaker[0-9]*: channel 0 plays FEM_Face_Anger_type" "spark StageSpark[0-9]* of StagePerformer[0-9]*: at J_NPC_Head," \
   "spark StageSpark[0-9]* of StagePerformer[0-9]*: at None," "spark StageSpark[0-9]*: gone,"; do
   need "$BUILD/stage.log" "^Stage $line" "run: the animation stage did not log \"Stage $line\""
 done
 for level in 0 1 2; do
-  need "$BUILD/stage.log" "^Stage [A-Za-z0-9_]*: level of detail $level," "run: no dancer of the animation stage was drawn at level of detail $level"
+  need "$BUILD/stage.log" "^Stage [A-Za-z0-9_]*: level of detail $level, factor [0-9.]*, impostor 0," \
+    "run: no dancer of the animation stage was drawn at level of detail $level"
 done
+need "$BUILD/stage.log" "^Stage [A-Za-z0-9_]*: level of detail 2, factor [0-9.]*, impostor 1," \
+  "run: no dancer of the animation stage was drawn as its impostor"
 for kind in Trigger CameraShake Orientation GameSpeed SceneSpeed Fade FOV SubTitle; do
   need "$BUILD/stage.log" "^Scene SceneManager[0-9]*: SubAction$kind SASTATUS_Expired," \
     "run: the animation stage's scene did not run its $kind sub-action to its end"

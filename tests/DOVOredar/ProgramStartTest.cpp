@@ -2992,8 +2992,9 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
 // their nine steps, the bow's notifies fire in order (a spark at the head,
 // script by object, then by an old notify's name; the sparks taken away),
 // the freeze holds the bow deep, the rigger's spine lift raises its head and
-// its hat moves from its head to its hand, the dancers are drawn at the
-// level of detail of their distance, and each dancer's picture at the end
+// its hat moves from the tag above its head to its hand, the dancers are
+// drawn at the level of detail of their distance (one as its impostor),
+// and each dancer's picture at the end
 // differs from the one a second into the level.
 TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotifies)
 {
@@ -3030,12 +3031,15 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     EXPECT_GT(std::stof(Match[1]), 85.f);
     const size_t AtHead = Run.Output.find("Stage StageRigger0: holds Decoration");
     ASSERT_NE(AtHead, std::string::npos) << Run.Output;
-    EXPECT_NE(Run.Output.find(" at J_NPC_Head,", AtHead), std::string::npos);
+    EXPECT_NE(Run.Output.find(" at HatSpot,", AtHead), std::string::npos);
     EXPECT_NE(Run.Output.find(" at RArm,", AtHead), std::string::npos) << Run.Output;
     // The near dancers at the finest level, the farthest at the coarsest.
     EXPECT_TRUE(Has(Run.Output, "Stage StagePerformer0: level of detail 0,")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Stage GalleryDancer1: level of detail 1,")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Stage GalleryDancer2: level of detail 2,")) << Run.Output;
+    // Between them, within the coarsest level's reach, one is drawn as its impostor.
+    static const std::regex Impostor("Stage GalleryDancer\\d+: level of detail 2, factor [0-9.]+, impostor 1,");
+    EXPECT_TRUE(std::regex_search(Run.Output, Impostor)) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Stage StageFlag0: Step 9,")) << Run.Output;
 
     // The frame a second into the level, counted back from the last.

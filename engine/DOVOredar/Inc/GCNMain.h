@@ -298,7 +298,7 @@ struct FStageWatch
 // also Bowed, Clapped, NotifyChannel), of what one of its first channels
 // plays ("Stage A: channel C plays S (animating I, tweening T, looping L)
 // at X, rate R, frame F"), of the level of detail it was drawn with
-// ("Stage A: level of detail L, factor X, frame F") and of what it holds
+// ("Stage A: level of detail L, factor X, impostor I, frame F") and of what it holds
 // at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
 // its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
 // and take away ("Stage spark S: gone, frame F"); and each change of a

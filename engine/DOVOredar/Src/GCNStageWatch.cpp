@@ -13,10 +13,16 @@
 namespace
 {
 
-// A dancer wears a mesh of the stage's own packages ("AnimStageCast", "AnimStageFlag").
+// A dancer is of a class of the stage ("Stage...") or wears a mesh of the
+// stage's own packages ("AnimStageCast", "AnimStageFlag").
 UBOOL IsDancer(AActor* Actor)
 {
-    UObject* const Mesh = Actor && !Actor->bDeleteMe && Actor->Mesh ? (UObject*)(void*)Actor->Mesh : nullptr;
+    if (!Actor || Actor->bDeleteMe)
+        return 0;
+    const TCHAR* const Class = Actor->GetClass()->GetName();
+    if (appStrnicmp(Class, "Stage", 5) == 0 && appStricmp(Class, "StageSpark") != 0)
+        return 1;
+    UObject* const Mesh = Actor->Mesh ? (UObject*)(void*)Actor->Mesh : nullptr;
     return Mesh && Mesh->GetOuter() && appStrnicmp(Mesh->GetOuter()->GetName(), "AnimStage", 9) == 0;
 }
 
@@ -71,7 +77,7 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
             continue;
         Dancer.Counters[c] = Value;
         FString Head;
-        USkeletalMeshInstance* const Instance = Base->GetUSkeletalMeshInstance();
+        USkeletalMeshInstance* const Instance = Base ? Base->GetUSkeletalMeshInstance() : nullptr;
         if (c == 0 && Instance)
         {
             // Where the pose the step left puts the head (its top bone), from the actor.
@@ -113,24 +119,36 @@ void WatchDrawing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instance)
     if (Instance->LastLodFactor > 0.f && Instance->CurrentLODLevel != Dancer.Lod)
     {
         Dancer.Lod = Instance->CurrentLODLevel;
-        GLog->Logf("Stage %s: level of detail %i, factor %.2f, frame %i", Actor->GetName(), Dancer.Lod,
-                   Instance->LastLodFactor, GFrameCount);
+        // The coarsest level within its display factor shows the mesh's impostor instead.
+        USkeletalMesh* const Mesh = Instance->GetSkeletalMesh();
+        const INT Count = Mesh ? Mesh->LODModels.Num() : 0;
+        const UBOOL bImpostor = Mesh && Mesh->bImpostorPresent && Instance->ForcedLodModel == 0 && Dancer.Lod == Count - 1
+                                && Mesh->LODModels(Count - 1).DisplayFactor >= Instance->LastLodFactor;
+        GLog->Logf("Stage %s: level of detail %i, factor %.2f, impostor %i, frame %i", Actor->GetName(), Dancer.Lod,
+                   Instance->LastLodFactor, bImpostor ? 1 : 0, GFrameCount);
     }
+}
+
+// What the actor holds at one of its bones or its static mesh's dummies.
+void WatchHolding(FStageWatch::FDancer& Dancer)
+{
+    AActor* const Actor = Dancer.Actor;
     AActor* Held = nullptr;
     for (INT i = 0; i < Actor->Attached.Num() && !Held; i++)
-        if (Actor->Attached(i) && !Actor->Attached(i)->bDeleteMe && Actor->Attached(i)->AttachmentBone != NAME_None)
-            Held = Actor->Attached(i);
-    const FName Bone = Held ? Held->AttachmentBone : NAME_None;
-    if (Held != Dancer.Held || Bone != Dancer.HeldAt)
-    {
-        Dancer.Held = Held;
-        Dancer.HeldAt = Bone;
-        if (Held)
-            GLog->Logf("Stage %s: holds %s at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Held->GetName(),
-                       *Bone, Held->Location.X, Held->Location.Y, Held->Location.Z, GFrameCount);
-        else
-            GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GFrameCount);
-    }
+        if (AActor* const Child = Actor->Attached(i); Child && !Child->bDeleteMe
+            && (Child->AttachmentBone != NAME_None || Child->AttachmentDummy > 0))
+            Held = Child;
+    const FName Spot = !Held ? NAME_None : Held->AttachmentBone != NAME_None ? Held->AttachmentBone
+                                                                          : FName((EName)Held->AttachmentDummy);
+    if (Held == Dancer.Held && Spot == Dancer.HeldAt)
+        return;
+    Dancer.Held = Held;
+    Dancer.HeldAt = Spot;
+    if (Held)
+        GLog->Logf("Stage %s: holds %s at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Held->GetName(),
+                   *Spot, Held->Location.X, Held->Location.Y, Held->Location.Z, GFrameCount);
+    else
+        GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GFrameCount);
 }
 
 // The sparks of the dancers' notifies: each as it comes, where and at what, and as it goes.
@@ -192,15 +210,17 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
             continue;
         UBOOL bNew = 0;
         FStageWatch::FDancer* const Dancer = RecordOf(Watch.Dancers, &FStageWatch::FDancer::Actor, Actor, bNew);
-        UMeshInstance* const Instance = Dancer ? InstanceOf(Actor) : nullptr;
-        if (!Instance)
+        if (!Dancer)
             continue;
-        if (bNew)
+        UMeshInstance* const Instance = InstanceOf(Actor);
+        if (bNew && Instance)
             ListSequences(Actor, Instance);
         WatchCounters(*Dancer, Instance);
-        WatchChannels(*Dancer, Instance);
-        if (USkeletalMeshInstance* const Skeletal = Instance->GetUSkeletalMeshInstance())
+        if (Instance)
+            WatchChannels(*Dancer, Instance);
+        if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
             WatchDrawing(*Dancer, Skeletal);
+        WatchHolding(*Dancer);
     }
     WatchSparks(Watch, Level);
     WatchScenes(Watch, Level);

@@ -73,9 +73,12 @@ namespace
     const WORD PieceFaces[8][3] = { { 0, 2, 4 }, { 2, 1, 4 }, { 1, 3, 4 }, { 3, 0, 4 },
                                     { 2, 0, 5 }, { 1, 2, 5 }, { 3, 1, 5 }, { 0, 3, 5 } };
     // The levels of detail: the share of the corners each keeps, and the
-    // distance (in hundreds of units) up to which each is drawn.
+    // distance (in hundreds of units) up to which each is drawn; up to the
+    // last one's a dancer at the coarsest level is drawn as its impostor, a
+    // flat card of its skin standing where it stands, and beyond it as that
+    // level again.
     const FLOAT StageReductions[] = { 1.f, 0.6f, 0.4f };
-    const FLOAT StageDisplayFactors[] = { 4.f, 8.f, 1000.f };
+    const FLOAT StageDisplayFactors[] = { 4.f, 8.f, 14.f };
 
     FSkeletalMeshShape StageShape()
     {
@@ -145,6 +148,21 @@ namespace
             for (INT b = 0; b < NumStageBones; b++)
                 Model.ActiveBoneIndices.AddItem((WORD)b);
         }
+        // The impostor: the skin on a card of the dancer's size (its skin is 16
+        // texels wide), upright, turned to the camera.
+        Mesh->bImpostorPresent = 1;
+        Mesh->ImpostorProps.Material = Mesh->Materials.Num() ? Mesh->Materials(0) : nullptr;
+        Mesh->ImpostorProps.Scale3D = FVector(50.f / 16.f, 100.f / 16.f, 1.f);
+        Mesh->ImpostorProps.RelativeLocation = FVector(0.f, 0.f, 50.f);
+        Mesh->ImpostorProps.ImpColor = FColor(255, 255, 255, 255);
+        Mesh->ImpostorProps.ImpSpaceMode = 2;
+        // A tag above the head, where a hat sits.
+        FCoords Spot = GMath.UnitCoords;
+        Spot.Origin = FVector(0.f, 0.f, 12.f);
+        Mesh->TagAliases.AddItem(FName("HatSpot", FNAME_Add));
+        Mesh->TagNames.AddItem(FName(StageHead, FNAME_Add));
+        Mesh->TagCoords.AddItem(Spot);
+        Mesh->TagScales.AddItem(FVector(1.f, 1.f, 1.f));
         // The distance alone picks the level: a flat focal correction of 1.
         Mesh->LODStrength = 1.f;
         Mesh->m_fFOVModifier_FocaleMin = Mesh->m_fFOVModifier_FocaleMax = 0.f;
@@ -539,12 +557,13 @@ namespace
         A.Into(State);
     }
 
-    // StageRigger: its bones. Swaying, it wears its Hat at its head; it asks
+    // StageRigger: its bones. Swaying, it wears its Hat at the tag above its head; it asks
     // where its head is and how it turns, for its arm's frame and for the
     // bone closest to a line down through its head; turns its left arm up,
     // lifts its spine, swells its head and points its right arm; smooths
     // the change and every later one; bows with the hat on; then moves the
-    // hat to its right hand and sways on.
+    // hat to its right hand and sways on; two seconds later it changes into
+    // its Costume, keeping its moves.
     void MakeStageRigger()
     {
         UClass* const Class = StageClass(ContentStageRiggerClass);
@@ -557,16 +576,18 @@ namespace
         UStructProperty* const Facing = StructField(Class, "Facing", TNativeStruct<FRotator>::Get());
         UFloatProperty* const Distance = Field<UFloatProperty>(Class, "Distance");
         UNameProperty* const Closest = Field<UNameProperty>(Class, "Closest");
-        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest });
+        UObjectProperty* const Costume = Field<UObjectProperty>(Class, "Costume");
+        Costume->PropertyClass = UMesh::StaticClass();
+        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest, Costume });
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
         UState* const State = FirstState(Class, "Rigging");
         FScriptAssembler A;
         A.Label("Begin");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.f, 0);
-        A.Final(ActorNative("AttachToBone", "on", 'b')).Instance(Hat).NameConst(StageHead).EndParms();
+        A.Final(ActorNative("AttachToBone", "on", 'b')).Instance(Hat).NameConst("HatSpot").EndParms();
         SetStep(A, Step, 1);
         Sleep(A, 0.5f);
-        A.Let().Instance(Where).Final(ActorNative("GetBoneLocation", "n", 'v')).NameConst(StageHead).EndParms();
+        A.Let().Instance(Where).Final(ActorNative("GetBoneLocation", "n", 'v')).NameConst("HatSpot").EndParms();
         A.Let().Instance(Facing).Final(ActorNative("GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
         A.Final(ActorNative("GetBoneCoords", "n")).NameConst("LArm").EndParms();
         A.Let().Instance(Closest).Final(ActorNative("GetClosestBone", "vv&f?n?f?y", 'n'));
@@ -592,6 +613,35 @@ namespace
         A.Final(ActorNative("AttachToBone", "on", 'b')).Instance(Hat).NameConst("RArm").EndParms();
         Play(A, N_LoopAnim, "Sway", 1.f, 0.2f, 0);
         SetStep(A, Step, 4);
+        Sleep(A, 2.f);
+        // Last it changes into its costume, keeping its moves.
+        A.Final(ActorNative("LinkMesh", "o?b")).Instance(Costume).True().EndParms();
+        SetStep(A, Step, 5);
+        A.Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+
+    // StagePlinth: a box that holds its Lamp at its dummy "Top" from half a
+    // second in, and lets it go a second and a half later.
+    void MakeStagePlinth()
+    {
+        UClass* const Class = StageClass("StagePlinth");
+        if (!Class)
+            return;
+        UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
+        UObjectProperty* const Lamp = Field<UObjectProperty>(Class, "Lamp");
+        Lamp->PropertyClass = AActor::StaticClass();
+        AddFields(Class, { Step, Lamp });
+        UState* const State = FirstState(Class, "Holding");
+        FScriptAssembler A;
+        A.Label("Begin");
+        Sleep(A, 0.5f);
+        A.Final(ActorNative("AttachToDummy", "on", 'b')).Instance(Lamp).NameConst("Top").EndParms();
+        SetStep(A, Step, 1);
+        Sleep(A, 1.5f);
+        A.Final(ActorNative("DetachFromDummy", "o", 'b')).Instance(Lamp).EndParms();
+        SetStep(A, Step, 2);
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
         A.Into(State);
@@ -731,6 +781,7 @@ void MakeAnimStageClasses()
     MakePerformer(ContentStageFlagClass, "Wave", "Flutter", "Cloth", 0);
     MakeStageRigger();
     MakeStageSpeaker();
+    MakeStagePlinth();
 }
 
 UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
@@ -763,7 +814,9 @@ UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
 UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
 {
     // The dancers stand in a row across the view of the player start (at
-    // the origin, looking along +X), the far two down the room.
+    // the origin, looking along +X), the far two down the room, and between
+    // them one far enough to be its impostor (not a show piece: a card
+    // does not move).
     struct FDancer
     {
         const char* Class;
@@ -774,7 +827,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
         { ContentStageRiggerClass, FVector(260.f, 0.f, 0.f) },
         { ContentStageSpeakerClass, FVector(260.f, 110.f, 0.f) },
         { "GalleryDancer", FVector(650.f, -150.f, 0.f) },
-        { "GalleryDancer", FVector(1100.f, 150.f, 0.f) },
+        { "GalleryDancer", FVector(1600.f, 150.f, 0.f) },
     };
     AActor* Performer = nullptr;
     AActor* Rigger = nullptr;
@@ -789,6 +842,10 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
         if (appStricmp(Row.Class, ContentStageRiggerClass) == 0)
             Rigger = Dancer;
     }
+    if (!PlaceContentActor(Level, "GalleryDancer", FVector(1150.f, 300.f, 0.f),
+                           "DrawType=2|Mesh=SkeletalMesh'AnimStageCast.StageDancer'|Rotation=(Yaw=32768)|Tag=Distant|"
+                           "Physics=0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
+        return 0;
     // The rigger's hat, a box of the crate's mesh made small.
     UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
     // Worn and made small, it blocks nothing.
@@ -800,10 +857,22 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
                                                 "Tag=StageHat|Physics=0|bCollideActors=False|bBlockActors=False|"
                                                 "bBlockPlayers=False|bStatic=False")
                             : nullptr;
-    if (!Hat || !Rigger || !SetActorField(Rigger, "Hat", Hat))
+    if (!Hat || !Rigger || !SetActorField(Rigger, "Hat", Hat)
+        || !SetContentProperties(Rigger, "Costume=SkeletalMesh'NpcMale.NpcMale'"))
+        return 0;
+    // A plinth of the same box on the right, its dummy on its top, and the
+    // lamp it holds there.
+    Box->DummiesCoords.Set(FName("Top", FNAME_Add), FVector(0.f, 0.f, 60.f));
+    const char* const SmallBox = "DrawType=8|StaticMesh=StaticMesh'AnimStage.CrateBox'|Physics=0|bCollideActors=False|"
+                                 "bBlockActors=False|bBlockPlayers=False|bStatic=False";
+    AActor* const Plinth = PlaceContentActor(Level, "StagePlinth", FVector(420.f, 230.f, 20.f),
+                                             *FString::Printf("%s|DrawScale=0.4", SmallBox));
+    AActor* const Lamp = PlaceContentActor(Level, "Decoration", FVector(420.f, 230.f, 150.f),
+                                           *FString::Printf("%s|DrawScale=0.1|Tag=StageLamp", SmallBox));
+    if (!Plinth || !Lamp || !SetActorField(Plinth, "Lamp", Lamp))
         return 0;
     // The flag beside the row, turned to face the player start.
-    if (!PlaceContentActor(Level, ContentStageFlagClass, FVector(300.f, -260.f, 0.f),
+    if (!PlaceContentActor(Level, ContentStageFlagClass, FVector(450.f, -240.f, 0.f),
                            "DrawType=2|Mesh=VertMesh'AnimStageFlag.FlagMesh'|Rotation=(Yaw=49152)|Tag=Shown|Physics=0|"
                            "bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
         return 0;
