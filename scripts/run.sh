@@ -865,6 +865,56 @@ fi
 rm -rf "$ROOM"/disc* "$ROOM"/flash* "$ROOM"/*.wav
 echo "run: the render room's last frame shows its $(grep -c '^Shown ' "$ROOM/with.log") pieces (its frames: $ROOM/with/)"
 
+# The animation stage, a client of its own on the map "AnimStage", its
+# frames in $OUT/stage/: its dancers of the stage's own character (their
+# levels of detail built by the mesh tools) and a flag, each logged by the
+# main loop ("Stage A: ..."). The performer counts its steps to 9 through
+# its channels' loop, tween, bow played twice as fast, freeze, frame set by
+# fraction and by frame, a wave on a second channel and a stop; the bow's
+# notifies call its script by object and by an old notify's name (Bowed 1,
+# Clapped 1), throw sparks at its head and in the air and take them away
+# ("Stage spark S of A: at B, ...", "Stage spark S: gone"); the rigger wears
+# its hat at the tag above its head, then at its right hand, and last
+# changes into the character's mesh (step 5); a plinth holds its lamp at its
+# static mesh's dummy "Top"; the speaker's head takes the
+# lip-sync pose; the flag counts its steps to 9 on its vertex mesh, its
+# flutter played; the dancers are drawn at levels of detail 0, 1 and 2 by
+# their distance, one as its impostor; each kind of the scene's sub-actions runs; and the last
+# frame shows each dancer other than it stood a second into the run.
+STAGE="$OUT/stage"
+rm -rf "$STAGE" "$OUT/stageflash" "$OUT/stage-early"
+mkdir -p "$OUT/stageflash" "$OUT/stage-early"
+FLASH="$OUT/stageflash" ASHGROVE_FRAMES="$STAGE" run_program "$BUILD/stage.log" "the animation stage" AnimStage -novideo "QUITAFTER=5"
+for line in "StagePerformer[0-9]*: Step 9," "StagePerformer[0-9]*: Bowed 1," "StagePerformer[0-9]*: Clapped 1," \
+  "StagePerformer[0-9]*: channel 2 plays Wave (animating 1" "StageFlag[0-9]*: Step 9," "StageFlag[0-9]*: channel 0 plays Flutter" \
+  "StageRigger[0-9]*: holds Decoration[0-9]* at HatSpot," "StageRigger[0-9]*: holds Decoration[0-9]* at RArm," \
+  "StagePlinth[0-9]*: holds Decoration[0-9]* at Top," "StageRigger[0-9]*: Step 5," \
+  "StageSpeaker[0-9]*: channel 0 plays FEM_Face_Anger_type" "spark StageSpark[0-9]* of StagePerformer[0-9]*: at J_NPC_Head," \
+  "spark StageSpark[0-9]* of StagePerformer[0-9]*: at None," "spark StageSpark[0-9]*: gone,"; do
+  need "$BUILD/stage.log" "^Stage $line" "run: the animation stage did not log \"Stage $line\""
+done
+for level in 0 1 2; do
+  need "$BUILD/stage.log" "^Stage [A-Za-z0-9_]*: level of detail $level, factor [0-9.]*, impostor 0," \
+    "run: no dancer of the animation stage was drawn at level of detail $level"
+done
+need "$BUILD/stage.log" "^Stage [A-Za-z0-9_]*: level of detail 2, factor [0-9.]*, impostor 1," \
+  "run: no dancer of the animation stage was drawn as its impostor"
+for kind in Trigger CameraShake Orientation GameSpeed SceneSpeed Fade FOV SubTitle; do
+  need "$BUILD/stage.log" "^Scene SceneManager[0-9]*: SubAction$kind SASTATUS_Expired," \
+    "run: the animation stage's scene did not run its $kind sub-action to its end"
+done
+grep "^Stage [A-Za-z0-9_]*: Step \|^Stage [A-Za-z0-9_]*: level of detail \|^Stage [A-Za-z0-9_]*: holds " "$BUILD/stage.log" | sed 's/^/run:   /'
+# The frame a second into the level (the loading screen's frames come
+# before the level's: counted back from the last, the run's last frame).
+frames=$(sed -n 's/^Exiting after \([0-9]*\) frames.*/\1/p' "$BUILD/stage.log" | tail -n 1)
+last=$(find "$STAGE" -name 'frame_*.png' | sort | tail -n 1 | sed 's/.*frame_0*\([0-9]*\)\.png/\1/')
+cp "$STAGE/$(printf 'frame_%06d.png' $((${last:-0} - ${frames:-0} + 26)))" "$OUT/stage-early/" ||
+  fail "run: the animation stage wrote no frame a second into its level"
+if ! "$BUILD/tests/ashgrove-run-check" --shown "$BUILD/stage.log" "$STAGE" "$OUT/stage-early" SkeletalMesh; then
+  fail "run: a dancer of the animation stage does not move from a second in to its last frame"
+fi
+echo "run: the animation stage's dancers played, bowed, blended, froze, held a hat at their bones, spoke and drew by their distance (its frames: $STAGE/)"
+
 # (3) The client run again, recording a demo typed on the development
 # host's console, then a run playing it back. Both log every place the demo
 # carries, by frame and channel ("-demotrace"): the playback must bring every

@@ -3,12 +3,14 @@
 // defaults and actors, and a class the registration gains is written
 // without a change to the generator.
 #include <gtest/gtest.h>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <cstdlib>
 
 #include "ConsoleMemory.h"
@@ -217,15 +219,16 @@ TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)
         UCacheManager* const Cache = UCacheManager::GetCache();
         Cache->InitCache("Map");
         // In the order of their names.
-        ASSERT_EQ(Cache->CacheMaps.Num(), 7);
-        EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "Entry");
-        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "K00TutoLook");
-        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "M02Multi");
-        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "MenuOut");
-        EXPECT_STREQ(*Cache->CacheMaps(4).MapName, "PawnYard");
-        EXPECT_STREQ(*Cache->CacheMaps(5).MapName, "PhysicsYard");
-        EXPECT_STREQ(*Cache->CacheMaps(6).MapName, "testleve2");
-        EXPECT_STREQ(*Cache->CacheMaps(6).FriendlyName, "testleve2");
+        ASSERT_EQ(Cache->CacheMaps.Num(), 8);
+        EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "AnimStage");
+        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "Entry");
+        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "K00TutoLook");
+        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "M02Multi");
+        EXPECT_STREQ(*Cache->CacheMaps(4).MapName, "MenuOut");
+        EXPECT_STREQ(*Cache->CacheMaps(5).MapName, "PawnYard");
+        EXPECT_STREQ(*Cache->CacheMaps(6).MapName, "PhysicsYard");
+        EXPECT_STREQ(*Cache->CacheMaps(7).MapName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(7).FriendlyName, "testleve2");
     });
 }
 
@@ -674,7 +677,11 @@ TEST_F(ContentGenTest, TheCharacterMeshAndTheSharedAnimationSetsLoadBack)
         EXPECT_EQ(Mesh->RefSkeleton(2).ParentIndex, 1);
         ASSERT_EQ(Mesh->LODModels.Num(), 1);
         const FStaticLODModel& Model = Mesh->LODModels(0);
-        EXPECT_EQ(Model.SmoothIndexBuffer.Indices.Num(), 12);
+        // Its four faces in one strip: three indices for the first, six for
+        // each after it, the strip's 19 triangles padded to three indices each.
+        ASSERT_EQ(Model.SmoothSections.Num(), 1);
+        EXPECT_EQ(Model.SmoothSections(0).TotalFaces, 19);
+        EXPECT_EQ(Model.SmoothIndexBuffer.Indices.Num(), 3 * 19);
         EXPECT_EQ(Model.Faces.Num(), 0);        // lazy: still in the package
         EXPECT_TRUE(SkinningStreamFits(Model, Mesh->RefSkeleton.Num()));
         for (const char* Path : { "NpcMaleAsetING.AnimSetMaleA", "NpcMaleAsetCAC.AnimCACMaleA", "FPSCharacter.FPSAnimING",
@@ -1415,4 +1422,46 @@ TEST_F(ContentGenTest, TheMenusLimitSlidersAndProfileListReadWithTheirPartsAndTh
         EXPECT_EQ(Bar->m_max, 0);
         delete UI;
     });
+}
+
+// A model's faces become one triangle strip a section: read back as the
+// console draws a strip (triangle t from indices t, t+1, t+2, the second
+// and third swapped when t is odd, degenerate ones dropped) it gives every
+// face, in order and wound as it was; a section of one face is that face.
+TEST(ContentGenStrips, EachSectionsFacesReadBackFromItsStripInOrderAndWinding)
+{
+    const std::vector<std::array<WORD, 3>> Faces = { { 0, 1, 2 }, { 2, 1, 3 }, { 4, 5, 6 }, { 6, 5, 4 }, { 7, 8, 9 } };
+    const auto Run = [&](const std::vector<std::pair<INT, INT>>& Sections) {
+        FStaticLODModel Model;
+        for (const auto& F : Faces)
+            Model.Faces.AddItem(FMeshFace{ { F[0], F[1], F[2] }, 0 });
+        for (const auto& [First, Count] : Sections)
+        {
+            FSkelMeshSection Section;
+            Section.FirstFace = (WORD)First;
+            Section.TotalFaces = (WORD)Count;
+            Model.SmoothSections.AddItem(Section);
+        }
+        StripSkeletalSections(Model);
+        std::vector<std::array<WORD, 3>> Read;
+        for (const FSkelMeshSection& S : Model.SmoothSections)
+        {
+            EXPECT_LE((INT)S.FirstIndex + 3 * (INT)S.TotalFaces, Model.SmoothIndexBuffer.Indices.Num());
+            for (INT t = 0; t < S.TotalFaces; t++)
+            {
+                const WORD* const I = &Model.SmoothIndexBuffer.Indices(S.FirstIndex + t);
+                std::array<WORD, 3> Tri = { I[0], I[1], I[2] };
+                if (t % 2)
+                    std::swap(Tri[1], Tri[2]);
+                if (Tri[0] != Tri[1] && Tri[1] != Tri[2] && Tri[0] != Tri[2])
+                    Read.push_back(Tri);
+            }
+        }
+        return Read;
+    };
+    EXPECT_EQ(Run({ { 0, 5 } }), Faces);
+    EXPECT_EQ(Run({ { 0, 2 }, { 2, 3 } }), Faces);
+    const std::vector<std::array<WORD, 3>> One = Run({ { 4, 1 } });
+    ASSERT_EQ(One.size(), 1u);
+    EXPECT_EQ(One[0], Faces[4]);
 }

@@ -3077,4 +3077,75 @@ TEST_F(ProgramStartTest, ThePhysicsYardsSoftBodiesHangAndTheKitTakesItsConsoleLi
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The animation stage's client: the performer's channels step through
+// their nine steps, the bow's notifies fire in order (a spark at the head,
+// script by object, then by an old notify's name; the sparks taken away),
+// the freeze holds the bow deep, the rigger's spine lift raises its head and
+// its hat moves from the tag above its head to its hand, the dancers are
+// drawn at the level of detail of their distance (one as its impostor),
+// and each dancer's picture at the end
+// differs from the one a second into the level.
+TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotifies)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "AnimStage -novideo QUITAFTER=5",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Root / "frames").string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // Where the performer's head stood at each step it logged.
+    static const std::regex Step("Stage StagePerformer0: Step (\\d+), head at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+    std::map<int, std::array<float, 3>> Heads;
+    for (std::sregex_iterator It(Run.Output.begin(), Run.Output.end(), Step), End; It != End; ++It)
+        Heads[std::stoi((*It)[1])] = { std::stof((*It)[2]), std::stof((*It)[3]), std::stof((*It)[4]) };
+    ASSERT_EQ(Heads.size(), 9u) << Run.Output;
+    EXPECT_NEAR(Heads[1][0], 0.f, 1.f);
+    EXPECT_NEAR(Heads[1][2], 80.f, 1.f);
+    // Frozen half way through the bow, the head leans forward and down.
+    EXPECT_GT(Heads[5][0], 8.f);
+    EXPECT_LT(Heads[5][2], 78.f);
+    const size_t Spark = Run.Output.find("Stage spark StageSpark0 of StagePerformer0: at J_NPC_Head,");
+    const size_t Bowed = Run.Output.find("Stage StagePerformer0: Bowed 1,");
+    const size_t Clapped = Run.Output.find("Stage StagePerformer0: Clapped 1,");
+    const size_t Gone = Run.Output.find("Stage spark StageSpark0: gone,");
+    ASSERT_NE(Spark, std::string::npos) << Run.Output;
+    EXPECT_LT(Spark, Bowed);
+    EXPECT_LT(Bowed, Clapped);
+    EXPECT_NE(Clapped, std::string::npos);
+    EXPECT_LT(Clapped, Gone);
+    EXPECT_NE(Gone, std::string::npos);
+    EXPECT_TRUE(Has(Run.Output, "Stage StagePerformer0: channel 2 plays Wave (animating 1")) << Run.Output;
+    // The rigger's spine lift raises its head above where the performer's stood.
+    static const std::regex Lifted("Stage StageRigger0: Step 2, head at \\([-0-9.]+, [-0-9.]+, ([-0-9.]+)\\)");
+    std::smatch Match;
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Lifted)) << Run.Output;
+    EXPECT_GT(std::stof(Match[1]), 85.f);
+    const size_t AtHead = Run.Output.find("Stage StageRigger0: holds Decoration");
+    ASSERT_NE(AtHead, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find(" at HatSpot,", AtHead), std::string::npos);
+    EXPECT_NE(Run.Output.find(" at RArm,", AtHead), std::string::npos) << Run.Output;
+    // The near dancers at the finest level, the farthest at the coarsest.
+    EXPECT_TRUE(Has(Run.Output, "Stage StagePerformer0: level of detail 0,")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Stage GalleryDancer1: level of detail 1,")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Stage GalleryDancer2: level of detail 2,")) << Run.Output;
+    // Between them, within the coarsest level's reach, one is drawn as its impostor.
+    static const std::regex Impostor("Stage GalleryDancer\\d+: level of detail 2, factor [0-9.]+, impostor 1,");
+    EXPECT_TRUE(std::regex_search(Run.Output, Impostor)) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Stage StageFlag0: Step 9,")) << Run.Output;
+
+    // The frame a second into the level, counted back from the last.
+    RunOutput::FPicture Last, Early;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    const unsigned long long LastFrame = std::stoull(Name.substr(Name.find('_') + 1));
+    static const std::regex Exiting("Exiting after (\\d+) frames");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Exiting)) << Run.Output;
+    const unsigned long long Frames = std::stoull(Match[1]);
+    ASSERT_GT(LastFrame, Frames);
+    char File[32];
+    std::snprintf(File, sizeof(File), "frame_%06llu.png", LastFrame - Frames + 26);
+    ASSERT_TRUE(RunOutput::ReadPng(Root / "frames" / File, Early)) << File;
+    const RunOutput::FSeenCheck Shown = RunOutput::CheckShown(Run.Output, Last, Early, { "SkeletalMesh" });
+    EXPECT_TRUE(Shown.Faults.empty()) << (Shown.Faults.empty() ? "" : Shown.Faults[0]);
+    EXPECT_GE(Shown.Seen.size(), 5u) << Run.Output;
+}
+
 #endif

@@ -295,6 +295,52 @@ struct FPhysicsWatch
 // ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
 // points, frame F").
 void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
+// What the main loop last told of the dancers of the level it plays (its
+// actors that wear the animation stage's character, a few of them), the sparks their notifies spawned
+// and the sub-actions of its scenes.
+class AActor;
+class UMatSubAction;
+struct FStageWatch
+{
+    enum { MaxCounters = 4, MaxChannels = 4 };
+    ULevel* Level = nullptr;
+    struct FChannel
+    {
+        FName Sequence = NAME_None;
+        UBOOL bAnimating = 0, bTweening = 0, bLooping = 0;
+    };
+    struct FDancer
+    {
+        AActor*  Actor = nullptr;
+        INT      Counters[MaxCounters] = {};
+        FChannel Channels[MaxChannels];
+        INT      Lod = -1;
+        AActor*  Held = nullptr;        // the first actor attached at one of its bones
+        FName    HeldAt = NAME_None;
+    } Dancers[8];
+    struct FSpark
+    {
+        AActor* Actor = nullptr;
+    } Sparks[4];
+    struct FSubAction
+    {
+        UMatSubAction* Sub = nullptr;
+        BYTE           Status = 0;
+    } SubActions[16];
+};
+// Called after each frame: for each dancer, when first seen, what its mesh
+// can play ("Stage A: N sequences", then "Stage A: sequence S of group G, N
+// frames at R a second, notifies: T Kind ..." each); a line for each change of a
+// counter its script keeps ("Stage A: Step N, head at (x, y, z), frame F";
+// also Bowed, Clapped, NotifyChannel), of what one of its first channels
+// plays ("Stage A: channel C plays S (animating I, tweening T, looping L)
+// at X, rate R, frame F"), of the level of detail it was drawn with
+// ("Stage A: level of detail L, factor X, impostor I, frame F") and of what it holds
+// at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
+// its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
+// and take away ("Stage spark S: gone, frame F"); and each change of a
+// scene's sub-action's status ("Scene S: Class Status, frame F").
+void      ReportStage(UEngine* Engine, FStageWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -68,6 +68,7 @@ void MainLoop(UEngine* Engine)
     FPawnWatch Pawns;
     FGameWatch GamePlayers;
     FPhysicsWatch Physics;
+    FStageWatch Stage;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -85,6 +86,7 @@ void MainLoop(UEngine* Engine)
         ReportPawnMotion(Engine, Pawns);
         ReportGameContent(Engine, GamePlayers);
         ReportPhysics(Engine, Physics);
+        ReportStage(Engine, Stage);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

@@ -1339,6 +1339,7 @@ UBOOL MakeClientScripts()
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();
+        MakeAnimStageClasses();
         if (!MakeGameActorScripts())
             return 0;
     }

@@ -117,6 +117,13 @@ struct FSkeletalMeshShape
 };
 USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
                                  const char* SkinName, FColor SkinColour);
+// The console draws a skeletal model's sections as triangle strips: the
+// faces the mesh tools list become one strip a section, each face joined to
+// the one before by degenerate triangles that keep its winding, its
+// primitives counted in the section's TotalFaces; the indices are padded to
+// three a primitive, the length a loaded section is checked against.
+struct FStaticLODModel;
+void StripSkeletalSections(FStaticLODModel& Model);
 // The character's shape: a pyramid of four corners standing on its root,
 // 64 high, its base corners on the "Pelvis", its apex on the "Head".
 FSkeletalMeshShape CharacterShape();
@@ -128,8 +135,9 @@ UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFi
 // split-screen map ContentMultiplayerMap, "M02Multi", and the pawn yard
 // ContentPawnYardMap, "PawnYard", where pawns swim, fly, crawl, hover,
 // climb, ride a lift and drive, and the physics yard ContentPhysicsYardMap,
-// "PhysicsYard", where soft bodies hang and the kit is tuned from the console.
-extern const char* const ContentMaps[7];
+// "PhysicsYard", where soft bodies hang and the kit is tuned from the console;
+// then the animation stage "AnimStage".
+extern const char* const ContentMaps[8];
 extern const char* const ContentMultiplayerMap;
 extern const char* const ContentPawnYardMap;
 // Builds the named map (a level with its level info and actors) and writes
@@ -470,6 +478,24 @@ UBOOL WriteKillerCycle(std::vector<FContentFile>& Written);
 extern const char* const ContentLoadingScript;
 std::string LoadingScriptText();
 UBOOL WriteLoadingScript(std::vector<FContentFile>& Written);
+
+// The animation stage, the map ContentAnimStageMap, "AnimStage" (AnimStage.cpp):
+// dancers of the stage's own character ("StageDancer" in "AnimStageCast",
+// its levels of detail built by the mesh tools) tagged "Shown", whose
+// scripts count their steps in "Step": the performer plays its channels,
+// the rigger its bones and a hat at them, the speaker lip sync; two more
+// sway far away. A scene runs over the stage with sub-actions of each kind.
+extern const char* const ContentAnimStageMap;
+extern const char* const ContentStagePerformerClass;
+extern const char* const ContentStageRiggerClass;
+extern const char* const ContentStageSpeakerClass;
+// Their script classes, made by MakeClientScripts.
+void MakeAnimStageClasses();
+// Writes the stage's character and its moves, "../System/AnimStageCast.qgx"; 0 on failure.
+UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written);
+// Places the stage's dancers and the rigger's hat, and hands the map's
+// scene its sub-actions (after AddCutScene); 0 on failure.
+UBOOL AddAnimStage(UPackage* Package, ULevel* Level);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

@@ -486,6 +486,16 @@ namespace
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
         // The split-screen match's killer-mode HUD driver (KillerHudScripts.cpp), unseen.
         { ContentMultiplayerMap, ContentKillerHudClass, 0.0f, 0.0f, 40.0f, "" },
+        // The animation stage (AnimStage.cpp places its dancers): its player
+        // start looking along +X at them, a light over them, and a scene of
+        // two seconds whose viewer moves along the stage.
+        { ContentAnimStageMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
+        { ContentAnimStageMap, "Light", 200.0f, 0.0f, 300.0f, "LightBrightness=255.0|LightRadius=32.0" },
+        { ContentAnimStageMap, "InterpolationPoint", 200.0f, -400.0f, 120.0f, "" },
+        { ContentAnimStageMap, "InterpolationPoint", 200.0f, 0.0f, 120.0f, "" },
+        { ContentAnimStageMap, "InterpolationPoint", 200.0f, 400.0f, 120.0f, "" },
+        { ContentAnimStageMap, "MatDemoActor", 200.0f, -400.0f, 120.0f, CutSceneViewerProperties },
+        { ContentAnimStageMap, "SceneManager", 200.0f, 0.0f, 400.0f, CutSceneProperties },
     };
 
     // The levels played with the single-player game, in the room.
@@ -493,7 +503,7 @@ namespace
     {
         return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
                appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0 ||
-               appStricmp(Name, ContentPhysicsYardMap) == 0;
+               appStricmp(Name, ContentPhysicsYardMap) == 0 || appStricmp(Name, ContentAnimStageMap) == 0;
     }
 
     /*-------------------------------------------------------------------------
@@ -1138,8 +1148,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 
 const char* const ContentMultiplayerMap = "M02Multi";
 const char* const ContentPawnYardMap = "PawnYard";
-const char* const ContentMaps[7] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard",
-                                     "PhysicsYard" };
+const char* const ContentMaps[8] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard",
+                                     "PhysicsYard", "AnimStage" };
 
 namespace
 {
@@ -1255,6 +1265,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, ContentPawnYardMap) == 0 && !AddPawnYard(Package, Level))
         return 0;
     if (appStricmp(Name, ContentPhysicsYardMap) == 0 && !AddPhysicsYard(Package, Level))
+        return 0;
+    if (appStricmp(Name, ContentAnimStageMap) == 0 && !AddAnimStage(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0)
     {

@@ -174,10 +174,43 @@ USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSke
     Mesh->MeshMaterials.AddItem(FMeshMaterial{ 0, 0 });
     // Smooth vertices, normals, the skinning stream, indices and the section.
     CreateSkinningStream(&Model, Mesh);
+    StripSkeletalSections(Model);
     Model.SmoothSections(0).MaxInfluences = 1;
     for (size_t i = 0; i < Shape.Bones.size(); i++)
         Model.ActiveBoneIndices.AddItem((WORD)i);
     return Mesh;
+}
+
+void StripSkeletalSections(FStaticLODModel& Model)
+{
+    TArray<WORD> Strip;
+    for (FSkelMeshSection& Section : Model.SmoothSections)
+    {
+        const INT First = Strip.Num();
+        const INT End = Min((INT)Section.FirstFace + (INT)Section.TotalFaces, Model.Faces.Num());
+        for (INT f = Section.FirstFace; f < End; f++)
+        {
+            const FMeshFace& Face = Model.Faces(f);
+            // Three indices more keep the next face on an even place, so its
+            // winding stays; the triangles between are degenerate.
+            if (Strip.Num() > First)
+            {
+                const WORD Last = Strip.Last();
+                Strip.AddItem(Last);
+                Strip.AddItem(Face.iWedge[0]);
+                Strip.AddItem(Face.iWedge[0]);
+            }
+            for (const WORD Wedge : Face.iWedge)
+                Strip.AddItem(Wedge);
+        }
+        const INT Primitives = Max(Strip.Num() - First - 2, 0);
+        Section.FirstIndex = (WORD)First;
+        Section.TotalFaces = (WORD)Primitives;
+        while (Strip.Num() > First && Strip.Num() < First + 3 * Primitives)
+            Strip.AddItem(Strip.Last());
+    }
+    Model.SmoothIndexBuffer.Indices = Strip;
+    Model.SmoothIndexBuffer.Revision++;
 }
 
 UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written)
@@ -203,5 +236,5 @@ UBOOL WriteMeshData(std::vector<FContentFile>& Written)
         if (!Set || !SaveContentAsset(Package, Set, Written))
             return 0;
     }
-    return WriteGalleryDancer(Written);
+    return WriteGalleryDancer(Written) && WriteAnimStageCast(Written);
 }

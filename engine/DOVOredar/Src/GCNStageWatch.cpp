@@ -1,0 +1,227 @@
+/*=============================================================================
+    GCNStageWatch.cpp: the log lines that follow the dancers of the level a
+    run plays (its actors that wear the animation stage's character), frame by frame: each step their
+    script counts, with where their head then is; what each of their first
+    animation channels plays, whenever that changes; the level of detail
+    each is drawn with; what each holds at its bones; the sparks their
+    notifies spawn and take away; and the status of each sub-action of the
+    level's scenes.
+=============================================================================*/
+#include "GCNMain.h"
+#include "Engine.h"
+
+namespace
+{
+
+// A dancer is of a class of the stage ("Stage...") or wears a mesh of the
+// stage's own packages ("AnimStageCast", "AnimStageFlag").
+UBOOL IsDancer(AActor* Actor)
+{
+    if (!Actor || Actor->bDeleteMe)
+        return 0;
+    const TCHAR* const Class = Actor->GetClass()->GetName();
+    if (appStrnicmp(Class, "Stage", 5) == 0 && appStricmp(Class, "StageSpark") != 0)
+        return 1;
+    UObject* const Mesh = Actor->Mesh ? (UObject*)(void*)Actor->Mesh : nullptr;
+    return Mesh && Mesh->GetOuter() && appStrnicmp(Mesh->GetOuter()->GetName(), "AnimStage", 9) == 0;
+}
+
+// The counters a dancer's script keeps, by name; a class without one has none.
+const char* const StageCounters[FStageWatch::MaxCounters] = { "Step", "Bowed", "Clapped", "NotifyChannel" };
+
+INT CounterOf(AActor* Actor, const char* Name, UBOOL& bHas)
+{
+    UIntProperty* const Counter = FindField<UIntProperty>(Actor->GetClass(), Name);
+    bHas = Counter != nullptr;
+    return Counter ? *(const INT*)((const BYTE*)Actor + Counter->Offset) : 0;
+}
+
+UMeshInstance* InstanceOf(AActor* Actor)
+{
+    return Actor->Mesh ? Actor->Mesh->MeshGetInstance(Actor) : nullptr;
+}
+
+// What the dancer's mesh can play, once: each sequence with its group,
+// length and rate, and the time and kind of each of its notifies.
+void ListSequences(AActor* Actor, UMeshInstance* Instance)
+{
+    const INT Count = Instance->GetAnimCount();
+    GLog->Logf("Stage %s: %i sequences", Actor->GetName(), Count);
+    for (INT i = 0; i < Count; i++)
+    {
+        void* const Seq = Instance->GetAnimIndexed(i);
+        if (!Seq)
+            continue;
+        FString Notifies;
+        for (INT n = 0; n < Instance->AnimGetNotifyCount(Seq); n++)
+        {
+            UAnimNotify* const Notify = Instance->AnimGetNotifyObject(Seq, n);
+            const TCHAR* const Text = Instance->AnimGetNotifyText(Seq, n);
+            Notifies += FString::Printf(" %.2f %s", Instance->AnimGetNotifyTime(Seq, n),
+                                        Notify ? Notify->GetClass()->GetName() : *Text ? Text : "none");
+        }
+        GLog->Logf("Stage %s: sequence %s of group %s, %.0f frames at %.1f a second, notifies:%s", Actor->GetName(),
+                   *Instance->AnimGetName(Seq), *Instance->AnimGetGroup(Seq), Instance->AnimGetFrameCount(Seq),
+                   Instance->AnimGetRate(Seq), Notifies.Len() ? *Notifies : " none");
+    }
+}
+
+void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
+{
+    AActor* const Actor = Dancer.Actor;
+    for (INT c = 0; c < FStageWatch::MaxCounters; c++)
+    {
+        UBOOL bHas = 0;
+        const INT Value = CounterOf(Actor, StageCounters[c], bHas);
+        if (!bHas || Value == Dancer.Counters[c])
+            continue;
+        Dancer.Counters[c] = Value;
+        FString Head;
+        USkeletalMeshInstance* const Instance = Base ? Base->GetUSkeletalMeshInstance() : nullptr;
+        if (c == 0 && Instance)
+        {
+            // Where the pose the step left puts the head (its top bone), from the actor.
+            static const FName HeadBone("J_NPC_Head", FNAME_Add);
+            Instance->ForceGetFrame();
+            const FVector At = Instance->GetLocationBoneOrTag(HeadBone) - Actor->Location;
+            Head = FString::Printf(", head at (%.1f, %.1f, %.1f)", At.X, At.Y, At.Z);
+        }
+        GLog->Logf("Stage %s: %s %i%s, frame %i", Actor->GetName(), StageCounters[c], Value, *Head, GFrameCount);
+    }
+}
+
+void WatchChannels(FStageWatch::FDancer& Dancer, UMeshInstance* Instance)
+{
+    // A vertex mesh plays on one channel only.
+    const INT Channels = Instance->GetUSkeletalMeshInstance() ? FStageWatch::MaxChannels : 1;
+    for (INT c = 0; c < Channels; c++)
+    {
+        FStageWatch::FChannel Now;
+        Now.Sequence = Instance->GetActiveAnimSequence(c);
+        Now.bAnimating = Instance->IsAnimating(c);
+        Now.bTweening = Instance->IsAnimTweening(c);
+        Now.bLooping = Instance->IsAnimLooping(c);
+        FStageWatch::FChannel& Was = Dancer.Channels[c];
+        if (Now.Sequence == Was.Sequence && Now.bAnimating == Was.bAnimating && Now.bTweening == Was.bTweening
+            && Now.bLooping == Was.bLooping)
+            continue;
+        Was = Now;
+        GLog->Logf("Stage %s: channel %i plays %s (animating %i, tweening %i, looping %i) at %.3f, rate %.3f, frame %i",
+                   Dancer.Actor->GetName(), c, *Now.Sequence, Now.bAnimating ? 1 : 0, Now.bTweening ? 1 : 0,
+                   Now.bLooping ? 1 : 0, Instance->GetActiveAnimFrame(c), Instance->GetActiveAnimRate(c), GFrameCount);
+    }
+}
+
+void WatchDrawing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instance)
+{
+    AActor* const Actor = Dancer.Actor;
+    // The level an instance draws with is only known once it has been drawn.
+    if (Instance->LastLodFactor > 0.f && Instance->CurrentLODLevel != Dancer.Lod)
+    {
+        Dancer.Lod = Instance->CurrentLODLevel;
+        // The coarsest level within its display factor shows the mesh's impostor instead.
+        USkeletalMesh* const Mesh = Instance->GetSkeletalMesh();
+        const INT Count = Mesh ? Mesh->LODModels.Num() : 0;
+        const UBOOL bImpostor = Mesh && Mesh->bImpostorPresent && Instance->ForcedLodModel == 0 && Dancer.Lod == Count - 1
+                                && Mesh->LODModels(Count - 1).DisplayFactor >= Instance->LastLodFactor;
+        GLog->Logf("Stage %s: level of detail %i, factor %.2f, impostor %i, frame %i", Actor->GetName(), Dancer.Lod,
+                   Instance->LastLodFactor, bImpostor ? 1 : 0, GFrameCount);
+    }
+}
+
+// What the actor holds at one of its bones or its static mesh's dummies.
+void WatchHolding(FStageWatch::FDancer& Dancer)
+{
+    AActor* const Actor = Dancer.Actor;
+    AActor* Held = nullptr;
+    for (INT i = 0; i < Actor->Attached.Num() && !Held; i++)
+        if (AActor* const Child = Actor->Attached(i); Child && !Child->bDeleteMe
+            && (Child->AttachmentBone != NAME_None || Child->AttachmentDummy > 0))
+            Held = Child;
+    const FName Spot = !Held ? NAME_None : Held->AttachmentBone != NAME_None ? Held->AttachmentBone
+                                                                          : FName((EName)Held->AttachmentDummy);
+    if (Held == Dancer.Held && Spot == Dancer.HeldAt)
+        return;
+    Dancer.Held = Held;
+    Dancer.HeldAt = Spot;
+    if (Held)
+        GLog->Logf("Stage %s: holds %s at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Held->GetName(),
+                   *Spot, Held->Location.X, Held->Location.Y, Held->Location.Z, GFrameCount);
+    else
+        GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GFrameCount);
+}
+
+// The sparks of the dancers' notifies: each as it comes, where and at what, and as it goes.
+void WatchSparks(FStageWatch& Watch, ULevel* Level)
+{
+    static const FName SparkTag("StageSpark", FNAME_Add);
+    for (FStageWatch::FSpark& Spark : Watch.Sparks)
+        if (Spark.Actor && (Level->Actors.FindItemIndex(Spark.Actor) == INDEX_NONE || Spark.Actor->bDeleteMe))
+        {
+            GLog->Logf("Stage spark %s: gone, frame %i", Spark.Actor->GetName(), GFrameCount);
+            Spark.Actor = nullptr;
+        }
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe || Actor->Tag != SparkTag)
+            continue;
+        UBOOL bNew = 0;
+        if (RecordOf(Watch.Sparks, &FStageWatch::FSpark::Actor, Actor, bNew) && bNew)
+            GLog->Logf("Stage spark %s of %s: at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(),
+                       Actor->Owner ? Actor->Owner->GetName() : "none", *Actor->AttachmentBone, Actor->Location.X,
+                       Actor->Location.Y, Actor->Location.Z, GFrameCount);
+    }
+}
+
+void WatchScenes(FStageWatch& Watch, ULevel* Level)
+{
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        ASceneManager* const Scene = Cast<ASceneManager>(Level->Actors(i));
+        if (!Scene || Scene->bDeleteMe)
+            continue;
+        for (INT s = 0; s < Scene->SubActions.Num(); s++)
+        {
+            UMatSubAction* const Sub = Scene->SubActions(s);
+            UBOOL bNew = 0;
+            FStageWatch::FSubAction* const Seen = Sub ? RecordOf(Watch.SubActions, &FStageWatch::FSubAction::Sub, Sub, bNew)
+                                                      : nullptr;
+            if (!Seen || (!bNew && Seen->Status == Sub->Status))
+                continue;
+            Seen->Status = Sub->Status;
+            GLog->Logf("Scene %s: %s %s, frame %i", Scene->GetName(), Sub->GetClass()->GetName(), *Sub->GetStatusDesc(),
+                       GFrameCount);
+        }
+    }
+}
+
+} // namespace
+
+void ReportStage(UEngine* Engine, FStageWatch& Watch)
+{
+    ULevel* const Level = WatchedLevel(Engine, Watch);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!IsDancer(Actor))
+            continue;
+        UBOOL bNew = 0;
+        FStageWatch::FDancer* const Dancer = RecordOf(Watch.Dancers, &FStageWatch::FDancer::Actor, Actor, bNew);
+        if (!Dancer)
+            continue;
+        UMeshInstance* const Instance = InstanceOf(Actor);
+        if (bNew && Instance)
+            ListSequences(Actor, Instance);
+        WatchCounters(*Dancer, Instance);
+        if (Instance)
+            WatchChannels(*Dancer, Instance);
+        if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
+            WatchDrawing(*Dancer, Skeletal);
+        WatchHolding(*Dancer);
+    }
+    WatchSparks(Watch, Level);
+    WatchScenes(Watch, Level);
+}
