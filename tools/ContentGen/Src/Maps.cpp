@@ -330,6 +330,34 @@ namespace
         "Physics=2|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCanWalk=True|bCanJump=True|JumpZ=400.0|MaxFallSpeed=1200.0|bRotateToDesired=True|"
         "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // The yard's south-east corner: three seekers (YardScripts.cpp), one on
+    // a plain pawn, one on an anim-driven pawn of the character whose one
+    // animation set plays Idle for every action and one on a flier, and
+    // the pawn east of them that all take for their enemy (a target for shots).
+    const char* const YardSeekerProperties =
+        "Physics=2|GroundSpeed=300.0|WalkingPct=0.5|CrouchedPct=0.5|bCanWalk=True|MaxFallSpeed=1200.0|"
+        "SightRadius=3000.0|PeripheralVision=-1.0|bCanLeanUp=True|LeanUpHeight=30.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardAnimSeekerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=1|bPhysicsAnimUpdate=True|m_bUseAnimDrivenPhysic=True|"
+        "m_aAnimSetNames=(\"AnimSetMaleA\")|"
+        "m_aAnimationSets=((m_aAnimNames=(Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle),m_fStartDistRange=40.0,"
+        "m_fSpeedMove=200.0,m_fMoveCycleDistance=100.0,m_fCollisionRadius=22.0,m_fCollisionHeight=22.0))|"
+        "m_iCurrentAnimSet=0|GroundSpeed=200.0|bCanWalk=True|SightRadius=3000.0|PeripheralVision=-1.0|bCanLeanUp=True|"
+        "LeanUpHeight=30.0|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardFlyingSeekerProperties =
+        "Physics=4|AirSpeed=300.0|bCanFly=True|bCanWalk=False|SightRadius=3000.0|PeripheralVision=-1.0|"
+        "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardQuarryProperties = "Physics=2|bProjTarget=True|GroundSpeed=300.0";
+    // A diver placed in the pool's south side, swimming, whose route walker
+    // swims it over the two path points in the water to the shore east of
+    // the pool (tagged YardShore).
+    const char* const YardDiverProperties =
+        "Physics=3|bCanSwim=True|bCanWalk=True|WaterSpeed=250.0|GroundSpeed=300.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
+    const char* const YardShoreProperties = "Tag=YardShore";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -481,6 +509,19 @@ namespace
         { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
         { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1700.0f, 60.0f, YardSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1700.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1880.0f, 22.2f, YardAnimSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1880.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1450.0f, 300.0f, YardFlyingSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1450.0f, 300.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 1000.0f, -1750.0f, 60.0f, YardQuarryProperties },
+        { ContentPawnYardMap, "AIController", 1000.0f, -1750.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "PathNode", -1300.0f, -1400.0f, 60.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", -1050.0f, -1400.0f, 60.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", -700.0f, -1400.0f, 40.0f, YardShoreProperties },
+        { ContentPawnYardMap, "Pawn", -1420.0f, -1300.0f, 60.0f, YardDiverProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, -1420.0f, -1300.0f, 60.0f, YardDiverMindProperties },
     };
 
     // The levels played with the single-player game, in the room.
