@@ -1405,7 +1405,8 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
 // The pawn yard's diver is placed swimming in its pool: it is in the water
 // from its first frame, swims its route over the pool's path points and
 // walks out onto the shore east of it. The two seekers each take the pawn
-// east of them for their enemy, and those that walk crouch. Watched by a player (a client
+// east of them for their enemy, and those that walk crouch; a failed last
+// search names no earlier goal. Watched by a player (a client
 // run), the anim-driven seeker's locomotion starts and runs its move cycle.
 TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHuntCrouchAndStride)
 {
@@ -1436,6 +1437,14 @@ TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHun
     EXPECT_EQ(std::distance(std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Sees), std::sregex_iterator()), 3)
         << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn \\w+: crouches at "))) << Run.Output;
+    // The walking seeker's last search, for a super pickup, finds none after
+    // its route to the nearest path node: the log names no goal for it, not
+    // that route's.
+    std::smatch Routed;
+    ASSERT_TRUE(std::regex_search(Run.Output, Routed, std::regex("AI (YardSeeker\\d+): route to PathNode\\d+: "))) << Run.Output;
+    const std::string Later = Run.Output.substr(Routed.position(0));
+    EXPECT_TRUE(Has(Later, "AI " + Routed.str(1) + ": no route to None\n")) << Run.Output;
+    EXPECT_FALSE(std::regex_search(Run.Output, std::regex("AI YardSeeker\\d+: no route to PathNode"))) << Run.Output;
 
     const FRun Watched = RunProgram(Root / "disc", "PawnYard -novideo QUITAFTER=6", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Watched.Status) && WEXITSTATUS(Watched.Status) == 0) << Watched.Output;

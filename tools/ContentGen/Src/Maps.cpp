@@ -356,6 +356,12 @@ namespace
     const char* const YardDiverProperties =
         "Physics=3|bCanSwim=True|bCanWalk=True|WaterSpeed=250.0|GroundSpeed=300.0|bRotateToDesired=True|"
         "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // Two decorations thrown at the east wall: one flying, which stops
+    // there, and one falling, which slides down it to the floor.
+    const char* const YardFlyingDecorationProperties =
+        "Physics=4|Velocity=(X=500.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardThrownDecorationProperties =
+        "Physics=2|Velocity=(X=800.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
     const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
     const char* const YardShoreProperties = "Tag=YardShore";
 
@@ -522,6 +528,8 @@ namespace
         { ContentPawnYardMap, "PathNode", -700.0f, -1400.0f, 40.0f, YardShoreProperties },
         { ContentPawnYardMap, "Pawn", -1420.0f, -1300.0f, 60.0f, YardDiverProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1420.0f, -1300.0f, 60.0f, YardDiverMindProperties },
+        { ContentPawnYardMap, "Decoration", 1850.0f, -500.0f, 500.0f, YardFlyingDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1850.0f, 1000.0f, 500.0f, YardThrownDecorationProperties },
     };
 
     // The levels played with the single-player game, in the room.

@@ -275,8 +275,8 @@ namespace
 // YardSeeker: an AI controller that picks the pawn ahead of it (east) for
 // its enemy and looks it over, asks its way to the nearest path node, to
 // the best pickup and toward its enemy's route, walks to a place of the
-// floor watching its enemy, crouches, goes to the nearest path node, and
-// waits to see its enemy again. On an anim-driven pawn the same moves run
+// floor watching its enemy, crouches, goes to the nearest path node, looks
+// for a super pickup there (finding none) and waits to see its enemy again. On an anim-driven pawn the same moves run
 // through the locomotion of its animation set, which it also changes and
 // asks to stop.
 void MakeYardSeeker()
@@ -393,7 +393,7 @@ void MakeYardSeeker()
     A.Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
     A.Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
     // A walk to a place of the floor, watching the enemy.
-    A.Native(N_MoveTo).VectorConst(700.f, -1500.f, 22.f).Instance(Enemy).True().False().EndParms();
+    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().False().EndParms();
     OnPawn(DeclareNative(Pawn, "ChangeAnimSet", "ii")).IntConst(0).IntConst(-1);
     EndOnPawn();
     // Its animation set asked to stop, changed by a reaction, reset as if teleported.
@@ -406,8 +406,8 @@ void MakeYardSeeker()
     EndOnPawn();
     OnPawn(DeclareNative(Pawn, "ChangeWeaponAiming_Actor", "oi")).NoObject().IntConst(-1);
     EndOnPawn();
-    // It leans up and down again, crouches (and is made to at once), then
-    // goes on to the nearest path node crouching.
+    // It leans up and down again, crouches (and is made to at once), stands
+    // up again and goes on to the nearest path node.
     const auto Wants = [&](const char* Field, UBOOL bOn) {
         Ends.push_back("Wants" + std::to_string(Calls++));
         A.LetBool().Context().Instance(PawnOf).ContextMember(Ends.back().c_str(), sizeof(DWORD));
@@ -420,6 +420,8 @@ void MakeYardSeeker()
     Wants("bWantsToCrouch", 1);
     OnPawn(DeclareNative(Pawn, "ForceCrouch", ""));
     EndOnPawn();
+    A.Native(N_Sleep).FloatConst(0.3f).EndParms();
+    Wants("bWantsToCrouch", 0);
     A.Let().Instance(MoveTarget);
     A.Final(DeclareNative(Controller, "FindPathTowardNearest", "cu", 'o')).ObjectConst(APathNode::StaticClass()).False();
     A.EndParms();
@@ -429,6 +431,8 @@ void MakeYardSeeker()
     A.Final(DeclareNative(ANavigationPoint::StaticClass(), "SetBaseDistance", "i")).IntConst(0).EndParms().Label("Based");
     A.Native(N_MoveToward).Instance(MoveTarget).Nothing().Nothing().Nothing().Nothing().EndParms();
     A.Label("Near");
+    // Nothing super to pick up near by: that search finds no route.
+    A.Let().Instance(MoveTarget).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(500.f).EndParms();
     A.Native(N_WaitToSeeEnemy).VectorConst(From.X, From.Y, From.Z).Instance(Enemy).FloatConst(1.f).EndParms();
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
