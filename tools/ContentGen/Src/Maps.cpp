@@ -350,16 +350,31 @@ namespace
         "Physics=4|AirSpeed=300.0|bCanFly=True|bCanWalk=False|SightRadius=3000.0|PeripheralVision=-1.0|"
         "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
     const char* const YardQuarryProperties = "Physics=2|bProjTarget=True|GroundSpeed=300.0";
-    // A diver placed in the pool's south side, swimming, whose route walker
+    // A diver of the character placed in the pool's south side, swimming, whose route walker
     // swims it over the two path points in the water to the shore east of
     // the pool (tagged YardShore).
     const char* const YardDiverProperties =
-        "Physics=3|bCanSwim=True|bCanWalk=True|WaterSpeed=250.0|GroundSpeed=300.0|bRotateToDesired=True|"
-        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|bPhysicsAnimUpdate=True|Physics=3|bCanSwim=True|bCanWalk=True|"
+        "WaterSpeed=250.0|GroundSpeed=300.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
     // Two decorations thrown at the east wall: one flying, which stops
     // there, and one falling, which slides down it to the floor.
     const char* const YardFlyingDecorationProperties =
-        "Physics=4|Velocity=(X=500.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+        "Physics=4|Velocity=(X=500.0,Y=0.0,Z=0.0)|RotationRate=(Pitch=0,Yaw=20000,Roll=4000)|bCollideWorld=True|"
+        "CollisionRadius=16.0|CollisionHeight=16.0";
+    // A decoration sliding south along the floor into the south wall, one
+    // dropped above the room's ceiling (outside the world, which takes it
+    // away) and a note thrown up like a projectile that gravity pulls down.
+    const char* const YardSlidingDecorationProperties =
+        "Physics=1|Velocity=(X=0.0,Y=-400.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardLostDecorationProperties =
+        "Physics=2|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardLobbedNoteProperties =
+        "Physics=6|Velocity=(X=0.0,Y=300.0,Z=300.0)|Acceleration=(X=0.0,Y=0.0,Z=-600.0)|bCollideWorld=True|"
+        "CollisionRadius=8.0|CollisionHeight=8.0";
+    // A pawn of the character walking into the yard's south-east corner.
+    const char* const YardCornerWalkerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|bPhysicsAnimUpdate=True|Physics=1|GroundSpeed=300.0|"
+        "Acceleration=(X=1000.0,Y=-1000.0,Z=0.0)";
     const char* const YardThrownDecorationProperties =
         "Physics=2|Velocity=(X=800.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
     const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
@@ -530,6 +545,11 @@ namespace
         { ContentPawnYardMap, ContentRouteWalkerClass, -1420.0f, -1300.0f, 60.0f, YardDiverMindProperties },
         { ContentPawnYardMap, "Decoration", 1850.0f, -500.0f, 500.0f, YardFlyingDecorationProperties },
         { ContentPawnYardMap, "Decoration", 1850.0f, 1000.0f, 500.0f, YardThrownDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1500.0f, -1800.0f, 16.5f, YardSlidingDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1000.0f, 1000.0f, 1200.0f, YardLostDecorationProperties },
+        { ContentPawnYardMap, "Note", 1300.0f, 200.0f, 100.0f, YardLobbedNoteProperties },
+        { ContentPawnYardMap, "Pawn", 1850.0f, -1850.0f, 22.2f, YardCornerWalkerProperties },
+        { ContentPawnYardMap, "AIController", 1850.0f, -1850.0f, 22.2f, ThinkerProperties },
     };
 
     // The levels played with the single-player game, in the room.
@@ -1048,11 +1068,14 @@ namespace
             }
         if (!Last)
             return 0;
-        // The trailer follows the hoverer, the yard's pawn of that mode.
+        // The trailer (the note of that mode) follows the hoverer, the yard's pawn of that mode.
+        AActor* Trailer = nullptr;
         for (INT i = 0; i < Level->Actors.Num(); i++)
-            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering)
-                if (AActor* const Trailer = LastPlaced<ANote>(Level))
-                    Trailer->Owner = Pawn;
+            if (ANote* const Note = Cast<ANote>(Level->Actors(i)); Note && Note->Physics == PHYS_Trailer)
+                Trailer = Note;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering && Trailer)
+                Trailer->Owner = Pawn;
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         if (Foot)
             Foot->MyLadder = LastPlaced<ALadderVolume>(Level);
