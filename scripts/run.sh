@@ -206,6 +206,33 @@ need "$BUILD/yard.log" "^AI RouteWalker[0-9]*: reached FlyingPathNode[0-9]* at "
   "run: the pawn yard's flier did not reach its flying point"
 echo "run: the pawn yard's second flier flew its route to its flying point"
 echo "run: the pawn yard's scout walked to $(sed -n 's/^AI YardScout[0-9]*: reached \([A-Za-z]*[0-9]*\) at .*/\1/p' "$BUILD/yard.log" | head -n 1)"
+# The pawn yard's diver, placed swimming in the pool, is in the water from
+# its first frame (physics 3 there) and swims its route over the pool's path
+# points out onto the shore east of it; its three seekers take the pawn east
+# of them for their enemy ("AI S: sees P"), the walkers crouch ("Pawn P: crouches at
+# ...") and ask their way to the nearest path node.
+diver=$(sed -n 's/^Pawn \([A-Za-z0-9_]*\): physics 3 at (-1420\.0, -1300\.0, 60\.0), frame 1$/\1/p' "$BUILD/yard.log" | head -n 1)
+[ -n "$diver" ] || fail "run: the pawn yard's diver did not swim from its first frame"
+need "$BUILD/yard.log" "^Pawn $diver: in PhysicsVolume[0-9]* (water 1, ladder 0) at .*, frame 1\$" \
+  "run: the pawn yard's diver was not in its pool from its first frame"
+shore=$(sed -n "s/^Pawn $diver at (\([-0-9.]*\), .*/\1/p" "$BUILD/yard.log" | tail -n 1)
+awk -v x="${shore:-0}" 'BEGIN { exit !(x > -800 && x < -600) }' ||
+  fail "run: the pawn yard's diver did not swim out to its shore (it ended at X ${shore:-none})"
+echo "run: the pawn yard's diver $diver swam from its first frame out to its shore at X $shore"
+seen=$(grep -c "^AI YardSeeker[0-9]*: sees Pawn[0-9]*\$" "$BUILD/yard.log" || true)
+[ "$seen" -ge 3 ] || fail "run: the pawn yard's three seekers did not all take their enemy ($seen did)"
+need "$BUILD/yard.log" "^Pawn [A-Za-z0-9_]*: crouches at " "run: the pawn yard's seekers did not crouch"
+need "$BUILD/yard.log" "^AI YardSeeker[0-9]*: route to PathNode[0-9]*: " \
+  "run: the pawn yard's seekers found no way to the nearest path node"
+echo "run: the pawn yard's seekers took their enemy, crouched and asked their way to the nearest path node"
+# The pawn yard again, as a client with a player watching: the anim-driven
+# seeker's locomotion starts (state 2) and runs its move cycle (3).
+run_program "$BUILD/yard-client.log" "the pawn yard's client" PawnYard -novideo "QUITAFTER=6"
+strides=$(sed -n 's/^Pawn [A-Za-z0-9_]*: locomotion \([0-9]*\) at .*/\1/p' "$BUILD/yard-client.log" | tr '\n' ' ')
+case " $strides" in
+  *" 0 2 3 "*) echo "run: the pawn yard's anim-driven seeker went through locomotion states $strides" ;;
+  *) fail "run: the pawn yard's anim-driven seeker did not start and run its move cycle (states: ${strides:-none})" ;;
+esac
 
 # The physics yard, a game of one: its soft bodies, the kit's console and a
 # dummy, as the program logs them ("Verlet V: ...", "Physics kit: ...",

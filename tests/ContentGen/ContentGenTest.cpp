@@ -260,6 +260,10 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(ALevelInfo::StaticClass()->GetPropertiesSize(), (INT)sizeof(ALevelInfo));
         EXPECT_EQ(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
         EXPECT_EQ(((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation, 1.0f);
+        // An AI's pawn starts its moves at full speed: one left at 0 would never move.
+        const APawn* const PawnDefaults = (const APawn*)APawn::StaticClass()->GetDefaultObject();
+        EXPECT_EQ(PawnDefaults->DesiredSpeed, 1.0f);
+        EXPECT_EQ(PawnDefaults->MaxDesiredSpeed, 1.0f);
 
         // The canvas's stock fonts, under the names a canvas asks for, and its
         // fallback font are in the engine's package: each with a glyph on its

@@ -1402,6 +1402,59 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     EXPECT_GT(FindPawnEnd(Run.Output, "Pawn11").X, -1000.f) << Run.Output;
 }
 
+// The pawn yard's diver is placed swimming in its pool: it is in the water
+// from its first frame, swims its route over the pool's path points and
+// walks out onto the shore east of it. The two seekers each take the pawn
+// east of them for their enemy, and those that walk crouch; a failed last
+// search names no earlier goal. Watched by a player (a client
+// run), the anim-driven seeker's locomotion starts and runs its move cycle.
+TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHuntCrouchAndStride)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER PawnYard -novideo QUITAFTER=6",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::smatch Diver;
+    ASSERT_TRUE(std::regex_search(Run.Output, Diver,
+                                  std::regex("Pawn (\\w+): physics 3 at \\(-1420\\.0, -1300\\.0, 60\\.0\\), frame 1\n")))
+        << Run.Output;
+    const std::string Name = Diver.str(1);
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn " + Name + ": in PhysicsVolume\\d+ \\(water 1, ladder 0\\) "
+                                                         "at \\([-0-9., ]+\\), frame 1\n")))
+        << Run.Output;
+    // Still swimming after its first frame: its next mode is the fall out of the water on the far side.
+    std::smatch Next;
+    const std::string After = Run.Output.substr(Diver.position(0) + Diver.length(0));
+    ASSERT_TRUE(std::regex_search(After, Next, std::regex("Pawn " + Name + ": physics (\\d+) at \\(([-0-9.]+), ")))
+        << Run.Output;
+    EXPECT_EQ(Next.str(1), "2") << Run.Output;
+    EXPECT_GT(std::stof(Next.str(2)), -1100.f) << Run.Output;
+    const FPawnEnd Shore = FindPawnEnd(Run.Output, Name.c_str());
+    EXPECT_NEAR(Shore.X, -700.f, 60.f) << Run.Output;
+    EXPECT_NEAR(Shore.Y, -1400.f, 60.f) << Run.Output;
+    // The three seekers take their enemy, and a walker crouches.
+    const std::regex Sees("AI YardSeeker\\d+: sees Pawn\\d+\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Sees), std::sregex_iterator()), 3)
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Pawn \\w+: crouches at "))) << Run.Output;
+    // The walking seeker's last search, for a super pickup, finds none after
+    // its route to the nearest path node: the log names no goal for it, not
+    // that route's.
+    std::smatch Routed;
+    ASSERT_TRUE(std::regex_search(Run.Output, Routed, std::regex("AI (YardSeeker\\d+): route to PathNode\\d+: "))) << Run.Output;
+    const std::string Later = Run.Output.substr(Routed.position(0));
+    EXPECT_TRUE(Has(Later, "AI " + Routed.str(1) + ": no route to None\n")) << Run.Output;
+    EXPECT_FALSE(std::regex_search(Run.Output, std::regex("AI YardSeeker\\d+: no route to PathNode"))) << Run.Output;
+
+    const FRun Watched = RunProgram(Root / "disc", "PawnYard -novideo QUITAFTER=6", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Watched.Status) && WEXITSTATUS(Watched.Status) == 0) << Watched.Output;
+    std::string States;
+    const std::regex Stride("Pawn \\w+: locomotion (\\d+) at ");
+    for (auto It = std::sregex_iterator(Watched.Output.begin(), Watched.Output.end(), Stride); It != std::sregex_iterator(); ++It)
+        States += " " + It->str(1);
+    EXPECT_EQ(States.rfind(" 0 2 3", 0), 0u) << Watched.Output;
+}
+
 // The server run of the README ticks the start map's waving flag: it loops
 // its mesh's two-frame sequence from play's start, its frame has moved on
 // from where the loop began, and the mesh puts the flag's free edge where

@@ -210,6 +210,8 @@ struct FPawnWatch
         BYTE            Physics = 0;
         AActor*         Base = nullptr;        // other than the level
         APhysicsVolume* Volume = nullptr;      // other than the level's own
+        UBOOL           bCrouched = 0;
+        BYTE            Locomotion = 0;        // an anim-driven pawn's movement state
     } Bodies[32];
     AActor* SplinePoint = nullptr;             // the spline actor's current point
     struct FThrown

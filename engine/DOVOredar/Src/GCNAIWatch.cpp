@@ -25,14 +25,16 @@ FAIWatch::FMind* MindOf(FAIWatch& Watch, AAIController* Controller)
 }
 
 // A search ran since the last frame: the route it left, nearest point first.
+// A search that fails leaves the route goal of an earlier one: only the
+// controller's own target names what it looked for then.
 void ReportRoute(AAIController* Controller)
 {
-    AActor* const Goal = Controller->TargetActor ? Controller->TargetActor : Controller->RouteGoal;
     if (!Controller->MoveTarget)
     {
-        GLog->Logf("AI %s: no route to %s", Controller->GetName(), NameOf(Goal));
+        GLog->Logf("AI %s: no route to %s", Controller->GetName(), NameOf(Controller->TargetActor));
         return;
     }
+    AActor* const Goal = Controller->TargetActor ? Controller->TargetActor : Controller->RouteGoal;
     FString Points;
     for (INT i = 0; i < (INT)ARRAY_COUNT(Controller->RouteCache) && Controller->RouteCache[i]; i++)
         Points += FString::Printf(" %s", Controller->RouteCache[i]->GetName());

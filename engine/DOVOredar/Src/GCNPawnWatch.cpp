@@ -46,6 +46,18 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
                        Volume->GetName(), Volume->bWaterVolume ? 1 : 0, Volume->IsA(ALadderVolume::StaticClass()) ? 1 : 0,
                        At.X, At.Y, At.Z, GFrameCount);
     }
+    if (!!Pawn->bIsCrouched != !!Body.bCrouched)
+    {
+        Body.bCrouched = Pawn->bIsCrouched;
+        GLog->Logf("Pawn %s: %s at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(),
+                   Body.bCrouched ? "crouches" : "stands up", At.X, At.Y, At.Z, GFrameCount);
+    }
+    if (Pawn->m_bUseAnimDrivenPhysic && (bNew || Pawn->m_eMovementState != Body.Locomotion))
+    {
+        Body.Locomotion = Pawn->m_eMovementState;
+        GLog->Logf("Pawn %s: locomotion %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Body.Locomotion, At.X,
+                   At.Y, At.Z, GFrameCount);
+    }
 }
 
 // A projectile, decoration or trailer: its mode changes, and where it moved.

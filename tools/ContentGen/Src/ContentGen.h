@@ -250,6 +250,12 @@ void MakePhysicsKeeper();
 class ULevel;
 class UPackage;
 UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level);
+// The pawn yard's seeker, "YardSeeker" in the game's package: an AI
+// controller that takes the pawn ahead of it for its enemy, asks its routes,
+// walks watching it, crouches and goes to the nearest path node
+// (YardScripts.cpp); MakeYardScout makes it too.
+extern const char* const ContentYardSeekerClass;
+void MakeYardSeeker();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
 class UConvexVolume;

@@ -330,6 +330,55 @@ namespace
         "Physics=2|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCanWalk=True|bCanJump=True|JumpZ=400.0|MaxFallSpeed=1200.0|bRotateToDesired=True|"
         "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // The yard's south-east corner: three seekers (YardScripts.cpp), one on
+    // a plain pawn, one on an anim-driven pawn of the character whose one
+    // animation set plays Idle for every action and one on a flier, and
+    // the pawn east of them that all take for their enemy (a target for shots).
+    const char* const YardSeekerProperties =
+        "Physics=2|GroundSpeed=300.0|WalkingPct=0.5|CrouchedPct=0.5|bCanWalk=True|MaxFallSpeed=1200.0|"
+        "SightRadius=3000.0|PeripheralVision=-1.0|bCanLeanUp=True|LeanUpHeight=30.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardAnimSeekerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=1|bPhysicsAnimUpdate=True|m_bUseAnimDrivenPhysic=True|"
+        "m_aAnimSetNames=(\"AnimSetMaleA\")|"
+        "m_aAnimationSets=((m_aAnimNames=(Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle,Idle),m_fStartDistRange=40.0,"
+        "m_fSpeedMove=200.0,m_fMoveCycleDistance=100.0,m_fCollisionRadius=22.0,m_fCollisionHeight=22.0))|"
+        "m_iCurrentAnimSet=0|GroundSpeed=200.0|bCanWalk=True|SightRadius=3000.0|PeripheralVision=-1.0|bCanLeanUp=True|"
+        "LeanUpHeight=30.0|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardFlyingSeekerProperties =
+        "Physics=4|AirSpeed=300.0|bCanFly=True|bCanWalk=False|SightRadius=3000.0|PeripheralVision=-1.0|"
+        "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardQuarryProperties = "Physics=2|bProjTarget=True|GroundSpeed=300.0";
+    // A diver of the character placed in the pool's south side, swimming, whose route walker
+    // swims it over the two path points in the water to the shore east of
+    // the pool (tagged YardShore).
+    const char* const YardDiverProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|bPhysicsAnimUpdate=True|Physics=3|bCanSwim=True|bCanWalk=True|"
+        "WaterSpeed=250.0|GroundSpeed=300.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // Two decorations thrown at the east wall: one flying, which stops
+    // there, and one falling, which slides down it to the floor.
+    const char* const YardFlyingDecorationProperties =
+        "Physics=4|Velocity=(X=500.0,Y=0.0,Z=0.0)|RotationRate=(Pitch=0,Yaw=20000,Roll=4000)|bCollideWorld=True|"
+        "CollisionRadius=16.0|CollisionHeight=16.0";
+    // A decoration sliding south along the floor into the south wall, one
+    // dropped above the room's ceiling (outside the world, which takes it
+    // away) and a note thrown up like a projectile that gravity pulls down.
+    const char* const YardSlidingDecorationProperties =
+        "Physics=1|Velocity=(X=0.0,Y=-400.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardLostDecorationProperties =
+        "Physics=2|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardLobbedNoteProperties =
+        "Physics=6|Velocity=(X=0.0,Y=300.0,Z=300.0)|Acceleration=(X=0.0,Y=0.0,Z=-600.0)|bCollideWorld=True|"
+        "CollisionRadius=8.0|CollisionHeight=8.0";
+    // A pawn of the character walking into the yard's south-east corner.
+    const char* const YardCornerWalkerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|bPhysicsAnimUpdate=True|Physics=1|GroundSpeed=300.0|"
+        "Acceleration=(X=1000.0,Y=-1000.0,Z=0.0)";
+    const char* const YardThrownDecorationProperties =
+        "Physics=2|Velocity=(X=800.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
+    const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
+    const char* const YardShoreProperties = "Tag=YardShore";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -481,6 +530,26 @@ namespace
         { ContentPawnYardMap, "Note", -600.0f, 1200.0f, 160.0f, YardTrailerProperties },
         { ContentPawnYardMap, "Pawn", -1250.0f, 600.0f, 500.0f, YardSkyFlierProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1250.0f, 600.0f, 500.0f, YardSkyDriverProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1700.0f, 60.0f, YardSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1700.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1880.0f, 22.2f, YardAnimSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1880.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 300.0f, -1450.0f, 300.0f, YardFlyingSeekerProperties },
+        { ContentPawnYardMap, ContentYardSeekerClass, 300.0f, -1450.0f, 300.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 1000.0f, -1750.0f, 60.0f, YardQuarryProperties },
+        { ContentPawnYardMap, "AIController", 1000.0f, -1750.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "PathNode", -1300.0f, -1400.0f, 60.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", -1050.0f, -1400.0f, 60.0f, PathNodeProperties },
+        { ContentPawnYardMap, "PathNode", -700.0f, -1400.0f, 40.0f, YardShoreProperties },
+        { ContentPawnYardMap, "Pawn", -1420.0f, -1300.0f, 60.0f, YardDiverProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, -1420.0f, -1300.0f, 60.0f, YardDiverMindProperties },
+        { ContentPawnYardMap, "Decoration", 1850.0f, -500.0f, 500.0f, YardFlyingDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1850.0f, 1000.0f, 500.0f, YardThrownDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1500.0f, -1800.0f, 16.5f, YardSlidingDecorationProperties },
+        { ContentPawnYardMap, "Decoration", 1000.0f, 1000.0f, 1200.0f, YardLostDecorationProperties },
+        { ContentPawnYardMap, "Note", 1300.0f, 200.0f, 100.0f, YardLobbedNoteProperties },
+        { ContentPawnYardMap, "Pawn", 1850.0f, -1850.0f, 22.2f, YardCornerWalkerProperties },
+        { ContentPawnYardMap, "AIController", 1850.0f, -1850.0f, 22.2f, ThinkerProperties },
         // The physics yard: its player start, looking along +X at its soft
         // bodies, crates and dummy (AddPhysicsYard places them).
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
@@ -1015,11 +1084,14 @@ namespace
             }
         if (!Last)
             return 0;
-        // The trailer follows the hoverer, the yard's pawn of that mode.
+        // The trailer (the note of that mode) follows the hoverer, the yard's pawn of that mode.
+        AActor* Trailer = nullptr;
         for (INT i = 0; i < Level->Actors.Num(); i++)
-            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering)
-                if (AActor* const Trailer = LastPlaced<ANote>(Level))
-                    Trailer->Owner = Pawn;
+            if (ANote* const Note = Cast<ANote>(Level->Actors(i)); Note && Note->Physics == PHYS_Trailer)
+                Trailer = Note;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering && Trailer)
+                Trailer->Owner = Pawn;
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         if (Foot)
             Foot->MyLadder = LastPlaced<ALadderVolume>(Level);

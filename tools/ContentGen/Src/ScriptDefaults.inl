@@ -74,3 +74,11 @@ SCRIPT_DEFAULT("Pawn",             "SoundDampening", "1.0")
 SCRIPT_DEFAULT("Pawn",             "ArmorMax",       "100.0")
 SCRIPT_DEFAULT("Pawn",             "Armor",          "60.0")
 SCRIPT_DEFAULT("PlayerController", "bIsPlayer",      "True")
+// An AI's pawn moves at its full speed unless its mind slows it down: a
+// move starts at MaxDesiredSpeed, and a pawn left at 0 never gets going.
+SCRIPT_DEFAULT("Pawn",             "DesiredSpeed",    "1.0")
+SCRIPT_DEFAULT("Pawn",             "MaxDesiredSpeed", "1.0")
+// A volume says it is one: play's start lists the volumes by it, so that an
+// actor placed inside one is touching it (and in it, for a physics volume)
+// before its first step.
+SCRIPT_DEFAULT("Volume",           "bIsAVolume",      "True")

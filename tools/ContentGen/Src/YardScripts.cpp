@@ -22,8 +22,12 @@
 #include "Engine.h"
 #include "ContentScripts.h"
 
+#include <string>
+#include <vector>
+
 const char* const ContentYardScoutClass = "YardScout";
 const char* const ContentYardCrateClass = "YardCrate";
+const char* const ContentYardSeekerClass = "YardSeeker";
 
 namespace
 {
@@ -42,7 +46,8 @@ namespace
 
     // A by-name native of Owner, declared as its script declares it: its
     // parameters by kind ('v' a vector, 'f' a float, 'i' an integer, 'u' a
-    // bool, 'o' an actor; '&' before one makes it an out parameter), then
+    // bool, 'b' a byte, 'n' a name, 's' a string, 'c' a class of actors, 'o' an actor;
+    // '&' before one makes it an out parameter), then
     // its return value's kind, or none.
     UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
     {
@@ -58,6 +63,14 @@ namespace
                 F.Add<UIntProperty>(ParmName, Flags);
             else if (Kind == 'u')
                 F.Add<UBoolProperty>(ParmName, Flags);
+            else if (Kind == 'b')
+                F.Add<UByteProperty>(ParmName, Flags);
+            else if (Kind == 'n')
+                F.Add<UNameProperty>(ParmName, Flags);
+            else if (Kind == 'c')
+                F.AddClass(ParmName, AActor::StaticClass(), Flags);
+            else if (Kind == 's')
+                F.Add<UStrProperty>(ParmName, Flags);
             else
                 F.AddObject(ParmName, AActor::StaticClass(), Flags);
         };
@@ -116,6 +129,7 @@ void MakePawnVolumeChange()
 
 void MakeYardScout()
 {
+    MakeYardSeeker();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
         return;
@@ -233,6 +247,193 @@ void MakeYardCrate()
     Call("KGetTimeAsleep", "", 'f').EndParms();
     Call("KCreateStickPoint", "v").Instance(Location).EndParms();
     Call("KDeleteStickPoints", "").EndParms();
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
+
+namespace
+{
+    // Chains the fields after Class's own and lays the class out again.
+    void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    {
+        UField** Tail = &Class->Children;
+        while (*Tail)
+            Tail = &(*Tail)->Next;
+        for (UProperty* Field : Fields)
+        {
+            *Tail = Field;
+            Tail = &Field->Next;
+        }
+        *Tail = nullptr;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+    }
+}
+
+// YardSeeker: an AI controller that picks the pawn ahead of it (east) for
+// its enemy and looks it over, asks its way to the nearest path node, to
+// the best pickup and toward its enemy's route, walks to a place of the
+// floor watching its enemy, crouches, goes to the nearest path node, looks
+// for a super pickup there (finding none) and waits to see its enemy again. On an anim-driven pawn the same moves run
+// through the locomotion of its animation set, which it also changes and
+// asks to stop.
+void MakeYardSeeker()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardSeekerClass))
+        return;
+    UClass* const Seeker = MakeScriptClass(Package, ContentYardSeekerClass, AAIController::StaticClass());
+    UFloatProperty* const Aim = NewField<UFloatProperty>(Seeker, "BestAim");
+    UFloatProperty* const Dist = NewField<UFloatProperty>(Seeker, "BestDist");
+    UFloatProperty* const Weight = NewField<UFloatProperty>(Seeker, "BestWeight");
+    UObjectProperty* const Viewer = NewField<UObjectProperty>(Seeker, "Viewer");
+    Viewer->PropertyClass = APlayerController::StaticClass();
+    AddFields(Seeker, { Aim, Dist, Weight, Viewer });
+    UClass* const Controller = AController::StaticClass();
+    UProperty* const Enemy = FindField<UProperty>(Controller, "Enemy");
+    UProperty* const MoveTarget = FindField<UProperty>(Controller, "MoveTarget");
+    UProperty* const PawnOf = FindField<UProperty>(Controller, "Pawn");
+    UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+    check(Enemy && MoveTarget && PawnOf && Location);
+    enum
+    {
+        N_WaitToSeeEnemy = 510, N_FindPathToward = 517, N_PickTarget = 531, N_CanSee = 533, N_PickAnyTarget = 534,
+        N_FindBestInventoryPath = 540, N_UpdatePlayerLocation = 1549, N_MoveSmooth = 3969, N_AutonomousPhysics = 3971,
+        N_AllActors = 304, N_FindStairRotation = 524, N_Sleep = 256,
+    };
+
+    UState* const State = AddFirstState(Seeker, "Seeking");
+    FScriptAssembler A;
+    UClass* const Pawn = APawn::StaticClass();
+    // Pawn.<F>(...): a call on the controller's pawn; End labels the code
+    // after it, Size is the size of its result.
+    INT Calls = 0;
+    std::vector<std::string> Ends;
+    const auto OnPawn = [&](UFunction* F, BYTE Size = 0) -> FScriptAssembler& {
+        Ends.push_back("Pawn" + std::to_string(Calls++));
+        A.Context().Instance(PawnOf).ContextMember(Ends.back().c_str(), Size);
+        return A.Final(F);
+    };
+    const auto EndOnPawn = [&]() { A.EndParms().Label(Ends.back().c_str()); };
+    const auto NativeOnPawn = [&](INT Number, BYTE Size) -> FScriptAssembler& {
+        Ends.push_back("Pawn" + std::to_string(Calls++));
+        A.Context().Instance(PawnOf).ContextMember(Ends.back().c_str(), Size);
+        return A.Native(Number);
+    };
+    // The way it looks: east, from its own place.
+    const FVector Ahead(1.f, 0.f, 0.f), From(300.f, -1700.f, 40.f);
+
+    A.Label("Begin").Native(N_WaitForLanding).EndParms();
+    // A player watching (a client's): the seeker asks its console for the
+    // tick rate (the answer goes to the log), reads its URL, entry level
+    // and ID, sets its net speed, checks a move's time, clears its held
+    // input, finds its stair pitch, and has it watch the seeker's pawn.
+    UClass* const Player = APlayerController::StaticClass();
+    const auto OnViewer = [&](UFunction* F, BYTE Size = 0) -> FScriptAssembler& {
+        Ends.push_back("Viewer" + std::to_string(Calls++));
+        A.Context().Instance(Viewer).ContextMember(Ends.back().c_str(), Size);
+        return F ? A.Final(F) : A;
+    };
+    A.Let().Instance(Viewer).NoObject();
+    A.Op(EX_Iterator).Native(N_AllActors).ObjectConst(Player).Instance(Viewer).Nothing().EndParms().WordTo("Unwatched");
+    A.Op(EX_IteratorPop).Jump("Watched");
+    A.Op(EX_IteratorNext);
+    A.Label("Unwatched").Op(EX_IteratorPop);
+    A.Label("Watched");
+    OnViewer(DeclareNative(Player, "ConsoleCommand", "su", 's'), sizeof(FString)).StringConst("GETCURRENTTICKRATE").True();
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "GetDefaultURL", "s", 's'), sizeof(FString)).StringConst("Name");
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "GetEntryLevel", "", 'o'), sizeof(AActor*));
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "GetPlayerIDHash", "", 's'), sizeof(FString));
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "SetNetSpeed", "i")).IntConst(10000);
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "CheckSpeedHack", "f", 'u'), sizeof(DWORD)).FloatConst(0.02f);
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "AccFollowG", ""));
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "ResetInput", ""));
+    EndOnPawn();
+    OnViewer(nullptr, sizeof(INT)).Native(N_FindStairRotation).FloatConst(0.02f);
+    EndOnPawn();
+    OnViewer(DeclareNative(Player, "SetViewTarget", "o")).Instance(PawnOf);
+    EndOnPawn();
+    // Its enemy: the pawn most nearly ahead in a clear line.
+    A.Let().Instance(Aim).FloatConst(0.5f);
+    A.Let().Instance(Enemy).Native(N_PickTarget).Instance(Aim).Instance(Dist);
+    A.VectorConst(Ahead.X, Ahead.Y, Ahead.Z).VectorConst(From.X, From.Y, From.Z).FloatConst(3000.f).EndParms();
+    A.Let().Instance(Aim).FloatConst(0.9f);
+    A.Native(N_PickAnyTarget).Instance(Aim).Instance(Dist);
+    A.VectorConst(Ahead.X, Ahead.Y, Ahead.Z).VectorConst(From.X, From.Y, From.Z).EndParms();
+    A.Native(N_CanSee).Instance(Enemy).EndParms();
+    // How it would step aside from a wall to its north (a flier or swimmer weighs every way).
+    A.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms();
+    A.Native(N_UpdatePlayerLocation).Instance(Enemy).True().False().EndParms();
+    // Its pawn looks the enemy over: its view pitched down, its aim and
+    // eyes on it, whether it has come to it yet; a nudge and a step of its own physics.
+    OnPawn(DeclareNative(Pawn, "SetViewPitch", "i")).IntConst(-2048);
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "ChangeWeaponAiming_Actor", "oi")).Instance(Enemy).IntConst(-1);
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "SetTwistLook", "ii")).IntConst(2048).IntConst(1024);
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "ReachedDestination", "o", 'u'), sizeof(DWORD)).Instance(Enemy);
+    EndOnPawn();
+    NativeOnPawn(N_MoveSmooth, sizeof(DWORD)).VectorConst(0.f, 0.f, 0.f);
+    EndOnPawn();
+    NativeOnPawn(N_AutonomousPhysics, 0).FloatConst(0.02f);
+    EndOnPawn();
+    // Routes asked for: the best pickup, a super pickup near by, the
+    // enemy's way (it has no route of its own to cut into).
+    A.Native(N_FindBestInventoryPath).Instance(Weight).EndParms();
+    A.Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
+    A.Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
+    // A walk to a place of the floor, watching the enemy.
+    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().False().EndParms();
+    OnPawn(DeclareNative(Pawn, "ChangeAnimSet", "ii")).IntConst(0).IntConst(-1);
+    EndOnPawn();
+    // Its animation set asked to stop, changed by a reaction, reset as if teleported.
+    OnPawn(DeclareNative(Pawn, "RequestStopMoving", "ui")).False().IntConst(1);
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "ChangeAnimSetAfterReaction", "ivbni")).IntConst(0).VectorConst(From.X, From.Y, From.Z);
+    A.ByteConst(AnimationReactionType_StimulusLight).NameConst("Idle").IntConst(-1);
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "ResetAnimationForTeleport", ""));
+    EndOnPawn();
+    OnPawn(DeclareNative(Pawn, "ChangeWeaponAiming_Actor", "oi")).NoObject().IntConst(-1);
+    EndOnPawn();
+    // It leans up and down again, crouches (and is made to at once), stands
+    // up again and goes on to the nearest path node.
+    const auto Wants = [&](const char* Field, UBOOL bOn) {
+        Ends.push_back("Wants" + std::to_string(Calls++));
+        A.LetBool().Context().Instance(PawnOf).ContextMember(Ends.back().c_str(), sizeof(DWORD));
+        A.BoolVar(EX_InstanceVariable, FindField<UProperty>(Pawn, Field)).Label(Ends.back().c_str());
+        bOn ? A.True() : A.False();
+    };
+    Wants("bWantsToLeanUp", 1);
+    A.Native(N_Sleep).FloatConst(0.1f).EndParms();
+    Wants("bWantsToLeanUp", 0);
+    Wants("bWantsToCrouch", 1);
+    OnPawn(DeclareNative(Pawn, "ForceCrouch", ""));
+    EndOnPawn();
+    A.Native(N_Sleep).FloatConst(0.3f).EndParms();
+    Wants("bWantsToCrouch", 0);
+    A.Let().Instance(MoveTarget);
+    A.Final(DeclareNative(Controller, "FindPathTowardNearest", "cu", 'o')).ObjectConst(APathNode::StaticClass()).False();
+    A.EndParms();
+    A.JumpIfNot("Near").Native(N_NotEqualObject).Instance(MoveTarget).NoObject().EndParms();
+    // The network's distances from that node, for the level's first base.
+    A.Context().DynamicCast(ANavigationPoint::StaticClass()).Instance(MoveTarget).ContextMember("Based", 0);
+    A.Final(DeclareNative(ANavigationPoint::StaticClass(), "SetBaseDistance", "i")).IntConst(0).EndParms().Label("Based");
+    A.Native(N_MoveToward).Instance(MoveTarget).Nothing().Nothing().Nothing().Nothing().EndParms();
+    A.Label("Near");
+    // Nothing super to pick up near by: that search finds no route.
+    A.Let().Instance(MoveTarget).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(500.f).EndParms();
+    A.Native(N_WaitToSeeEnemy).VectorConst(From.X, From.Y, From.Z).Instance(Enemy).FloatConst(1.f).EndParms();
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
