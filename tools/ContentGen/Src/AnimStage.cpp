@@ -558,8 +558,8 @@ namespace
     }
 
     // StageRigger: its bones. Swaying, it wears its Hat at the tag above its head; it asks
-    // where its head is and how it turns, for its arm's frame and for the
-    // bone closest to a line down through its head; turns its left arm up,
+    // where its head is and how it turns, for its arm's frame, for its root
+    // motion and for the bone closest to a line down through its head; turns its left arm up,
     // lifts its spine, swells its head and points its right arm; smooths
     // the change and every later one; bows with the hat on; then moves the
     // hat to its right hand and sways on; two seconds later it changes into
@@ -590,6 +590,9 @@ namespace
         A.Let().Instance(Where).Final(ActorNative("GetBoneLocation", "n", 'v')).NameConst("HatSpot").EndParms();
         A.Let().Instance(Facing).Final(ActorNative("GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
         A.Final(ActorNative("GetBoneCoords", "n")).NameConst("LArm").EndParms();
+        // Where its root motion would carry it: it locks none, so it stays put.
+        A.Let().Instance(Where).Final(ActorNative("GetRootMotionLocation", "", 'v')).EndParms();
+        A.Let().Instance(Facing).Final(ActorNative("GetRootMotionRotation", "", 'r')).EndParms();
         A.Let().Instance(Closest).Final(ActorNative("GetClosestBone", "vv&f?n?f?y", 'n'));
         A.Native(N_AddVectorVector).Instance(Location).VectorConst(0.f, 0.f, 120.f).EndParms();
         A.VectorConst(0.f, 0.f, -1.f).Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
