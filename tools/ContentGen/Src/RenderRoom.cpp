@@ -295,6 +295,11 @@ namespace
         { SignClass, -500.0f, 200.0f, 240.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=2.0|Physics=0|bScriptPostRender=True|"
           "LifeSpan=0.0|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
+        // A box of the tinted glass, drawn with the translucent things, its
+        // triangles sorted back to front.
+        { "StaticMeshActor", -350.0f, -250.0f, 60.0f,
+          ROOM_PIECE "DrawType=8|StaticMesh=StaticMesh'RenderRoom.CrateBox'|Rotation=(Yaw=4096)|DrawScale=0.6|"
+          "Skins=(FinalBlend'RenderRoom.RoomTint')", Hidden },
         // The player's lens: a small sign that lays the overlay over the
         // player's view and has the HUD draw a line across the west zone.
         { SignClass, -700.0f, -150.0f, 200.0f,

@@ -112,7 +112,7 @@ void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Mall
     RegisterNativeClasses();
     // The canvas's numbered natives, as the program's viewports have them:
     // the code check of scripts that draw on a canvas looks them up.
-    StartCanvasDrawing();
+    RegisterCanvasNatives();
     GCoreHooks.SavedPackageGuid = &ContentPackageGuid;
     // No package search paths: what a disc already holds is never read
     // while the content is made, so every run writes the same bytes.

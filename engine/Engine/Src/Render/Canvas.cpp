@@ -7,8 +7,14 @@
 
 IMPLEMENT_CLASS(UCanvas)
 
+// Once per program: the content generator registers them for its code
+// check, and a program that draws does when its canvas drawing starts.
 void RegisterCanvasNatives()
 {
+    static UBOOL bRegistered = 0;
+    if (bRegistered)
+        return;
+    bRegistered = 1;
 #define CANVAS_NATIVE_REGISTER(TClass, Name, Number, Owner, Shape, Body) \
     GRegisterNative(Number, static_cast<Native>(&UCanvas::exec##Name));
     ENGINE_NATIVES_UCanvas(CANVAS_NATIVE_REGISTER)
