@@ -393,7 +393,7 @@ void MakeYardSeeker()
     A.Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
     A.Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
     // A walk to a place of the floor, watching the enemy.
-    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().False().EndParms();
+    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().True().EndParms();
     OnPawn(DeclareNative(Pawn, "ChangeAnimSet", "ii")).IntConst(0).IntConst(-1);
     EndOnPawn();
     // Its animation set asked to stop, changed by a reaction, reset as if teleported.
