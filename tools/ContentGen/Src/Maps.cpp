@@ -349,6 +349,8 @@ namespace
     const char* const YardFlyingSeekerProperties =
         "Physics=4|AirSpeed=300.0|bCanFly=True|bCanWalk=False|SightRadius=3000.0|PeripheralVision=-1.0|"
         "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // A pickup beside the path node the seekers go to, which it registers with.
+    const char* const YardPickupProperties = "MaxDesireability=1.0";
     const char* const YardQuarryProperties = "Physics=2|bProjTarget=True|GroundSpeed=300.0";
     // A diver of the character placed in the pool's south side, swimming, whose route walker
     // swims it over the two path points in the water to the shore east of
@@ -551,6 +553,7 @@ namespace
         { ContentPawnYardMap, "Decoration", 1500.0f, -1800.0f, 16.5f, YardSlidingDecorationProperties },
         { ContentPawnYardMap, "Decoration", 1000.0f, 1000.0f, 1200.0f, YardLostDecorationProperties },
         { ContentPawnYardMap, "Note", 1300.0f, 200.0f, 100.0f, YardLobbedNoteProperties },
+        { ContentPawnYardMap, ContentYardPickupClass, 700.0f, -800.0f, 30.0f, YardPickupProperties },
         { ContentPawnYardMap, "HoverPathNode", 450.0f, -1300.0f, 40.0f, "" },
         { ContentPawnYardMap, "JumpDest", 1400.0f, -1300.0f, 40.0f, "" },
         { ContentPawnYardMap, "Teleporter", 1400.0f, -1600.0f, 40.0f, "" },

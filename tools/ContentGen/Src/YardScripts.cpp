@@ -28,6 +28,7 @@
 const char* const ContentYardScoutClass = "YardScout";
 const char* const ContentYardCrateClass = "YardCrate";
 const char* const ContentYardSeekerClass = "YardSeeker";
+const char* const ContentYardPickupClass = "YardPickup";
 
 namespace
 {
@@ -130,6 +131,7 @@ void MakePawnVolumeChange()
 void MakeYardScout()
 {
     MakeYardSeeker();
+    MakeYardPickup();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
         return;
@@ -434,6 +436,28 @@ void MakeYardSeeker()
     // Nothing super to pick up near by: that search finds no route.
     A.Let().Instance(MoveTarget).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(500.f).EndParms();
     A.Native(N_WaitToSeeEnemy).VectorConst(From.X, From.Y, From.Z).Instance(Enemy).FloatConst(1.f).EndParms();
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
+
+// YardPickup: a pickup that, once play begins, registers itself with the
+// navigation point nearest it that a player's pawn would come to (when a
+// player plays), so that an AI's search for the best pickup weighs it, and
+// takes itself off again three seconds later.
+void MakeYardPickup()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardPickupClass))
+        return;
+    UClass* const Pickup = MakeScriptClass(Package, ContentYardPickupClass, APickup::StaticClass());
+    enum { N_Sleep = 256 };
+    UState* const State = AddFirstState(Pickup, "Lying");
+    FScriptAssembler A;
+    A.Label("Begin").Native(N_Sleep).FloatConst(0.1f).EndParms();
+    A.Final(DeclareNative(APickup::StaticClass(), "AddToNavigation", "")).EndParms();
+    A.Native(N_Sleep).FloatConst(3.f).EndParms();
+    A.Final(DeclareNative(APickup::StaticClass(), "RemoveFromNavigation", "")).EndParms();
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
