@@ -226,12 +226,13 @@ need "$BUILD/yard.log" "^AI YardSeeker[0-9]*: route to PathNode[0-9]*: " \
   "run: the pawn yard's seekers found no way to the nearest path node"
 echo "run: the pawn yard's seekers took their enemy, crouched and asked their way to the nearest path node"
 # The pawn yard again, as a client with a player watching: the anim-driven
-# seeker's locomotion starts (state 2) and runs its move cycle (3).
+# seeker's locomotion starts (state 2), runs its move cycle (3) and, at the
+# end of its walk, stops and stands still again (0).
 run_program "$BUILD/yard-client.log" "the pawn yard's client" PawnYard -novideo "QUITAFTER=6"
 strides=$(sed -n 's/^Pawn [A-Za-z0-9_]*: locomotion \([0-9]*\) at .*/\1/p' "$BUILD/yard-client.log" | tr '\n' ' ')
 case " $strides" in
-  *" 0 2 3 "*) echo "run: the pawn yard's anim-driven seeker went through locomotion states $strides" ;;
-  *) fail "run: the pawn yard's anim-driven seeker did not start and run its move cycle (states: ${strides:-none})" ;;
+  *" 0 2 3 "*" 0 ") echo "run: the pawn yard's anim-driven seeker went through locomotion states $strides" ;;
+  *) fail "run: the pawn yard's anim-driven seeker did not start, run its move cycle and stop (states: ${strides:-none})" ;;
 esac
 
 # The physics yard, a game of one: its soft bodies, the kit's console and a

@@ -1407,7 +1407,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
 // walks out onto the shore east of it. The two seekers each take the pawn
 // east of them for their enemy, and those that walk crouch; a failed last
 // search names no earlier goal. Watched by a player (a client
-// run), the anim-driven seeker's locomotion starts and runs its move cycle.
+// run), the anim-driven seeker's locomotion starts, runs its move cycle and stops.
 TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHuntCrouchAndStride)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1453,6 +1453,9 @@ TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHun
     for (auto It = std::sregex_iterator(Watched.Output.begin(), Watched.Output.end(), Stride); It != std::sregex_iterator(); ++It)
         States += " " + It->str(1);
     EXPECT_EQ(States.rfind(" 0 2 3", 0), 0u) << Watched.Output;
+    // It stops at the end of its walk and stands still again.
+    ASSERT_GE(States.size(), 2u) << Watched.Output;
+    EXPECT_EQ(States.substr(States.size() - 2), " 0") << Watched.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

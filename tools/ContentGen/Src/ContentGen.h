@@ -256,6 +256,11 @@ UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level);
 // (YardScripts.cpp); MakeYardScout makes it too.
 extern const char* const ContentYardSeekerClass;
 void MakeYardSeeker();
+// The pawn yard's pickup, "YardPickup": it registers itself with the
+// network when play begins and takes itself off again (YardScripts.cpp);
+// MakeYardScout makes it too.
+extern const char* const ContentYardPickupClass;
+void MakeYardPickup();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
 class UConvexVolume;

@@ -345,10 +345,12 @@ namespace
         "m_fSpeedMove=200.0,m_fMoveCycleDistance=100.0,m_fCollisionRadius=22.0,m_fCollisionHeight=22.0))|"
         "m_iCurrentAnimSet=0|GroundSpeed=200.0|bCanWalk=True|SightRadius=3000.0|PeripheralVision=-1.0|bCanLeanUp=True|"
         "LeanUpHeight=30.0|"
-        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+        "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
     const char* const YardFlyingSeekerProperties =
         "Physics=4|AirSpeed=300.0|bCanFly=True|bCanWalk=False|SightRadius=3000.0|PeripheralVision=-1.0|"
         "bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    // A pickup beside the path node the seekers go to, which it registers with.
+    const char* const YardPickupProperties = "MaxDesireability=1.0";
     const char* const YardQuarryProperties = "Physics=2|bProjTarget=True|GroundSpeed=300.0";
     // A diver of the character placed in the pool's south side, swimming, whose route walker
     // swims it over the two path points in the water to the shore east of
@@ -371,14 +373,17 @@ namespace
     const char* const YardLobbedNoteProperties =
         "Physics=6|Velocity=(X=0.0,Y=300.0,Z=300.0)|Acceleration=(X=0.0,Y=0.0,Z=-600.0)|bCollideWorld=True|"
         "CollisionRadius=8.0|CollisionHeight=8.0";
-    // A pawn of the character walking into the yard's south-east corner.
+    // A pawn of the character walking into the yard's south-east corner,
+    // placed after the network's other kinds of point in that corner: one
+    // for hovering vehicles on the seekers' way (which no walker can reach),
+    // a jump's destination, a teleporter leading nowhere and a road point.
     const char* const YardCornerWalkerProperties =
         "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|bPhysicsAnimUpdate=True|Physics=1|GroundSpeed=300.0|"
         "Acceleration=(X=1000.0,Y=-1000.0,Z=0.0)";
     const char* const YardThrownDecorationProperties =
         "Physics=2|Velocity=(X=800.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
     const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
-    const char* const YardShoreProperties = "Tag=YardShore";
+    const char* const YardShoreProperties = "Tag=YardShore|bMustBeReachable=True";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -548,6 +553,11 @@ namespace
         { ContentPawnYardMap, "Decoration", 1500.0f, -1800.0f, 16.5f, YardSlidingDecorationProperties },
         { ContentPawnYardMap, "Decoration", 1000.0f, 1000.0f, 1200.0f, YardLostDecorationProperties },
         { ContentPawnYardMap, "Note", 1300.0f, 200.0f, 100.0f, YardLobbedNoteProperties },
+        { ContentPawnYardMap, ContentYardPickupClass, 700.0f, -800.0f, 30.0f, YardPickupProperties },
+        { ContentPawnYardMap, "HoverPathNode", 450.0f, -1300.0f, 40.0f, "" },
+        { ContentPawnYardMap, "JumpDest", 1400.0f, -1300.0f, 40.0f, "" },
+        { ContentPawnYardMap, "Teleporter", 1400.0f, -1600.0f, 40.0f, "" },
+        { ContentPawnYardMap, "RoadPathNode", 1150.0f, -1450.0f, 40.0f, "" },
         { ContentPawnYardMap, "Pawn", 1850.0f, -1850.0f, 22.2f, YardCornerWalkerProperties },
         { ContentPawnYardMap, "AIController", 1850.0f, -1850.0f, 22.2f, ThinkerProperties },
         // The physics yard: its player start, looking along +X at its soft

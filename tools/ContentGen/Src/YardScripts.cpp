@@ -28,6 +28,7 @@
 const char* const ContentYardScoutClass = "YardScout";
 const char* const ContentYardCrateClass = "YardCrate";
 const char* const ContentYardSeekerClass = "YardSeeker";
+const char* const ContentYardPickupClass = "YardPickup";
 
 namespace
 {
@@ -130,6 +131,7 @@ void MakePawnVolumeChange()
 void MakeYardScout()
 {
     MakeYardSeeker();
+    MakeYardPickup();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
         return;
@@ -393,7 +395,7 @@ void MakeYardSeeker()
     A.Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
     A.Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
     // A walk to a place of the floor, watching the enemy.
-    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().False().EndParms();
+    A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().True().EndParms();
     OnPawn(DeclareNative(Pawn, "ChangeAnimSet", "ii")).IntConst(0).IntConst(-1);
     EndOnPawn();
     // Its animation set asked to stop, changed by a reaction, reset as if teleported.
@@ -434,6 +436,28 @@ void MakeYardSeeker()
     // Nothing super to pick up near by: that search finds no route.
     A.Let().Instance(MoveTarget).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(500.f).EndParms();
     A.Native(N_WaitToSeeEnemy).VectorConst(From.X, From.Y, From.Z).Instance(Enemy).FloatConst(1.f).EndParms();
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
+
+// YardPickup: a pickup that, once play begins, registers itself with the
+// navigation point nearest it that a player's pawn would come to (when a
+// player plays), so that an AI's search for the best pickup weighs it, and
+// takes itself off again three seconds later.
+void MakeYardPickup()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardPickupClass))
+        return;
+    UClass* const Pickup = MakeScriptClass(Package, ContentYardPickupClass, APickup::StaticClass());
+    enum { N_Sleep = 256 };
+    UState* const State = AddFirstState(Pickup, "Lying");
+    FScriptAssembler A;
+    A.Label("Begin").Native(N_Sleep).FloatConst(0.1f).EndParms();
+    A.Final(DeclareNative(APickup::StaticClass(), "AddToNavigation", "")).EndParms();
+    A.Native(N_Sleep).FloatConst(3.f).EndParms();
+    A.Final(DeclareNative(APickup::StaticClass(), "RemoveFromNavigation", "")).EndParms();
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
