@@ -756,7 +756,8 @@ echo "run: the match's killer-mode HUD: $(sed 's/^HUD text \([^:]*\): \(".*"\) .
 # back by the second front-end run), its statistics leading on to the
 # level's objectives and its mastering level, and its sword skills; the
 # profile page's list clicked on its profile, between its step buttons and
-# beside its scroll bar.
+# beside its scroll bar; the main page's options, each option's page with
+# its choices clicked (the current one shown disabled), and the controls.
 knob_left() {
   sed -n "s/^Multiplayer set-up: $1 at $2 of .*, its knob at \([-0-9]*\) .*/\1/p" "$BUILD/split.log" | tail -n 1
 }
@@ -782,7 +783,13 @@ need "$BUILD/menu-level.log" "^Options of viewport 0 applied: volume 0.500, fire
 need "$BUILD/menu-again.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1," \
   "run: the second front-end run did not read back the sensitivity set in the level"
 need "$BUILD/menu-again.log" "^Profile page: list item 0 current of 1, drawn 0 to 0$" "run: the profile list did not take its profile's click"
-echo "run: the limit sliders (score 10 dragged, 11 by +, 12 by the remote; time 3 minutes by the remote, in the launch), the option pages (sensitivity 1, lock 1, subtitles 1), the objectives, mastering and skills pages, the profile list's click"
+for page in Options P_Options_Vibrations P_Options_Speaker P_Options_Subtitles P_Options_SwordMove P_Options_FireSystem \
+  P_Options_LockSystem P_Options_AimSensibility P_Controls; do
+  need "$BUILD/menu-again.log" "^Menu frame [0-9]*: page $page on top" "run: the main page's options did not show $page"
+done
+need "$BUILD/menu-again.log" "^Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1, lock 1, subtitles 1$" \
+  "run: the main page's option pages did not apply the fire button on A, the target lock and the subtitles"
+echo "run: the limit sliders (score 10 dragged, 11 by +, 12 by the remote; time 3 minutes by the remote, in the launch), the option pages in the level and on the main page (sensitivity 1, lock 1, subtitles 1), the objectives, mastering and skills pages, the profile list's click"
 
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down

@@ -157,9 +157,9 @@ namespace menu_widgets_road
     // sensitivity pages, each choice applied; its statistics lead to the
     // level's objectives and its mastering level, and the pause page to
     // the sword's skills, each page drawn with its texts. A second run on
-    // the same flash memory reads the sensitivity back from the profile
-    // and clicks the profile listed on the profile page, between its step
-    // buttons.
+    // the same flash memory reads the sensitivity back from the profile,
+    // clicks the profile listed on the profile page, between its step
+    // buttons, and walks the main page's option pages, each choice applied.
     TEST_F(MenuWidgetsRoadTest, ThePauseMenusOptionAndStatisticPagesAndTheProfileListAreOnTheFrontEndsRoad)
     {
         const fs::path Frames = Root / "menu";
@@ -184,7 +184,16 @@ namespace menu_widgets_road
             << Second.Output;
         EXPECT_TRUE(std::regex_search(Second.Output, std::regex("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: 00\n")))
             << Second.Output;
-        ExpectPagesShown(Second, Again, { "P_Profile" });
+        ExpectPagesShown(Second, Again,
+                         { "P_Profile", "Options", "P_Options_Vibrations", "P_Options_Speaker", "P_Options_Subtitles",
+                           "P_Options_SwordMove", "P_Options_FireSystem", "P_Options_LockSystem",
+                           "P_Options_AimSensibility", "P_Controls" });
+        EXPECT_NE(Second.Output.find("Options of viewport 0 applied: volume 0.500, fire on JOY6,"), std::string::npos)
+            << "the fire page's second choice";
+        EXPECT_NE(Second.Output.rfind("Options of viewport 0 applied: volume 0.500, fire on JOY5, sensitivity 1, lock 1, "
+                                      "subtitles 1\n"),
+                  std::string::npos)
+            << Second.Output;
         EXPECT_EQ((First.Output + Second.Output).find("Critical:"), std::string::npos);
     }
 }

@@ -356,7 +356,8 @@ namespace
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
                               Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS"),
-                              MultiplayerEntryButton() });
+                              MultiplayerEntryButton(),
+                              Button("Button_Options", OPTIONS_MainX, MENU_ValidY, "ButtonFace", "Options", u"OPTIONS") });
         // The acts, each open once one of its levels was played; the first leads to its chapters.
         std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
         const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
@@ -418,6 +419,8 @@ namespace
                           Area(0, "Act1", std::move(Chapters)),
                           Area(0, "P_NewGame", std::move(NewGame)) };
         for (WArea& Area : ProfilePageAreas())
+            Package.areas.push_back(std::move(Area));
+        for (WArea& Area : FrontEndOptionAreas())
             Package.areas.push_back(std::move(Area));
         return Bytes(Write(Package, false));
     }
@@ -976,7 +979,7 @@ std::string TuffaIniText()
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
            "PAGE=P_Acts\r\nPAGE=Act1\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
-           "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" +
+           "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" + FrontEndOptionPageList() +
            PauseMenuPageList() +
            // The split-screen scoreboards.
            "PAGE=Dead_ScoreBoard_Multi_DM00\r\nPAGE=Dead_ScoreBoard_Multi_TDM00\r\nPAGE=Pause_ScoreBoard_Multi_DM00\r\n"
@@ -1003,7 +1006,7 @@ std::string TuffaIniText()
            "[PAGE_MsgBox_Confirmation_Yes_No]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Yes,MsgBoxEventHandler\r\n"
            "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n" +
-           PauseMenuIniSections() +
+           PauseMenuIniSections() + FrontEndOptionIniSections() +
            "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n"
            // The split-screen sets: the last page listed is viewport 0's.
            "\r\n[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti3\r\nPAGE=HudMulti2\r\nPAGE=HudMulti1\r\n"

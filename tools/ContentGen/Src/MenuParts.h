@@ -52,3 +52,7 @@ extern const FColor MenuLabelColor;
 std::vector<tuffa_writer::WArea> PauseMenuAreas();
 // The profile page of the package "Menus" with its list's item look and its panel.
 std::vector<tuffa_writer::WArea> ProfilePageAreas();
+// The front end's option pages of the package "Menus", as the UI ini lists them, and their sections.
+std::vector<tuffa_writer::WArea> FrontEndOptionAreas();
+std::string FrontEndOptionPageList();
+std::string FrontEndOptionIniSections();

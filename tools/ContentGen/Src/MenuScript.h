@@ -142,7 +142,8 @@ public:
     // again, whose validation asks before overwriting the stored profile:
     // no, then yes and, at the confirmation over the question, no, and no
     // to the question again; the back key to the profiles, the profile
-    // list's controls, and play as the profile listed.
+    // list's controls, play as the profile listed, and the main page's
+    // options.
     FMenuScript& KnownProfile(const char* Name = "ash")
     {
         Press("A");
@@ -156,7 +157,32 @@ public:
         ClickBox("Binst_No");
         Press("MINUS");
         ProfileList();
-        return Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        return FrontEndOptions();
+    }
+
+    // From the main page: its options, each option's page (its second
+    // choice clicked, then its first: the remote's speaker only visited),
+    // the aim page's medium, the controls page, and MINUS back from each
+    // and to the main page.
+    FMenuScript& FrontEndOptions()
+    {
+        Click(OPTIONS_MainX + 100, MENU_ValidY + 30);
+        for (int i = 0; i < 8; i++)
+        {
+            Click(OPTIONS_RootX + (i % 2) * OPTIONS_RootStepX + OPTIONS_ButtonW / 2,
+                  OPTIONS_RootTop + (i / 2) * OPTIONS_RootStepY + OPTIONS_ButtonH / 2);
+            const int X = OPTIONS_ChoiceX + OPTIONS_ButtonW / 2, Y = OPTIONS_ChoiceTop + OPTIONS_ButtonH / 2;
+            if (i < 6 && i != 1)
+            {
+                Click(X, Y + OPTIONS_ChoiceStep);
+                Click(X, Y);
+            }
+            else if (i == 6)
+                Click(X, Y + OPTIONS_ChoiceStep);
+            Press("MINUS");
+        }
+        return Press("MINUS");
     }
 
     // On the pause menu's options page: vibrations, subtitles, the short

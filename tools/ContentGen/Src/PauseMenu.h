@@ -62,3 +62,13 @@ enum { PROFILE_Slots = 3, PROFILE_StepH = 24, PROFILE_ScrollX = PROFILE_ListX + 
 // The pause pages as the UI ini lists them, and their sections (handlers and buttons).
 std::string PauseMenuPageList();
 std::string PauseMenuIniSections();
+
+// The front end's options (OptionMenuFiles.cpp): the root's buttons in two
+// columns, the choices of an option's page one under the other, and the
+// main page's options button.
+enum
+{
+    OPTIONS_ButtonW = 200, OPTIONS_ButtonH = 44, OPTIONS_RootX = 100, OPTIONS_RootStepX = 240, OPTIONS_RootTop = 130,
+    OPTIONS_RootStepY = 64, OPTIONS_ChoiceX = 220, OPTIONS_ChoiceTop = 140, OPTIONS_ChoiceStep = 70,
+    OPTIONS_MainX = 430,
+};
