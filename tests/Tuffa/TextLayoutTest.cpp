@@ -491,6 +491,27 @@ TEST_F(LayoutFixture, AnAreaInstanceThatDoesNotFitStartsTheNextLine)
     Render::ms_singleton = nullptr;
 }
 
+// Line records that count none of a run's characters (no metrics pass ran)
+// do not stall its drawing: the line runs on to its next break.
+TEST_F(LayoutFixture, ARunWhoseLinesWereNeverMeasuredIsStillDrawnToItsEnd)
+{
+    FontTextCommand font;
+    font.m_value = &Family;
+    TextStringTextCommand run;
+    run.m_value = 5;
+    const ustring text = u"AB\nCD";
+    FGlyphCounter* glyphs = new FGlyphCounter();
+    Render::ms_singleton = glyphs;
+    TextInfo drawing;
+    Prepare(drawing, 200);
+    font.Execute(text, drawing);
+    EXPECT_FALSE(run.Execute(text, drawing));       // the text ends with the run
+    EXPECT_EQ(glyphs->Quads, 4);
+    EXPECT_EQ(drawing.m_characterIndex, 5);
+    delete Render::ms_singleton;
+    Render::ms_singleton = nullptr;
+}
+
 // The runs and the areas among them are drawn under the text box's own
 // translation (the widget's), so an area goes where the pen is, as the
 // characters do, whatever the box's left edge.
