@@ -1124,7 +1124,9 @@ TEST_F(ProgramStartTest, TheTutorialLevelShowsTheTutorialsPanelOverItsHud)
     for (const RunOutput::FHudText& T : RunOutput::ReadHudTexts(Root / "tuto.log"))
         Shown[T.Element] = T.Text;
     EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoTitle"], "TUTORIAL: LOOK AROUND");
-    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoHint"], "Move the pointer to look");
+    // The hint's rich text: its words around the button's glyph, whose letter is a text of its own.
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoHint"], "Press  to aim, then move the pointer to look around.");
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoHint/Txt_Glyph"], "A");
     EXPECT_EQ(Shown["Ainst_MainObjective/Txt_Objectif1"], "Objective: reach the box ahead");
     const RunOutput::FHudTextsSeen Seen = RunOutput::CheckHudTexts(
         Frames, Root / "tuto.log", { "Ainst_TutoContent/Txt_TutoTitle", "Ainst_TutoContent/Txt_TutoHint" });

@@ -491,6 +491,71 @@ TEST_F(LayoutFixture, AnAreaInstanceThatDoesNotFitStartsTheNextLine)
     Render::ms_singleton = nullptr;
 }
 
+// Line records that count none of a run's characters (no metrics pass ran)
+// do not stall its drawing: the line runs on to its next break.
+TEST_F(LayoutFixture, ARunWhoseLinesWereNeverMeasuredIsStillDrawnToItsEnd)
+{
+    FontTextCommand font;
+    font.m_value = &Family;
+    TextStringTextCommand run;
+    run.m_value = 5;
+    const ustring text = u"AB\nCD";
+    FGlyphCounter* glyphs = new FGlyphCounter();
+    Render::ms_singleton = glyphs;
+    TextInfo drawing;
+    Prepare(drawing, 200);
+    font.Execute(text, drawing);
+    EXPECT_FALSE(run.Execute(text, drawing));       // the text ends with the run
+    EXPECT_EQ(glyphs->Quads, 4);
+    EXPECT_EQ(drawing.m_characterIndex, 5);
+    delete Render::ms_singleton;
+    Render::ms_singleton = nullptr;
+}
+
+// The runs and the areas among them are drawn under the text box's own
+// translation (the widget's), so an area goes where the pen is, as the
+// characters do, whatever the box's left edge.
+TEST_F(LayoutFixture, AnAreaInstanceStandsWhereThePenIsInABoxWithALeftEdge)
+{
+    Area area;
+    area.m_properties.m_staticBox = Rect(0, 30, 0, 20);
+    AreaInstanceTextCommand instance;
+    instance.m_areaLink.SetArea(nullptr, &area);
+    TextStringTextCommand first, second;
+    first.m_value = 2;
+    second.m_value = 1;
+    FontTextCommand font;
+    font.m_value = &Family;
+    FontHeightTextCommand height;
+    height.m_value = 12.0f;
+    TextCommand* commands[] = {&font, &height, &first, &instance, &second};
+    const ustring text = u"ABC";
+    FMoves* moves = new FMoves();
+    MatrixStack::ms_singleton = moves;
+    Render::ms_singleton = new FGlyphCounter();
+    TextInfo metrics;
+    Prepare(metrics, 200);
+    metrics.m_box = Rect(8, 208, 0, 100);
+    LineInfo line;
+    for (TextCommand* c : commands)
+        if (!c->ComputeLineInfo(text, metrics, line))
+            break;
+    TextInfo drawing;
+    Prepare(drawing, 200);
+    drawing.m_box = Rect(8, 208, 0, 100);
+    drawing.CopyLineInfo(metrics);
+    for (TextCommand* c : commands)
+        if (!c->Execute(text, drawing))
+            break;
+    ASSERT_EQ(moves->Xs.size(), 1u);
+    EXPECT_FLOAT_EQ(moves->Xs[0], 8.0f + 9.0f);      // right after "AB", not the box's left further on
+    EXPECT_FLOAT_EQ(drawing.m_penX, 8.0f + 9.0f + 30.0f);
+    delete MatrixStack::ms_singleton;
+    MatrixStack::ms_singleton = nullptr;
+    delete Render::ms_singleton;
+    Render::ms_singleton = nullptr;
+}
+
 namespace
 {
 struct FTimeLog : InterpolationTextCommand

@@ -109,6 +109,15 @@ TEST_F(GeneratedHudTest, TheTutorialHintWrapsShowsTheButtonGlyphAndBlendsItsColo
     Half.g = uint8_t(From.g + int(0.5f * float(int(To.g) - int(From.g))));
     Half.b = uint8_t(From.b + int(0.5f * float(int(To.b) - int(From.b))));
     EXPECT_EQ(GeneratedRgbText(GeneratedHintColor(Hint)), GeneratedRgbText(Half)) << "at " << Panel->GetTime() << " ms";
+    // The glyph keeps the hint's time: its key is at the bright height of its pulse.
+    ASSERT_NE(Glyph, nullptr);
+    EXPECT_EQ(Glyph->GetTime(), Panel->GetTime());
+    const tuffa::Element* const Key = tuffa::Util::FindElementInArea(const_cast<tuffa::Area*>(Glyph), "Key");
+    ASSERT_NE(Key, nullptr);
+    const tuffa::ScreenColor::Channels Bright = Key->GetWidget()->GetState()->m_properties.m_color.m_channels;
+    EXPECT_EQ(int(Bright.r), 255);
+    EXPECT_EQ(int(Bright.g), 230);
+    EXPECT_EQ(int(Bright.b), 120);
     Run(Span);
     EXPECT_EQ(GeneratedRgbText(GeneratedHintColor(Hint)), GeneratedRgbText(To));
 }
@@ -181,4 +190,24 @@ TEST_F(GeneratedHudTest, TheSplitScreenHudsKillerGroupsShowWhatTheScriptSets)
     EXPECT_EQ(Shown("Ainst_KillerChrono", "T_Time_Chrono"), u"T+3");
     EXPECT_EQ(Shown("Text_Killer_Points", "Txt_NbPoint"), u"3 PTS");
     EXPECT_EQ(Shown("Ainst_KillerObjective", "ObjectiveText"), u"HANG UP THE PHONE");
+}
+
+TEST_F(GeneratedHudTest, AScoreboardNameTooLongForItsColumnEndsInAnEllipsis)
+{
+    tuffa::Package* const Multi = Host->LoadPackage("../tuffa/", "HudMulti.tfb");
+    ASSERT_NE(Multi, nullptr);
+    tuffa::Area* const Board = tuffa::Util::FindPage(Multi, "Dead_ScoreBoard_Multi_DM00");
+    tuffa::Text* const Name = HUDImplementation::RetrieveText(Board, "Txt_PlayerName_0");
+    ASSERT_NE(Name, nullptr);
+    ASSERT_TRUE(Name->m_ellipsis);
+    const auto Cut = [&](const std::u16string& Words) {
+        tuffa::ustring Text(Words.begin(), Words.end());
+        Name->PutEllipsis(Text);
+        return std::u16string(Text.begin(), Text.end());
+    };
+    EXPECT_EQ(Cut(u"PLAYER 1"), u"PLAYER 1");
+    const std::u16string Long = Cut(u"A PLAYER WHOSE NAME RUNS FAR PAST THE COLUMN");
+    ASSERT_GT(Long.size(), 3u);
+    EXPECT_EQ(Long.substr(Long.size() - 3), u"...");
+    EXPECT_EQ(std::u16string(u"A PLAYER WHOSE NAME RUNS FAR PAST THE COLUMN").rfind(Long.substr(0, Long.size() - 3), 0), 0u);
 }

@@ -305,7 +305,7 @@ public:
             w.S32(e.alignY);
             w.U8(e.wrapping);
             w.U8(e.clipping);
-            w.U8(0);
+            w.U8(e.ellipsis);
             w.U8(0);
             Tag(e.slider);
             if (e.widget == 8)

@@ -126,6 +126,7 @@ struct WElement
     int32_t alignX = 0, alignY = 0;         // texts and rich texts: alignments
     uint8_t wrapping = 0;                   // texts and rich texts
     uint8_t clipping = 0;                   // texts and rich texts
+    uint8_t ellipsis = 0;                   // texts and rich texts
     std::array<bool, 3> listLinks = {};     // list boxes: item, header, footer
     std::array<WLink, 3> listBoxLinks;
     uint8_t listSlots = 3;                  // list boxes: items shown at once

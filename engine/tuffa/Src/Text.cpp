@@ -97,8 +97,17 @@ bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count)
         if (size_t(info.m_characterIndex) >= end)
             return true;
         const size_t lineLimit = size_t(info.m_lineStart) + size_t(info.GetCurrentLineCharCount());
-        const bool lineEndsFirst = lineLimit <= end;
-        const size_t lineEnd = std::max(size_t(info.m_characterIndex), lineEndsFirst ? lineLimit : end);
+        bool lineEndsFirst = lineLimit <= end;
+        size_t lineEnd = std::max(size_t(info.m_characterIndex), lineEndsFirst ? lineLimit : end);
+        if (lineEnd == size_t(info.m_characterIndex))
+        {
+            // Line records that do not count these characters (measured for
+            // another text, or not at all) must not stall the drawing for
+            // ever: the line runs on to its next break.
+            while (lineEnd < end && text[lineEnd] >= 32)
+                ++lineEnd;
+            lineEndsFirst = false;
+        }
         size_t drawnEnd = lineEnd;
         if (lineEndsFirst)
             while (drawnEnd > size_t(info.m_characterIndex) && text[drawnEnd - 1] == u' ')

@@ -131,7 +131,9 @@ void AreaInstanceTextCommand::Execute(TextInfo& info)
     if (matrices)
     {
         matrices->Push();
-        matrices->Translate(float(info.GetAlignmentXOffset() + info.m_box.m_left) + info.m_offsetX + info.m_penX,
+        // The widget's drawing stands under its box's translation already:
+        // the area goes where the pen is, as the characters do.
+        matrices->Translate(float(info.GetAlignmentXOffset()) + info.m_offsetX + info.m_penX,
                             float(DisplayHeightOf() - y - info.GetCurrentLineHeight()), 0.0f);
         const bool unscaled = std::fabs(m_properties.m_scaleX - 1.0f) <= FLOAT_EPSILON &&
                               std::fabs(m_properties.m_scaleY - 1.0f) <= FLOAT_EPSILON;

@@ -572,8 +572,11 @@ namespace
                 char Text[32];
                 std::snprintf(Text, sizeof(Text), ScoreboardColumns[Column], Line);
                 const int16_t Left = int16_t(Column == 0 ? 104 : 304 + (Column - 1) * 80);
-                Elements.push_back(MultiText(Text, Left, Top, int16_t(Left + (Column == 0 ? 190 : 70)),
-                                             int16_t(Top + MENU_FontSize + 4)));
+                WElement Cell = MultiText(Text, Left, Top, int16_t(Left + (Column == 0 ? 190 : 70)),
+                                          int16_t(Top + MENU_FontSize + 4));
+                // A name too long for its column ends in "...".
+                Cell.ellipsis = Column == 0;
+                Elements.push_back(std::move(Cell));
             }
         }
         return Area(0, Name, std::move(Elements));
@@ -609,7 +612,7 @@ namespace
 
     // The timing strategy of a HUD group's link ("Event triggered"), and the
     // frame where a group's hide sequence ends.
-    enum { HUD_EventTriggered = 3, HUD_FadedFrame = 14 };
+    enum { HUD_SynchronizedWithPage = 2, HUD_EventTriggered = 3, HUD_FadedFrame = 14 };
 
     // A group of the HUD page, played by the HUD: its clock runs only once
     // the HUD starts it, and stops where the group's keyframes say.
@@ -735,9 +738,23 @@ namespace
 
     // The remote's A button as the tutorial's texts show it among their
     // words: its letter on an orange key.
+    // Its key pulses bright and back over the hint's first second, on the
+    // hint's own clock (its link is synchronised with the hint).
     WArea TutorialGlyph()
     {
         WElement Key = HudPanel("Key", HUD_GlyphSize, HUD_GlyphSize, MenuButtonColor);
+        Key.single = false;
+        for (const auto& [Frame, Color] : { std::pair{ 0, MenuButtonColor }, std::pair{ 5, FColor(255, 230, 120, 255) },
+                                            std::pair{ 10, MenuButtonColor } })
+        {
+            WKeyframe Pulse;
+            Pulse.frame = Frame;
+            Pulse.kind = Frame ? 1 : 0;
+            Pulse.state = Key.singleState;
+            Pulse.state.flags = 0x1;
+            Pulse.state.color = ColorWord(Color);
+            Key.keyframes.push_back(Pulse);
+        }
         return Area(1, HudTutorialGlyph,
                     { Key, Text("Txt_Glyph", u"A", 4, 1, HUD_GlyphSize, HUD_GlyphSize, MENU_FontSize, MenuLabelColor) },
                     { 0, HUD_GlyphSize, 0, HUD_GlyphSize });
@@ -789,6 +806,7 @@ namespace
             Glyph.type = 14;
             Glyph.hasLink = true;
             Glyph.link.area = HudTutorialGlyph;
+            Glyph.link.strategy = HUD_SynchronizedWithPage;
             Key.state.commands = { Font, Height, ColorOf(FColor(240, 240, 240, 255)), RunOf(TutorialHintLead), Glyph,
                                    ColorOf(Color), RunOf(TutorialHintWords) };
             Result.keyframes.push_back(std::move(Key));
@@ -832,11 +850,35 @@ namespace
         // The tutorial's panel, empty until the level's script names what it
         // shows: its title, and its hint in rich text (TutorialHint).
         Package.areas.push_back(TutorialGlyph());
-        Package.areas.push_back(Area(1, HudTutorialArea,
-                                     { HudPanel("Panel", 320, 72, HudSlotColor),
-                                       HudText("Txt_TutoTitle", u"TUTORIAL: LOOK AROUND", 8, 6, 312), TutorialHint() },
+        // Its title fades in over the panel's first half second.
+        WElement Title = HudText("Txt_TutoTitle", u"TUTORIAL: LOOK AROUND", 8, 6, 312);
+        Title.single = false;
+        for (const uint8_t Alpha : { 0, 255 })
+        {
+            WKeyframe Key;
+            Key.frame = Alpha ? 5 : 0;
+            Key.kind = 1;
+            Key.state = Title.singleState;
+            Key.state.flags = 0x1;
+            Key.state.color = (Key.state.color & 0x00FFFFFFu) | (uint32_t)Alpha << 24;
+            Title.keyframes.push_back(Key);
+        }
+        Package.areas.push_back(Area(1, HudTutorialArea, { HudPanel("Panel", 320, 72, HudSlotColor), Title, TutorialHint() },
                                      { 0, 320, 0, 72 }));
-        Package.areas.push_back(Area(0, "P_Tutorial", { HudInstance("Ainst_TutoContent", "", 160, 140) }));
+        // The panel slides in from the left as the tutorial page starts, easing out.
+        WElement Panel = HudInstance("Ainst_TutoContent", "", 160, 140);
+        Panel.single = false;
+        for (const int16_t X : { -340, 160 })
+        {
+            WKeyframe Key;
+            Key.frame = X < 0 ? 0 : 4;
+            Key.kind = 3;
+            Key.state = Panel.singleState;
+            Key.state.flags = 0x2;
+            Key.state.x = X;
+            Panel.keyframes.push_back(Key);
+        }
+        Package.areas.push_back(Area(0, "P_Tutorial", { Panel }));
     }
 
     std::string HudPackage()
