@@ -152,6 +152,74 @@ namespace ContentScript
         return F.Finish();
     }
 
+    // Fields chained after those Class has, the class laid out again and its
+    // defaults made again.
+    inline void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    {
+        UField** Tail = &Class->Children;
+        while (*Tail)
+            Tail = &(*Tail)->Next;
+        for (UProperty* Field : Fields)
+        {
+            *Tail = Field;
+            Tail = &Field->Next;
+        }
+        *Tail = nullptr;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+    }
+
+    // A by-name native of Owner, declared once, as its script declares it:
+    // its parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
+    // 'f' a float, 'i' an integer, 'u' a bool, 'b' a byte, 'n' a name, 's' a
+    // string, 'c' a class of actors, 'o' an actor; '&' before one makes it an
+    // out parameter, '?' an optional one), then its return value's kind, or none.
+    inline UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
+    {
+        if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
+            return Existing;
+        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
+        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
+            if (Kind == 'v')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
+            else if (Kind == 'r')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
+            else if (Kind == 'q')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FPlane>::Get();
+            else if (Kind == 'f')
+                F.Add<UFloatProperty>(ParmName, Flags);
+            else if (Kind == 'i')
+                F.Add<UIntProperty>(ParmName, Flags);
+            else if (Kind == 'u')
+                F.Add<UBoolProperty>(ParmName, Flags);
+            else if (Kind == 'b')
+                F.Add<UByteProperty>(ParmName, Flags);
+            else if (Kind == 'n')
+                F.Add<UNameProperty>(ParmName, Flags);
+            else if (Kind == 's')
+                F.Add<UStrProperty>(ParmName, Flags);
+            else if (Kind == 'c')
+                F.AddClass(ParmName, AActor::StaticClass(), Flags);
+            else
+                F.AddObject(ParmName, AActor::StaticClass(), Flags);
+        };
+        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G" };
+        INT Index = 0;
+        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
+        {
+            DWORD Flags = In;
+            if (*P == '&')
+                Flags = Out, P++;
+            else if (*P == '?')
+                Flags = Optional, P++;
+            Add(Names[Index], *P, Flags);
+        }
+        if (Result)
+            Add("ReturnValue", Result, Ret);
+        return F.Finish();
+    }
+
     inline void SetDefault(UClass* Class, const char* Property, const char* Value)
     {
         UProperty* const Field = FindField<UProperty>(Class, Property);

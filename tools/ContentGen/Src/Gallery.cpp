@@ -354,23 +354,6 @@ void MakeGalleryDancerClass()
 
 namespace
 {
-    // Properties of a script class added after its parent's, then laid out again.
-    void AddScriptProperties(UClass* Class, std::initializer_list<UProperty*> Properties)
-    {
-        UField** Tail = &Class->Children;
-        while (*Tail)
-            Tail = &(*Tail)->Next;
-        for (UProperty* Property : Properties)
-        {
-            *Tail = Property;
-            Tail = &Property->Next;
-        }
-        *Tail = nullptr;
-        FArchive NoArchive;
-        Class->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Class, 1);
-    }
-
     template<class T> T* ScriptProperty(UClass* Class, const char* Name)
     {
         return ContentScript::NewField<T>(Class, Name);
@@ -431,7 +414,7 @@ void MakeGalleryEffectsClass()
     UClass* const Effects = MakeScriptClass(Package, GalleryEffectsClass, AInfo::StaticClass());
     UObjectProperty* const Texture = ScriptProperty<UObjectProperty>(Effects, "DeformTexture");
     Texture->PropertyClass = UTexture::StaticClass();
-    AddScriptProperties(Effects, { Texture });
+    AddFields(Effects, { Texture });
     FFunctionBuilder F(Effects, "PostBeginPlay", 0);
     UFunction* const Function = F.Finish();
     FScriptAssembler A;
@@ -535,7 +518,7 @@ void MakeGalleryEffectsClass()
         Held[i] = ScriptProperty<UObjectProperty>(Conductor, HeldNames[i]);
         Held[i]->PropertyClass = i < 4 ? Particles : UMaterial::StaticClass();
     }
-    AddScriptProperties(Conductor, { Held[0], Held[1], Held[2], Held[3], Held[4], Held[5] });
+    AddFields(Conductor, { Held[0], Held[1], Held[2], Held[3], Held[4], Held[5] });
     FFunctionBuilder C(Conductor, "PostBeginPlay", 0);
     UFunction* const Conduct = C.Finish();
     FScriptAssembler K;
@@ -575,7 +558,7 @@ void MakeGalleryEffectsClass()
     // The zone info: the values the renderer reads of a zone's glow and god rays.
     UClass* const Zone = MakeScriptClass(Package, GalleryEffectZoneClass, AZoneInfo::StaticClass());
     UStruct* const Color = TNativeStruct<FColor>::Get();
-    AddScriptProperties(Zone, {
+    AddFields(Zone, {
         ScriptProperty<UFloatProperty>(Zone, "GlowIntensity"), ScriptProperty<UBoolProperty>(Zone, "GlowAddPass"),
         ScriptProperty<UBoolProperty>(Zone, "AlphaGlow"), ScriptProperty<UFloatProperty>(Zone, "AlphaGlowIntensity"),
         ScriptProperty<UFloatProperty>(Zone, "AlphaGlowBorderIntensity"),

@@ -36,65 +36,6 @@ namespace
         N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298,
     };
 
-    // The by-name native Name of Owner as its script declares it: its
-    // parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
-    // 'f' a float, 'i' an integer, 'u' a
-    // bool, 'n' a name, 's' a string, 'o' an actor; '&' before one makes it
-    // an out parameter), then its return value's kind, or none.
-    UFunction* ByName(UClass* Owner, const char* Name, const char* Params, char Result = 0)
-    {
-        if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
-            return Existing;
-        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
-        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
-            else if (Kind == 'r')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
-            else if (Kind == 'q')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FPlane>::Get();
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(ParmName, Flags);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(ParmName, Flags);
-            else if (Kind == 'u')
-                F.Add<UBoolProperty>(ParmName, Flags);
-            else if (Kind == 'n')
-                F.Add<UNameProperty>(ParmName, Flags);
-            else if (Kind == 's')
-                F.Add<UStrProperty>(ParmName, Flags);
-            else
-                F.AddObject(ParmName, AActor::StaticClass(), Flags);
-        };
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G" };
-        INT Index = 0;
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            const UBOOL bOut = *P == '&';
-            Add(Names[Index], bOut ? *++P : *P, bOut ? Out : In);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
-    }
-
-    // Fields added to Class after its parent's, its defaults made again.
-    void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
-    {
-        UField** Tail = &Class->Children;
-        while (*Tail)
-            Tail = &(*Tail)->Next;
-        for (UProperty* Field : Fields)
-        {
-            *Tail = Field;
-            Tail = &Field->Next;
-        }
-        *Tail = nullptr;
-        FArchive NoArchive;
-        Class->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Class, 1);
-    }
-
     UStructProperty* VectorField(UClass* Class, const char* Name)
     {
         UStructProperty* const Field = NewField<UStructProperty>(Class, Name);
@@ -369,7 +310,7 @@ void MakePhysicsKeeper()
     }
 
     UClass* const Actor = AActor::StaticClass();
-    UFunction* const Console = ByName(Actor, "ConsoleCommand", "su", 's');
+    UFunction* const Console = DeclareNative(Actor, "ConsoleCommand", "su", 's');
     FScriptAssembler A;
     std::string Skip;
     INT Skips = 0;
@@ -408,23 +349,23 @@ void MakePhysicsKeeper()
     TraceTo(FVector(1000.f, ChainAt.Y, 330.f));
     TraceTo(FVector(1000.f, PaneAt.Y, PaneAt.Z));
     TraceTo(FVector(1300.f, WallAt.Y, WallAt.Z));
-    On(Thrown, ByName(Actor, "KDisableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
-    On(Thrown, ByName(Actor, "KEnableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
-    On(Thrown, ByName(Actor, "KSetBlockKActors", "u"), 0, [&] { A.False(); });
-    On(Thrown, ByName(Actor, "KSetBlockKActors", "u"), 0, [&] { A.True(); });
-    On(Thrown, ByName(Actor, "KAddImpulse", "vvn"), 0, [&] {
+    On(Thrown, DeclareNative(Actor, "KDisableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
+    On(Thrown, DeclareNative(Actor, "KEnableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
+    On(Thrown, DeclareNative(Actor, "KSetBlockKActors", "u"), 0, [&] { A.False(); });
+    On(Thrown, DeclareNative(Actor, "KSetBlockKActors", "u"), 0, [&] { A.True(); });
+    On(Thrown, DeclareNative(Actor, "KAddImpulse", "vvn"), 0, [&] {
         A.VectorConst(0.f, 0.f, 2.f).VectorConst(ThrownAt.X, ThrownAt.Y, ThrownAt.Z + 8.f).NameConst(NAME_None);
     });
     A.Let().Instance(Reading);
-    On(Thrown, ByName(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
+    On(Thrown, DeclareNative(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
     A.Let().Instance(Reading);
-    On(Thrown, ByName(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
+    On(Thrown, DeclareNative(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
     // The thrown crate's turn, read back.
     A.Let().Instance(Quaternion);
-    On(Thrown, ByName(Actor, "KGetRBQuaternion", "", 'q'), sizeof(FPlane), [] {});
-    On(Dummy, ByName(Actor, "KInitClothes", ""), 0, [] {});
+    On(Thrown, DeclareNative(Actor, "KGetRBQuaternion", "", 'q'), sizeof(FPlane), [] {});
+    On(Dummy, DeclareNative(Actor, "KInitClothes", ""), 0, [] {});
     // A push on the curtain's middle, and a rope spawned where the keeper stands.
-    On(Curtain, ByName(AVerlet::StaticClass(), "AddImpulse", "iv"), 0, [&] {
+    On(Curtain, DeclareNative(AVerlet::StaticClass(), "AddImpulse", "iv"), 0, [&] {
         A.IntConst(40).VectorConst(600.f, 0.f, 0.f);
     });
     A.Let().Instance(Spawned);
@@ -439,33 +380,33 @@ void MakePhysicsKeeper()
     A.Native(N_Sleep).FloatConst(0.2f).EndParms();
     // The fallen dummy's ragdoll: its mass, velocity, joints and lifters.
     A.Let().Instance(Amount);
-    On(Dummy, ByName(Actor, "KGetSkelMass", "", 'f'), sizeof(FLOAT), [] {});
-    On(Dummy, ByName(Actor, "KIsRagdollAvailable", "", 'u'), sizeof(DWORD), [] {});
-    On(Dummy, ByName(Actor, "KMakeRagdollAvailable", ""), 0, [] {});
-    On(Dummy, ByName(Actor, "KSetSkelVel", "vvu"), 0, [&] {
+    On(Dummy, DeclareNative(Actor, "KGetSkelMass", "", 'f'), sizeof(FLOAT), [] {});
+    On(Dummy, DeclareNative(Actor, "KIsRagdollAvailable", "", 'u'), sizeof(DWORD), [] {});
+    On(Dummy, DeclareNative(Actor, "KMakeRagdollAvailable", ""), 0, [] {});
+    On(Dummy, DeclareNative(Actor, "KSetSkelVel", "vvu"), 0, [&] {
         A.VectorConst(0.f, 0.f, 200.f).VectorConst(0.f, 0.f, 1.f).True();
     });
-    On(Dummy, ByName(Actor, "KScaleJointLimits", "ff"), 0, [&] { A.FloatConst(0.5f).FloatConst(1.f); });
-    On(Dummy, ByName(Actor, "KRemoveLifterFromBone", "n"), 0, [&] { A.NameConst("Head"); });
-    On(Dummy, ByName(Actor, "KAddImpulse", "vvn"), 0, [&] {
+    On(Dummy, DeclareNative(Actor, "KScaleJointLimits", "ff"), 0, [&] { A.FloatConst(0.5f).FloatConst(1.f); });
+    On(Dummy, DeclareNative(Actor, "KRemoveLifterFromBone", "n"), 0, [&] { A.NameConst("Head"); });
+    On(Dummy, DeclareNative(Actor, "KAddImpulse", "vvn"), 0, [&] {
         A.VectorConst(0.f, 0.f, 20.f).VectorConst(0.f, 0.f, 0.f).NameConst("Pelvis");
     });
-    On(Dummy, ByName(Actor, "KRemoveAllBoneLifters", ""), 0, [] {});
+    On(Dummy, DeclareNative(Actor, "KRemoveAllBoneLifters", ""), 0, [] {});
     // The glider flies a spline from beside the curtain over the chain to
     // the far side, turning half round on the way, in twenty steps of 0.05 s.
     UClass* const SplineClass = USpline::StaticClass();
     A.Let().Instance(Path).Op(EX_New).Self().StringConst("").IntZero().ObjectConst(SplineClass);
-    On(Path, ByName(SplineClass, "InitSplinePath", "fvvfvv", 'u'), sizeof(DWORD), [&] {
+    On(Path, DeclareNative(SplineClass, "InitSplinePath", "fvvfvv", 'u'), sizeof(DWORD), [&] {
         A.FloatConst(0.f).VectorConst(GliderFrom.X, GliderFrom.Y, GliderFrom.Z).VectorConst(0.f, 400.f, 400.f);
         A.FloatConst(1.f).VectorConst(GliderTo.X, GliderTo.Y, GliderTo.Z).VectorConst(0.f, 400.f, -400.f);
     });
-    On(Path, ByName(SplineClass, "InitSplineRot", "frrfrr", 'u'), sizeof(DWORD), [&] {
+    On(Path, DeclareNative(SplineClass, "InitSplineRot", "frrfrr", 'u'), sizeof(DWORD), [&] {
         A.FloatConst(0.f).RotationConst(0, 0, 0).RotationConst(0, 32768, 0);
         A.FloatConst(1.f).RotationConst(0, 32768, 0).RotationConst(0, 32768, 0);
     });
     On(Blind, nullptr, 0, [&] { A.Native(N_SetBase).Instance(Glider).Nothing(); });
-    UFunction* const NextPos = ByName(SplineClass, "NextSplinePos", "f&v&v&v&fuu", 'u');
-    UFunction* const NextRot = ByName(SplineClass, "NextSplineRot", "f&r&r&r&fuu", 'u');
+    UFunction* const NextPos = DeclareNative(SplineClass, "NextSplinePos", "f&v&v&v&fuu", 'u');
+    UFunction* const NextRot = DeclareNative(SplineClass, "NextSplineRot", "f&r&r&r&fuu", 'u');
     for (INT Step = 0; Step < 20; Step++)
     {
         On(Path, NextPos, sizeof(DWORD), [&] {
@@ -485,7 +426,7 @@ void MakePhysicsKeeper()
         });
         A.Native(N_Sleep).FloatConst(0.05f).EndParms();
     }
-    On(Dummy, ByName(Actor, "KFreezeRagdoll", ""), 0, [] {});
+    On(Dummy, DeclareNative(Actor, "KFreezeRagdoll", ""), 0, [] {});
     // In the end only the level's fixed geometry is shown.
     Type("KDRAW STAT");
     A.Stop();

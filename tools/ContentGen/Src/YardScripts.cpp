@@ -45,48 +45,6 @@ namespace
         N_AddController = 529, N_RemoveController = 530, N_PlayerCanSeeMe = 532, N_LockNavPoint = 1421,
     };
 
-    // A by-name native of Owner, declared as its script declares it: its
-    // parameters by kind ('v' a vector, 'f' a float, 'i' an integer, 'u' a
-    // bool, 'b' a byte, 'n' a name, 's' a string, 'c' a class of actors, 'o' an actor;
-    // '&' before one makes it an out parameter), then
-    // its return value's kind, or none.
-    UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
-    {
-        if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
-            return Existing;
-        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
-        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(ParmName, Flags);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(ParmName, Flags);
-            else if (Kind == 'u')
-                F.Add<UBoolProperty>(ParmName, Flags);
-            else if (Kind == 'b')
-                F.Add<UByteProperty>(ParmName, Flags);
-            else if (Kind == 'n')
-                F.Add<UNameProperty>(ParmName, Flags);
-            else if (Kind == 'c')
-                F.AddClass(ParmName, AActor::StaticClass(), Flags);
-            else if (Kind == 's')
-                F.Add<UStrProperty>(ParmName, Flags);
-            else
-                F.AddObject(ParmName, AActor::StaticClass(), Flags);
-        };
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F" };
-        INT Index = 0;
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            const UBOOL bOut = *P == '&';
-            Add(Names[Index], bOut ? *++P : *P, bOut ? Out : In);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
-    }
-
     // A state of Class, ignoring every probe, that Class goes to when play
     // begins (its SetInitialState); its code is the caller's.
     UState* AddFirstState(UClass* Class, const char* Name)
@@ -252,26 +210,6 @@ void MakeYardCrate()
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
-}
-
-namespace
-{
-    // Chains the fields after Class's own and lays the class out again.
-    void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
-    {
-        UField** Tail = &Class->Children;
-        while (*Tail)
-            Tail = &(*Tail)->Next;
-        for (UProperty* Field : Fields)
-        {
-            *Tail = Field;
-            Tail = &Field->Next;
-        }
-        *Tail = nullptr;
-        FArchive NoArchive;
-        Class->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Class, 1);
-    }
 }
 
 // YardSeeker: an AI controller that picks the pawn ahead of it (east) for
