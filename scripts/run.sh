@@ -938,6 +938,12 @@ for kind in Trigger CameraShake Orientation GameSpeed SceneSpeed Fade FOV SubTit
   need "$BUILD/stage.log" "^Scene SceneManager[0-9]*: SubAction$kind SASTATUS_Expired," \
     "run: the animation stage's scene did not run its $kind sub-action to its end"
 done
+# The leaner's spine and head follow two outside points (its head leaning
+# toward the viewer) for a second and a half, then sway back.
+need "$BUILD/stage.log" "^Stage StageLeaner[0-9]*: 2 bones follow outside points (head controlled 1)," \
+  "run: the animation stage's leaner did not bend its head onto its outside points"
+need "$BUILD/stage.log" "^Stage StageLeaner[0-9]*: 0 bones follow outside points (head controlled 0)," \
+  "run: the animation stage's leaner did not let its outside points go"
 grep "^Stage [A-Za-z0-9_]*: Step \|^Stage [A-Za-z0-9_]*: level of detail \|^Stage [A-Za-z0-9_]*: holds " "$BUILD/stage.log" | sed 's/^/run:   /'
 # The frame a second into the level (the loading screen's frames come
 # before the level's: counted back from the last, the run's last frame).

@@ -3188,6 +3188,13 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     static const std::regex Impostor("Stage GalleryDancer\\d+: level of detail 2, factor [0-9.]+, impostor 1,");
     EXPECT_TRUE(std::regex_search(Run.Output, Impostor)) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Stage StageFlag0: Step 9,")) << Run.Output;
+    // The leaner's spine and head follow its two outside points, the head
+    // leaning toward the viewer, and sway back once they are let go.
+    static const std::regex Follows("Stage StageLeaner0: 2 bones follow outside points \\(head controlled 1\\), "
+                                    "head at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Follows)) << Run.Output;
+    EXPECT_GT(std::abs(std::stof(Match[1])), 10.f) << Match[0];
+    EXPECT_TRUE(Has(Run.Output, "Stage StageLeaner0: 0 bones follow outside points (head controlled 0)")) << Run.Output;
 
     // The frame a second into the level, counted back from the last.
     RunOutput::FPicture Last, Early;

@@ -319,7 +319,8 @@ struct FStageWatch
         INT      Lod = -1;
         AActor*  Held = nullptr;        // the first actor attached at one of its bones
         FName    HeldAt = NAME_None;
-    } Dancers[8];
+        INT      Followed = 0;          // how many of its bones follow outside points
+    } Dancers[10];
     struct FSpark
     {
         AActor* Actor = nullptr;

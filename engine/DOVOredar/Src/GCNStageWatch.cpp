@@ -4,7 +4,7 @@
     script counts, with where their head then is; what each of their first
     animation channels plays, whenever that changes; the level of detail
     each is drawn with; what each holds at its bones; the sparks their
-    notifies spawn and take away; and the status of each sub-action of the
+    notifies spawn and take away; the bones that follow outside points; and the status of each sub-action of the
     level's scenes.
 =============================================================================*/
 #include "GCNMain.h"
@@ -129,6 +129,23 @@ void WatchDrawing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instance)
     }
 }
 
+// The bones that follow points kept outside the animation (a whip's, a
+// rope's): how many, whenever that changes, with where the head then is.
+void WatchFollowing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instance)
+{
+    const INT Count = Instance->m_bExternalControlIsOn ? Instance->m_iNbExternalBonesPositions : 0;
+    if (Count == Dancer.Followed)
+        return;
+    Dancer.Followed = Count;
+    AActor* const Actor = Dancer.Actor;
+    static const FName HeadBone("J_NPC_Head", FNAME_Add);
+    Instance->ForceGetFrame();
+    const FVector At = Instance->GetLocationBoneOrTag(HeadBone) - Actor->Location;
+    GLog->Logf("Stage %s: %i bones follow outside points (head controlled %i), head at (%.1f, %.1f, %.1f), frame %i",
+               Actor->GetName(), Count, Instance->bBoneIsUnderExternalControl(Instance->MatchRefBone(HeadBone)), At.X,
+               At.Y, At.Z, GFrameCount);
+}
+
 // What the actor holds at one of its bones or its static mesh's dummies.
 void WatchHolding(FStageWatch::FDancer& Dancer)
 {
@@ -219,7 +236,10 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
         if (Instance)
             WatchChannels(*Dancer, Instance);
         if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
+        {
             WatchDrawing(*Dancer, Skeletal);
+            WatchFollowing(*Dancer, Skeletal);
+        }
         WatchHolding(*Dancer);
     }
     WatchSparks(Watch, Level);

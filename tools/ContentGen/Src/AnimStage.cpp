@@ -33,6 +33,7 @@ const char* const ContentStagePerformerClass = "StagePerformer";
 const char* const ContentStageRiggerClass = "StageRigger";
 const char* const ContentStageSpeakerClass = "StageSpeaker";
 const char* const ContentStageFlagClass = "StageFlag";
+const char* const ContentStageLeanerClass = "StageLeaner";
 
 namespace
 {
@@ -339,7 +340,8 @@ namespace
 
     // A by-name native of the actor, declared as its script declares it:
     // its parameters by kind ('n' a name, 'f' a float, 'i' an integer, 'b'
-    // a bool, 'y' a byte, 'v' a vector, 'r' a rotator, 'o' an actor; '&'
+    // a bool, 'y' a byte, 'v' a vector, 'r' a rotator, 'o' an actor, 'a' an
+    // array of names; '&'
     // before one makes it an out parameter, '?' an optional one), then its
     // return value's kind, or none.
     UFunction* ActorNative(const char* Name, const char* Params, char Result = 0)
@@ -363,6 +365,11 @@ namespace
                 F.Add<UBoolProperty>(ParmName, Flags);
             else if (Kind == 'y')
                 F.Add<UByteProperty>(ParmName, Flags);
+            else if (Kind == 'a')
+            {
+                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
+                Array->Inner = NewField<UNameProperty>(Array, ParmName);
+            }
             else
                 F.AddObject(ParmName, AActor::StaticClass(), Flags);
         };
@@ -625,6 +632,36 @@ namespace
         A.Into(State);
     }
 
+    // StageLeaner: a rope's interface wearing the dancer, whose spine and
+    // head follow two of its points (in its own space, leaning the head
+    // toward the viewer) from a second in, while it sways; a second and a
+    // half later it lets them go and its head sways back with the rest.
+    void MakeStageLeaner()
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        if (FindObject<UClass>(Package, ContentStageLeanerClass))
+            return;
+        UClass* const Class = MakeScriptClass(Package, ContentStageLeanerClass, AInterfaceComputedRope::StaticClass());
+        UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
+        UArrayProperty* const Bones = Field<UArrayProperty>(Class, "LeanBones");
+        Bones->Inner = NewField<UNameProperty>(Bones, "LeanBones");
+        AddFields(Class, { Step, Bones });
+        UFunction* const Whip = ActorNative("SetWhipBehavior", "ba");
+        UState* const State = FirstState(Class, "Leaning");
+        FScriptAssembler A;
+        A.Label("Begin");
+        Play(A, N_LoopAnim, "Sway", 1.f, 0.f, 0);
+        Sleep(A, 1.f);
+        A.Final(Whip).True().Instance(Bones).EndParms();
+        SetStep(A, Step, 1);
+        Sleep(A, 1.5f);
+        A.Final(Whip).False().Instance(Bones).EndParms();
+        SetStep(A, Step, 2);
+        A.Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+
     // StagePlinth: a box that holds its Lamp at its dummy "Top" from half a
     // second in, and lets it go a second and a half later.
     void MakeStagePlinth()
@@ -785,6 +822,7 @@ void MakeAnimStageClasses()
     MakeStageRigger();
     MakeStageSpeaker();
     MakeStagePlinth();
+    MakeStageLeaner();
 }
 
 UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
@@ -879,5 +917,19 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
                            "DrawType=2|Mesh=VertMesh'AnimStageFlag.FlagMesh'|Rotation=(Yaw=49152)|Tag=Shown|Physics=0|"
                            "bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
         return 0;
+    // The leaner at the row's left end, its two points above its own feet.
+    AActor* const Leaner = PlaceContentActor(Level, ContentStageLeanerClass, FVector(300.f, -200.f, 0.f),
+                                             *FString::Printf("%s|Rotation=(Yaw=32768)|Tag=Leaner", StageDancerProperties));
+    AInterfaceComputedRope* const Rope = Cast<AInterfaceComputedRope>(Leaner);
+    UArrayProperty* const LeanBones = Leaner ? FindField<UArrayProperty>(Leaner->GetClass(), "LeanBones") : nullptr;
+    if (!Rope || !LeanBones)
+        return 0;
+    TArray<FName>& Bones = *(TArray<FName>*)((BYTE*)Leaner + LeanBones->Offset);
+    Bones.AddItem(FName("Spine", FNAME_Add));
+    Bones.AddItem(FName(StageHead, FNAME_Add));
+    Rope->m_aPositions.AddItem(FVector(0.f, 0.f, 56.f));
+    Rope->m_aPositions.AddItem(FVector(16.f, 0.f, 74.f));
+    Rope->m_iNbPositions = Rope->m_aPositions.Num();
+    Rope->m_bWorldCoordinates = 0;
     return AddStageSubActions(Package, Level, Performer);
 }
