@@ -338,74 +338,6 @@ namespace
         N_HasAnim = 263, N_IsAnimating = 282, N_TweenAnim = 294, N_AddVectorVector = 215,
     };
 
-    // A by-name native of the actor, declared as its script declares it:
-    // its parameters by kind ('n' a name, 'f' a float, 'i' an integer, 'b'
-    // a bool, 'y' a byte, 'v' a vector, 'r' a rotator, 'o' an actor, 'a' an
-    // array of names; '&'
-    // before one makes it an out parameter, '?' an optional one), then its
-    // return value's kind, or none.
-    UFunction* ActorNative(const char* Name, const char* Params, char Result = 0)
-    {
-        UClass* const Owner = AActor::StaticClass();
-        if (UFunction* const Existing = FindField<UFunction>(Owner, Name))
-            return Existing;
-        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
-        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
-            else if (Kind == 'r')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
-            else if (Kind == 'n')
-                F.Add<UNameProperty>(ParmName, Flags);
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(ParmName, Flags);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(ParmName, Flags);
-            else if (Kind == 'b')
-                F.Add<UBoolProperty>(ParmName, Flags);
-            else if (Kind == 'y')
-                F.Add<UByteProperty>(ParmName, Flags);
-            else if (Kind == 'a')
-            {
-                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
-                Array->Inner = NewField<UNameProperty>(Array, ParmName);
-            }
-            else
-                F.AddObject(ParmName, AActor::StaticClass(), Flags);
-        };
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G" };
-        INT Index = 0;
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            DWORD Flags = In;
-            if (*P == '&')
-                Flags = Out, P++;
-            else if (*P == '?')
-                Flags = Optional, P++;
-            Add(Names[Index], *P, Flags);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
-    }
-
-    // Fields of Class, added after those it has, and its defaults made again.
-    void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
-    {
-        UField** Tail = &Class->Children;
-        while (*Tail)
-            Tail = &(*Tail)->Next;
-        for (UProperty* Field : Fields)
-        {
-            *Tail = Field;
-            Tail = &Field->Next;
-        }
-        *Tail = nullptr;
-        FArchive NoArchive;
-        Class->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Class, 1);
-    }
-
     template<class T> T* Field(UClass* Class, const char* Name)
     {
         return NewField<T>(Class, Name);
@@ -513,49 +445,49 @@ namespace
         A.Label("Begin");
         SetStep(A, Step, 1);
         Play(A, N_LoopAnim, Loop, 1.f, 0.f, 0);
-        A.Final(ActorNative("IsLoopAnim", "n", 'b')).NameConst(Loop).EndParms();
-        A.Final(ActorNative("IsAnimMarkedAsLoopAnim", "i", 'b')).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "IsLoopAnim", "n", 'u')).NameConst(Loop).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "IsAnimMarkedAsLoopAnim", "i", 'u')).IntZero().EndParms();
         A.Native(N_HasAnim).NameConst(Gesture).EndParms();
-        A.Final(ActorNative("AnimIsInGroup", "in", 'b')).IntZero().NameConst(Group).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "AnimIsInGroup", "in", 'u')).IntZero().NameConst(Group).EndParms();
         A.Native(N_IsAnimating).IntZero().EndParms();
-        A.Final(ActorNative("GetClosestBone", "vv&f?n?f?y", 'n')).Instance(Location).VectorConst(0.f, 0.f, 1.f)
+        A.Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n')).Instance(Location).VectorConst(0.f, 0.f, 1.f)
             .Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
         Sleep(A, 0.6f);
         SetStep(A, Step, 2);
-        A.Final(ActorNative("GetAnimParams", "i&n&f&f")).IntZero().Instance(Playing).Instance(AnimAt).Instance(AnimRate)
+        A.Final(DeclareNative(AActor::StaticClass(), "GetAnimParams", "i&n&f&f")).IntZero().Instance(Playing).Instance(AnimAt).Instance(AnimRate)
             .EndParms();
-        A.Final(ActorNative("GetActiveAnimFramePercentage", "i", 'f')).IntZero().EndParms();
-        A.Final(ActorNative("AnimStopLooping", "i")).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "GetActiveAnimFramePercentage", "i", 'f')).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "AnimStopLooping", "i")).IntZero().EndParms();
         FinishAnim(A, 0);
         SetStep(A, Step, 3);
         A.Native(N_TweenAnim).NameConst(Gesture).FloatConst(0.25f).IntZero().EndParms();
-        A.Final(ActorNative("IsTweening", "i", 'b')).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "IsTweening", "i", 'u')).IntZero().EndParms();
         FinishAnim(A, 0);
         SetStep(A, Step, 4);
-        A.Final(ActorNative("EnableChannelNotify", "i?i")).IntZero().IntOne().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "EnableChannelNotify", "i?i")).IntZero().IntOne().EndParms();
         Play(A, N_PlayAnim, Gesture, 2.f, 0.f, 0);
         FinishAnim(A, 0);
-        A.Let().Instance(Notified).Final(ActorNative("GetNotifyChannel", "", 'i')).EndParms();
+        A.Let().Instance(Notified).Final(DeclareNative(AActor::StaticClass(), "GetNotifyChannel", "", 'i')).EndParms();
         SetStep(A, Step, 5);
         Play(A, N_PlayAnim, Gesture, 1.f, 0.f, 0);
-        A.Final(ActorNative("FreezeAnimAt", "fi")).FloatConst(2.f).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "FreezeAnimAt", "fi")).FloatConst(2.f).IntZero().EndParms();
         Sleep(A, 0.4f);
         SetStep(A, Step, 6);
-        A.Final(ActorNative("SetAnimFrame", "fii")).FloatConst(0.25f).IntZero().IntZero().EndParms();
-        A.Final(ActorNative("SetAnimFrame", "fii")).FloatConst(3.f).IntZero().IntOne().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(0.25f).IntZero().IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(3.f).IntZero().IntOne().EndParms();
         Sleep(A, 0.3f);
         SetStep(A, Step, 7);
         if (bSkeletal)
         {
-            A.Final(ActorNative("AnimBlendParams", "i?f?f?f?n?b")).IntConst(2).FloatConst(1.f).FloatConst(0.f)
+            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(2).FloatConst(1.f).FloatConst(0.f)
                 .FloatConst(0.f).NameConst("Spine").False().EndParms();
             Play(A, N_LoopAnim, "Wave", 1.f, 0.f, 2);
-            A.Final(ActorNative("SetAnimRate", "fi")).FloatConst(1.5f).IntZero().EndParms();
+            A.Final(DeclareNative(AActor::StaticClass(), "SetAnimRate", "fi")).FloatConst(1.5f).IntZero().EndParms();
         }
         Play(A, N_LoopAnim, Loop, 1.f, 0.3f, 0);
         Sleep(A, 1.2f);
         SetStep(A, Step, 8);
-        A.Final(ActorNative("StopAnimating", "?b")).True().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "StopAnimating", "?u")).True().EndParms();
         Sleep(A, 0.3f);
         SetStep(A, Step, 9);
         Play(A, N_LoopAnim, Loop, 1.f, -1.f, 0);
@@ -591,41 +523,41 @@ namespace
         FScriptAssembler A;
         A.Label("Begin");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.f, 0);
-        A.Final(ActorNative("AttachToBone", "on", 'b')).Instance(Hat).NameConst("HatSpot").EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u')).Instance(Hat).NameConst("HatSpot").EndParms();
         SetStep(A, Step, 1);
         Sleep(A, 0.5f);
-        A.Let().Instance(Where).Final(ActorNative("GetBoneLocation", "n", 'v')).NameConst("HatSpot").EndParms();
-        A.Let().Instance(Facing).Final(ActorNative("GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
-        A.Final(ActorNative("GetBoneCoords", "n")).NameConst("LArm").EndParms();
+        A.Let().Instance(Where).Final(DeclareNative(AActor::StaticClass(), "GetBoneLocation", "n", 'v')).NameConst("HatSpot").EndParms();
+        A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "GetBoneCoords", "n")).NameConst("LArm").EndParms();
         // Where its root motion would carry it: it locks none, so it stays put.
-        A.Let().Instance(Where).Final(ActorNative("GetRootMotionLocation", "", 'v')).EndParms();
-        A.Let().Instance(Facing).Final(ActorNative("GetRootMotionRotation", "", 'r')).EndParms();
-        A.Let().Instance(Closest).Final(ActorNative("GetClosestBone", "vv&f?n?f?y", 'n'));
+        A.Let().Instance(Where).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionLocation", "", 'v')).EndParms();
+        A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionRotation", "", 'r')).EndParms();
+        A.Let().Instance(Closest).Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n'));
         A.Native(N_AddVectorVector).Instance(Location).VectorConst(0.f, 0.f, 120.f).EndParms();
         A.VectorConst(0.f, 0.f, -1.f).Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
-        A.Final(ActorNative("SetBoneRotation", "nr?i?f")).NameConst("LArm").RotationConst(0, 0, 12000).IntZero()
+        A.Final(DeclareNative(AActor::StaticClass(), "SetBoneRotation", "nr?i?f")).NameConst("LArm").RotationConst(0, 0, 12000).IntZero()
             .FloatConst(1.f).EndParms();
-        A.Final(ActorNative("SetBoneLocation", "nv?f")).NameConst("Spine").VectorConst(0.f, 0.f, 10.f).FloatConst(1.f)
+        A.Final(DeclareNative(AActor::StaticClass(), "SetBoneLocation", "nv?f")).NameConst("Spine").VectorConst(0.f, 0.f, 10.f).FloatConst(1.f)
             .EndParms();
-        A.Final(ActorNative("SetBoneScale", "i?f?n")).IntZero().FloatConst(1.6f).NameConst(StageHead).EndParms();
-        A.Final(ActorNative("SetBoneDirection", "nrv?f?i")).NameConst("RArm").RotationConst(6000, 0, 0)
+        A.Final(DeclareNative(AActor::StaticClass(), "SetBoneScale", "i?f?n")).IntZero().FloatConst(1.6f).NameConst(StageHead).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SetBoneDirection", "nrv?f?i")).NameConst("RArm").RotationConst(6000, 0, 0)
             .VectorConst(0.f, 0.f, 0.f).FloatConst(1.f).IntZero().EndParms();
-        A.Final(ActorNative("SmoothAnim", "f")).FloatConst(0.4f).EndParms();
-        A.Final(ActorNative("ToggleAutoSmoothAnim", "bf")).True().FloatConst(0.3f).EndParms();
-        A.Final(ActorNative("BoneRefresh", "")).EndParms();
-        A.Final(ActorNative("CreateDynamicMeshBone", "n")).NameConst("Spine").EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SmoothAnim", "f")).FloatConst(0.4f).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "ToggleAutoSmoothAnim", "uf")).True().FloatConst(0.3f).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "BoneRefresh", "")).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "CreateDynamicMeshBone", "n")).NameConst("Spine").EndParms();
         SetStep(A, Step, 2);
         Sleep(A, 0.5f);
         Play(A, N_PlayAnim, "Bow", 1.f, 0.2f, 0);
         SetStep(A, Step, 3);
         FinishAnim(A, 0);
-        A.Final(ActorNative("DetachFromBone", "o", 'b')).Instance(Hat).EndParms();
-        A.Final(ActorNative("AttachToBone", "on", 'b')).Instance(Hat).NameConst("RArm").EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "DetachFromBone", "o", 'u')).Instance(Hat).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u')).Instance(Hat).NameConst("RArm").EndParms();
         Play(A, N_LoopAnim, "Sway", 1.f, 0.2f, 0);
         SetStep(A, Step, 4);
         Sleep(A, 2.f);
         // Last it changes into its costume, keeping its moves.
-        A.Final(ActorNative("LinkMesh", "o?b")).Instance(Costume).True().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "LinkMesh", "o?u")).Instance(Costume).True().EndParms();
         SetStep(A, Step, 5);
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
@@ -646,7 +578,7 @@ namespace
         UArrayProperty* const Bones = Field<UArrayProperty>(Class, "LeanBones");
         Bones->Inner = NewField<UNameProperty>(Bones, "LeanBones");
         AddFields(Class, { Step, Bones });
-        UFunction* const Whip = ActorNative("SetWhipBehavior", "ba");
+        UFunction* const Whip = DeclareNative(AActor::StaticClass(), "SetWhipBehavior", "ua");
         UState* const State = FirstState(Class, "Leaning");
         FScriptAssembler A;
         A.Label("Begin");
@@ -677,10 +609,10 @@ namespace
         FScriptAssembler A;
         A.Label("Begin");
         Sleep(A, 0.5f);
-        A.Final(ActorNative("AttachToDummy", "on", 'b')).Instance(Lamp).NameConst("Top").EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "AttachToDummy", "on", 'u')).Instance(Lamp).NameConst("Top").EndParms();
         SetStep(A, Step, 1);
         Sleep(A, 1.5f);
-        A.Final(ActorNative("DetachFromDummy", "o", 'b')).Instance(Lamp).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "DetachFromDummy", "o", 'u')).Instance(Lamp).EndParms();
         SetStep(A, Step, 2);
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
@@ -701,14 +633,14 @@ namespace
         A.Label("Begin");
         // Its face is posed while it animates: it sways slowly beneath.
         Play(A, N_LoopAnim, "Sway", 0.5f, 0.f, 0);
-        A.Final(ActorNative("StartLipSync", "")).EndParms();
-        A.Final(ActorNative("SetMood", "yn")).ByteConst(LSMO_Anger).NameConst(NAME_None).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "StartLipSync", "")).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SetMood", "bn")).ByteConst(LSMO_Anger).NameConst(NAME_None).EndParms();
         SetStep(A, Step, 1);
         Sleep(A, 4.3f);
-        A.Final(ActorNative("StopLipSync", "")).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "StopLipSync", "")).EndParms();
         SetStep(A, Step, 2);
         Sleep(A, 0.2f);
-        A.Final(ActorNative("StartLipSync", "")).EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "StartLipSync", "")).EndParms();
         SetStep(A, Step, 3);
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
@@ -744,7 +676,7 @@ namespace
         UFunction* const Function = F.Finish();
         FScriptAssembler A;
         A.Context().Local(Owner).ContextMember("Paced", 0);
-        A.Final(ActorNative("SetAnimRate", "fi")).FloatConst(1.f).IntZero().EndParms();
+        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimRate", "fi")).FloatConst(1.f).IntZero().EndParms();
         A.Label("Paced");
         A.Return().Nothing();
         A.Into(Function);

@@ -173,8 +173,9 @@ namespace ContentScript
     // A by-name native of Owner, declared once, as its script declares it:
     // its parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
     // 'f' a float, 'i' an integer, 'u' a bool, 'b' a byte, 'n' a name, 's' a
-    // string, 'c' a class of actors, 'o' an actor; '&' before one makes it an
-    // out parameter, '?' an optional one), then its return value's kind, or none.
+    // string, 'c' a class of actors, 'a' an array of names, 'o' an actor; '&'
+    // before one makes it an out parameter, '?' an optional one), then its
+    // return value's kind, or none.
     inline UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
     {
         if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
@@ -201,6 +202,11 @@ namespace ContentScript
                 F.Add<UStrProperty>(ParmName, Flags);
             else if (Kind == 'c')
                 F.AddClass(ParmName, AActor::StaticClass(), Flags);
+            else if (Kind == 'a')
+            {
+                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
+                Array->Inner = NewField<UNameProperty>(Array, ParmName);
+            }
             else
                 F.AddObject(ParmName, AActor::StaticClass(), Flags);
         };
