@@ -288,7 +288,7 @@ TEST_F(GeneratedHudTest, TheTutorialStyleLineSetsEachWordsStyleByItsCommandsAndB
     EXPECT_EQ(int(Style(3).m_shadowOffsetX), 3);
     EXPECT_EQ(int(Style(3).m_shadowOffsetY), -3);
     EXPECT_EQ(int(Style(4).m_shadowOffsetX), 0);
-    EXPECT_EQ(Style(4).m_offsetY, 6.0f);
+    EXPECT_EQ(Style(4).m_offsetY, -6.0f);
     EXPECT_EQ(Style(5).m_offsetY, 0.0f);
     EXPECT_EQ(int(Style(5).m_tracking), 5);
     EXPECT_EQ(int(Style(6).m_tracking), 0);
@@ -301,15 +301,15 @@ TEST_F(GeneratedHudTest, TheTutorialStyleLineSetsEachWordsStyleByItsCommandsAndB
     const unsigned Span = HUD_HintFrames * Panel->GetTimePerFrame();
     Run(Span / 2);
     EXPECT_EQ(int(Style(3).m_shadowOffsetX), 2);
-    EXPECT_GT(Style(4).m_offsetY, 2.0f);
-    EXPECT_LT(Style(4).m_offsetY, 6.0f);
+    EXPECT_LT(Style(4).m_offsetY, -2.0f);
+    EXPECT_GT(Style(4).m_offsetY, -6.0f);
     EXPECT_GT(int(Style(6).m_color.m_channels.a), 128);
     EXPECT_LT(int(Style(6).m_color.m_channels.a), 255);
     EXPECT_EQ(int(Style(6).m_shadowColor.m_channels.a), int(Style(6).m_color.m_channels.a));
     Run(Span);
     EXPECT_EQ(int(Style(3).m_shadowOffsetX), 1);
     EXPECT_EQ(int(Style(3).m_shadowOffsetY), -1);
-    EXPECT_EQ(Style(4).m_offsetY, 2.0f);
+    EXPECT_EQ(Style(4).m_offsetY, -2.0f);
     EXPECT_EQ(int(Style(5).m_tracking), 2);
     EXPECT_EQ(int(Style(6).m_color.m_channels.a), 128);
     EXPECT_EQ(int(Style(0).m_height), MENU_FontSize);

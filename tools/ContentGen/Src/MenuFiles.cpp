@@ -857,7 +857,8 @@ namespace
 
     // The tutorial's style line "Txt_TutoStyles", a rich text wrapped in its
     // box: each word of TutorialStyleWords in its style (bold, italic,
-    // underlined, with a shadow, raised, spaced out, half transparent), then
+    // underlined, with a shadow below it, raised by a negative offset,
+    // spaced out, half transparent), then
     // the tip of the string table drawn inline. Its two keyframes differ in
     // every value that blends, so the panel's clock moves the shadow, the
     // raise, the spacing and the fade towards the second over its first
@@ -898,7 +899,7 @@ namespace
                 ValueOf(5, 1), Run(2), ValueOf(5, 0),
                 Shadow, ValueOf(9, Last ? 1 : 3), ValueOf(10, uint8_t(Last ? -1 : -3)), Run(3),
                 ValueOf(9, 0), ValueOf(10, 0),
-                OffsetOf(12, Last ? 2.0f : 6.0f), Run(4), OffsetOf(12, 0.0f),
+                OffsetOf(12, Last ? -2.0f : -6.0f), Run(4), OffsetOf(12, 0.0f),
                 CountOf(13, Last ? 2 : 5), Run(5), CountOf(13, 0),
                 ValueOf(2, Last ? 128 : 255), Run(6), ValueOf(2, 255),
                 OffsetOf(11, Last ? 4.0f : 12.0f), Tip };
