@@ -663,6 +663,23 @@ if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/tutorial" "$BUILD/tutor
   fail "run: the tutorial's hint or its button glyph is not drawn where the log places it"
 fi
 echo "run: the tutorial's hint: rich text on $hint_lines lines, the A button's glyph among its words, its colour blended to ${hint_last% (*}"
+# The panel's style line is a rich text whose commands hold every kind of
+# text command: a bold, an italic, an underlined, a shadowed, a raised, a
+# spaced-out and a half-transparent word, then the tip from the HUD's string
+# table in an area drawn inline; both drawn where the log places them.
+styles=$(grep '^HUD rich text kinds Ainst_TutoContent/Txt_TutoStyles: ' "$BUILD/tutorial.log" | tail -n 1)
+for kind in Font Color Opacity Bold Italic Underline TextString FontHeight ShadowColor \
+    ShadowOffsetX ShadowOffsetY OffsetX OffsetY Tracking AreaInstance Interpolation; do
+  printf '%s\n' "${styles#*: }" | tr ' ' '\n' | grep -qx "$kind" ||
+    fail "run: the tutorial's style line has no $kind command ($styles)"
+done
+grep -q '^HUD text Ainst_TutoContent/Txt_TutoStyles/Txt_Tip: "and this tip from the table."' "$BUILD/tutorial.log" ||
+  fail "run: the tutorial's style line does not show its tip from the string table"
+if ! "$BUILD/tests/ashgrove-run-check" --hud-texts "$OUT/tutorial" "$BUILD/tutorial.log" \
+    Ainst_TutoContent/Txt_TutoStyles Ainst_TutoContent/Txt_TutoStyles/Txt_Tip; then
+  fail "run: the tutorial's style line or its tip is not drawn where the log places it"
+fi
+echo "run: the tutorial's style line: ${styles#*: }"
 front_end_known_profile
 
 # The split-screen match, walked from the front end by the content

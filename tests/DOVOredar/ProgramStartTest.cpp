@@ -1132,6 +1132,18 @@ TEST_F(ProgramStartTest, TheTutorialLevelShowsTheTutorialsPanelOverItsHud)
         Frames, Root / "tuto.log", { "Ainst_TutoContent/Txt_TutoTitle", "Ainst_TutoContent/Txt_TutoHint" });
     for (const std::string& Fault : Seen.Faults)
         ADD_FAILURE() << Fault;
+    // The style line: a word in each style its commands set, of every kind,
+    // and the tip that its inline area draws from the string table.
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoStyles"], "bold italic underlined shadowed raised spaced faded ");
+    EXPECT_EQ(Shown["Ainst_TutoContent/Txt_TutoStyles/Txt_Tip"], "and this tip from the table.");
+    EXPECT_TRUE(Has(Run.Output, "HUD rich text kinds Ainst_TutoContent/Txt_TutoStyles: Interpolation Font FontHeight "
+                                "Color Opacity Bold TextString Italic Underline ShadowColor ShadowOffsetX "
+                                "ShadowOffsetY OffsetY Tracking OffsetX AreaInstance"))
+        << Run.Output;
+    const RunOutput::FHudTextsSeen StylesSeen = RunOutput::CheckHudTexts(
+        Frames, Root / "tuto.log", { "Ainst_TutoContent/Txt_TutoStyles", "Ainst_TutoContent/Txt_TutoStyles/Txt_Tip" });
+    for (const std::string& Fault : StylesSeen.Faults)
+        ADD_FAILURE() << Fault;
 }
 
 // A client's player controller spawns the game's HUD actor for its viewport:

@@ -211,3 +211,106 @@ TEST_F(GeneratedHudTest, AScoreboardNameTooLongForItsColumnEndsInAnEllipsis)
     EXPECT_EQ(Long.substr(Long.size() - 3), u"...");
     EXPECT_EQ(std::u16string(u"A PLAYER WHOSE NAME RUNS FAR PAST THE COLUMN").rfind(Long.substr(0, Long.size() - 3), 0), 0u);
 }
+
+namespace
+{
+    struct FGeneratedStyle
+    {
+        bool m_bold, m_italic, m_underlined;
+        int m_shadowOffsetX, m_shadowOffsetY, m_tracking, m_height, m_interpolation;
+        float m_offsetY;
+        tuffa::ScreenColor m_color, m_shadowColor;
+        const tuffa::FontFamily* m_fontFamily;
+    };
+
+    // The style of character Index of the rich text, as its commands set it.
+    FGeneratedStyle GeneratedStyleAt(tuffa::RichText* Rich, unsigned Index)
+    {
+        tuffa::TextInfo Info;
+        for (int i = 0; i < Rich->GetTextCommandCount(); i++)
+            if (tuffa::TextCommand* const Command = Rich->GetTextCommand(i, Rich->GetString());
+                Command && !Command->GetTextInfo(Index, Info))
+                break;
+        return { Info.m_bold, Info.m_italic, Info.m_underlined, Info.m_shadowOffsetX, Info.m_shadowOffsetY,
+                 Info.m_tracking, Info.m_height, Info.m_interpolation, Info.m_offsetY, Info.m_color,
+                 Info.m_shadowColor, Info.m_fontFamily };
+    }
+}
+
+TEST_F(GeneratedHudTest, TheTutorialStyleLineSetsEachWordsStyleByItsCommandsAndBlendsThemOnThePanelsClock)
+{
+    tuffa::Page* const Page = tuffa::Util::FindPage(Package, "P_Tutorial");
+    ASSERT_NE(Page, nullptr);
+    Host->PushPage(Page, 0, false, 0);
+    HUDTutorial Tutorial;
+    Tutorial.m_pPage = Page;
+    Tutorial.m_pPackage = Package;
+    ASSERT_TRUE(Tutorial.Init());
+    FString Name(HudTutorialArea);
+    Tutorial.SetTutorialArea(Name);
+    Tutorial.DisplayTutorialArea();
+    tuffa::Area* const Panel = tuffa::Util::FindAreaInPackage(Package, HudTutorialArea);
+    tuffa::Element* const Element = tuffa::Util::FindElementInArea(Panel, "Txt_TutoStyles");
+    ASSERT_NE(Element, nullptr);
+    ASSERT_TRUE(Element->GetWidget()->IsKindOf(tuffa::WidgetType::RICH_TEXT));
+    tuffa::RichText* const Styles = static_cast<tuffa::RichText*>(Element->GetWidget());
+    Run(0);
+
+    // Every kind of command is in the line, the tip's area drawn from the string table.
+    bool Kinds[16] = {};
+    const tuffa::Area* Tip = nullptr;
+    for (int i = 0; i < Styles->GetTextCommandCount(); i++)
+        if (const tuffa::TextCommand* const Command = Styles->GetTextCommand(i, Styles->GetString()))
+        {
+            Kinds[(int)Command->GetType()] = true;
+            if (Command->GetType() == tuffa::TextCommandType::AREA_INSTANCE)
+                Tip = static_cast<const tuffa::AreaInstanceTextCommand*>(Command)->m_areaLink.GetArea();
+        }
+    for (int Kind = 0; Kind < 16; Kind++)
+        EXPECT_TRUE(Kinds[Kind]) << "no command of kind " << tuffa::Util::ms_tagTables[tuffa::Util::TEXT_COMMAND_TYPES][Kind];
+    ASSERT_EQ(Tip, tuffa::Util::FindAreaInPackage(Package, HudTutorialTipArea));
+    tuffa::Text* const TipText = HUDImplementation::RetrieveText(const_cast<tuffa::Area*>(Tip), "Txt_Tip");
+    ASSERT_NE(TipText, nullptr);
+    const std::string Key = std::string("##") + TutorialTipKey;
+    EXPECT_EQ(hudtest::Str(TipText), std::u16string(Key.begin(), Key.end()));
+
+    // Each word in its own style, the words around it plain.
+    unsigned Starts[7] = {};
+    for (int Word = 1; Word < 7; Word++)
+        Starts[Word] = Starts[Word - 1] + (unsigned)std::char_traits<char16_t>::length(TutorialStyleWords[Word - 1]);
+    const auto Style = [&](int Word) { return GeneratedStyleAt(Styles, Starts[Word]); };
+    EXPECT_TRUE(Style(0).m_bold);
+    EXPECT_FALSE(Style(1).m_bold);
+    EXPECT_TRUE(Style(1).m_italic);
+    EXPECT_FALSE(Style(2).m_italic);
+    EXPECT_TRUE(Style(2).m_underlined);
+    EXPECT_FALSE(Style(3).m_underlined);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetX), 3);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetY), -3);
+    EXPECT_EQ(int(Style(4).m_shadowOffsetX), 0);
+    EXPECT_EQ(Style(4).m_offsetY, -6.0f);
+    EXPECT_EQ(Style(5).m_offsetY, 0.0f);
+    EXPECT_EQ(int(Style(5).m_tracking), 5);
+    EXPECT_EQ(int(Style(6).m_tracking), 0);
+    EXPECT_EQ(int(Style(6).m_color.m_channels.a), 255);
+    EXPECT_EQ(int(Style(0).m_height), MENU_FontSize - 2);
+    EXPECT_EQ(int(Style(0).m_interpolation), 1);
+    EXPECT_NE(Style(0).m_fontFamily, nullptr);
+
+    // Half way through the blend the values lie between the keyframes'; at its end they are the second's.
+    const unsigned Span = HUD_HintFrames * Panel->GetTimePerFrame();
+    Run(Span / 2);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetX), 2);
+    EXPECT_LT(Style(4).m_offsetY, -2.0f);
+    EXPECT_GT(Style(4).m_offsetY, -6.0f);
+    EXPECT_GT(int(Style(6).m_color.m_channels.a), 128);
+    EXPECT_LT(int(Style(6).m_color.m_channels.a), 255);
+    EXPECT_EQ(int(Style(6).m_shadowColor.m_channels.a), int(Style(6).m_color.m_channels.a));
+    Run(Span);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetX), 1);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetY), -1);
+    EXPECT_EQ(Style(4).m_offsetY, -2.0f);
+    EXPECT_EQ(int(Style(5).m_tracking), 2);
+    EXPECT_EQ(int(Style(6).m_color.m_channels.a), 128);
+    EXPECT_EQ(int(Style(0).m_height), MENU_FontSize);
+}

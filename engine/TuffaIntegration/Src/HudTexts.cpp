@@ -150,6 +150,20 @@ static void ReportRichText(const char* Name, const tuffa::Element* Element)
         }
     }
     GLog->Logf("HUD rich text %s: %i lines; %s", Name, Lines, *Runs);
+    // The kinds of command its drawn state holds, each once, in the order met.
+    bool Seen[16] = {};
+    FString Kinds;
+    for (INT i = 0; i < Rich->GetTextCommandCount(); i++)
+        if (const tuffa::TextCommand* const Command = Rich->GetTextCommand(i, Text))
+        {
+            const INT Kind = (INT)Command->GetType();
+            if (Kind < 0 || Kind >= 16 || Seen[Kind])
+                continue;
+            Seen[Kind] = true;
+            Kinds += FString::Printf("%s%s", Kinds.Len() ? " " : "",
+                                     tuffa::Util::ms_tagTables[tuffa::Util::TEXT_COMMAND_TYPES][Kind]);
+        }
+    GLog->Logf("HUD rich text kinds %s: %s", Name, *Kinds);
 }
 
 void HUDTutorial::ReportDrawnTexts(INT OffX, INT OffY) const
@@ -157,7 +171,7 @@ void HUDTutorial::ReportDrawnTexts(INT OffX, INT OffY) const
     // A tutorial's panel names its title and its hint so, and the label of
     // a button's glyph its hint shows.
     tuffa::Area* const Content = hud::LinkedArea(m_pTutorial);
-    for (const char* Name : { "Txt_TutoTitle", "Txt_TutoHint" })
+    for (const char* Name : { "Txt_TutoTitle", "Txt_TutoHint", "Txt_TutoStyles" })
     {
         const FString Path = FString("Ainst_TutoContent/") + Name;
         ReportDrawnText(*Path, TextElementOf(Content, Name), OffX, OffY);
@@ -165,4 +179,7 @@ void HUDTutorial::ReportDrawnTexts(INT OffX, INT OffY) const
     }
     tuffa::Area* const Glyph = m_pPackage ? tuffa::Util::FindAreaInPackage(m_pPackage, "A_Glyph_ButtonA") : nullptr;
     ReportDrawnText("Ainst_TutoContent/Txt_TutoHint/Txt_Glyph", TextElementOf(Glyph, "Txt_Glyph"), OffX, OffY);
+    // The style line's tip, drawn from the string table in an area of its own.
+    tuffa::Area* const Tip = m_pPackage ? tuffa::Util::FindAreaInPackage(m_pPackage, "A_TutoTip") : nullptr;
+    ReportDrawnText("Ainst_TutoContent/Txt_TutoStyles/Txt_Tip", TextElementOf(Tip, "Txt_Tip"), OffX, OffY);
 }

@@ -330,9 +330,15 @@ struct FHudString
     const char* Key;
     const char16_t* Text;
 };
-enum { HUD_Strings = 3 };
+enum { HUD_Strings = 4 };
 extern const FHudString HudStrings[HUD_Strings];
 extern const char* const HudObjectiveKey;
+// The tip the tutorial's style line draws from the HUD's string table.
+extern const char* const TutorialTipKey;
+// The tutorial's style line "Txt_TutoStyles": one word in each style its
+// commands set, then the tip from the string table in an area of its own.
+extern const char16_t* const TutorialStyleWords[7];
+extern const char* const HudTutorialTipArea;
 extern const char* const HudMessageKey;
 extern const char* const HudSubtitleKey;
 // The area of the HUD package the tutorial overlay shows in the tutorial level.

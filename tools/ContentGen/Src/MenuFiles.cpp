@@ -49,6 +49,10 @@
 using namespace tuffa_writer;
 
 const char* const HudObjectiveKey = "HUD_Objective_ReachTheBox";
+const char* const TutorialTipKey = "HUD_Tutorial_Tip";
+const char16_t* const TutorialStyleWords[7] = { u"bold ", u"italic ", u"underlined ", u"shadowed ",
+                                                u"raised ", u"spaced ", u"faded " };
+const char* const HudTutorialTipArea = "A_TutoTip";
 const char* const HudMessageKey = "HUD_Message_Welcome";
 const char* const HudSubtitleKey = "HUD_Subtitle_Guide";
 const char* const HudTutorialArea = "A_Tuto_Look";
@@ -61,6 +65,7 @@ const FHudString HudStrings[HUD_Strings] = {
     { HudObjectiveKey, u"Objective: reach the box ahead" },
     { HudMessageKey, u"Welcome, player %d" },
     // Two lines of the guide's speech: the second from 3 s on, on two lines.
+    { TutorialTipKey, u"and this tip from the table." },
     { HudSubtitleKey, u"Guide: welcome to the grove.{3}Guide: mind the vent\\\\on your left." },
 };
 
@@ -814,6 +819,95 @@ namespace
         return Result;
     }
 
+    WCommand ValueOf(int32_t Type, uint8_t Byte)
+    {
+        WCommand Result;
+        Result.type = Type;
+        Result.byteValue = Byte;
+        return Result;
+    }
+
+    WCommand CountOf(int32_t Type, uint16_t Count)
+    {
+        WCommand Result;
+        Result.type = Type;
+        Result.count = Count;
+        return Result;
+    }
+
+    WCommand OffsetOf(int32_t Type, float Value)
+    {
+        WCommand Result;
+        Result.type = Type;
+        Result.value = Value;
+        return Result;
+    }
+
+    // The tip the style line ends with: a text that names its string in the
+    // HUD's string table.
+    WArea TutorialTip()
+    {
+        const std::string Key = std::string("##") + TutorialTipKey;
+        const std::u16string Words(Key.begin(), Key.end());
+        return Area(1, HudTutorialTipArea,
+                    { Text("Txt_Tip", Words.c_str(), 0, 0, 240, MENU_FontSize + 4, MENU_FontSize,
+                           FColor(200, 230, 255, 255)) },
+                    { 0, 240, 0, MENU_FontSize + 4 });
+    }
+
+    // The tutorial's style line "Txt_TutoStyles", a rich text wrapped in its
+    // box: each word of TutorialStyleWords in its style (bold, italic,
+    // underlined, with a shadow below it, raised by a negative offset,
+    // spaced out, half transparent), then
+    // the tip of the string table drawn inline. Its two keyframes differ in
+    // every value that blends, so the panel's clock moves the shadow, the
+    // raise, the spacing and the fade towards the second over its first
+    // HUD_HintFrames frames, along the linear curve its first command names.
+    WElement TutorialStyles()
+    {
+        WElement Result;
+        Result.widget = 13;
+        Result.name = "Txt_TutoStyles";
+        for (const std::u16string_view Word : TutorialStyleWords)
+            Result.text += Word;
+        Result.wrapping = 1;
+        for (const bool Last : { false, true })
+        {
+            WKeyframe Key;
+            Key.frame = Last ? HUD_HintFrames : 0;
+            Key.kind = 1;
+            Key.state.left = 8;
+            Key.state.top = 72;
+            Key.state.right = 312;
+            Key.state.bottom = 112;
+            WCommand Font;
+            Font.type = 0;
+            Font.fontFamily = "Menu";
+            WCommand Shadow = ColorOf(Last ? FColor(90, 20, 20, 255) : FColor(0, 0, 0, 255));
+            Shadow.type = 8;
+            WCommand Tip;
+            Tip.type = 14;
+            Tip.hasLink = true;
+            Tip.link.area = HudTutorialTipArea;
+            Tip.link.strategy = HUD_SynchronizedWithPage;
+            auto Run = [](int Word) { return CountOf(6, (uint16_t)std::char_traits<char16_t>::length(TutorialStyleWords[Word])); };
+            Key.state.commands = {
+                CountOf(15, 1), Font, CountOf(7, Last ? MENU_FontSize : MENU_FontSize - 2),
+                ColorOf(FColor(240, 240, 240, 255)), ValueOf(2, 255),
+                ValueOf(3, 1), Run(0), ValueOf(3, 0),
+                ValueOf(4, 1), Run(1), ValueOf(4, 0),
+                ValueOf(5, 1), Run(2), ValueOf(5, 0),
+                Shadow, ValueOf(9, Last ? 1 : 3), ValueOf(10, uint8_t(Last ? -1 : -3)), Run(3),
+                ValueOf(9, 0), ValueOf(10, 0),
+                OffsetOf(12, Last ? -2.0f : -6.0f), Run(4), OffsetOf(12, 0.0f),
+                CountOf(13, Last ? 2 : 5), Run(5), CountOf(13, 0),
+                ValueOf(2, Last ? 128 : 255), Run(6), ValueOf(2, 255),
+                OffsetOf(11, Last ? 4.0f : 12.0f), Tip };
+            Result.keyframes.push_back(std::move(Key));
+        }
+        return Result;
+    }
+
     void AddHudFeedback(WPackage& Package, std::vector<WElement>& Page)
     {
         Package.areas.push_back(HudBar("ArmorBar", u"ARMOR", HudArmorColor));
@@ -863,8 +957,10 @@ namespace
             Key.state.color = (Key.state.color & 0x00FFFFFFu) | (uint32_t)Alpha << 24;
             Title.keyframes.push_back(Key);
         }
-        Package.areas.push_back(Area(1, HudTutorialArea, { HudPanel("Panel", 320, 72, HudSlotColor), Title, TutorialHint() },
-                                     { 0, 320, 0, 72 }));
+        Package.areas.push_back(TutorialTip());
+        Package.areas.push_back(Area(1, HudTutorialArea,
+                                     { HudPanel("Panel", 320, 116, HudSlotColor), Title, TutorialHint(), TutorialStyles() },
+                                     { 0, 320, 0, 116 }));
         // The panel slides in from the left as the tutorial page starts, easing out.
         WElement Panel = HudInstance("Ainst_TutoContent", "", 160, 140);
         Panel.single = false;
