@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the client run of scripts/run.sh on this host: the program's CPU
 # time per frame, with every frame rasterised and written as a PNG file and
-# without pictures (the GPU stand-in then only records), against the
+# without frame files (the GPU stand-in still fills every draw once the
+# frame is done; only the pictures' encoding and writing go), against the
 # console's 60 frames a second (16.7 ms a frame); and its peak memory: the
 # engine's peak in the console's memory (the allocator's statistics at exit)
 # and the host process's peak resident size, against the console's two
@@ -31,19 +32,25 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# One client run; prints frames, wall and CPU seconds, peak resident KiB, console-memory peak bytes.
-measure() {
-  local frames_env=$1
-  env ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 $frames_env ASHGROVE_SOUND="$WORK/client.wav" \
-    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" \
-    "$PROGRAM" testleve2 -novideo "QUITAFTER=$SECONDS_RUN" > "$WORK/log" 2>&1
+# The figures of the run just made: frames, wall and CPU seconds, peak resident KiB, console-memory peak bytes.
+figures() {
   local frames wall cpu rss peak
   frames=$(sed -n 's/^Exiting after \([0-9]*\) frames.*/\1/p' "$WORK/log")
   wall=$(awk '{ print $1 }' "$WORK/time")
   cpu=$(awk '{ print $2 + $3 }' "$WORK/time")
   rss=$(awk '{ print $4 }' "$WORK/time")
-  peak=$(sed -n 's/^##STATS Total client max *= *\([0-9]*\).*/\1/p' "$WORK/log")
+  # The allocator's statistics come at start-up and at each map change too: the last are the exit's.
+  peak=$(sed -n 's/^##STATS Total client max *= *\([0-9]*\).*/\1/p' "$WORK/log" | tail -n 1)
   echo "$frames $wall $cpu $rss $peak"
+}
+
+# One client run; prints its figures.
+measure() {
+  local frames_env=$1
+  env ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 $frames_env ASHGROVE_SOUND="$WORK/client.wav" \
+    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" \
+    "$PROGRAM" testleve2 -novideo "QUITAFTER=$SECONDS_RUN" > "$WORK/log" 2>&1
+  figures
 }
 
 report() {
@@ -66,7 +73,8 @@ fi
 
 # The front end's run as scripts/run.sh makes it: its road script from the
 # content generator, a fresh flash memory each time (the road creates its
-# profile), no sound file; prints what measure prints.
+# profile), no sound file; its figures go to $WORK/figures (a road gone
+# astray stops the script).
 if [ ! -x "$CONTENT" ]; then
   echo "measure: build the content generator first (scripts/run.sh)" >&2
   exit 1
@@ -91,13 +99,7 @@ measure_front_end() {
     echo "measure: the front end's road did not reach the tutorial level and come back (its log: $BUILD/measure-front-end.log)" >&2
     exit 1
   fi
-  local frames wall cpu rss peak
-  frames=$(sed -n 's/^Exiting after \([0-9]*\) frames.*/\1/p' "$WORK/log")
-  wall=$(awk '{ print $1 }' "$WORK/time")
-  cpu=$(awk '{ print $2 + $3 }' "$WORK/time")
-  rss=$(awk '{ print $4 }' "$WORK/time")
-  peak=$(sed -n 's/^##STATS Total client max *= *\([0-9]*\).*/\1/p' "$WORK/log")
-  echo "$frames $wall $cpu $rss $peak" > "$WORK/figures"
+  figures > "$WORK/figures"
 }
 echo "measure: the front end, ashgrove MenuOut -novideo QUITAFTER=$ROAD_QUITAFTER on the virtual clock by its road script, $(nproc) cores"
 measure_front_end "ASHGROVE_FRAMES=$WORK/frames"
@@ -105,4 +107,4 @@ read -r f e c r p < "$WORK/figures"
 report "front end, with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
 measure_front_end ""
 read -r f e c r p < "$WORK/figures"
-report "front end, without frame files (what texture copies need is still rasterised)" "$f" "$e" "$c" "$r" "$p"
+report "front end, without frame files (the GPU stand-in still fills every draw)" "$f" "$e" "$c" "$r" "$p"
