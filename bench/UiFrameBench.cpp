@@ -3,14 +3,14 @@
 // of the front end, the level, the tutorial level and the split-screen
 // match loaded by the program's user interface from the generated packages
 // (held in memory, their textures written by the generator), a page or a
-// stack of pages put up as the program puts them up, then a frame after
-// the next: the UI's tick, then each viewport's lock and draw through the
-// GPU render device into the GPU stand-in (no frame file is written). The
+// stack of pages put up as the program puts them up, and frame after
+// frame the UI's tick, then each viewport's lock and draw through the GPU
+// render device into the GPU stand-in (no frame file is written). The
 // entry animations have played out first (two seconds), so the figure is a
 // page's standing cost. Each case reports the CPU time a frame of the UI's
 // own work, its tick and draws down to the GPU's commands ("UIms"), and
-// its share of the console's 16.7 ms frame in percent ("budget%"); the process's
-// whole CPU time a frame ("hostCPUms"), which adds the stand-in filling
+// its share of the console's 16.7 ms frame in percent ("budget%"); the
+// process's whole CPU time a frame ("hostCPUms"), which adds the stand-in filling
 // the draws in software on its threads, work the console's GPU does; and
 // the GPU draws a frame ("draws").
 // And, for the UI engine alone, ticking and drawing a page of N keyframed
