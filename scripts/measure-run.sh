@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Measures the client run of scripts/run.sh on this host: the program's CPU
 # time per frame, with every frame rasterised and written as a PNG file and
-# without pictures (the GPU stand-in then only records), against the
+# without frame files (the GPU stand-in still fills every draw once the
+# frame is done; only the pictures' encoding and writing go), against the
 # console's 60 frames a second (16.7 ms a frame); and its peak memory: the
 # engine's peak in the console's memory (the allocator's statistics at exit)
 # and the host process's peak resident size, against the console's two
-# arenas (24 + 64 MiB = 88 MiB). Builds nothing: run scripts/run.sh first.
-#   scripts/measure-run.sh [seconds of the virtual clock, default 4]
+# arenas (24 + 64 MiB = 88 MiB). Then the same for the front end's run of
+# scripts/run.sh: the map "MenuOut" walked by the content generator's road
+# script (title, a new profile typed and saved, main page, chapters, new
+# game, the tutorial level, its pause menu and back to the front end), on a
+# flash memory of its own, until 3 s after the script's last line. Builds
+# nothing: run scripts/run.sh first.
+#   scripts/measure-run.sh [seconds of the virtual clock, default 4] [client|front-end|all, default all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 SECONDS_RUN=${1:-4}
+RUNS=${2:-all}
 PROGRAM="$BUILD/engine/ashgrove"
+CONTENT="$BUILD/tools/ContentGen/ashgrove-content"
+case "$RUNS" in
+  client | front-end | all) ;;
+  *) echo "measure: the second argument names the runs: client, front-end or all" >&2; exit 1 ;;
+esac
 if [ ! -x "$PROGRAM" ] || [ ! -d "$DISC" ]; then
   echo "measure: build the program and write the disc first (scripts/run.sh)" >&2
   exit 1
@@ -20,19 +32,25 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# One client run; prints frames, wall and CPU seconds, peak resident KiB, console-memory peak bytes.
-measure() {
-  local frames_env=$1
-  env ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 $frames_env ASHGROVE_SOUND="$WORK/client.wav" \
-    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" \
-    "$PROGRAM" testleve2 -novideo "QUITAFTER=$SECONDS_RUN" > "$WORK/log" 2>&1
+# The figures of the run just made: frames, wall and CPU seconds, peak resident KiB, console-memory peak bytes.
+figures() {
   local frames wall cpu rss peak
   frames=$(sed -n 's/^Exiting after \([0-9]*\) frames.*/\1/p' "$WORK/log")
   wall=$(awk '{ print $1 }' "$WORK/time")
   cpu=$(awk '{ print $2 + $3 }' "$WORK/time")
   rss=$(awk '{ print $4 }' "$WORK/time")
-  peak=$(sed -n 's/^##STATS Total client max *= *\([0-9]*\).*/\1/p' "$WORK/log")
+  # The allocator's statistics come at start-up and at each map change too: the last are the exit's.
+  peak=$(sed -n 's/^##STATS Total client max *= *\([0-9]*\).*/\1/p' "$WORK/log" | tail -n 1)
   echo "$frames $wall $cpu $rss $peak"
+}
+
+# One client run; prints its figures.
+measure() {
+  local frames_env=$1
+  env ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 $frames_env ASHGROVE_SOUND="$WORK/client.wav" \
+    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" \
+    "$PROGRAM" testleve2 -novideo "QUITAFTER=$SECONDS_RUN" > "$WORK/log" 2>&1
+  figures
 }
 
 report() {
@@ -44,8 +62,49 @@ report() {
   }'
 }
 
+if [ "$RUNS" != front-end ]; then
 echo "measure: ashgrove testleve2 -novideo QUITAFTER=$SECONDS_RUN on the virtual clock, $(nproc) cores"
 read -r f e c r p < <(measure "ASHGROVE_FRAMES=$WORK/frames")
 report "with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
 read -r f e c r p < <(measure "")
 report "without frame files (what texture copies need is still rasterised)" "$f" "$e" "$c" "$r" "$p"
+fi
+[ "$RUNS" != client ] || exit 0
+
+# The front end's run as scripts/run.sh makes it: its road script from the
+# content generator, a fresh flash memory each time (the road creates its
+# profile), no sound file; its figures go to $WORK/figures (a road gone
+# astray stops the script).
+if [ ! -x "$CONTENT" ]; then
+  echo "measure: build the content generator first (scripts/run.sh)" >&2
+  exit 1
+fi
+ROAD=$("$CONTENT" --front-end-script ash)
+ROAD_END=$(printf '%s\n' "$ROAD" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
+if [ -z "$ROAD_END" ]; then
+  echo "measure: the content generator gave no front-end road script" >&2
+  exit 1
+fi
+ROAD_QUITAFTER=$((ROAD_END + 3))
+measure_front_end() {
+  local frames_env=$1
+  rm -rf "$WORK/frames" "$WORK/flash"
+  mkdir -p "$WORK/flash"
+  env ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$WORK/flash" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 $frames_env \
+    ASHGROVE_SCRIPT="$ROAD" /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" \
+    "$PROGRAM" MenuOut -novideo "QUITAFTER=$ROAD_QUITAFTER" > "$WORK/log" 2>&1
+  # A road that went astray measured another run.
+  if ! grep -q "^START K00TutoLook?SAVE_SLOT=0$" "$WORK/log" || ! grep -q "^START MenuOut$" "$WORK/log"; then
+    cp "$WORK/log" "$BUILD/measure-front-end.log"
+    echo "measure: the front end's road did not reach the tutorial level and come back (its log: $BUILD/measure-front-end.log)" >&2
+    exit 1
+  fi
+  figures > "$WORK/figures"
+}
+echo "measure: the front end, ashgrove MenuOut -novideo QUITAFTER=$ROAD_QUITAFTER on the virtual clock by its road script, $(nproc) cores"
+measure_front_end "ASHGROVE_FRAMES=$WORK/frames"
+read -r f e c r p < "$WORK/figures"
+report "front end, with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
+measure_front_end ""
+read -r f e c r p < "$WORK/figures"
+report "front end, without frame files (the GPU stand-in still fills every draw)" "$f" "$e" "$c" "$r" "$p"
