@@ -270,6 +270,12 @@ case " $strides" in
   *" 0 2 3 "*" 0 ") echo "run: the pawn yard's anim-driven seeker went through locomotion states $strides" ;;
   *) fail "run: the pawn yard's anim-driven seeker did not start, run its move cycle and stop (states: ${strides:-none})" ;;
 esac
+# With a player watching, the ladder walker's route, climb and arrival at the top point are the same.
+for line in "route to ${ladder#* }: .* AutoLadder[0-9]* ${ladder#* }\$" "climbs LadderVolume[0-9]* toward ${ladder#* } at " \
+  "reached ${ladder#* } at (.*, .*, 2[0-9][0-9]\.[0-9])\$"; do
+  need "$BUILD/yard-client.log" "^AI ${ladder% *}: $line" "run: the pawn yard's client did not log its ladder walker's \"$line\""
+done
+echo "run: the pawn yard's client logged its ladder walker's route over the ladder's points, its climb and the top reached"
 
 # The physics yard, a game of one: its soft bodies, the kit's console and a
 # dummy, as the program logs them ("Verlet V: ...", "Physics kit: ...",
