@@ -225,6 +225,42 @@ need "$BUILD/yard.log" "^Pawn [A-Za-z0-9_]*: crouches at " "run: the pawn yard's
 need "$BUILD/yard.log" "^AI YardSeeker[0-9]*: route to PathNode[0-9]*: " \
   "run: the pawn yard's seekers found no way to the nearest path node"
 echo "run: the pawn yard's seekers took their enemy, crouched and asked their way to the nearest path node"
+# The pawn yard's ladder walker: its route walker's route to the top point
+# of the second ladder runs over the ladder's two points ("AI C: route to
+# T: ... B T", B its foot), its pawn climbs the ladder toward the top point
+# ("AI C: climbs V toward T at ...", in the ladder's physics) and reaches
+# it above Z 200.
+ladder=$(sed -n 's/^AI \(RouteWalker[0-9]*\): route to \(AutoLadder[0-9]*\): .* AutoLadder[0-9]* \2$/\1 \2/p' \
+  "$BUILD/yard.log" | head -n 1)
+[ -n "$ladder" ] || fail "run: the pawn yard's ladder walker found no route over its ladder's points"
+need "$BUILD/yard.log" "^AI ${ladder% *}: climbs LadderVolume[0-9]* toward ${ladder#* } at " \
+  "run: the pawn yard's ladder walker did not climb its ladder toward ${ladder#* }"
+top=$(sed -n "s/^AI ${ladder% *}: reached ${ladder#* } at (.*, .*, \([-0-9.]*\))\$/\1/p" "$BUILD/yard.log" | tail -n 1)
+if [ -z "$top" ] || ! awk -v z="$top" 'BEGIN { exit !(z > 200) }'; then
+  fail "run: the pawn yard's ladder walker did not reach the top of its ladder (it reached Z ${top:-none})"
+fi
+echo "run: the pawn yard's ${ladder% *} climbed its route over the ladder's points to ${ladder#* } at Z $top"
+# Hearing by zones alone: the yard's gate between its halves lets no sound
+# through at first ("Zone hearing: mover G passes noise 0 between zones 0
+# and 1, frame F"), then does (1). Of the listeners, the one beside the
+# drummer in the east half (zone 1) hears it in its own zone; of the two in
+# the west half (zone 0), the one that hears only its own zone never hears
+# it, and the one that hears the zone next to its own does, through the
+# gate, once the gate is open ("AI L: hears D in zone 0 from zone 1, frame F").
+need "$BUILD/yard.log" "^Zone hearing: mover YardGate[0-9]* passes noise 0 between zones 0 and 1, " \
+  "run: the pawn yard's gate did not stand shut at first"
+opened=$(sed -n 's/^Zone hearing: mover YardGate[0-9]* passes noise 1 between zones 0 and 1, frame \([0-9]*\)$/\1/p' \
+  "$BUILD/yard.log" | head -n 1)
+[ -n "$opened" ] || fail "run: the pawn yard's gate never let sound through"
+need "$BUILD/yard.log" "^AI YardListener[0-9]*: hears YardDrummer[0-9]* in zone 1 from zone 1, " \
+  "run: the pawn yard's listener beside the drummer did not hear it in its own zone"
+across=$(sed -n 's/^AI \(YardListener[0-9]*\): hears YardDrummer[0-9]* in zone 0 from zone 1, frame \([0-9]*\)$/\1 \2/p' \
+  "$BUILD/yard.log")
+if [ -z "$across" ] || [ "$(printf '%s\n' "$across" | awk '{ print $1 }' | sort -u | wc -l)" -ne 1 ] ||
+  ! printf '%s\n' "$across" | awk -v o="$opened" '$2 < o { early = 1 } END { exit early }'; then
+  fail "run: the pawn yard's drummer was not heard across its gate by the one west listener, after the gate opened at frame $opened (heard: $(echo $across))"
+fi
+echo "run: the pawn yard's gate opened at frame $opened; the drummer was heard in its own zone, and across the gate by ${across%% *} from frame $(printf '%s\n' "$across" | awk 'NR == 1 { print $2 }') on"
 # The pawn yard again, as a client with a player watching: the anim-driven
 # seeker's locomotion starts (state 2), runs its move cycle (3) and, at the
 # end of its walk, stops and stands still again (0).
@@ -234,6 +270,12 @@ case " $strides" in
   *" 0 2 3 "*" 0 ") echo "run: the pawn yard's anim-driven seeker went through locomotion states $strides" ;;
   *) fail "run: the pawn yard's anim-driven seeker did not start, run its move cycle and stop (states: ${strides:-none})" ;;
 esac
+# With a player watching, the ladder walker's route, climb and arrival at the top point are the same.
+for line in "route to ${ladder#* }: .* AutoLadder[0-9]* ${ladder#* }\$" "climbs LadderVolume[0-9]* toward ${ladder#* } at " \
+  "reached ${ladder#* } at (.*, .*, 2[0-9][0-9]\.[0-9])\$"; do
+  need "$BUILD/yard-client.log" "^AI ${ladder% *}: $line" "run: the pawn yard's client did not log its ladder walker's \"$line\""
+done
+echo "run: the pawn yard's client logged its ladder walker's route over the ladder's points, its climb and the top reached"
 
 # The physics yard, a game of one: its soft bodies, the kit's console and a
 # dummy, as the program logs them ("Verlet V: ...", "Physics kit: ...",

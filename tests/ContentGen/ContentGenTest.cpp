@@ -1428,6 +1428,88 @@ TEST_F(ContentGenTest, TheMenusLimitSlidersAndProfileListReadWithTheirPartsAndTh
     });
 }
 
+// The pawn yard's second ladder: its two ladder points belong to its volume,
+// whose list holds both, and the path builder joined them by a ladder link
+// each way, and the floor's path node to the foot by walking, never to the
+// top. Its hearing tables give each half of the room a zone, one apart,
+// whose one way for sound to the other is the gate, shut as the map holds it.
+TEST_F(ContentGenTest, ThePawnYardsLadderPointsAreLinkedAndItsHalvesHearThroughTheGate)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load(ContentPawnYardMap);
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        std::vector<AAutoLadder*> Points;
+        APathNode* Floor = nullptr;
+        AMover* Gate = nullptr;
+        std::vector<AZoneIAInfo*> Zones;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            if (AAutoLadder* const Point = Cast<AAutoLadder>(Actor))
+                Points.push_back(Point);
+            if (APathNode* const Node = Cast<APathNode>(Actor); Node && Node->GetClass() == APathNode::StaticClass()
+                                                                && Node->Location == FVector(-1600.f, -600.f, 40.f))
+                Floor = Node;
+            if (Actor && appStricmp(Actor->GetClass()->GetName(), ContentYardGateClass) == 0)
+                Gate = Cast<AMover>(Actor);
+            if (AZoneIAInfo* const Zone = Cast<AZoneIAInfo>(Actor))
+                Zones.push_back(Zone);
+        }
+        ASSERT_EQ(Points.size(), 2u);
+        ASSERT_NE(Floor, nullptr);
+        AAutoLadder* const Foot = Points[0]->Location.Z < Points[1]->Location.Z ? Points[0] : Points[1];
+        AAutoLadder* const Top = Foot == Points[0] ? Points[1] : Points[0];
+        ALadderVolume* const Volume = Foot->MyLadder;
+        ASSERT_NE(Volume, nullptr);
+        EXPECT_EQ(Top->MyLadder, Volume);
+        EXPECT_EQ(Top->Tag, FName("YardLadderTop"));
+        // The volume's list: the last point joined first.
+        ASSERT_NE(Volume->LadderList, nullptr);
+        EXPECT_EQ(Volume->LadderList, Top);
+        EXPECT_EQ(Top->LadderList, Foot);
+        EXPECT_EQ(Foot->LadderList, nullptr);
+        // Foot to top and back: ladder links; the floor's node to the foot only, by walking.
+        const auto FlagsTo = [](ANavigationPoint* From, ANavigationPoint* To) {
+            INT Flags = -1;
+            for (UReachSpec* Spec : From->PathList)
+                if (Spec && Spec->End == To && !Spec->bPruned)
+                    Flags = Spec->reachFlags;
+            return Flags;
+        };
+        EXPECT_EQ(FlagsTo(Foot, Top), REACH_Ladder);
+        EXPECT_EQ(FlagsTo(Top, Foot), REACH_Ladder);
+        EXPECT_NE(FlagsTo(Floor, Foot), -1);
+        EXPECT_EQ(FlagsTo(Floor, Foot) & REACH_Ladder, 0);
+        EXPECT_EQ(FlagsTo(Floor, Top), -1);
+        // The hearing tables.
+        ASSERT_NE(Gate, nullptr);
+        EXPECT_TRUE(Gate->bClosed);
+        EXPECT_FALSE(Gate->PassNoise());
+        ASSERT_EQ(Zones.size(), 2u);
+        ASSERT_EQ(Level->ZonesIATable.Num(), 2);
+        ASSERT_NE(Level->ZoneIAConnectivity, nullptr);
+        EXPECT_EQ(std::vector<BYTE>(Level->ZoneIAConnectivity, Level->ZoneIAConnectivity + 4),
+                  (std::vector<BYTE>{ 0, 1, 1, 0 }));
+        for (INT iZone = 0; iZone < 2; iZone++)
+        {
+            const FZoneIAProperties& Zone = Level->ZonesIATable(iZone);
+            EXPECT_EQ(Zone.ZoneIAActor, Zones[iZone]);
+            ASSERT_EQ(Zone.TableMoverSoundLinks.Num(), 1);
+            EXPECT_EQ(Zone.TableMoverSoundLinks(0).LinkObject, Gate);
+            EXPECT_EQ(Zone.TableMoverSoundLinks(0).LinkValue, 1 - iZone);
+            EXPECT_EQ(Level->Model->Zones[1 + iZone].ZoneIAIndex, iZone);
+        }
+        EXPECT_EQ(Level->Model->Zones[0].ZoneIAIndex, INDEX_NONE);
+    });
+}
+
 // A model's faces become one triangle strip a section: read back as the
 // console draws a strip (triangle t from indices t, t+1, t+2, the second
 // and third swapped when t is odd, degenerate ones dropped) it gives every

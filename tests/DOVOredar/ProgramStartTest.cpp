@@ -1472,6 +1472,66 @@ TEST_F(ProgramStartTest, ThePawnYardsDiverSwimsFromItsFirstFrameAndItsSeekersHun
     EXPECT_EQ(States.substr(States.size() - 2), " 0") << Watched.Output;
 }
 
+// The pawn yard's ladder walker searches a route to the point near the top
+// of its ladder, over the ladder's foot; it walks to the foot, climbs the
+// ladder in its physics toward the top point and reaches it. Its drummer's
+// noises are heard by zone alone: by the listener beside it in its own
+// zone from the first, by neither west listener while the gate between the
+// halves is shut, and once it opens only by the one that hears the zone
+// next to its own.
+TEST_F(ProgramStartTest, ThePawnYardsLadderWalkerClimbsItsRouteAndItsDrummerIsHeardThroughTheGate)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER PawnYard -novideo QUITAFTER=4",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::smatch Route;
+    ASSERT_TRUE(std::regex_search(Run.Output, Route,
+                                  std::regex("AI (RouteWalker\\d+): route to (AutoLadder\\d+): PathNode\\d+ (AutoLadder\\d+) "
+                                             "(AutoLadder\\d+)\n")))
+        << Run.Output;
+    const std::string Walker = Route.str(1), Top = Route.str(2), Foot = Route.str(3);
+    EXPECT_EQ(Route.str(4), Top) << Run.Output;
+    EXPECT_NE(Foot, Top) << Run.Output;
+    // On the ladder (in its physics) it climbs from the foot toward the top point and reaches it.
+    std::smatch Climb;
+    ASSERT_TRUE(std::regex_search(Run.Output, Climb,
+                                  std::regex("AI " + Walker + ": climbs LadderVolume\\d+ toward " + Top +
+                                             " at \\([-0-9.]+, [-0-9.]+, ([-0-9.]+)\\)")))
+        << Run.Output;
+    EXPECT_LT(std::stof(Climb.str(1)), 60.f) << Run.Output;
+    std::smatch Reached;
+    ASSERT_TRUE(std::regex_search(Run.Output, Reached,
+                                  std::regex("AI " + Walker + ": reached " + Top + " at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)")))
+        << Run.Output;
+    EXPECT_GT(std::stof(Reached.str(2)), 238.f) << Run.Output;
+    EXPECT_LT(std::stof(Reached.str(1)), -1850.f) << Run.Output;
+    // The gate: shut at first, open two seconds in.
+    std::smatch Opened;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Zone hearing: mover YardGate\\d+ passes noise 0 between zones 0 "
+                                                         "and 1, frame 1\n")))
+        << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, Opened, std::regex("Zone hearing: mover YardGate\\d+ passes noise 1 between "
+                                                                 "zones 0 and 1, frame (\\d+)\n")))
+        << Run.Output;
+    const int Open = std::stoi(Opened.str(1));
+    EXPECT_NEAR(Open, 60, 2) << Run.Output;
+    // Who heard the drummer, from which zone, when: the first time each listener did.
+    std::map<std::string, std::pair<std::string, int>> Heard;
+    const std::regex Hears("AI (YardListener\\d+): hears YardDrummer\\d+ in zone (\\d) from zone 1, frame (\\d+)\n");
+    for (auto It = std::sregex_iterator(Run.Output.begin(), Run.Output.end(), Hears); It != std::sregex_iterator(); ++It)
+        Heard.emplace(It->str(1), std::make_pair(It->str(2), std::stoi(It->str(3))));
+    // Listeners 0 (east, its own zone), 1 (west, its own zone) and 2 (west, the zone next to its own).
+    ASSERT_EQ(Heard.size(), 2u) << Run.Output;
+    ASSERT_TRUE(Heard.count("YardListener0")) << Run.Output;
+    ASSERT_TRUE(Heard.count("YardListener2")) << Run.Output;
+    EXPECT_EQ(Heard["YardListener0"].first, "1") << Run.Output;
+    EXPECT_LT(Heard["YardListener0"].second, Open) << Run.Output;
+    EXPECT_EQ(Heard["YardListener2"].first, "0") << Run.Output;
+    EXPECT_GE(Heard["YardListener2"].second, Open) << Run.Output;
+    EXPECT_LE(Heard["YardListener2"].second, Open + 16) << Run.Output;
+}
+
 // The server run of the README ticks the start map's waving flag: it loops
 // its mesh's two-frame sequence from play's start, its frame has moved on
 // from where the loop began, and the mesh puts the flag's free edge where

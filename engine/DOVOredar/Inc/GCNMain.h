@@ -156,19 +156,32 @@ struct FAIWatch
         AActor* MoveTarget = nullptr;      // of the MoveToward running at the last frame
         APawn*  Enemy = nullptr;
         AActor* Heard = nullptr;
-    } Minds[16];
+        AActor* Climbing = nullptr;        // the ladder point its pawn climbed toward at the last frame
+    } Minds[32];
     struct FDoor
     {
         AMoverDoor* Door = nullptr;
         BYTE        KeyNum = 0;
     } Doors[8];
+    // The movers of the level's zone hearing table, and whether each let sound through at the last frame.
+    struct FGate
+    {
+        AMover* Mover = nullptr;
+        UBOOL   bPasses = 0;
+    } Gates[8];
 };
 // Called after each frame: a line for each route an AI controller's search
 // left ("AI C: route to G: P1 P2 ...", or "no route to G"), each move of it
 // toward a point that ended ("reached P at (x, y, z)", or "left" when its
 // pawn stands beyond both cylinders), each door that began to open on its
 // trigger for its pawn, and each pawn it took for its enemy ("sees") or its
-// look-at target ("hears").
+// look-at target ("hears"). On a level with zone hearing tables a heard
+// pawn's line is followed by the zones of both ("hears P in zone A from
+// zone B, frame F"), and each mover of those tables says whether it lets
+// sound through, at the first frame and when that changes ("Zone hearing:
+// mover M passes noise 1 between zones A and B, frame F"). A pawn climbing
+// a ladder toward a ladder point says so once for each point ("AI C:
+// climbs V toward P at (x, y, z), frame F").
 // The record of a watch's fixed table whose Member is Key, else a free one
 // (Member null) started anew for Key, with bNew set; null when all are taken.
 template <class TRecord, size_t N, class TKey>

@@ -1,9 +1,11 @@
 /*=============================================================================
     GCNAIWatch.cpp: the log lines that follow the AI of the level a run
     plays, frame by frame: each route an AI controller's search found (or
-    that it found none), each move toward a point that ended, each door that
-    began to open for its pawn, and each pawn it took for its enemy (seen)
-    or for its look-at target (heard).
+    that it found none), each move toward a point that ended, each climb
+    toward a ladder point, each door that began to open for its pawn, each
+    pawn it took for its enemy (seen) or for its look-at target (heard, with
+    the zones of both where the level has zone hearing tables), and each
+    mover of those tables that begins or stops letting sound through.
 =============================================================================*/
 #include "GCNMain.h"
 #include "Engine.h"
@@ -81,7 +83,38 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
         Mind.Heard = Controller->LookAtTarget;
         if (Mind.Heard)
             GLog->Logf("AI %s: hears %s", Controller->GetName(), Mind.Heard->GetName());
+        if (Mind.Heard && Controller->Pawn && Controller->XLevel->ZonesIATable.Num())
+            GLog->Logf("AI %s: hears %s in zone %i from zone %i, frame %i", Controller->GetName(), Mind.Heard->GetName(),
+                       ActorZoneIAIndex(Controller->Pawn), ActorZoneIAIndex(Mind.Heard), GFrameCount);
     }
+    // Climbing toward a ladder point: once for each point.
+    APawn* const Pawn = Controller->Pawn;
+    AActor* const Rung = Pawn && Pawn->Physics == PHYS_Ladder && Pawn->OnLadder && Cast<ALadder>(Target) ? Target : nullptr;
+    if (Rung && Rung != Mind.Climbing)
+        GLog->Logf("AI %s: climbs %s toward %s at (%.1f, %.1f, %.1f), frame %i", Controller->GetName(),
+                   Pawn->OnLadder->GetName(), Rung->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
+                   GFrameCount);
+    Mind.Climbing = Rung;
+}
+
+// Each mover of the level's zone hearing table: whether it lets sound
+// through, at the first frame and whenever that changes.
+void WatchGates(FAIWatch& Watch, ULevel* Level)
+{
+    for (INT iZone = 0; iZone < Level->ZonesIATable.Num(); iZone++)
+        for (const FMoverSoundLink& Link : Level->ZonesIATable(iZone).TableMoverSoundLinks)
+        {
+            AMover* const Mover = Cast<AMover>(Link.LinkObject);
+            UBOOL bNew = 0;
+            FAIWatch::FGate* const Gate = Mover ? RecordOf(Watch.Gates, &FAIWatch::FGate::Mover, Mover, bNew) : nullptr;
+            if (!Gate)
+                continue;
+            const UBOOL bPasses = Mover->PassNoise() ? 1 : 0;
+            if (bNew || bPasses != Gate->bPasses)
+                GLog->Logf("Zone hearing: mover %s passes noise %i between zones %i and %i, frame %i", Mover->GetName(),
+                           bPasses, iZone, Link.LinkValue, GFrameCount);
+            Gate->bPasses = bPasses;
+        }
 }
 
 // A door that has just begun to open for the pawn of an AI controller.
@@ -128,4 +161,5 @@ void ReportAIMotion(UEngine* Engine, FAIWatch& Watch)
         else if (AMoverDoor* const Door = Cast<AMoverDoor>(Actor))
             WatchDoor(Watch, Door);
     }
+    WatchGates(Watch, Level);
 }

@@ -261,6 +261,14 @@ void MakeYardSeeker();
 // MakeYardScout makes it too.
 extern const char* const ContentYardPickupClass;
 void MakeYardPickup();
+// The pawn yard's hearing across its zones (YardScripts.cpp): "YardDrummer",
+// a pawn that makes a noise every half second; "YardGate", a mover shut for
+// two seconds and open after; "YardListener", an AI controller that takes
+// what it hears for its look-at target. MakeYardScout makes them too.
+extern const char* const ContentYardDrummerClass;
+extern const char* const ContentYardGateClass;
+extern const char* const ContentYardListenerClass;
+void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
 class UConvexVolume;

@@ -384,6 +384,35 @@ namespace
         "Physics=2|Velocity=(X=800.0,Y=0.0,Z=0.0)|bCollideWorld=True|CollisionRadius=16.0|CollisionHeight=16.0";
     const char* const YardDiverMindProperties = "bIsActive=True|Event=YardShore";
     const char* const YardShoreProperties = "Tag=YardShore|bMustBeReachable=True";
+    // A second ladder up the west wall, narrow (60 across, 320 high from the
+    // floor), with a ladder point at its foot and one near its top (tagged
+    // YardLadderTop), a path node on the floor east of it, and a pawn whose
+    // route walker walks to the foot and climbs to the top point.
+    const char* const YardRouteLadderProperties =
+        "bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=30.0|CollisionHeight=160.0|"
+        "ClimbDir=(X=0.0,Y=0.0,Z=1.0)|LookDir=(X=-1.0,Y=0.0,Z=0.0)|bNoPhysicalLadder=True|Priority=2";
+    // The foot's point reaches up to where a pawn walking in stands (the path
+    // builder's scout tries the walk to it crouched, its goal raised to where
+    // it stands upright).
+    const char* const YardLadderFootProperties = "CollisionHeight=80.0";
+    const char* const YardLadderTopProperties = "Tag=YardLadderTop";
+    const char* const YardLadderWalkerProperties =
+        "Physics=1|GroundSpeed=300.0|LadderSpeed=150.0|bCanWalk=True|bCanClimbLadders=True|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+    const char* const YardLadderMindProperties = "bIsActive=True|Event=YardLadderTop";
+    // Hearing across the yard's two zones (AddYardHearing gives each half its
+    // zone of the hearing tables, joined through the gate): each zone's info,
+    // the gate, a drummer (YardScripts.cpp) in the east half, and three
+    // listeners that hear by their zones alone: one beside the drummer that
+    // hears its own zone, one west of it that hears its own zone, and one
+    // west of it that hears the zone next to its own through the gate.
+    const char* const YardZoneProperties = "AIActivationDistance=1";
+    const char* const YardGateProperties = "bClosed=True|DrawType=0|bCollideActors=False|bBlockActors=False";
+    const char* const YardDrummerProperties = "Physics=1";
+    const char* const YardSameZoneListenerProperties =
+        "Physics=1|HearingThreshold=800.0|bSameZoneHearing=True|bAdjacentZoneHearing=False|bLOSHearing=False";
+    const char* const YardNextZoneListenerProperties =
+        "Physics=1|HearingThreshold=800.0|bSameZoneHearing=False|bAdjacentZoneHearing=True|bLOSHearing=False";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -560,6 +589,23 @@ namespace
         { ContentPawnYardMap, "RoadPathNode", 1150.0f, -1450.0f, 40.0f, "" },
         { ContentPawnYardMap, "Pawn", 1850.0f, -1850.0f, 22.2f, YardCornerWalkerProperties },
         { ContentPawnYardMap, "AIController", 1850.0f, -1850.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "LadderVolume", -1900.0f, -600.0f, 160.0f, YardRouteLadderProperties },
+        { ContentPawnYardMap, "PathNode", -1600.0f, -600.0f, 40.0f, PathNodeProperties },
+        { ContentPawnYardMap, "AutoLadder", -1900.0f, -600.0f, 40.0f, YardLadderFootProperties },
+        { ContentPawnYardMap, "AutoLadder", -1900.0f, -600.0f, 260.0f, YardLadderTopProperties },
+        { ContentPawnYardMap, "Pawn", -1400.0f, -600.0f, 22.2f, YardLadderWalkerProperties },
+        { ContentPawnYardMap, ContentRouteWalkerClass, -1400.0f, -600.0f, 22.2f, YardLadderMindProperties },
+        { ContentPawnYardMap, "ZoneIAInfo", -1000.0f, 1800.0f, 900.0f, YardZoneProperties },
+        { ContentPawnYardMap, "ZoneIAInfo", 1000.0f, 1800.0f, 900.0f, YardZoneProperties },
+        { ContentPawnYardMap, ContentYardGateClass, 0.0f, 1800.0f, 64.0f, YardGateProperties },
+        { ContentPawnYardMap, ContentYardDrummerClass, 400.0f, 1500.0f, 22.2f, YardDrummerProperties },
+        { ContentPawnYardMap, "AIController", 400.0f, 1500.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 700.0f, 1500.0f, 22.2f, YardSameZoneListenerProperties },
+        { ContentPawnYardMap, ContentYardListenerClass, 700.0f, 1500.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, 1350.0f, 22.2f, YardSameZoneListenerProperties },
+        { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1350.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, 1500.0f, 22.2f, YardNextZoneListenerProperties },
+        { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1500.0f, 22.2f, ThinkerProperties },
         // The physics yard: its player start, looking along +X at its soft
         // bodies, crates and dummy (AddPhysicsYard places them).
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
@@ -907,7 +953,28 @@ namespace
         // The room's model (the level info is world geometry) is the world the scout walks on.
         Level->ModelChecks = Level->Model ? new FModelChecks(Level->Model) : nullptr;
         Level->SetActorCollision(1);
+        // Each point stands in the placed physics volume of highest priority
+        // that holds it, as an editor keeps it, for the build alone (the
+        // level finds its actors' volumes when play begins): a ladder's
+        // points are reached by climbing only from inside its volume.
+        std::vector<std::pair<ANavigationPoint*, APhysicsVolume*>> Volumes;
+        for (INT i = 0; i < Placed; i++)
+            if (ANavigationPoint* const Nav = Cast<ANavigationPoint>(Level->Actors(i)))
+            {
+                APhysicsVolume* Best = nullptr;
+                for (INT j = 0; j < Placed; j++)
+                {
+                    APhysicsVolume* const Holder = Cast<APhysicsVolume>(Level->Actors(j));
+                    if (Holder && Holder->Encompasses(Nav->Location) && (!Best || Holder->Priority > Best->Priority))
+                        Best = Holder;
+                }
+                Volumes.emplace_back(Nav, Nav->PhysicsVolume);
+                if (Best)
+                    Nav->PhysicsVolume = Best;
+            }
         BuildLevelPaths(Level);
+        for (const auto& [Nav, Was] : Volumes)
+            Nav->PhysicsVolume = Was;
         Level->SetActorCollision(0);
         delete Level->ModelChecks;
         Level->ModelChecks = nullptr;
@@ -1073,6 +1140,46 @@ namespace
     // the interpolation points are chained for the spline actor, the
     // ladder point takes the ladder's volume and the trailer the hoverer
     // for its owner.
+    // The yard's zone hearing tables: the west half (the room's zone 1) is
+    // zone 0 of the tables, the east half (zone 2) zone 1, each the other's
+    // neighbour, one apart, and sound passes between them through the gate
+    // alone. Each zone of the tables has its info, the first placed for the
+    // west half, the second for the east.
+    UBOOL AddYardHearing(ULevel* Level)
+    {
+        AZoneIAInfo* Zones[2] = {};
+        AMover* Gate = nullptr;
+        for (INT i = 0, Found = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            if (AZoneIAInfo* const Zone = Cast<AZoneIAInfo>(Actor); Zone && Found < 2)
+                Zones[Found++] = Zone;
+            if (Actor && appStricmp(Actor->GetClass()->GetName(), ContentYardGateClass) == 0)
+                Gate = (AMover*)Actor;
+        }
+        UModel* const Model = Level->Model;
+        if (!Zones[0] || !Zones[1] || !Gate || !Model || Model->NumZones < 3)
+            return 0;
+        Level->ZonesIATable.Empty();
+        for (INT iZone = 0; iZone < 2; iZone++)
+        {
+            FZoneIAProperties Zone;
+            Zone.ZoneIAActor = Zones[iZone];
+            Zone.NeighbourTable.AddItem(1 - iZone);
+            Zone.TableMoverSoundLinks.AddItem(FMoverSoundLink{ Gate, 1 - iZone });
+            Level->ZonesIATable.AddItem(Zone);
+            Model->Zones[1 + iZone].ZoneIAIndex = iZone;
+        }
+        if (Level->ZoneIAConnectivity)
+            appFree(Level->ZoneIAConnectivity);
+        Level->ZoneIAConnectivity = (BYTE*)appMalloc(4, "ZoneIAConnectivity");
+        if (!Level->ZoneIAConnectivity)
+            return 0;
+        const BYTE Distances[4] = { 0, 1, 1, 0 };
+        appMemcpy(Level->ZoneIAConnectivity, Distances, sizeof(Distances));
+        return 1;
+    }
+
     UBOOL AddPawnYard(UPackage* Package, ULevel* Level)
     {
         UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
@@ -1102,13 +1209,14 @@ namespace
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->Physics == PHYS_Hovering && Trailer)
                 Trailer->Owner = Pawn;
+        // The ladder point at the foot of the first ladder is that ladder's.
         ALadder* const Foot = LastPlaced<ALadder>(Level);
-        if (Foot)
-            Foot->MyLadder = LastPlaced<ALadderVolume>(Level);
+        for (INT i = 0; Foot && i < Level->Actors.Num() && !Foot->MyLadder; i++)
+            Foot->MyLadder = Cast<ALadderVolume>(Level->Actors(i));
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
                 return 0;
-        return 1;
+        return AddYardHearing(Level);
     }
 }
 

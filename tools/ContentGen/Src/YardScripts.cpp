@@ -17,6 +17,12 @@
     The crate (ContentYardCrateClass), a rigid body of the kit, sets its own
     mass, damping and impact threshold through the kit's natives, reads them
     back, and throws itself up spinning.
+
+    The drummer, the gate and the listeners let the yard's zones be heard
+    across: the drummer (a pawn) makes a noise every half second, the gate
+    (a mover) lets sound through between the zones once two seconds have
+    passed, and a listener (an AI controller) takes what it hears for its
+    look-at target.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -90,6 +96,7 @@ void MakeYardScout()
 {
     MakeYardSeeker();
     MakeYardPickup();
+    MakeYardHearing();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
         return;
@@ -399,4 +406,86 @@ void MakeYardPickup()
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
+}
+
+/*-----------------------------------------------------------------------------
+    Hearing across the yard's two zones: a drummer in the east half makes a
+    noise every half second; a gate between the halves is shut for the first
+    two seconds, then lets sound through; listeners in the west half take
+    what they hear for their look-at target.
+-----------------------------------------------------------------------------*/
+
+const char* const ContentYardDrummerClass = "YardDrummer";
+const char* const ContentYardGateClass = "YardGate";
+const char* const ContentYardListenerClass = "YardListener";
+
+namespace
+{
+    enum { N_Sleep = 256, N_MakeNoise = 512 };
+
+    // YardDrummer: a pawn (its own instigator) that makes a noise of
+    // loudness 1 every half second.
+    void MakeYardDrummer(UPackage* Package)
+    {
+        UClass* const Drummer = MakeScriptClass(Package, ContentYardDrummerClass, APawn::StaticClass());
+        UState* const State = AddFirstState(Drummer, "Drumming");
+        FScriptAssembler A;
+        A.Label("Begin").Native(N_Sleep).FloatConst(0.5f).EndParms();
+        A.Native(N_MakeNoise).FloatConst(1.f).Nothing().EndParms();
+        A.Jump("Begin");
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+
+    // YardGate: a mover that stands shut (bClosed) for two seconds, then open.
+    void MakeYardGate(UPackage* Package)
+    {
+        UClass* const Gate = MakeScriptClass(Package, ContentYardGateClass, AMover::StaticClass());
+        UProperty* const Closed = FindField<UProperty>(AMover::StaticClass(), "bClosed");
+        check(Closed);
+        UState* const State = AddFirstState(Gate, "Gating");
+        FScriptAssembler A;
+        A.Label("Begin").Native(N_Sleep).FloatConst(2.f).EndParms();
+        A.LetBool().BoolVar(EX_InstanceVariable, Closed).False();
+        A.Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+
+    // YardListener: an AI controller that only listens; the noise's maker
+    // becomes its look-at target.
+    void MakeYardListener(UPackage* Package)
+    {
+        UClass* const Listener = MakeScriptClass(Package, ContentYardListenerClass, AAIController::StaticClass());
+        UProperty* const LookAt = FindField<UProperty>(AAIController::StaticClass(), "LookAtTarget");
+        check(LookAt);
+        {
+            FFunctionBuilder F(Listener, "HearNoise", 0);
+            F.Add<UFloatProperty>("Loudness", In);
+            UObjectProperty* const Maker = F.AddObject("NoiseMaker", AActor::StaticClass(), In);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Let().Instance(LookAt).Local(Maker);
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        const QWORD Heard = (QWORD)1 << (NAME_HearNoise - PROBE_FirstName);
+        Listener->ProbeMask |= Heard;
+        UState* const State = AddFirstState(Listener, "Listening");
+        State->ProbeMask = Heard;
+        FScriptAssembler A;
+        A.Label("Begin").Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+}
+
+void MakeYardHearing()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardListenerClass))
+        return;
+    MakeYardDrummer(Package);
+    MakeYardGate(Package);
+    MakeYardListener(Package);
 }
