@@ -640,12 +640,12 @@ fi
 # scroll has ended, takes the front end back to its map.
 need "$BUILD/menu.log" "^Menu frame [0-9]*: page Credits on top" "run: the main page's credits button did not show the credits"
 awk '/^Menu frame [0-9]+: page /{ on = ($5 == "Credits") } on' "$BUILD/menu.log" > "$BUILD/menu-credits.log"
-scroll=$(sed -n 's/^Menu frame [0-9]*: rich text [0-9A-F]*: \([0-9]* lines, [0-9]* to [0-9]* shown\), scrolled \([0-9]*\) pixels$/\2 (\1)/p' \
+scroll=$(sed -n 's/^Menu frame [0-9]*: rich text [0-9A-F]*: \([0-9]* lines, [0-9]* to [0-9]* shown\), scrolled \([0-9]*\) pixels$/\2 pixels (\1)/p' \
   "$BUILD/menu-credits.log")
 first=$(printf '%s\n' "$scroll" | head -n 1)
 last=$(printf '%s\n' "$scroll" | tail -n 1)
 [ -n "$first" ] || fail "run: the credits page's log tells nothing of its rich text"
-[ "${last%% *}" -gt "${first%% *}" ] || fail "run: the credits did not scroll: from $first to $last pixels"
+[ "${last%% *}" -gt "${first%% *}" ] || fail "run: the credits did not scroll: from $first to $last"
 [ "${first#* }" != "${last#* }" ] || fail "run: the credits scrolled but showed the same lines: $first, $last"
 if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu-credits.log" "$OUT/menu" Credits; then
   fail "run: the credits page did not draw its texts where it placed them"
@@ -654,7 +654,7 @@ credits=$(grep -n "^Menu frame [0-9]*: page Credits on top" "$BUILD/menu.log" | 
 tail -n "+$credits" "$BUILD/menu.log" | grep -q "^START MenuOut$" || fail "run: a key on the credits did not go back to the front end"
 tail -n "+$credits" "$BUILD/menu.log" | grep -q "^User interface for map MenuOut: menu set MAIN" ||
   fail "run: the front end's map did not load again after the credits"
-echo "run: the credits, from the main page's button: their rich text scrolled from $first to $last pixels, then A went back to the front end"
+echo "run: the credits, from the main page's button: their rich text scrolled from $first to $last, then A went back to the front end"
 # The tutorial level's HUD shows the tutorial's panel: the front end's road
 # goes on to the pause menu and back to the front end, so a short run of the
 # tutorial level alone shows it, its title and hint drawn in its last frame

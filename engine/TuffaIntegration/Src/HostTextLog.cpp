@@ -138,18 +138,16 @@ namespace
                 Note.Lines += Char == u'\n';
         tuffa::Rect Size = State.GetRect();
         Rich.ComputeSize(Size);
-        const FLOAT Height = (FLOAT)Size.GetHeight(), Offset = static_cast<const tuffa::TextBaseState&>(State)
-                                                                   .TextBaseState::m_properties.m_relativeOffsetY;
-        const FLOAT Line = Height / Max(Note.Lines, 1);
+        const FLOAT Offset = static_cast<const tuffa::TextBaseState&>(State).TextBaseState::m_properties.m_relativeOffsetY;
+        const FLOAT Height = (FLOAT)Size.GetHeight(), Line = Height / Max(Note.Lines, 1);
         Note.Scrolled = appTrunc(Offset * Height);
-        Note.First = Note.Last = 0;
-        if (Line > 0.f)
+        Note.First = 0;
+        Note.Last = Note.Lines - 1;
+        if (Rich.m_clipping && Line > 0.f)
         {
             Note.First = Clamp(appCeil(Offset * Note.Lines - 1e-3f), 0, Note.Lines);
             Note.Last = Clamp(appFloor((State.GetRect().GetHeight() + Offset * Height) / Line + 1e-3f) - 1, -1,
                               Note.Lines - 1);
-            if (!Rich.m_clipping)
-                Note.First = 0, Note.Last = Note.Lines - 1;
         }
         // The first line shown that has characters, up to its line break.
         INT Start = 0, Seen = 0;
