@@ -674,6 +674,29 @@ if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
   Pause_Main_00 Options Sound Pause_Options_FireSystem Pause_Statistics_Statistics Pause_Quit_00; then
   fail "run: a front-end page did not draw its texts where it placed them"
 fi
+# The road ends on the credits: the pause menu's quit brings back the main
+# page, whose credits button shows the credits page. Its rich text rises
+# through its box on the page's clock (the log tells, frame by frame, where
+# its glyphs went, the lines its box shows and how far it has moved); the
+# run check finds the glyphs of the credits' frames drawn; A, once the
+# scroll has ended, takes the front end back to its map.
+need "$BUILD/menu.log" "^Menu frame [0-9]*: page Credits on top" "run: the main page's credits button did not show the credits"
+awk '/^Menu frame [0-9]+: page /{ on = ($5 == "Credits") } on' "$BUILD/menu.log" > "$BUILD/menu-credits.log"
+scroll=$(sed -n 's/^Menu frame [0-9]*: rich text [0-9A-F]*: \([0-9]* lines, [0-9]* to [0-9]* shown\), scrolled \([0-9]*\) pixels$/\2 pixels (\1)/p' \
+  "$BUILD/menu-credits.log")
+first=$(printf '%s\n' "$scroll" | head -n 1)
+last=$(printf '%s\n' "$scroll" | tail -n 1)
+[ -n "$first" ] || fail "run: the credits page's log tells nothing of its rich text"
+[ "${last%% *}" -gt "${first%% *}" ] || fail "run: the credits did not scroll: from $first to $last"
+[ "${first#* }" != "${last#* }" ] || fail "run: the credits scrolled but showed the same lines: $first, $last"
+if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu-credits.log" "$OUT/menu" Credits; then
+  fail "run: the credits page did not draw its texts where it placed them"
+fi
+credits=$(grep -n "^Menu frame [0-9]*: page Credits on top" "$BUILD/menu.log" | tail -n 1 | cut -d: -f1)
+tail -n "+$credits" "$BUILD/menu.log" | grep -q "^START MenuOut$" || fail "run: a key on the credits did not go back to the front end"
+tail -n "+$credits" "$BUILD/menu.log" | grep -q "^User interface for map MenuOut: menu set MAIN" ||
+  fail "run: the front end's map did not load again after the credits"
+echo "run: the credits, from the main page's button: their rich text scrolled from $first to $last, then A went back to the front end"
 # The tutorial level's HUD shows the tutorial's panel: the front end's road
 # goes on to the pause menu and back to the front end, so a short run of the
 # tutorial level alone shows it, its title and hint drawn in its last frame

@@ -174,6 +174,13 @@ namespace menu_widgets_road
                   std::string::npos)
             << First.Output;
         EXPECT_NE(First.Trace.find("trace: WPADControlMotor rumble"), std::string::npos);
+        // Back on the main page, the road ends on the credits, whose rich
+        // text rises through its box: its first eight lines shown, then its last.
+        ExpectPagesShown(First, Frames, { "Credits" });
+        for (const char* Shown : { "0 to 7 shown, scrolled 0 pixels", "8 to 15 shown, scrolled [0-9]+ pixels" })
+            EXPECT_TRUE(std::regex_search(First.Output, std::regex(std::string("Menu frame [0-9]+: rich text [0-9A-F]+: "
+                                                                               "16 lines, ") + Shown + "\n")))
+                << Shown;
         const fs::path Again = Root / "again";
         const FRoadRun Second = Play(RoadScript("--known-profile-script ash"), Again);
         EXPECT_EQ(Second.Status, 0) << Second.Output;

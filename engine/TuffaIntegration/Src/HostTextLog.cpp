@@ -15,7 +15,15 @@
         Menu frame F: text XXXXXXXX at L T R B: the string
 
     XXXXXXXX is the element's identifier (the CRC of its name), the string
-    is in ASCII, any other character as '?'. Only the viewport 0 stack of a
+    is in ASCII, any other character as '?'. A rich text is told by where
+    its glyphs went (it may scroll through its box) and the first of its
+    lines shown, and then by a line of its own:
+
+        Menu frame F: rich text XXXXXXXX: N lines, A to B shown, scrolled P pixels
+
+    its lines as wrapped, the first and the last drawn wholly inside its
+    box (a clipping text draws no other), and how far its vertical offset
+    has moved it up. Only the viewport 0 stack of a
     menu page the UI ini lists is told, so the HUD's changing figures stay
     off the log. The notes live in a fixed table: nothing allocates per
     frame.
@@ -40,6 +48,8 @@ namespace
         INT Box[4];             // left, top, right, bottom
         DWORD Crc;              // of the whole string
         char Chars[MAX_Chars];  // its start, in ASCII
+        // A rich text's lines, the first and last shown, and its scroll in pixels; Lines 0 for a plain text.
+        INT Lines, First, Last, Scrolled;
     };
 
     // A frame's top page and its texts, told once the frame is shown.
@@ -110,6 +120,48 @@ namespace
         Box[3] = appRound(Max(A.Y, B.Y));
     }
 
+    // A rich text as it was just drawn: the box its glyphs cover, its lines
+    // (wrapped as it wraps them) and which of them its box shows at its
+    // vertical offset. The offset moves the text up by that fraction of its
+    // height; a clipping text draws only the lines wholly inside its box.
+    void NoteRichText(tuffa::RichText& Rich, const tuffa::RectState& State, const RenderOmbrix::FDrawnText& Drawn,
+                      FTextNote& Note)
+    {
+        Note.Box[0] = Drawn.X0;
+        Note.Box[1] = Drawn.Y0;
+        Note.Box[2] = Drawn.X1;
+        Note.Box[3] = Drawn.Y1;
+        tuffa::ustring Text = Rich.GetString();
+        Note.Lines = Rich.m_wrapping ? Rich.Wrap(Text) : 1;
+        if (!Rich.m_wrapping)
+            for (const char16_t Char : Text)
+                Note.Lines += Char == u'\n';
+        tuffa::Rect Size = State.GetRect();
+        Rich.ComputeSize(Size);
+        const FLOAT Offset = static_cast<const tuffa::TextBaseState&>(State).TextBaseState::m_properties.m_relativeOffsetY;
+        const FLOAT Height = (FLOAT)Size.GetHeight(), Line = Height / Max(Note.Lines, 1);
+        Note.Scrolled = appTrunc(Offset * Height);
+        Note.First = 0;
+        Note.Last = Note.Lines - 1;
+        if (Rich.m_clipping && Line > 0.f)
+        {
+            Note.First = Clamp(appCeil(Offset * Note.Lines - 1e-3f), 0, Note.Lines);
+            Note.Last = Clamp(appFloor((State.GetRect().GetHeight() + Offset * Height) / Line + 1e-3f) - 1, -1,
+                              Note.Lines - 1);
+        }
+        // The first line shown that has characters, up to its line break.
+        INT Start = 0, Seen = 0;
+        for (; Start < (INT)Text.size() && Seen < Note.First; Start++)
+            Seen += Text[Start] < 32;
+        for (; Start < (INT)Text.size() && Text[Start] < 32 && Seen < Note.Last; Start++)
+            Seen++;
+        INT End = Start;
+        while (End < (INT)Text.size() && Text[End] >= 32)
+            End++;
+        ToAscii(tuffa::ustring(Text.begin() + Start, Text.begin() + End), Note.Chars, sizeof(Note.Chars));
+        Note.Crc = appMemCrc(&Note.Scrolled, sizeof(Note.Scrolled), Note.Crc);
+    }
+
     class FMenuTextRecorder : public tuffa::DrawHandler
     {
     public:
@@ -117,7 +169,25 @@ namespace
         {
             FTextNotes& N = Notes();
             tuffa::Widget* const Widget = Element.GetWidget();
-            if (N.Count >= MAX_Texts || !Widget || !Widget->IsKindOf(tuffa::WidgetType::TEXT))
+            if (N.Count >= MAX_Texts || !Widget)
+                return false;
+            if (Widget->IsKindOf(tuffa::WidgetType::RICH_TEXT))
+            {
+                tuffa::RichText* const Rich = static_cast<tuffa::RichText*>(Widget);
+                const tuffa::State* const State = Widget->GetState();
+                const RenderOmbrix::FDrawnText* const Drawn =
+                    RenderOmbrix::S() ? RenderOmbrix::S()->FindDrawnText(Rich) : nullptr;
+                // One that drew no glyph shows nothing to tell.
+                if (!State || !State->IsKindOf(tuffa::StateType::RICH_TEXT_STATE) || !Drawn || Drawn->X1 <= Drawn->X0)
+                    return false;
+                FTextNote& Note = N.Notes[N.Count++];
+                Note.Element = Element.GetId().GetValue();
+                Note.Pass = N.Pass;
+                Note.Crc = Crc16(Rich->GetString());
+                NoteRichText(*Rich, *static_cast<const tuffa::RectState*>(State), *Drawn, Note);
+                return false;
+            }
+            if (!Widget->IsKindOf(tuffa::WidgetType::TEXT))
                 return false;
             const tuffa::State* const State = Widget->GetState();
             if (!State || !State->IsKindOf(tuffa::StateType::RECT_STATE))
@@ -131,6 +201,7 @@ namespace
             ScreenBox(static_cast<const tuffa::RectState*>(State)->GetRect(), Note.Box);
             Note.Crc = Crc16(Shown);
             ToAscii(Shown, Note.Chars, sizeof(Note.Chars));
+            Note.Lines = 0;
             return false;
         }
     };
@@ -159,7 +230,10 @@ void FMenuTextLog::Watch(const FTuffaPackageList& Packages)
             for (INT i = 0; i < Area->GetNbElements(); i++)
             {
                 tuffa::Element* const Element = Area->GetElement(i);
-                if (Element && Element->IsWidgetKindOf(tuffa::WidgetType::TEXT) && !Watched(*Element))
+                if (Element &&
+                    (Element->IsWidgetKindOf(tuffa::WidgetType::TEXT) ||
+                     Element->IsWidgetKindOf(tuffa::WidgetType::RICH_TEXT)) &&
+                    !Watched(*Element))
                     Element->PushDrawHandler(Recorder);
             }
 }
@@ -241,6 +315,9 @@ void FMenuTextLog::TellShownFrame()
         const FTextNote& Note = Told.Notes[i];
         GLog->Logf("Menu frame %llu: text %08X at %i %i %i %i: %s", Frame, Note.Element, Note.Box[0], Note.Box[1],
                    Note.Box[2], Note.Box[3], Note.Chars);
+        if (Note.Lines > 0)
+            GLog->Logf("Menu frame %llu: rich text %08X: %i lines, %i to %i shown, scrolled %i pixels", Frame,
+                       Note.Element, Note.Lines, Note.First, Note.Last, Note.Scrolled);
     }
 }
 

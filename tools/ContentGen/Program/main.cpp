@@ -17,7 +17,9 @@
     letters in either case, '<' for the delete key) typed on the keyboard
     and saved, the main page, its chapters and
     back, and save slot 1 dropped on the new-game page, which starts the
-    tutorial level.
+    tutorial level; in the level the pause menu, whose quit goes back to
+    the front end's main page, and there the credits, watched as they
+    scroll, and A back to the title.
 
     ashgrove-content --split-screen-script [players] [name]: prints the
     remote script that walks the front end from 3 s on into a split-screen
@@ -40,6 +42,8 @@ int main(int argc, char** argv)
         Script.NewGame(argc >= 3 ? argv[2] : "ash");
         Script.At += 2.0;       // the level loads
         Script.PauseMenu();
+        Script.At += 2.0;       // the front end loads again, on its main page
+        Script.Credits();
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

@@ -369,6 +369,22 @@ enum { HUD_GlyphSize = 16, HUD_HintFrames = 10 };
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;
+// The credits page "Credits" of the package "Menus", pushed by the main
+// page's credits button (top left corner at MENU_CreditsX, MENU_ValidY):
+// its rich text "Txt_Credits" holds CreditsLines, one a line, in a box
+// CREDITS_ShownLines lines of MENU_FontSize high from (CREDITS_Left,
+// CREDITS_Top) that draws only the lines wholly inside it. The page's
+// clock scrolls the text up by CREDITS_Scroll of its height over its
+// first CREDITS_ScrollFrames frames, where the page stops and takes keys:
+// any key then goes back to the front end's map.
+enum
+{
+    MENU_CreditsX = 10,
+    CREDITS_Lines = 16, CREDITS_ShownLines = 8, CREDITS_ScrollFrames = 30,
+    CREDITS_Left = 120, CREDITS_Top = 140, CREDITS_Right = 520,
+};
+constexpr float CREDITS_Scroll = 0.5f;
+extern const char16_t* const CreditsLines[CREDITS_Lines];
 // Writes each UI package's pictures as engine textures in
 // "../Textures/tfm_<package>.qtx"; 0 on failure.
 UBOOL WriteMenuTextures(std::vector<FContentFile>& Written);

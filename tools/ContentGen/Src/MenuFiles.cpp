@@ -11,7 +11,9 @@
     name on its banner, its chapters button open once the tutorial was
     played) and the new-game page, whose save-slot buttons are dragged
     onto its drop zone to start a game (its head-piece names the button
-    pointed at); its message box (saving a new profile) comes from the
+    pointed at), and the credits page its credits button leads to, whose
+    rich text scrolls up on the page's clock until any key takes the front
+    end back to its map; its message box (saving a new profile) comes from the
     package "Common". Every other map loads the in-game set, the page "HUD"
     of Hud.tfb for viewport 0, with a frame picture in its corner, the
     health, armour and sword bars, the inventory's weapon slot and
@@ -67,6 +69,13 @@ const FHudString HudStrings[HUD_Strings] = {
     // Two lines of the guide's speech: the second from 3 s on, on two lines.
     { TutorialTipKey, u"and this tip from the table." },
     { HudSubtitleKey, u"Guide: welcome to the grove.{3}Guide: mind the vent\\\\on your left." },
+};
+
+// What the credits page shows, a line each, as it scrolls.
+const char16_t* const CreditsLines[CREDITS_Lines] = {
+    u"ASHGROVE", u"A TALE OF SWORD AND FIRE", u"", u"GAME DESIGN", u"THE GROVE STUDIO", u"",
+    u"ENGINE AND TOOLS", u"THE GROVE ENGINE TEAM", u"", u"MENUS AND HUD", u"THE GROVE INTERFACE TEAM", u"",
+    u"SOUND AND MUSIC", u"THE GROVE AUDIO TEAM", u"", u"THANK YOU FOR PLAYING",
 };
 
 const FColor MenuBackdropColor(40, 60, 120, 255);
@@ -325,6 +334,58 @@ namespace
 
 #include "MultiplayerPages.inl"
 
+    // The credits page: its backdrop carries the page's clock, which the
+    // page's handler starts as it enters and which stops where the scroll
+    // ends; the rich text "Txt_Credits" rises through its box on that
+    // clock, linearly, drawing only the lines wholly inside the box.
+    WArea CreditsPage()
+    {
+        WElement Screen = SingleElement(6, "Backdrop", 0, 0, 640, 480);
+        Screen.material = "BACKDROP";
+        Screen.singleState.color = ColorWord(MenuBackdropColor);
+        Screen.single = false;
+        for (const int32_t Frame : { 0, (int32_t)CREDITS_ScrollFrames })
+        {
+            WKeyframe Key;
+            Key.frame = Frame;
+            Key.state = Screen.singleState;
+            if (Frame)
+                Key.actions = { Stop("Credits") };
+            Screen.keyframes.push_back(std::move(Key));
+        }
+        WElement Credits;
+        Credits.widget = 13;
+        Credits.name = "Txt_Credits";
+        for (const char16_t* Line : CreditsLines)
+            Credits.text += std::u16string(Line) + u"\n";
+        Credits.text.pop_back();
+        Credits.wrapping = 1;
+        Credits.clipping = 1;
+        WCommand Font, Height, Color, Run;
+        Font.type = 0;
+        Font.fontFamily = "Menu";
+        Height.type = 7;
+        Height.count = MENU_FontSize;
+        Color.type = 1;
+        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
+        Run.count = (uint16_t)Credits.text.size();
+        for (const float Offset : { 0.0f, CREDITS_Scroll })
+        {
+            WKeyframe Key;
+            Key.frame = Offset > 0.0f ? CREDITS_ScrollFrames : 0;
+            Key.kind = 1;
+            Key.state.flags = 0x40;         // the relative vertical offset blends
+            Key.state.left = CREDITS_Left;
+            Key.state.top = CREDITS_Top;
+            Key.state.right = CREDITS_Right;
+            Key.state.bottom = CREDITS_Top + CREDITS_ShownLines * MENU_FontSize;
+            Key.state.relativeOffsetY = Offset;
+            Key.state.commands = { Font, Height, Color, Run };
+            Credits.keyframes.push_back(std::move(Key));
+        }
+        return Area(0, "Credits", { Screen, Heading("Heading", u"CREDITS"), Credits });
+    }
+
     std::string MenusPackage()
     {
         WPackage Package = MenuFontPackage("Menus", MenusPictures);
@@ -362,7 +423,8 @@ namespace
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
                               Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS"),
                               MultiplayerEntryButton(),
-                              Button("Button_Options", OPTIONS_MainX, MENU_ValidY, "ButtonFace", "Options", u"OPTIONS") });
+                              Button("Button_Options", OPTIONS_MainX, MENU_ValidY, "ButtonFace", "Options", u"OPTIONS"),
+                              Button("Button_Credits", MENU_CreditsX, MENU_ValidY, "ButtonFace", "Credits", u"CREDITS") });
         // The acts, each open once one of its levels was played; the first leads to its chapters.
         std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
         const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
@@ -422,7 +484,8 @@ namespace
                           Area(0, "P_Keyboard", std::move(Keyboard)),
                           Area(0, "P_Acts", std::move(Acts)),
                           Area(0, "Act1", std::move(Chapters)),
-                          Area(0, "P_NewGame", std::move(NewGame)) };
+                          Area(0, "P_NewGame", std::move(NewGame)),
+                          CreditsPage() };
         for (WArea& Area : ProfilePageAreas())
             Package.areas.push_back(std::move(Area));
         for (WArea& Area : FrontEndOptionAreas())
@@ -1115,7 +1178,7 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
-           "PAGE=P_Acts\r\nPAGE=Act1\r\n"
+           "PAGE=P_Acts\r\nPAGE=Act1\r\nPAGE=Credits\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
            "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" + FrontEndOptionPageList() +
            PauseMenuPageList() +
@@ -1127,6 +1190,7 @@ std::string TuffaIniText()
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\nEVENT=ValidateChoice,ValidateProfileEventHandler\r\n\r\n"
            "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
+           "[PAGE_Credits]\r\nHANDLER=CreditsPageHandler\r\n\r\n"
            "[PAGE_P_Acts]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
            "[PAGE_Act1]\r\nHANDLER=ChaptersPageHandler\r\nHANDLER=BackPageHandler\r\n"
            "EVENT=Button_Chapters1,ChaptersEventHandler\r\nEVENT=Button_Chapters2,ChaptersEventHandler\r\n"

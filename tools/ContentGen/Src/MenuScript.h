@@ -230,6 +230,18 @@ public:
         return Press("MINUS");
     }
 
+    // From the main page: its credits button, the credits page's scroll
+    // watched to its end (its frames are a tenth of a second each), and A,
+    // which takes the front end back to its map's title.
+    FMenuScript& Credits()
+    {
+        Click(MENU_CreditsX + 100, MENU_ValidY + 30);
+        At += CREDITS_ScrollFrames / 10.0 + 0.5;
+        Press("A");
+        At += 2.0;      // the front end's map loads again
+        return *this;
+    }
+
     std::string Text;
     double At;
     // The remote whose lines follow; each points at its own viewport's pages.
