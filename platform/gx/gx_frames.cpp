@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
@@ -182,12 +183,15 @@ namespace
         uint32_t Count;
         if (R.FramesWritten == FAILED || !ParseSetting(R.FramesSetting, Folder, Count) || (Count && R.FramesWritten >= Count))
             return false;
-        if (!MakeFolders(Folder))
+        // The folder is made once for a setting (a frame that finds it gone makes it again).
+        static std::string Made;
+        if (Folder != Made && !MakeFolders(Folder))
         {
             const int Error = errno;
             R.FramesWritten = FAILED;           // not tried again after the stop
             OSPanic(__FILE__, __LINE__, "GX: cannot make the frame folder %s: %s", Folder.c_str(), std::strerror(Error));
         }
+        Made = Folder;
         char Name[32];
         std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
         Path = Folder + Name;
@@ -223,7 +227,13 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
     Materialise(R);
     const std::string Part = Path + ".part";
     errno = 0;
-    if (!gxrast::WritePng(Part.c_str(), R.LastCopy) || std::rename(Part.c_str(), Path.c_str()) != 0)
+    bool bWritten = gxrast::WritePng(Part.c_str(), R.LastCopy);
+    if (!bWritten && errno == ENOENT && MakeFolders(Path.substr(0, Path.rfind('/'))))
+    {
+        errno = 0;
+        bWritten = gxrast::WritePng(Part.c_str(), R.LastCopy);
+    }
+    if (!bWritten || std::rename(Part.c_str(), Path.c_str()) != 0)
     {
         const int Error = errno;
         std::remove(Part.c_str());
@@ -503,7 +513,13 @@ namespace
         }
     };
 
-    inline uint32_t Rgb(const GXColor& C) { return (uint32_t)C.r | (uint32_t)C.g << 8 | (uint32_t)C.b << 16; }
+    // A pixel's colour without its alpha, as one number to compare (one load).
+    inline uint32_t Rgb(const GXColor& C)
+    {
+        uint32_t V;
+        std::memcpy(&V, &C, sizeof(V));
+        return V & (std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u);
+    }
 
     constexpr uint32_t MAX_RUN = 86;                // pixels in a match of deflate's longest, 258 bytes
     constexpr uint32_t WINDOW = 32768;
