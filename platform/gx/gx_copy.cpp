@@ -137,7 +137,33 @@ namespace
         CopyOut(Clear, true, nullptr);
     }
 
-    // The texels of a copy in format Format, the format's choice made once for them all.
+    // A row of a copy's texels: the source row's pixels (halved by the box
+    // when Step is 2), texels past the source rectangle repeating its last
+    // pixel, reads past the EFB its last row and column.
+    void SourceRow(const GXColor* Efb, bool bOpaque, uint32_t Left, uint32_t SrcW, uint32_t SY, uint32_t Step, uint32_t W,
+                   GXColor* Line)
+    {
+        const uint32_t Last = SrcW ? SrcW - 1 : 0;
+        uint32_t X = 0;
+        if (Step == 1)
+        {
+            // The texels inside both the source and the EFB are the row as it is.
+            const uint32_t Inside = std::min({ W, SrcW, EFB_WIDTH > Left ? EFB_WIDTH - Left : 0u });
+            const GXColor* const Row = Efb + (size_t)std::min<uint32_t>(SY, EFB_HEIGHT - 1) * EFB_WIDTH + Left;
+            std::memcpy(Line, Row, Inside * sizeof(GXColor));
+            if (bOpaque)
+                for (uint32_t i = 0; i < Inside; i++)
+                    Line[i].a = 255;
+            X = Inside;
+        }
+        for (; X < W; X++)
+        {
+            const uint32_t SX = Left + std::min(X * Step, Last);
+            Line[X] = Step == 2 ? Box(Efb, bOpaque, SX, SY) : Pixel(Efb, bOpaque, SX, SY);
+        }
+    }
+
+    // The texels of a copy in format Format, the format's choice made once for them all, a row at a time.
     // Decoded, gives each texel back as it was written (Decoded, when given, receives them in rows).
     template <uint32_t Format>
     void CopyTexels(const GXTestState& S, uint8_t* Dest, uint32_t TilesPerRow, uint32_t Left, uint32_t Top, uint32_t SrcW,
@@ -147,18 +173,16 @@ namespace
         const bool bOpaque = S.PixelFmt != GX_PF_RGBA6_Z24;
         const uint32_t W = S.TexCopyDst[0], H = S.TexCopyDst[1];
         const uint32_t Step = S.bTexCopyMipmap ? 2 : 1;
+        static thread_local std::vector<GXColor> Room;
+        Room.resize(W);
         for (uint32_t Y = 0; Y < H; Y++)
         {
             // Texels past the source rectangle repeat its last pixel.
             const uint32_t SY = Top + std::min(Y * Step, SrcH ? SrcH - 1 : 0);
+            GXColor* const Line = Decoded ? Decoded + (size_t)Y * W : Room.data();
+            SourceRow(Efb, bOpaque, Left, SrcW, SY, Step, W, Line);
             for (uint32_t X = 0; X < W; X++)
-            {
-                const uint32_t SX = Left + std::min(X * Step, SrcW ? SrcW - 1 : 0);
-                const GXColor C = Step == 2 ? Box(Efb, bOpaque, SX, SY) : Pixel(Efb, bOpaque, SX, SY);
-                Encode(Format, Dest, TilesPerRow, X, Y, C);
-                if (Decoded)
-                    *Decoded++ = C;
-            }
+                Encode(Format, Dest, TilesPerRow, X, Y, Line[X]);
         }
     }
 
@@ -180,7 +204,9 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
     if (Dest && W && H && IsCopyFormat(S.TexCopyFormat))
     {
         const uint32_t TilesPerRow = (W + TW - 1) / TW;
-        std::memset(Dest, 0, GXGetTexBufferSize((uint16_t)W, (uint16_t)H, S.TexCopyFormat, GX_FALSE, 0));
+        // Whole tiles are written texel by texel; only a partial tile's padding needs clearing.
+        if (W % TW || H % TH)
+            std::memset(Dest, 0, GXGetTexBufferSize((uint16_t)W, (uint16_t)H, S.TexCopyFormat, GX_FALSE, 0));
         uint8_t* const Level = (uint8_t*)Dest;
         switch (S.TexCopyFormat)
         {

@@ -25,8 +25,13 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
@@ -178,12 +183,15 @@ namespace
         uint32_t Count;
         if (R.FramesWritten == FAILED || !ParseSetting(R.FramesSetting, Folder, Count) || (Count && R.FramesWritten >= Count))
             return false;
-        if (!MakeFolders(Folder))
+        // The folder is made once for a setting (a frame that finds it gone makes it again).
+        static std::string Made;
+        if (Folder != Made && !MakeFolders(Folder))
         {
             const int Error = errno;
             R.FramesWritten = FAILED;           // not tried again after the stop
             OSPanic(__FILE__, __LINE__, "GX: cannot make the frame folder %s: %s", Folder.c_str(), std::strerror(Error));
         }
+        Made = Folder;
         char Name[32];
         std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
         Path = Folder + Name;
@@ -219,7 +227,13 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
     Materialise(R);
     const std::string Part = Path + ".part";
     errno = 0;
-    if (!gxrast::WritePng(Part.c_str(), R.LastCopy) || std::rename(Part.c_str(), Path.c_str()) != 0)
+    bool bWritten = gxrast::WritePng(Part.c_str(), R.LastCopy);
+    if (!bWritten && errno == ENOENT && MakeFolders(Path.substr(0, Path.rfind('/'))))
+    {
+        errno = 0;
+        bWritten = gxrast::WritePng(Part.c_str(), R.LastCopy);
+    }
+    if (!bWritten || std::rename(Part.c_str(), Path.c_str()) != 0)
     {
         const int Error = errno;
         std::remove(Part.c_str());
@@ -386,110 +400,392 @@ namespace
         P[3] = (uint8_t)V;
     }
 
-    // A chunk of the file: its length, type, data and the CRC of type and data.
-    bool PutChunk(FILE* File, const char* Type, const uint8_t* Data, size_t Size)
+    /*-------------------------------------------------------------------------
+        The frame's deflate stream, packed here rather than by zlib's search:
+        a rendered frame is mostly runs of one colour and rows repeating the
+        row above, and the rest is textures repeating their texels, so the
+        packer looks, pixel by pixel, for a run of the pixel to the left, a
+        run of the row above and a hashed earlier pair of pixels, and codes
+        what it finds with deflate's fixed codes. That takes a third of the
+        time of zlib's quickest level for files a little larger, and leaves
+        no copy of the frame to make first.
+    -------------------------------------------------------------------------*/
+
+    uint32_t ReverseBits(uint32_t Code, unsigned Bits)
     {
-        uint8_t Head[8], Tail[4];
-        PutBe32(Head, (uint32_t)Size);
-        std::memcpy(Head + 4, Type, 4);
-        uLong Crc = crc32(0L, Head + 4, 4);
-        if (Size)
-            Crc = crc32_z(Crc, Data, Size);
-        PutBe32(Tail, (uint32_t)Crc);
-        return std::fwrite(Head, 1, 8, File) == 8 && (!Size || std::fwrite(Data, 1, Size, File) == Size) &&
-               std::fwrite(Tail, 1, 4, File) == 4;
+        uint32_t Reversed = 0;
+        for (unsigned i = 0; i < Bits; i++)
+            Reversed |= (Code >> i & 1u) << (Bits - 1 - i);
+        return Reversed;
     }
 
-    // A strip of rows of the picture as PNG's unfiltered rows, packed with
-    // the quickest full level, ending on a byte (or, the last, ending the stream).
+    // A code as the stream takes it: its bits, the first in the lowest bit, and their count.
+    struct FCode
+    {
+        uint32_t Bits = 0, Count = 0;
+    };
+
+    // Deflate's fixed codes: the literals, each match length (its code and
+    // extra bits together) and the distances' codes by the distance less one
+    // (below 256) or its bits above the seventh (from 256 on).
+    struct FFixedCodes
+    {
+        FCode   Literal[256];
+        FCode   Length[259];
+        uint8_t DistanceCode[512];
+        static constexpr uint16_t DistanceBase[30] = { 1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385,
+                                                       513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577 };
+        uint32_t DistanceReversed[30];
+
+        FFixedCodes()
+        {
+            for (uint32_t S = 0; S < 256; S++)
+                Literal[S] = S < 144 ? FCode{ ReverseBits(0x30 + S, 8), 8 } : FCode{ ReverseBits(0x190 + S - 144, 9), 9 };
+            static const uint16_t LengthBase[29] = { 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51,
+                                                     59, 67, 83, 99, 115, 131, 163, 195, 227, 258 };
+            for (uint32_t Len = 3, i = 0; Len <= 258; Len++)
+            {
+                while (i + 1 < 29 && LengthBase[i + 1] <= Len)
+                    i++;
+                const uint32_t Symbol = 257 + i, Extra = i < 8 || i == 28 ? 0 : i / 4 - 1;
+                const FCode C = Symbol < 280 ? FCode{ ReverseBits(Symbol - 256, 7), 7 } : FCode{ ReverseBits(0xC0 + Symbol - 280, 8), 8 };
+                Length[Len] = FCode{ C.Bits | (Len - LengthBase[i]) << C.Count, C.Count + Extra };
+            }
+            for (uint32_t i = 0; i < 30; i++)
+                DistanceReversed[i] = ReverseBits(i, 5);
+            for (uint32_t D = 1, i = 0; D <= 32768; D++)
+            {
+                while (i + 1 < 30 && DistanceBase[i + 1] <= D)
+                    i++;
+                if (D <= 256)
+                    DistanceCode[D - 1] = (uint8_t)i;
+                else
+                    DistanceCode[256 + ((D - 1) >> 7)] = (uint8_t)i;
+            }
+        }
+
+        // Distance D's code and extra bits, D from 1 to 32768.
+        FCode Distance(uint32_t D) const
+        {
+            const uint32_t i = DistanceCode[D <= 256 ? D - 1 : 256 + ((D - 1) >> 7)];
+            return FCode{ DistanceReversed[i] | (D - DistanceBase[i]) << 5, 5 + (i < 4 ? 0 : i / 2 - 1) };
+        }
+    };
+
+    const FFixedCodes& FixedCodes()
+    {
+        static const FFixedCodes* const Codes = new FFixedCodes;
+        return *Codes;
+    }
+
+    struct FBitWriter
+    {
+        uint8_t* Out;
+        uint64_t Acc = 0;
+        unsigned Count = 0;
+
+        // Up to 32 bits at once.
+        void Put(uint64_t Bits, unsigned N)
+        {
+            Acc |= Bits << Count;
+            Count += N;
+            if (Count >= 32)
+            {
+                Out[0] = (uint8_t)Acc;
+                Out[1] = (uint8_t)(Acc >> 8);
+                Out[2] = (uint8_t)(Acc >> 16);
+                Out[3] = (uint8_t)(Acc >> 24);
+                Out += 4;
+                Acc >>= 32;
+                Count -= 32;
+            }
+        }
+        void Put(const FCode& C) { Put(C.Bits, C.Count); }
+        // The bits left, the last byte filled out with zeros.
+        void Flush()
+        {
+            for (; Count > 0; Count = Count > 8 ? Count - 8 : 0)
+            {
+                *Out++ = (uint8_t)Acc;
+                Acc >>= 8;
+            }
+            Acc = 0;
+        }
+    };
+
+    // A pixel's colour without its alpha, as one number to compare (one load).
+    inline uint32_t Rgb(const GXColor& C)
+    {
+        uint32_t V;
+        std::memcpy(&V, &C, sizeof(V));
+        return V & (std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u);
+    }
+
+    constexpr uint32_t MAX_RUN = 86;                // pixels in a match of deflate's longest, 258 bytes
+    constexpr uint32_t WINDOW = 32768;
+    enum { HASH_BITS = 12 };
+
+    // An earlier pair of pixels by its hash, as its row in the strip above
+    // its column (a picture's sides fit 16 bits); none when all ones.
+    constexpr uint32_t NOT_SEEN = 0xFFFFFFFFu;
+
+    // A strip of rows of the picture as PNG's unfiltered rows, its stream
+    // ending on a byte (or, the last, ending the stream), with the check sum
+    // of its rows and, as an IDAT chunk, its length, type, data and CRC.
     struct FStrip
     {
         uint32_t             Top = 0, Bottom = 0;
-        std::vector<uint8_t> Raw, Packed;
-        uLong                Adler = 1;
-        bool                 bDone = false;
+        std::vector<uint8_t> Chunk;         // length and type, then the data; the CRC follows
+        size_t               Size = 0;      // bytes of Chunk filled
+        uint32_t             Adler = 1;
+        std::vector<uint32_t> Seen;
     };
 
-    void PackStrip(const GXTestBuffer& Picture, FStrip& Strip, bool bLast)
+    // Of a row of pixels as the bytes R, G, B each: the sum of the bytes and
+    // the sum of each byte times its place (3i + c for colour c of pixel i).
+    void RowSums(const GXColor* Row, uint32_t Width, uint64_t& Sum, uint64_t& Placed)
     {
-        const size_t RowBytes = 1 + (size_t)Picture.Width * 3;
-        Strip.Raw.resize(RowBytes * (Strip.Bottom - Strip.Top));
-        uint8_t* Out = Strip.Raw.data();
+        Sum = Placed = 0;
+        uint32_t X = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: with S_b the sum of block b and D_b its bytes
+        // times their places in the block, the places add 12b S_b + D_b, and
+        // the sum over b of b S_b is (blocks - 1) times the sum less the sum
+        // of the running sums before each block.
+        const uint32_t Blocks = Width / 4;
+        if (Blocks)
+        {
+            const __m128i Zero = _mm_setzero_si128(), Colour = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i PlacesLo = _mm_setr_epi16(0, 1, 2, 0, 3, 4, 5, 0), PlacesHi = _mm_setr_epi16(6, 7, 8, 0, 9, 10, 11, 0);
+            __m128i Running = Zero, Before = Zero, Within = Zero;
+            for (uint32_t b = 0; b < Blocks; b++)
+            {
+                const __m128i V = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)(Row + 4 * b)), Colour);
+                Before = _mm_add_epi64(Before, Running);
+                Running = _mm_add_epi64(Running, _mm_sad_epu8(V, Zero));
+                Within = _mm_add_epi32(Within, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(V, Zero), PlacesLo),
+                                                             _mm_madd_epi16(_mm_unpackhi_epi8(V, Zero), PlacesHi)));
+            }
+            const auto Lanes64 = [](__m128i V) {
+                return (uint64_t)_mm_cvtsi128_si64(V) + (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(V, V));
+            };
+            Within = _mm_add_epi32(Within, _mm_srli_si128(Within, 8));
+            Within = _mm_add_epi32(Within, _mm_srli_si128(Within, 4));
+            Sum = Lanes64(Running);
+            Placed = 12 * ((Blocks - 1) * Sum - Lanes64(Before)) + (uint32_t)_mm_cvtsi128_si32(Within);
+            X = 4 * Blocks;
+        }
+#endif
+        for (; X < Width; X++)
+        {
+            const uint32_t S = (uint32_t)Row[X].r + Row[X].g + Row[X].b;
+            Sum += S;
+            Placed += 3 * (uint64_t)X * S + Row[X].g + 2u * Row[X].b;
+        }
+    }
+
+    // The Adler-32 sum of rows Top..Bottom-1 as PNG's unfiltered rows, a row
+    // at a time: byte j of a row of N adds x_j to A and (N - j) x_j to B, on
+    // N times A; the red of pixel i lies at 1 + 3i, its green and blue after.
+    uint32_t AdlerOf(const GXTestBuffer& Picture, uint32_t Top, uint32_t Bottom)
+    {
+        constexpr uint64_t MOD = 65521;
+        uint64_t A = 1, B = 0;
+        const uint64_t RowBytes = 1 + 3 * (uint64_t)Picture.Width;
+        for (uint32_t Y = Top; Y < Bottom; Y++)
+        {
+            uint64_t Sum, Placed;
+            RowSums(&Picture.Color[(size_t)Y * Picture.Width], Picture.Width, Sum, Placed);
+            B = (B + RowBytes * A + (RowBytes - 1) * Sum - Placed) % MOD;
+            A = (A + Sum) % MOD;
+        }
+        return (uint32_t)(B << 16 | A);
+    }
+
+    void PackStrip(const GXTestBuffer& Picture, FStrip& Strip, bool bFirst, bool bLast)
+    {
+        const FFixedCodes& Codes = FixedCodes();
+        const uint32_t W = Picture.Width;
+        const uint32_t RowBytes = 1 + 3 * W;
+        const bool bUp = RowBytes <= WINDOW;
+        const FCode Left = Codes.Distance(3), Up = Codes.Distance(bUp ? RowBytes : 1);
+        // At most 27 bits a pixel (a literal pixel; any match is shorter), 9 a row's filter byte.
+        Strip.Chunk.resize(8 + 2 + (size_t)(Strip.Bottom - Strip.Top) * (4 * (size_t)W + 2) + 16);
+        Strip.Seen.assign((size_t)1 << HASH_BITS, NOT_SEEN);
+        uint8_t* const Data = Strip.Chunk.data() + 8;
+        FBitWriter Bits{ Data };
+        if (bFirst)
+        {
+            // The zlib stream's header: deflate with a 32 KiB window, the quickest level.
+            Data[0] = 0x78;
+            Data[1] = 0x01;
+            Bits.Out += 2;
+        }
+        Bits.Put(bLast ? 1 : 0, 1);
+        Bits.Put(1, 2);                         // fixed codes
+        const GXColor* const Pixels = Picture.Color.data();
         for (uint32_t Y = Strip.Top; Y < Strip.Bottom; Y++)
         {
-            *Out++ = 0;                 // no filter
-            const GXColor* const Row = &Picture.Color[(size_t)Y * Picture.Width];
-            for (uint32_t X = 0; X < Picture.Width; X++, Out += 3)
+            const GXColor* const Row = Pixels + (size_t)Y * W;
+            const GXColor* const Above = Y > 0 && bUp ? Row - W : nullptr;
+            const uint64_t RowOffset = (uint64_t)(Y - Strip.Top) * RowBytes + 1;
+            Bits.Put(Codes.Literal[0]);         // no filter
+            for (uint32_t X = 0; X < W;)
             {
-                Out[0] = Row[X].r;
-                Out[1] = Row[X].g;
-                Out[2] = Row[X].b;
+                const uint32_t C = Rgb(Row[X]);
+                const uint32_t End = std::min(X + MAX_RUN, W);
+                uint32_t L = 0, U = 0;
+                if (X > 0 && C == Rgb(Row[X - 1]))
+                {
+                    for (L = X + 1; L < End && Rgb(Row[L]) == C; L++)
+                    {
+                    }
+                    L -= X;
+                }
+                if (Above && C == Rgb(Above[X]))
+                {
+                    for (U = X + 1; U < End && Rgb(Row[U]) == Rgb(Above[U]); U++)
+                    {
+                    }
+                    U -= X;
+                }
+                if (L && L >= U)
+                {
+                    const FCode& Len = Codes.Length[3 * L];
+                    Bits.Put(Len.Bits | (uint64_t)Left.Bits << Len.Count, Len.Count + Left.Count);
+                    X += L;
+                    continue;
+                }
+                if (U)
+                {
+                    const FCode& Len = Codes.Length[3 * U];
+                    Bits.Put(Len.Bits | (uint64_t)Up.Bits << Len.Count, Len.Count + Up.Count);
+                    X += U;
+                    continue;
+                }
+                // An earlier pair of these two pixels, within the window and
+                // the strip (the strip's offsets count from its start).
+                if (X + 1 < W)
+                {
+                    const uint32_t Next = Rgb(Row[X + 1]);
+                    const uint32_t Hash = (C * 2654435761u ^ Next * 0x9E3779B1u * 31u) >> (32 - HASH_BITS);
+                    const uint32_t Then = Strip.Seen[Hash];
+                    Strip.Seen[Hash] = (Y - Strip.Top) << 16 | X;
+                    const uint32_t ThenX = Then & 0xFFFF, ThenRow = Then >> 16;
+                    const uint64_t Offset = RowOffset + 3 * X, ThenOffset = (uint64_t)ThenRow * RowBytes + 1 + 3 * ThenX;
+                    const GXColor* const Earlier = Then != NOT_SEEN ? Pixels + (size_t)(Strip.Top + ThenRow) * W + ThenX : Row;
+                    if (Then != NOT_SEEN && Offset - ThenOffset <= WINDOW && Rgb(Earlier[0]) == C && Rgb(Earlier[1]) == Next)
+                    {
+                        // Not past the end of the earlier row: its next byte is a filter byte.
+                        const uint32_t Most = std::min(End - X, W - ThenX);
+                        uint32_t M = 2;
+                        while (M < Most && Rgb(Earlier[M]) == Rgb(Row[X + M]))
+                            M++;
+                        if (M >= 2)
+                        {
+                            const FCode& Len = Codes.Length[3 * M];
+                            const FCode Dist = Codes.Distance((uint32_t)(Offset - ThenOffset));
+                            Bits.Put(Len.Bits | (uint64_t)Dist.Bits << Len.Count, Len.Count + Dist.Count);
+                            X += M;
+                            continue;
+                        }
+                    }
+                }
+                const FCode& R = Codes.Literal[Row[X].r];
+                const FCode& G = Codes.Literal[Row[X].g];
+                const FCode& B = Codes.Literal[Row[X].b];
+                Bits.Put(R.Bits | G.Bits << R.Count | (uint64_t)B.Bits << (R.Count + G.Count), R.Count + G.Count + B.Count);
+                X++;
             }
         }
-        Strip.Adler = adler32_z(1L, Strip.Raw.data(), Strip.Raw.size());
-        z_stream Z{};
-        if (deflateInit2(&Z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return;
-        Strip.Packed.resize(deflateBound(&Z, Strip.Raw.size()) + 16);
-        Z.next_in = Strip.Raw.data();
-        Z.avail_in = (uInt)Strip.Raw.size();
-        Z.next_out = Strip.Packed.data();
-        Z.avail_out = (uInt)Strip.Packed.size();
-        const int Result = deflate(&Z, bLast ? Z_FINISH : Z_SYNC_FLUSH);
-        Strip.bDone = bLast ? Result == Z_STREAM_END : Result == Z_OK && Z.avail_in == 0;
-        Strip.Packed.resize(Strip.Packed.size() - Z.avail_out);
-        deflateEnd(&Z);
+        Bits.Put(0, 7);                         // the block's end
+        if (!bLast)
+        {
+            // An empty stored block brings the stream to a byte for the next strip.
+            Bits.Put(0, 3);
+            Bits.Flush();
+            for (const uint8_t V : { 0x00, 0x00, 0xFF, 0xFF })
+                *Bits.Out++ = V;
+        }
+        else
+            Bits.Flush();
+        Strip.Adler = AdlerOf(Picture, Strip.Top, Strip.Bottom);
+        Strip.Size = (size_t)(Bits.Out - Strip.Chunk.data());
+        PutBe32(Strip.Chunk.data(), (uint32_t)(Strip.Size - 8));
+        std::memcpy(Strip.Chunk.data() + 4, "IDAT", 4);
     }
+
+    // A chunk of the file: its length, type, data and the CRC of type and data.
+    std::vector<uint8_t> Chunk(const char* Type, const uint8_t* Data, size_t Size)
+    {
+        std::vector<uint8_t> C(12 + Size);
+        PutBe32(C.data(), (uint32_t)Size);
+        std::memcpy(C.data() + 4, Type, 4);
+        if (Size)
+            std::memcpy(C.data() + 8, Data, Size);
+        PutBe32(C.data() + 8 + Size, (uint32_t)crc32_z(0L, C.data() + 4, 4 + Size));
+        return C;
+    }
+
+    // What the frames kept between writes: the strips' room.
+    std::mutex           GPngLock;
+    std::vector<FStrip>  GStrips;
 }
 
-// Written without a filter and at zlib's quickest level: rendered frames
-// repeat whole runs of pixels, which the search finds as well unfiltered
-// (the files come out no bigger) in less time. The rows are packed in
-// strips at once by the band threads, each strip's stream ending on a byte
-// so that the strips follow one another as one stream; the file is whole
-// when this returns.
+// Written without a filter: the packer finds the runs and repeats of
+// rendered frames in the pixels as they are. The rows are packed in strips
+// at once by the band threads, each an IDAT chunk whose stream ends on a
+// byte so that the strips follow one another as one stream; the file is
+// whole when this returns.
 bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
 {
     if (!Picture.Width || !Picture.Height || Picture.Color.size() < (size_t)Picture.Width * Picture.Height)
         return false;
+    std::lock_guard<std::mutex> Guard(GPngLock);
     const unsigned Threads = std::min<unsigned>(RasterThreads(), Picture.Height);
     const unsigned Count = std::min<unsigned>(2 * Threads, Picture.Height);
-    std::vector<FStrip> Strips(Count);
+    std::vector<FStrip>& Strips = GStrips;
+    Strips.resize(Count);
     for (unsigned i = 0; i < Count; i++)
     {
         Strips[i].Top = (uint32_t)((uint64_t)Picture.Height * i / Count);
         Strips[i].Bottom = (uint32_t)((uint64_t)Picture.Height * (i + 1) / Count);
     }
-    const std::function<void(unsigned)> Pack = [&](unsigned i) { PackStrip(Picture, Strips[i], i + 1 == Count); };
+    const std::function<void(unsigned)> Pack = [&](unsigned i) { PackStrip(Picture, Strips[i], i == 0, i + 1 == Count); };
     if (Threads > 1)
         Workers().Run(Threads, Count, Pack);
     else
         for (unsigned i = 0; i < Count; i++)
             Pack(i);
-    // The zlib stream: its header (deflate, 32 KiB window, the quickest
-    // level), the strips, the check sum of every row.
-    std::vector<uint8_t> Data = { 0x78, 0x01 };
+    // The check sum of every row ends the last strip's stream.
     uLong Adler = 1;
+    const size_t RowBytes = 1 + (size_t)Picture.Width * 3;
     for (const FStrip& Strip : Strips)
-    {
-        if (!Strip.bDone)
-            return false;
-        Data.insert(Data.end(), Strip.Packed.begin(), Strip.Packed.end());
-        Adler = adler32_combine(Adler, Strip.Adler, (z_off_t)Strip.Raw.size());
-    }
-    Data.resize(Data.size() + 4);
-    PutBe32(&Data[Data.size() - 4], (uint32_t)Adler);
+        Adler = adler32_combine(Adler, Strip.Adler, (z_off_t)(RowBytes * (Strip.Bottom - Strip.Top)));
+    FStrip& Last = Strips.back();
+    PutBe32(Last.Chunk.data() + Last.Size, (uint32_t)Adler);
+    Last.Size += 4;
+    PutBe32(Last.Chunk.data(), (uint32_t)(Last.Size - 8));
     static const uint8_t Signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     uint8_t Header[13] = {};
     PutBe32(Header, Picture.Width);
     PutBe32(Header + 4, Picture.Height);
     Header[8] = 8;                      // bits a channel
     Header[9] = 2;                      // RGB
+    const std::vector<uint8_t> Head = Chunk("IHDR", Header, sizeof(Header)), Tail = Chunk("IEND", nullptr, 0);
     FILE* const File = std::fopen(Path, "wb");
     if (!File)
         return false;
-    const bool bWritten = std::fwrite(Signature, 1, 8, File) == 8 && PutChunk(File, "IHDR", Header, sizeof(Header)) &&
-                          PutChunk(File, "IDAT", Data.data(), Data.size()) && PutChunk(File, "IEND", nullptr, 0);
+    bool bWritten = std::fwrite(Signature, 1, 8, File) == 8 && std::fwrite(Head.data(), 1, Head.size(), File) == Head.size();
+    for (FStrip& Strip : Strips)
+    {
+        // The CRC of the chunk's type and data, then the chunk.
+        uint8_t Crc[4];
+        PutBe32(Crc, (uint32_t)crc32_z(0L, Strip.Chunk.data() + 4, Strip.Size - 4));
+        bWritten = bWritten && std::fwrite(Strip.Chunk.data(), 1, Strip.Size, File) == Strip.Size &&
+                   std::fwrite(Crc, 1, 4, File) == 4;
+    }
+    bWritten = bWritten && std::fwrite(Tail.data(), 1, Tail.size(), File) == Tail.size();
     return std::fclose(File) == 0 && bWritten;
 }
 

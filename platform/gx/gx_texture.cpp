@@ -257,7 +257,7 @@ namespace
 
     // Keeps Texels decoded from the Bytes at Image; called with the cache's lock held.
     void Keep(FTextureCache& C, const void* Image, uint32_t Format, uint32_t Width, uint32_t Height, uint32_t NumLevels,
-              uint32_t Bytes, std::shared_ptr<const std::vector<GXColor>> Texels)
+              uint32_t Bytes, std::shared_ptr<const std::vector<GXColor>> Texels, std::vector<uint8_t> Raw = {})
     {
         static std::once_flag Hooked;
         std::call_once(Hooked, [] { OSSetCacheWriteHook(OnCacheWrite); });
@@ -269,8 +269,9 @@ namespace
         const uintptr_t Begin = (uintptr_t)Image;
         const uint8_t* const Data = (const uint8_t*)Image;
         C.Texels += Texels->size();
+        Raw.assign(Data, Data + Bytes);
         C.Entries.push_back(FCached{ Image, Format, Width, Height, NumLevels, Begin, Begin + Bytes, std::move(Texels),
-                                     std::vector<uint8_t>(Data, Data + Bytes) });
+                                     std::move(Raw) });
     }
 
     std::shared_ptr<const std::vector<GXColor>> CachedDecode(const FSampler& Sm, const GXTexObj& Obj)
@@ -338,8 +339,16 @@ void CacheCopiedTexels(const void* Image, uint32_t Format, uint32_t Width, uint3
     FTextureCache& C = Cache();
     const uint32_t Bytes = GXGetTexBufferSize((uint16_t)Width, (uint16_t)Height, Format, GX_FALSE, 0);
     std::lock_guard<std::mutex> Guard(C.Lock);
+    // A copy made again into the same place keeps its bytes in the room of the last one.
+    std::vector<uint8_t> Raw;
+    for (FCached& E : C.Entries)
+        if (E.Image == Image && E.End - E.Begin == Bytes)
+        {
+            Raw.swap(E.Raw);
+            break;
+        }
     EraseOverlapping(C, (uintptr_t)Image, (uintptr_t)Image + Bytes);
-    Keep(C, Image, Format, Width, Height, 1, Bytes, std::move(Texels));
+    Keep(C, Image, Format, Width, Height, 1, Bytes, std::move(Texels), std::move(Raw));
 }
 
 // The sampler's levels located in the object's data, not decoded yet.
