@@ -1354,6 +1354,12 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
         UProperty* const CurX = FindField<UProperty>(Canvas, "CurX");
         ASSERT_NE(CurX, nullptr);
         EXPECT_EQ(CurX->Offset, (INT)offsetof(UCanvas, CurX));
+        // A new canvas draws tiles in their own colours and glyphs at their own size.
+        const UCanvas* const Fresh = ConstructObject<UCanvas>(Canvas);
+        ASSERT_NE(Fresh, nullptr);
+        EXPECT_EQ(Fresh->ColorModulate, FPlane(1.f, 1.f, 1.f, 1.f));
+        EXPECT_EQ(Fresh->FontScaleX, 1.f);
+        EXPECT_EQ(Fresh->FontScaleY, 1.f);
         UProperty* const Util = FindField<UProperty>(Canvas, "pCanvasUtil");
         ASSERT_NE(Util, nullptr);
         EXPECT_EQ(Util->Offset, (INT)offsetof(UCanvas, pCanvasUtil));

@@ -813,6 +813,11 @@ namespace
             if (UProperty* const Property = FindField<UProperty>(Class, Name))
                 if (Class->Defaults.Num() >= Property->Offset + (INT)sizeof(FString))
                     ((FString*)&Class->Defaults(Property->Offset))->Empty();
+        // What the canvas's script gives: tiles in their own colours and
+        // glyphs at their own size (zero factors would draw nothing at all).
+        SetDefault(Class, "ColorModulate", "(X=1.0,Y=1.0,Z=1.0,W=1.0)");
+        SetDefault(Class, "FontScaleX", "1.0");
+        SetDefault(Class, "FontScaleY", "1.0");
     }
 
     // A by-name native of the canvas, declared once as its script declares
