@@ -975,6 +975,14 @@ room_client "$ROOM/disc-bare" flash-bare bare ||
   fail "run: the bare render room's client did not exit cleanly (its log: $ROOM/bare.log)"
 need "$ROOM/with.log" "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of " \
   "run: the render room's projectors stored no projections on its floors"
+# The easel's script draws through the canvas's natives called by name and
+# keeps what its conversions and wrapping found: its place on the screen,
+# the direction under the screen's middle (ahead, along +X), the player's
+# camera in the west zone, its words wrapped into lines and the first one cut.
+for found in "FoundScreen: (X=[1-9][0-9.]*,Y=[1-9]" "FoundDirection: (X=0\.[5-9]" "FoundCamera: (X=-[89][0-9][0-9]\." \
+  "FoundTurn: (.*Yaw=2730" "FoundLines: [2-9]$" "FoundCut: \"\?THE\"\?$"; do
+  need "$ROOM/with.log" "^Found RenderRoomEasel[0-9]* $found" "run: the render room's easel did not find \"$found\""
+done
 if ! "$BUILD/tests/ashgrove-run-check" --shown "$ROOM/with.log" "$ROOM/with" "$ROOM/bare" \
     Texture Projector Sprite0 Sprite3 Sprite6; then
   fail "run: the render room's last frame does not show each of its pieces"

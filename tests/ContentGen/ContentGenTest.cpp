@@ -1348,6 +1348,34 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
         EXPECT_TRUE(((AProjectile*)Sign)->bScriptPostRender);
         EXPECT_NE(Sign->FindFunction(FName("PostRender2D", FNAME_Find)), nullptr);
         EXPECT_GE(Shown, 5);
+        // The canvas loads from the engine's package with its fields where its
+        // members are and the natives the easel's script calls by name, bound.
+        UClass* const Canvas = UCanvas::StaticClass();
+        UProperty* const CurX = FindField<UProperty>(Canvas, "CurX");
+        ASSERT_NE(CurX, nullptr);
+        EXPECT_EQ(CurX->Offset, (INT)offsetof(UCanvas, CurX));
+        // A new canvas draws tiles in their own colours and glyphs at their own size.
+        const UCanvas* const Fresh = ConstructObject<UCanvas>(Canvas);
+        ASSERT_NE(Fresh, nullptr);
+        EXPECT_EQ(Fresh->ColorModulate, FPlane(1.f, 1.f, 1.f, 1.f));
+        EXPECT_EQ(Fresh->FontScaleX, 1.f);
+        EXPECT_EQ(Fresh->FontScaleY, 1.f);
+        UProperty* const Util = FindField<UProperty>(Canvas, "pCanvasUtil");
+        ASSERT_NE(Util, nullptr);
+        EXPECT_EQ(Util->Offset, (INT)offsetof(UCanvas, pCanvasUtil));
+        for (const char* Name : { "DrawTileStretched", "DrawTileScaled", "DrawTileJustified", "DrawTilePartialStretched",
+                                  "DrawTextJustified", "WrapStringToArray", "WrapText", "WorldToScreen",
+                                  "ScreenToWorld", "GetCameraLocation", "SetScreenLight", "SetScreenProjector",
+                                  "DrawScreenActor", "DrawActorClipped", "Clear" })
+        {
+            UFunction* const Native = FindField<UFunction>(Canvas, Name);
+            ASSERT_NE(Native, nullptr) << Name;
+            EXPECT_TRUE(Native->FunctionFlags & FunctionFlags_Native) << Name;
+            EXPECT_NE(Native->Func, nullptr) << Name;
+        }
+        UClass* const Easel = FindObject<UClass>(OUTER_Any, "RenderRoomEasel");
+        ASSERT_NE(Easel, nullptr);
+        EXPECT_NE(FindField<UFunction>(Easel, "PostRender2D"), nullptr);
     });
 }
 

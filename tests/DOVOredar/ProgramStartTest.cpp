@@ -3285,4 +3285,34 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     EXPECT_GE(Shown.Seen.size(), 5u) << Run.Output;
 }
 
+// The render room's easel draws beside itself through the canvas's natives
+// called by name and keeps what the canvas's conversions and wrapping found,
+// which the client logs: its place on the screen, the direction ahead under
+// the screen's middle, the player's camera in the west zone, its words
+// wrapped into lines 40 pixels wide and the first line cut off them.
+TEST_F(ProgramStartTest, TheRenderRoomsEaselDrawsThroughTheCanvasNativesCalledByName)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "RenderRoom -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::smatch Match;
+    static const std::regex Shown("Shown RenderRoomEasel\\d+ Sprite0: \\((\\d+), (\\d+)\\)-\\((\\d+), (\\d+)\\)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Shown)) << Run.Output;
+    static const std::regex Screen("Found RenderRoomEasel\\d+ FoundScreen: \\(X=([-0-9.]+),Y=([-0-9.]+)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Screen)) << Run.Output;
+    EXPECT_GT(std::stof(Match[1]), 0.f);
+    EXPECT_GT(std::stof(Match[2]), 0.f);
+    static const std::regex Direction("Found RenderRoomEasel\\d+ FoundDirection: \\(X=([-0-9.]+),");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Direction)) << Run.Output;
+    EXPECT_GT(std::stof(Match[1]), 0.5f);
+    static const std::regex Camera("Found RenderRoomEasel\\d+ FoundCamera: \\(X=([-0-9.]+),Y=([-0-9.]+)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Camera)) << Run.Output;
+    EXPECT_LT(std::stof(Match[1]), -800.f);
+    static const std::regex Lines("Found RenderRoomEasel\\d+ FoundLines: (\\d+)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Match, Lines)) << Run.Output;
+    EXPECT_GE(std::stoi(Match[1]), 2);
+    static const std::regex Cut("Found RenderRoomEasel\\d+ FoundCut: \"?THE\"?\\r?\\n");
+    EXPECT_TRUE(std::regex_search(Run.Output, Cut)) << Run.Output;
+}
+
 #endif

@@ -940,6 +940,22 @@ static void ReportSeenActors(UEngine* Engine)
         const FShownActor& Shown = LastShownActor(i);
         GLog->Logf("Shown %s %s: (%i, %i)-(%i, %i)", *Shown.Actor, *Shown.What, Shown.X0, Shown.Y0, Shown.X1, Shown.Y1);
     }
+    // And what each level actor's script found and keeps in its fields
+    // named "Found...": "Found <Actor> <Field>: <value>".
+    ULevel* const Level = PlayedLevel(Engine);
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        for (TFieldIterator<UProperty> It(Actor->GetClass()); It; ++It)
+            if (appStrnicmp(It->GetName(), "Found", 5) == 0 && It->ArrayDim == 1)
+            {
+                FString Value;
+                It->ExportTextItem(Value, (BYTE*)Actor + It->Offset, nullptr, 0);
+                GLog->Logf("Found %s %s: %s", Actor->GetName(), It->GetName(), *Value);
+            }
+    }
 }
 
 // One line per player whose controller has a first-person arm: the arm's

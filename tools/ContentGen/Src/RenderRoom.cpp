@@ -17,8 +17,11 @@
 #include "Engine.h"
 #include "ContentScripts.h"
 
+#include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 const char* const ContentRenderRoomMap = "RenderRoom";
 
@@ -27,6 +30,7 @@ namespace
     UBOOL GBareRoom = 0;
 
     const char* const SignClass = "RenderRoomSign";
+    const char* const EaselClass = "RenderRoomEasel";
 
     // The three zones: west [-1024, 0] and east [0, 1024] across Y
     // [-512, 512], the west 512 high and the east 256, and the sky's box
@@ -295,6 +299,12 @@ namespace
         { SignClass, -500.0f, 200.0f, 240.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=2.0|Physics=0|bScriptPostRender=True|"
           "LifeSpan=0.0|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
+        // The easel: a sign whose script draws through the canvas's natives
+        // called by name (stretched, scaled, justified and partly stretched
+        // tiles, a justified text, itself as a screen actor and clipped) and keeps what its conversions and wrapping found.
+        { EaselClass, -450.0f, -40.0f, 200.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=1.0|Physics=0|bScriptPostRender=True|"
+          "LifeSpan=0.0|DrawColor=(R=255,G=200,B=120,A=255)|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
         // A box of the tinted glass, drawn with the translucent things, its
         // triangles sorted back to front.
         { "StaticMeshActor", -350.0f, -250.0f, 60.0f,
@@ -736,10 +746,291 @@ namespace
     }
 }
 
+namespace
+{
+    // The canvas's fields in declaration order, reflected where its members
+    // are, so that its script class, and with it the declarations of the
+    // natives its script calls by name, is written to the engine's package
+    // and loads over the registered class. The font names' defaults stay
+    // empty: a canvas's construction sets them.
+    void DescribeCanvas()
+    {
+        UClass* const Class = UCanvas::StaticClass();
+        if (FindField<UProperty>(Class, "CurX"))
+            return;
+        {
+            FNativeFieldDeclarer D(Class);
+#define CANVAS_AT(Member) (INT)offsetof(UCanvas, Member)
+            D.Object("Font", CANVAS_AT(Font), 1, "UFont");
+            const std::pair<const char*, INT> Floats[] = {
+                { "FontScaleX", CANVAS_AT(FontScaleX) }, { "FontScaleY", CANVAS_AT(FontScaleY) },
+                { "SpaceX", CANVAS_AT(SpaceX) },         { "SpaceY", CANVAS_AT(SpaceY) },
+                { "OrgX", CANVAS_AT(OrgX) },             { "OrgY", CANVAS_AT(OrgY) },
+                { "ClipX", CANVAS_AT(ClipX) },           { "ClipY", CANVAS_AT(ClipY) },
+                { "CurX", CANVAS_AT(CurX) },             { "CurY", CANVAS_AT(CurY) },
+                { "Z", CANVAS_AT(Z) },
+            };
+            for (const auto& [Name, Offset] : Floats)
+                D.Plain<UFloatProperty>(Name, Offset, 1);
+            D.Plain<UByteProperty>("Style", CANVAS_AT(Style), 1);
+            D.Plain<UFloatProperty>("CurYL", CANVAS_AT(CurYL), 1);
+            D.Struct("Color", CANVAS_AT(Color), 1, TNativeStruct<FColor>::Get());
+            D.Bit("bCenter", sizeof(UCanvas), [](void* Object) { ((UCanvas*)Object)->bCenter = 1; });
+            D.Bit("bNoSmooth", sizeof(UCanvas), [](void* Object) { ((UCanvas*)Object)->bNoSmooth = 1; });
+            D.Plain<UIntProperty>("SizeX", CANVAS_AT(SizeX), 1);
+            D.Plain<UIntProperty>("SizeY", CANVAS_AT(SizeY), 1);
+            D.Plain<UIntProperty>("Rotation", CANVAS_AT(Rotation), 1);
+            D.Struct("ColorModulate", CANVAS_AT(ColorModulate), 1, TNativeStruct<FPlane>::Get());
+            D.Plain<UIntProperty>("bForceAlpha", CANVAS_AT(bForceAlpha), 1);
+            D.Plain<UFloatProperty>("ForcedAlpha", CANVAS_AT(ForcedAlpha), 1);
+            D.Plain<UIntProperty>("bRenderLevel", CANVAS_AT(bRenderLevel), 1);
+            D.Object("TinyFont", CANVAS_AT(TinyFont), 1, "UFont");
+            D.Object("SmallFont", CANVAS_AT(SmallFont), 1, "UFont");
+            D.Object("MedFont", CANVAS_AT(MedFont), 1, "UFont");
+            D.Plain<UStrProperty>("TinyFontName", CANVAS_AT(TinyFontName), 1);
+            D.Plain<UStrProperty>("SmallFontName", CANVAS_AT(SmallFontName), 1);
+            D.Plain<UStrProperty>("MedFontName", CANVAS_AT(MedFontName), 1);
+            // The viewport is the client's, held by it: for the canvas a pointer
+            // that the garbage collector does not follow.
+            D.Plain<UPointerProperty>("Viewport", CANVAS_AT(Viewport), 1);
+            D.Plain<UPointerProperty>("pCanvasUtil", CANVAS_AT(pCanvasUtil), 1);
+#undef CANVAS_AT
+        }
+        // Laid out in the members' order, each where its member is, or the
+        // canvas is not described at all.
+        Class->OrderPropertiesByOffset();
+        TArray<INT> Offsets;
+        for (TFieldIterator<UProperty> It(Class); It && It->GetOuter() == Class; ++It)
+            Offsets.AddItem(It->Offset);
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        INT i = 0;
+        for (TFieldIterator<UProperty> It(Class); It && It->GetOuter() == Class; ++It, i++)
+            if (i >= Offsets.Num() || It->Offset != Offsets(i))
+                throw std::runtime_error(std::string("The canvas's field ") + It->GetName() + " does not land on its member");
+        UObject::InitClassDefaultObject(Class, 1);
+        for (const char* Name : { "TinyFontName", "SmallFontName", "MedFontName" })
+            if (UProperty* const Property = FindField<UProperty>(Class, Name))
+                if (Class->Defaults.Num() >= Property->Offset + (INT)sizeof(FString))
+                    ((FString*)&Class->Defaults(Property->Offset))->Empty();
+        // What the canvas's script gives: tiles in their own colours and
+        // glyphs at their own size (zero factors would draw nothing at all).
+        SetDefault(Class, "ColorModulate", "(X=1.0,Y=1.0,Z=1.0,W=1.0)");
+        SetDefault(Class, "FontScaleX", "1.0");
+        SetDefault(Class, "FontScaleY", "1.0");
+    }
+
+    // A by-name native of the canvas, declared once as its script declares
+    // it: its parameters by kind as DeclareNative has them, and 'm' a
+    // material, 'F' a font, 'c' a colour, 'A' an array of strings.
+    UFunction* CanvasNative(const char* Name, const char* Params, char Result = 0)
+    {
+        UClass* const Canvas = UCanvas::StaticClass();
+        if (UFunction* const Existing = FindObject<UFunction>(Canvas, Name))
+            return Existing;
+        FFunctionBuilder F(Canvas, Name, FunctionFlags_Native);
+        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
+            if (Kind == 'v')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
+            else if (Kind == 'r')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
+            else if (Kind == 'c')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FColor>::Get();
+            else if (Kind == 'f')
+                F.Add<UFloatProperty>(ParmName, Flags);
+            else if (Kind == 'i')
+                F.Add<UIntProperty>(ParmName, Flags);
+            else if (Kind == 'u')
+                F.Add<UBoolProperty>(ParmName, Flags);
+            else if (Kind == 'b')
+                F.Add<UByteProperty>(ParmName, Flags);
+            else if (Kind == 's')
+                F.Add<UStrProperty>(ParmName, Flags);
+            else if (Kind == 'm')
+                F.AddObject(ParmName, UMaterial::StaticClass(), Flags);
+            else if (Kind == 'F')
+                F.AddObject(ParmName, UFont::StaticClass(), Flags);
+            else if (Kind == 'O')
+                F.AddObject(ParmName, UObject::StaticClass(), Flags);
+            else if (Kind == 'A')
+            {
+                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
+                Array->Inner = NewField<UStrProperty>(Array, ParmName);
+            }
+            else
+                F.AddObject(ParmName, AActor::StaticClass(), Flags);
+        };
+        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J" };
+        INT Index = 0;
+        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
+        {
+            DWORD Flags = In;
+            if (*P == '&')
+                Flags = Out, P++;
+            else if (*P == '?')
+                Flags = Optional, P++;
+            Add(Names[Index], *P, Flags);
+        }
+        if (Result)
+            Add("ReturnValue", Result, Ret);
+        return F.Finish();
+    }
+
+    // RenderRoomEasel: a sign whose PostRender2D draws beside where it
+    // stands through the canvas's natives called by name, and keeps in its
+    // "Found..." fields what the canvas's conversions and wrapping gave: the
+    // easel's place on the screen, the direction under the screen's middle,
+    // the player's camera, the lines its words wrap into and the first line
+    // cut off them.
+    void MakeEaselClass(UPackage* Package)
+    {
+        UClass* const Canvas = UCanvas::StaticClass();
+        UClass* const Easel = MakeScriptClass(Package, EaselClass, AProjectile::StaticClass());
+        const FRoomProperties Own = AddRoomProperties(Easel, "(R=255,G=255,B=255,A=255)");
+        UStructProperty* const FoundScreen = NewField<UStructProperty>(Easel, "FoundScreen");
+        FoundScreen->Struct = TNativeStruct<FVector>::Get();
+        UStructProperty* const FoundDirection = NewField<UStructProperty>(Easel, "FoundDirection");
+        FoundDirection->Struct = TNativeStruct<FVector>::Get();
+        UStructProperty* const FoundCamera = NewField<UStructProperty>(Easel, "FoundCamera");
+        FoundCamera->Struct = TNativeStruct<FVector>::Get();
+        UStructProperty* const FoundTurn = NewField<UStructProperty>(Easel, "FoundTurn");
+        FoundTurn->Struct = TNativeStruct<FRotator>::Get();
+        UIntProperty* const FoundLines = NewField<UIntProperty>(Easel, "FoundLines");
+        UStrProperty* const FoundCut = NewField<UStrProperty>(Easel, "FoundCut");
+        UStrProperty* const FoundRest = NewField<UStrProperty>(Easel, "FoundRest");
+        AddFields(Easel, { FoundScreen, FoundDirection, FoundCamera, FoundTurn, FoundLines, FoundCut, FoundRest });
+        UProperty* const Lettering = Field(Easel, "Lettering");
+
+        UFunction* const Stretched = CanvasNative("DrawTileStretched", "mff");
+        UFunction* const Scaled = CanvasNative("DrawTileScaled", "mff");
+        UFunction* const Justified = CanvasNative("DrawTileJustified", "mbff");
+        UFunction* const Partly = CanvasNative("DrawTilePartialStretched", "mff");
+        UFunction* const TextJustified = CanvasNative("DrawTextJustified", "sbffff");
+        UFunction* const WrapToArray = CanvasNative("WrapStringToArray", "s&Af?s");
+        UFunction* const WrapText = CanvasNative("WrapText", "&s&sfFf");
+        UFunction* const WorldToScreen = CanvasNative("WorldToScreen", "v", 'v');
+        UFunction* const ScreenToWorld = CanvasNative("ScreenToWorld", "vvr", 'v');
+        UFunction* const CameraLocation = CanvasNative("GetCameraLocation", "&v&r");
+        UFunction* const ScreenLight = CanvasNative("SetScreenLight", "ivcf");
+        UFunction* const ScreenProjector = CanvasNative("SetScreenProjector", "ivvfO");
+        UFunction* const ScreenActor = CanvasNative("DrawScreenActor", "o?f?u?u");
+        UFunction* const ActorClipped = CanvasNative("DrawActorClipped", "ouffffu?f?f");
+        UFunction* const Clear = CanvasNative("Clear", "?u?u");
+        const INT N_AddFloat = 174;
+
+        FFunctionBuilder F(Easel, "PostRender2D", 0);
+        UProperty* const C0 = F.AddObject("C", Canvas, In);
+        UProperty* const ScreenX = F.Add<UFloatProperty>("ScreenLocX", In);
+        UProperty* const ScreenY = F.Add<UFloatProperty>("ScreenLocY", In);
+        UArrayProperty* const Lines = F.Add<UArrayProperty>("Lines", Local);
+        Lines->Inner = NewField<UStrProperty>(Lines, "Lines");
+        UFunction* const Function = F.Finish();
+        FCode C;
+        FScriptAssembler& A = C.A;
+        const auto OnCanvas = [&](BYTE Size, const FCode::FExpr& Member) { C.Of([&] { A.Local(C0); }, Size, Member); };
+        const auto SetCanvas = [&](const char* Name, BYTE Size, const FCode::FExpr& Value) {
+            UProperty* const Member = Field(Canvas, Name);
+            A.Let();
+            OnCanvas(Size, [&] { A.Instance(Member); });
+            Value();
+        };
+        // The cursor at the easel's place on the screen, moved by (DX, DY).
+        const auto CursorAt = [&](FLOAT DX, FLOAT DY) {
+            SetCanvas("CurX", sizeof(FLOAT), [&] { A.Native(N_AddFloat).Local(ScreenX).FloatConst(DX).EndParms(); });
+            SetCanvas("CurY", sizeof(FLOAT), [&] { A.Native(N_AddFloat).Local(ScreenY).FloatConst(DY).EndParms(); });
+        };
+        // The views it draws draw the easel again: they find it busy.
+        A.JumpIfNot("Draw").BoolVar(EX_InstanceVariable, Own.Busy);
+        A.Return().Nothing();
+        A.Label("Draw").LetBool().BoolVar(EX_InstanceVariable, Own.Busy).True();
+        // In its own font and colour at full strength, drawn plainly.
+        SetCanvas("Font", sizeof(UObject*), [&] { A.Instance(Lettering); });
+        SetCanvas("Color", sizeof(FColor), [&] { A.Instance(Own.Color); });
+        SetCanvas("Style", sizeof(BYTE), [&] { A.ByteConst(1); });
+        for (const char* Component : { "X", "Y", "Z", "W" })
+        {
+            A.Let().StructMember(Field(TNativeStruct<FPlane>::Get(), Component));
+            OnCanvas(sizeof(FPlane), [&] { A.Instance(Field(Canvas, "ColorModulate")); });
+            A.FloatConst(1.f);
+        }
+        // Tiles right of the easel: its picture stretched, the second picture
+        // scaled, the picture justified in a box and the second partly stretched.
+        CursorAt(24.f, -40.f);
+        OnCanvas(0, [&] { A.Final(Stretched).Instance(Own.Picture).FloatConst(48.f).FloatConst(32.f).EndParms(); });
+        CursorAt(76.f, -40.f);
+        OnCanvas(0, [&] { A.Final(Scaled).Instance(Own.Second).FloatConst(2.f).FloatConst(2.f).EndParms(); });
+        CursorAt(24.f, -4.f);
+        OnCanvas(0, [&] {
+            A.Final(Justified).Instance(Own.Picture).ByteConst(1).FloatConst(48.f).FloatConst(24.f).EndParms();
+        });
+        CursorAt(76.f, -4.f);
+        OnCanvas(0, [&] { A.Final(Partly).Instance(Own.Second).FloatConst(40.f).FloatConst(24.f).EndParms(); });
+        // Its name centred in a box below them.
+        OnCanvas(0, [&] {
+            A.Final(TextJustified).StringConst("EASEL").ByteConst(1);
+            A.Native(N_AddFloat).Local(ScreenX).FloatConst(24.f).EndParms();
+            A.Native(N_AddFloat).Local(ScreenY).FloatConst(24.f).EndParms();
+            A.Native(N_AddFloat).Local(ScreenX).FloatConst(124.f).EndParms();
+            A.Native(N_AddFloat).Local(ScreenY).FloatConst(40.f).EndParms();
+            A.EndParms();
+        });
+        // What the canvas finds: its words wrapped into lines 40 pixels
+        // wide, the first line cut off them, the easel's place on the screen,
+        // the direction under the screen's middle and the player's camera.
+        OnCanvas(0, [&] {
+            A.Final(WrapToArray).StringConst("THE WORLD ON SCREEN").Local(Lines).FloatConst(40.f).StringConst("|")
+                .EndParms();
+        });
+        A.Let().Instance(FoundLines).Op(EX_DynArrayLength).Local(Lines);
+        A.Let().Instance(FoundRest).StringConst("THE WORLD ON SCREEN");
+        OnCanvas(0, [&] {
+            A.Final(WrapText).Instance(FoundRest).Instance(FoundCut).FloatConst(40.f).Instance(Lettering)
+                .FloatConst(1.f).EndParms();
+        });
+        A.Let().Instance(FoundScreen);
+        OnCanvas(sizeof(FVector), [&] {
+            A.Final(WorldToScreen).Instance(Field(AActor::StaticClass(), "Location")).EndParms();
+        });
+        A.Let().Instance(FoundDirection);
+        OnCanvas(sizeof(FVector), [&] {
+            A.Final(ScreenToWorld).VectorConst(0.5f, 0.5f, 0.f).VectorConst(0.f, 0.f, 0.f).RotationConst(0, 0, 0)
+                .EndParms();
+        });
+        OnCanvas(0, [&] { A.Final(CameraLocation).Instance(FoundCamera).Instance(FoundTurn).EndParms(); });
+        // A warm screen light in front of the view for the screen actor, and
+        // a screen projector the canvas takes and leaves.
+        OnCanvas(0, [&] {
+            A.Final(ScreenLight).IntZero().VectorConst(0.f, 0.f, 100.f);
+            A.Instance(Own.Color).FloatConst(400.f).EndParms();
+        });
+        OnCanvas(0, [&] {
+            A.Final(ScreenProjector).IntZero().VectorConst(0.f, 0.f, 100.f).VectorConst(1.f, 0.f, 0.f)
+                .FloatConst(100.f).NoObject().EndParms();
+        });
+        // The easel as a screen actor, which leaves it hidden: it shows again.
+        OnCanvas(0, [&] { A.Final(ScreenActor).Self().FloatConst(60.f).False().False().EndParms(); });
+        A.LetBool().BoolVar(EX_InstanceVariable, Field(AActor::StaticClass(), "bHidden")).False();
+        // The easel drawn into a square left of it.
+        OnCanvas(0, [&] {
+            A.Final(ActorClipped).Self().False();
+            A.Native(N_AddFloat).Local(ScreenX).FloatConst(-88.f).EndParms();
+            A.Native(N_AddFloat).Local(ScreenY).FloatConst(-40.f).EndParms();
+            A.FloatConst(64.f).FloatConst(64.f).False().FloatConst(60.f).FloatConst(1.f).EndParms();
+        });
+        // The stencil cleared, the colour and depth kept.
+        OnCanvas(0, [&] { A.Final(Clear).False().False().EndParms(); });
+        A.LetBool().BoolVar(EX_InstanceVariable, Own.Busy).False();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+}
+
 void MakeRenderRoomScripts()
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
-    if (FindObject<UClass>(Package, SignClass))
-        return;
-    MakeSignClass(Package);
+    if (!FindObject<UClass>(Package, SignClass))
+        MakeSignClass(Package);
+    DescribeCanvas();
+    if (!FindObject<UClass>(Package, EaselClass))
+        MakeEaselClass(Package);
 }
