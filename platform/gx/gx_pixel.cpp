@@ -1118,6 +1118,126 @@ namespace
 
 #endif
 
+    // The stages over a block of N registers of two pixels each, as
+    // CombineRegisters makes them: each stage's choices (where an input
+    // lies, whether it clamps, subtracts, is biased or halved, writes one
+    // register or two) are made once for the block, and only the steps a
+    // stage takes run, over every register of the block.
+    template <int N>
+    __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                            const __m128i (*Tex)[GX_MAX_TEVSTAGE],
+                                                            const __m128i (*Ras)[GX_MAX_TEVSTAGE], __m128i* Out)
+    {
+        // Source by source: an input reads one row of the block.
+        __m128i Src[NUM_SRC][N];
+        for (int i = 0; i < NUM_SRC; i++)
+            for (int h = 0; h < N; h++)
+                Src[i][h] = Sources[i];
+        __m128i Scratch[4][N];
+        const __m128i* Last = Src[SRC_ZERO];
+        __m128i Result[N];
+        for (int s = 0; s < NumStages; s++)
+        {
+            const FStageLanes& L = Stages[s];
+            for (int h = 0; h < N; h++)
+            {
+                Src[SRC_TEX][h] = Tex[h][s];
+                Src[SRC_RAS][h] = Ras[h][s];
+                Src[SRC_KONST][h] = L.Konst;
+            }
+            const __m128i* In[4];
+            for (int i = 0; i < 4; i++)
+            {
+                const __m128i* const C = Src[L.ColorSrc[i]];
+                const __m128i* const A = Src[L.AlphaSrc[i]];
+                const bool bClamp = L.bClampInputs && i < 3;
+                __m128i* const X = Scratch[i];
+                if (L.bColorAlpha[i])
+                {
+                    for (int h = 0; h < N; h++)
+                        X[h] = WithAlphaOf(AlphaOf2(C[h]), A[h]);
+                }
+                else if (C != A)
+                {
+                    for (int h = 0; h < N; h++)
+                        X[h] = WithAlphaOf(C[h], A[h]);
+                }
+                else if (!bClamp)
+                {
+                    In[i] = C;          // read where it lies
+                    continue;
+                }
+                else
+                {
+                    for (int h = 0; h < N; h++)
+                        X[h] = C[h];
+                }
+                if (bClamp)
+                    for (int h = 0; h < N; h++)
+                        X[h] = Clamp255(X[h]);
+                In[i] = X;
+            }
+            const __m128i* const A = In[0];
+            const __m128i* const B = In[1];
+            const __m128i* const C = In[2];
+            const __m128i* const D = In[3];
+            const __m128i Full = _mm_set1_epi16(256);
+            if (L.bAZero)
+            {
+                for (int h = 0; h < N; h++)
+                {
+                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
+                    Result[h] = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
+                }
+            }
+            else
+            {
+                for (int h = 0; h < N; h++)
+                {
+                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
+                    Result[h] = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(Full, C1)), _mm_mullo_epi16(B[h], C1)), 8);
+                }
+            }
+            if (L.bSub || L.bBias || L.bHalf)
+            {
+                for (int h = 0; h < N; h++)
+                {
+                    __m128i V = Select(L.Sub, _mm_sub_epi16(D[h], Result[h]), _mm_add_epi16(D[h], Result[h]));
+                    V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
+                    Result[h] = Select(L.Half, _mm_srai_epi16(V, 1), V);
+                }
+            }
+            else if (L.bScale)
+            {
+                for (int h = 0; h < N; h++)
+                    Result[h] = _mm_mullo_epi16(_mm_add_epi16(D[h], Result[h]), L.Scale);
+            }
+            else
+            {
+                for (int h = 0; h < N; h++)
+                    Result[h] = _mm_add_epi16(D[h], Result[h]);
+            }
+            for (int h = 0; h < N; h++)
+                Result[h] = _mm_max_epi16(_mm_min_epi16(Result[h], L.Hi), L.Lo);
+            if (L.ColorOut == L.AlphaOut)
+            {
+                for (int h = 0; h < N; h++)
+                    Src[L.ColorOut][h] = Result[h];
+            }
+            else
+            {
+                for (int h = 0; h < N; h++)
+                {
+                    Src[L.ColorOut][h] = WithColourOf(Src[L.ColorOut][h], Result[h]);
+                    Src[L.AlphaOut][h] = WithAlphaOf(Src[L.AlphaOut][h], Result[h]);
+                }
+            }
+            Last = Result;
+        }
+        for (int h = 0; h < N; h++)
+            Out[h] = Clamp255(Last[h]);
+    }
+
     // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
     __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
                          const FGradients& G)
@@ -1538,6 +1658,63 @@ namespace
         }
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
+        // Blending, the pixel format's cut and the pack of four pixels' results over what they cover.
+        const auto Finish = [&](FFour Out, __m128i Before) {
+            if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
+            {
+                const FFour Dst = Widen4(_mm_or_si128(Before, OpaqueDst));
+                if constexpr ((Kind & FAST_ALPHA) != 0)
+                {
+                    const auto Over = [](__m128i Src, __m128i Dst_) {
+                        const __m128i A = AlphaOf2(Src);
+                        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Src, A),
+                                                                        _mm_mullo_epi16(Dst_, _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                          _mm_set1_epi16(127));
+                        // x / 255 for x up to 65152.
+                        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                    };
+                    Out = { Over(Out.Lo, Dst.Lo), Over(Out.Hi, Dst.Hi) };
+                }
+                else
+                {
+                    const auto Blended = [&](__m128i Src, __m128i Dst_) {
+                        const auto Factor = [&](uint32_t Kind_, bool bSource) {
+                            const __m128i Other = bSource ? Dst_ : Src;
+                            const __m128i Full = _mm_set1_epi16(255);
+                            switch (Kind_)
+                            {
+                            case GX_BL_ZERO:        return Zero;
+                            case GX_BL_ONE:         return Full;
+                            case GX_BL_SRCCLR:      return Other;
+                            case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
+                            case GX_BL_SRCALPHA:    return AlphaOf2(Src);
+                            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, AlphaOf2(Src));
+                            case GX_BL_DSTALPHA:    return AlphaOf2(Dst_);
+                            default:                return _mm_sub_epi16(Full, AlphaOf2(Dst_));
+                            }
+                        };
+                        const __m128i SrcF = Factor(SrcFactor, true), DstF = Factor(DstFactor, false);
+                        // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
+                        const auto Quotient = [](__m128i Values, __m128i Factors) {
+                            const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
+                            // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
+                            return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)), _mm_set1_epi32(1)), 8);
+                        };
+                        const __m128i First_ = Quotient(_mm_unpacklo_epi16(Src, Dst_), _mm_unpacklo_epi16(SrcF, DstF));
+                        const __m128i Second = Quotient(_mm_unpackhi_epi16(Src, Dst_), _mm_unpackhi_epi16(SrcF, DstF));
+                        return _mm_min_epi16(_mm_packs_epi32(First_, Second), _mm_set1_epi16(255));
+                    };
+                    Out = { Blended(Out.Lo, Dst.Lo), Blended(Out.Hi, Dst.Hi) };
+                }
+            }
+            if constexpr ((Kind & FAST_SIX) != 0)
+            {
+                const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
+                Out = { Six(Out.Lo), Six(Out.Hi) };
+            }
+            return _mm_packus_epi16(Out.Lo, Out.Hi);
+        };
+        constexpr int Quads = bLanes ? 4 : 1;
         float RowStart[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
@@ -1598,8 +1775,19 @@ namespace
             }
             else if (bFlatChan[0])
                 RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
-            for (int X = First; X < Last; X += 4)
+            for (int XB = First; XB < Last; XB += 4 * Quads)
             {
+            // The stages in lanes run over a block of quads at once (their
+            // texels and colours gathered first, the block's results stored
+            // after): the pixel pairs' sums, independent of each other,
+            // overlap where one pair's would wait on its last stage.
+            __m128i BlockTex[2 * Quads][GX_MAX_TEVSTAGE], BlockRas[2 * Quads][GX_MAX_TEVSTAGE];
+            __m128i BlockLive[Quads];
+            int NumQuads = 0;
+            bool bAnyLive = false;
+            for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
+            {
+                const int q = NumQuads;
                 // The row's last pixels are drawn four wide with the others
                 // kept as they are: in place (the row is this thread's), or
                 // through a copy at the end of the buffer's row.
@@ -1635,6 +1823,13 @@ namespace
                     if (_mm_movemask_epi8(Live) == 0)
                     {
                         PutBack();
+                        if constexpr (bLanes)
+                        {
+                            // Read by the block's sums, never stored.
+                            BlockLive[q] = Live;
+                            for (int s = 0; s < NumStages; s++)
+                                BlockTex[2 * q][s] = BlockTex[2 * q + 1][s] = BlockRas[2 * q][s] = BlockRas[2 * q + 1][s] = Zero;
+                        }
                         continue;
                     }
                 }
@@ -1659,7 +1854,8 @@ namespace
                             const int P = 2 + VARY_COLOR0 + 4 * Chan;
                             Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
                         }
-                    __m128i Tex[2][GX_MAX_TEVSTAGE], StageRas[2][GX_MAX_TEVSTAGE];
+                    __m128i (*const Tex)[GX_MAX_TEVSTAGE] = BlockTex + 2 * q;
+                    __m128i (*const StageRas)[GX_MAX_TEVSTAGE] = BlockRas + 2 * q;
                     FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
                     for (int s = 0; s < NumStages; s++)
                     {
@@ -1726,9 +1922,10 @@ namespace
                         StageRas[0][s] = Colour.Lo;
                         StageRas[1][s] = Colour.Hi;
                     }
-                    __m128i Combined[2];
-                    CombineRegisters<2>(Lanes, NumStages, LaneSources, Tex, StageRas, Combined);
-                    Out = { Combined[0], Combined[1] };
+                    BlockLive[q] = Live;
+                    bAnyLive = true;
+                    PutBack();          // the depths; the colours go after the block's sums
+                    continue;
                 }
                 else
                 {
@@ -1751,61 +1948,41 @@ namespace
                     }
                 }
                 const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
-                {
-                    const FFour Dst = Widen4(_mm_or_si128(Before, OpaqueDst));
-                    if constexpr ((Kind & FAST_ALPHA) != 0)
-                    {
-                        const auto Over = [](__m128i Src, __m128i Dst_) {
-                            const __m128i A = AlphaOf2(Src);
-                            const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Src, A),
-                                                                            _mm_mullo_epi16(Dst_, _mm_sub_epi16(_mm_set1_epi16(255), A))),
-                                                              _mm_set1_epi16(127));
-                            // x / 255 for x up to 65152.
-                            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
-                        };
-                        Out = { Over(Out.Lo, Dst.Lo), Over(Out.Hi, Dst.Hi) };
-                    }
-                    else
-                    {
-                        const auto Blended = [&](__m128i Src, __m128i Dst_) {
-                            const auto Factor = [&](uint32_t Kind_, bool bSource) {
-                                const __m128i Other = bSource ? Dst_ : Src;
-                                const __m128i Full = _mm_set1_epi16(255);
-                                switch (Kind_)
-                                {
-                                case GX_BL_ZERO:        return Zero;
-                                case GX_BL_ONE:         return Full;
-                                case GX_BL_SRCCLR:      return Other;
-                                case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
-                                case GX_BL_SRCALPHA:    return AlphaOf2(Src);
-                                case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, AlphaOf2(Src));
-                                case GX_BL_DSTALPHA:    return AlphaOf2(Dst_);
-                                default:                return _mm_sub_epi16(Full, AlphaOf2(Dst_));
-                                }
-                            };
-                            const __m128i SrcF = Factor(SrcFactor, true), DstF = Factor(DstFactor, false);
-                            // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
-                            const auto Quotient = [](__m128i Values, __m128i Factors) {
-                                const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
-                                // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
-                                return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)), _mm_set1_epi32(1)), 8);
-                            };
-                            const __m128i First_ = Quotient(_mm_unpacklo_epi16(Src, Dst_), _mm_unpacklo_epi16(SrcF, DstF));
-                            const __m128i Second = Quotient(_mm_unpackhi_epi16(Src, Dst_), _mm_unpackhi_epi16(SrcF, DstF));
-                            return _mm_min_epi16(_mm_packs_epi32(First_, Second), _mm_set1_epi16(255));
-                        };
-                        Out = { Blended(Out.Lo, Dst.Lo), Blended(Out.Hi, Dst.Hi) };
-                    }
-                }
-                if constexpr ((Kind & FAST_SIX) != 0)
-                {
-                    const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
-                    Out = { Six(Out.Lo), Six(Out.Hi) };
-                }
-                const __m128i Stored = _mm_packus_epi16(Out.Lo, Out.Hi);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Stored, Before));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
                 PutBack();
+            }
+            if constexpr (bLanes)
+            {
+                if (!bAnyLive)
+                    continue;
+                __m128i Combined[2 * Quads];
+                switch (NumQuads)
+                {
+                case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
+                case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
+                case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
+                default: CombineBlock<8>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
+                }
+                for (int q = 0; q < NumQuads; q++)
+                {
+                    if (_mm_movemask_epi8(BlockLive[q]) == 0)
+                        continue;
+                    const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                    alignas(16) GXColor TailColour[4];
+                    GXColor* Pixels = Row + X;
+                    const bool bCopied = X + 4 > EFB_WIDTH;
+                    if (bCopied)
+                    {
+                        std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                        Pixels = TailColour;
+                    }
+                    const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
+                                     Select(_mm_and_si128(BlockLive[q], Kept), Finish({ Combined[2 * q], Combined[2 * q + 1] }, Before), Before));
+                    if (bCopied)
+                        std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                }
+            }
             }
         }
     }
