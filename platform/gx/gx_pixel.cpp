@@ -1123,42 +1123,58 @@ namespace
     // lies, whether it clamps, subtracts, is biased or halved, writes one
     // register or two) are made once for the block, and only the steps a
     // stage takes run, over every register of the block.
+    // The registers of a block of the short fill: four quads, two pixels to a register.
+    enum { BLOCK = 8 };
+
+    // Rows of a block's registers each stage reads as they stand: its
+    // texels, channel colours and konstant, and the fixed values one, a half and zero.
+    struct FBlockRows
+    {
+        __m128i Tex[GX_MAX_TEVSTAGE][BLOCK], Ras[GX_MAX_TEVSTAGE][BLOCK], Konst[GX_MAX_TEVSTAGE][BLOCK];
+        __m128i One[BLOCK], Half[BLOCK], Zero[BLOCK];
+    };
+
     template <int N>
     __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
-                                                            const __m128i (*Tex)[GX_MAX_TEVSTAGE],
-                                                            const __m128i (*Ras)[GX_MAX_TEVSTAGE], __m128i* Out)
+                                                            const FBlockRows& Block, __m128i* Out)
     {
-        // Source by source: an input reads one row of the block.
-        __m128i Src[NUM_SRC][N];
-        for (int i = 0; i < NUM_SRC; i++)
+        // The registers the stages write, source by source: an input reads one row of the block.
+        __m128i Regs[4][N];
+        for (int r = 0; r < 4; r++)
+#pragma GCC unroll 8
             for (int h = 0; h < N; h++)
-                Src[i][h] = Sources[i];
+                Regs[r][h] = Sources[SRC_PREV + r];
+        const __m128i* Rows[NUM_SRC];
+        for (int r = 0; r < 4; r++)
+            Rows[SRC_PREV + r] = Regs[r];
+        Rows[SRC_ONE] = Block.One;
+        Rows[SRC_HALF] = Block.Half;
+        Rows[SRC_ZERO] = Block.Zero;
         __m128i Scratch[4][N];
-        const __m128i* Last = Src[SRC_ZERO];
+        const __m128i* Last = Block.Zero;
         __m128i Result[N];
         for (int s = 0; s < NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
-            for (int h = 0; h < N; h++)
-            {
-                Src[SRC_TEX][h] = Tex[h][s];
-                Src[SRC_RAS][h] = Ras[h][s];
-                Src[SRC_KONST][h] = L.Konst;
-            }
+            Rows[SRC_TEX] = Block.Tex[s];
+            Rows[SRC_RAS] = Block.Ras[s];
+            Rows[SRC_KONST] = Block.Konst[s];
             const __m128i* In[4];
             for (int i = 0; i < 4; i++)
             {
-                const __m128i* const C = Src[L.ColorSrc[i]];
-                const __m128i* const A = Src[L.AlphaSrc[i]];
+                const __m128i* const C = Rows[L.ColorSrc[i]];
+                const __m128i* const A = Rows[L.AlphaSrc[i]];
                 const bool bClamp = L.bClampInputs && i < 3;
                 __m128i* const X = Scratch[i];
                 if (L.bColorAlpha[i])
                 {
+                    #pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = WithAlphaOf(AlphaOf2(C[h]), A[h]);
                 }
                 else if (C != A)
                 {
+                    #pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = WithAlphaOf(C[h], A[h]);
                 }
@@ -1169,10 +1185,12 @@ namespace
                 }
                 else
                 {
+                    #pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = C[h];
                 }
                 if (bClamp)
+                    #pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = Clamp255(X[h]);
                 In[i] = X;
@@ -1184,6 +1202,7 @@ namespace
             const __m128i Full = _mm_set1_epi16(256);
             if (L.bAZero)
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                 {
                     const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
@@ -1192,6 +1211,7 @@ namespace
             }
             else
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                 {
                     const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
@@ -1200,6 +1220,7 @@ namespace
             }
             if (L.bSub || L.bBias || L.bHalf)
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                 {
                     __m128i V = Select(L.Sub, _mm_sub_epi16(D[h], Result[h]), _mm_add_epi16(D[h], Result[h]));
@@ -1209,31 +1230,37 @@ namespace
             }
             else if (L.bScale)
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                     Result[h] = _mm_mullo_epi16(_mm_add_epi16(D[h], Result[h]), L.Scale);
             }
             else
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                     Result[h] = _mm_add_epi16(D[h], Result[h]);
             }
+            #pragma GCC unroll 8
             for (int h = 0; h < N; h++)
                 Result[h] = _mm_max_epi16(_mm_min_epi16(Result[h], L.Hi), L.Lo);
             if (L.ColorOut == L.AlphaOut)
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
-                    Src[L.ColorOut][h] = Result[h];
+                    Regs[L.ColorOut][h] = Result[h];
             }
             else
             {
+                #pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                 {
-                    Src[L.ColorOut][h] = WithColourOf(Src[L.ColorOut][h], Result[h]);
-                    Src[L.AlphaOut][h] = WithAlphaOf(Src[L.AlphaOut][h], Result[h]);
+                    Regs[L.ColorOut][h] = WithColourOf(Regs[L.ColorOut][h], Result[h]);
+                    Regs[L.AlphaOut][h] = WithAlphaOf(Regs[L.AlphaOut][h], Result[h]);
                 }
             }
             Last = Result;
         }
+        #pragma GCC unroll 8
         for (int h = 0; h < N; h++)
             Out[h] = Clamp255(Last[h]);
     }
@@ -1714,7 +1741,18 @@ namespace
             }
             return _mm_packus_epi16(Out.Lo, Out.Hi);
         };
-        constexpr int Quads = bLanes ? 4 : 1;
+        constexpr int Quads = bLanes ? BLOCK / 2 : 1;
+        // The block's rows that stay the same over the triangle.
+        FBlockRows Block;
+        if constexpr (bLanes)
+            for (int h = 0; h < BLOCK; h++)
+            {
+                for (int s = 0; s < NumStages; s++)
+                    Block.Konst[s][h] = Lanes[s].Konst;
+                Block.One[h] = LaneSources[SRC_ONE];
+                Block.Half[h] = LaneSources[SRC_HALF];
+                Block.Zero[h] = LaneSources[SRC_ZERO];
+            }
         float RowStart[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
@@ -1781,7 +1819,6 @@ namespace
             // texels and colours gathered first, the block's results stored
             // after): the pixel pairs' sums, independent of each other,
             // overlap where one pair's would wait on its last stage.
-            __m128i BlockTex[2 * Quads][GX_MAX_TEVSTAGE], BlockRas[2 * Quads][GX_MAX_TEVSTAGE];
             __m128i BlockLive[Quads];
             int NumQuads = 0;
             bool bAnyLive = false;
@@ -1828,7 +1865,7 @@ namespace
                             // Read by the block's sums, never stored.
                             BlockLive[q] = Live;
                             for (int s = 0; s < NumStages; s++)
-                                BlockTex[2 * q][s] = BlockTex[2 * q + 1][s] = BlockRas[2 * q][s] = BlockRas[2 * q + 1][s] = Zero;
+                                Block.Tex[s][2 * q] = Block.Tex[s][2 * q + 1] = Block.Ras[s][2 * q] = Block.Ras[s][2 * q + 1] = Zero;
                         }
                         continue;
                     }
@@ -1854,8 +1891,6 @@ namespace
                             const int P = 2 + VARY_COLOR0 + 4 * Chan;
                             Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
                         }
-                    __m128i (*const Tex)[GX_MAX_TEVSTAGE] = BlockTex + 2 * q;
-                    __m128i (*const StageRas)[GX_MAX_TEVSTAGE] = BlockRas + 2 * q;
                     FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
                     for (int s = 0; s < NumStages; s++)
                     {
@@ -1917,10 +1952,10 @@ namespace
                             if (R.bRasSwap)
                                 Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
                         }
-                        Tex[0][s] = Texel.Lo;
-                        Tex[1][s] = Texel.Hi;
-                        StageRas[0][s] = Colour.Lo;
-                        StageRas[1][s] = Colour.Hi;
+                        Block.Tex[s][2 * q] = Texel.Lo;
+                        Block.Tex[s][2 * q + 1] = Texel.Hi;
+                        Block.Ras[s][2 * q] = Colour.Lo;
+                        Block.Ras[s][2 * q + 1] = Colour.Hi;
                     }
                     BlockLive[q] = Live;
                     bAnyLive = true;
@@ -1958,10 +1993,10 @@ namespace
                 __m128i Combined[2 * Quads];
                 switch (NumQuads)
                 {
-                case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
-                case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
-                case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
-                default: CombineBlock<8>(Lanes, NumStages, LaneSources, BlockTex, BlockRas, Combined); break;
+                case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                default: CombineBlock<8>(Lanes, NumStages, LaneSources, Block, Combined); break;
                 }
                 for (int q = 0; q < NumQuads; q++)
                 {
