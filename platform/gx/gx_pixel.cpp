@@ -14,7 +14,9 @@
     after the combiner can drop the pixel, and draws the usual draws (any
     stages without a warp or a comparison; no fog or alpha test; any blend
     factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
-    a time, two pixels' four channels to a register, with the same sums.
+    a time, two pixels' four channels to a register, with the same sums;
+    several stages run over blocks of sixteen pixels, each stage's choices
+    made once a block.
     Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
@@ -1815,209 +1817,209 @@ namespace
                 RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
             for (int XB = First; XB < Last; XB += 4 * Quads)
             {
-            // The stages in lanes run over a block of quads at once (their
-            // texels and colours gathered first, the block's results stored
-            // after): the pixel pairs' sums, independent of each other,
-            // overlap where one pair's would wait on its last stage.
-            __m128i BlockLive[Quads];
-            int NumQuads = 0;
-            bool bAnyLive = false;
-            for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
-            {
-                const int q = NumQuads;
-                // The row's last pixels are drawn four wide with the others
-                // kept as they are: in place (the row is this thread's), or
-                // through a copy at the end of the buffer's row.
-                const int Count = std::min(4, Last - X);
-                alignas(16) GXColor TailColour[4];
-                alignas(16) uint32_t TailDepth[4];
-                GXColor* Pixels = Row + X;
-                uint32_t* Depths = DepthRow + X;
-                const bool bCopied = X + 4 > EFB_WIDTH;
-                if (bCopied)
+                // The stages in lanes run over a block of quads at once (their
+                // texels and colours gathered first, the block's results stored
+                // after): the pixel pairs' sums, independent of each other,
+                // overlap where one pair's would wait on its last stage.
+                __m128i BlockLive[Quads];
+                int NumQuads = 0;
+                bool bAnyLive = false;
+                for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
                 {
-                    std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
-                    std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
-                    Pixels = TailColour;
-                    Depths = TailDepth;
-                }
-                const auto PutBack = [&] {
-                    if (bCopied)
-                    {
-                        std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
-                        std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
-                    }
-                };
-                const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
-                if (bDepthTest)
-                {
-                    const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
-                    const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
-                    Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
-                    if (bDepthWrite)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
-                    if (_mm_movemask_epi8(Live) == 0)
-                    {
-                        PutBack();
-                        if constexpr (bLanes)
-                        {
-                            // Read by the block's sums, never stored.
-                            BlockLive[q] = Live;
-                            for (int s = 0; s < NumStages; s++)
-                                Block.Tex[s][2 * q] = Block.Tex[s][2 * q + 1] = Block.Ras[s][2 * q] = Block.Ras[s][2 * q + 1] = Zero;
-                        }
-                        continue;
-                    }
-                }
-                const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
-                const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                        : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
-                const auto InvQOf = [&](__m128 Q) {
-                    const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                    if (_mm_movemask_ps(Same) == 0xF)
-                        return _mm_castps_si128(W);
-                    const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                    return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
-                };
-                FFour Out;
-                if constexpr (bLanes)
-                {
-                    FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
-                    for (int Chan = 0; Chan < NumChans; Chan++)
-                        if (ChansRead & (1 << Chan))
-                        {
-                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                            Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                        }
-                    FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
-                    for (int s = 0; s < NumStages; s++)
-                    {
-                        const FStageRead& R = Reads[s];
-                        FFour Texel = { Zero, Zero };
-                        if (R.Map >= 0 && R.SameRead >= 0)
-                        {
-                            Texel = Read[R.SameRead];
-                            if (R.bTexSwap)
-                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
-                        }
-                        else if (R.Map >= 0)
-                        {
-                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                            if (R.Coord >= 0)
-                            {
-                                const int P = R.TI;
-                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
-                            }
-                            if (R.bShort)
-                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
-                            else
-                            {
-                                // Anything else through the sampler, a pixel at a time.
-                                alignas(16) float Ss[4], Ts[4], DXs[4];
-                                alignas(16) int32_t Lives[4];
-                                alignas(16) GXColor Texels[4] = {};
-                                _mm_store_ps(Ss, SS);
-                                _mm_store_ps(Ts, TT);
-                                _mm_store_ps(DXs, DX);
-                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                for (int i = 0; i < 4; i++)
-                                {
-                                    if (!Lives[i])
-                                        continue;
-                                    float Lod = 0.f;
-                                    if (R.bLod)
-                                    {
-                                        float Vw[MAX_VARY];
-                                        const int I = VARY_TEX + 3 * R.Coord;
-                                        for (int k = 0; k < 3; k++)
-                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                    }
-                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
-                                }
-                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
-                            }
-                            Read[s] = Texel;
-                            if (R.bTexSwap)
-                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
-                        }
-                        FFour Colour = { Zero, Zero };
-                        if (R.Chan >= 0)
-                        {
-                            Colour = Ras[R.Chan];
-                            if (R.bRasSwap)
-                                Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
-                        }
-                        Block.Tex[s][2 * q] = Texel.Lo;
-                        Block.Tex[s][2 * q + 1] = Texel.Hi;
-                        Block.Ras[s][2 * q] = Colour.Lo;
-                        Block.Ras[s][2 * q + 1] = Colour.Hi;
-                    }
-                    BlockLive[q] = Live;
-                    bAnyLive = true;
-                    PutBack();          // the depths; the colours go after the block's sums
-                    continue;
-                }
-                else
-                {
-                    const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
-                    Out = Ras;
-                    if constexpr (bTextured)
-                    {
-                        const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
-                        const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
-                        const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
-                        const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
-                        // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                        const auto Times = [](__m128i B, __m128i C) {
-                            return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
-                        };
-                        if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
-                            Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
-                        else
-                            Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
-                    }
-                }
-                const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
-                PutBack();
-            }
-            if constexpr (bLanes)
-            {
-                if (!bAnyLive)
-                    continue;
-                __m128i Combined[2 * Quads];
-                switch (NumQuads)
-                {
-                case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                default: CombineBlock<8>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                }
-                for (int q = 0; q < NumQuads; q++)
-                {
-                    if (_mm_movemask_epi8(BlockLive[q]) == 0)
-                        continue;
-                    const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                    const int q = NumQuads;
+                    // The row's last pixels are drawn four wide with the others
+                    // kept as they are: in place (the row is this thread's), or
+                    // through a copy at the end of the buffer's row.
+                    const int Count = std::min(4, Last - X);
                     alignas(16) GXColor TailColour[4];
+                    alignas(16) uint32_t TailDepth[4];
                     GXColor* Pixels = Row + X;
+                    uint32_t* Depths = DepthRow + X;
                     const bool bCopied = X + 4 > EFB_WIDTH;
                     if (bCopied)
                     {
                         std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                        std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
                         Pixels = TailColour;
+                        Depths = TailDepth;
+                    }
+                    const auto PutBack = [&] {
+                        if (bCopied)
+                        {
+                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                            std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
+                        }
+                    };
+                    const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                    __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                    if (bDepthTest)
+                    {
+                        const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
+                        const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                        Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
+                        if (bDepthWrite)
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                        if (_mm_movemask_epi8(Live) == 0)
+                        {
+                            PutBack();
+                            if constexpr (bLanes)
+                            {
+                                // Read by the block's sums, never stored.
+                                BlockLive[q] = Live;
+                                for (int s = 0; s < NumStages; s++)
+                                    Block.Tex[s][2 * q] = Block.Tex[s][2 * q + 1] = Block.Ras[s][2 * q] = Block.Ras[s][2 * q + 1] = Zero;
+                            }
+                            continue;
+                        }
+                    }
+                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
+                    const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                            : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                    // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                    const auto InvQOf = [&](__m128 Q) {
+                        const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                        if (_mm_movemask_ps(Same) == 0xF)
+                            return _mm_castps_si128(W);
+                        const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                        return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                    };
+                    FFour Out;
+                    if constexpr (bLanes)
+                    {
+                        FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
+                        for (int Chan = 0; Chan < NumChans; Chan++)
+                            if (ChansRead & (1 << Chan))
+                            {
+                                const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                            }
+                        FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
+                        for (int s = 0; s < NumStages; s++)
+                        {
+                            const FStageRead& R = Reads[s];
+                            FFour Texel = { Zero, Zero };
+                            if (R.Map >= 0 && R.SameRead >= 0)
+                            {
+                                Texel = Read[R.SameRead];
+                                if (R.bTexSwap)
+                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                            }
+                            else if (R.Map >= 0)
+                            {
+                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                                if (R.Coord >= 0)
+                                {
+                                    const int P = R.TI;
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
+                                    SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
+                                    TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
+                                }
+                                if (R.bShort)
+                                    Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
+                                else
+                                {
+                                    // Anything else through the sampler, a pixel at a time.
+                                    alignas(16) float Ss[4], Ts[4], DXs[4];
+                                    alignas(16) int32_t Lives[4];
+                                    alignas(16) GXColor Texels[4] = {};
+                                    _mm_store_ps(Ss, SS);
+                                    _mm_store_ps(Ts, TT);
+                                    _mm_store_ps(DXs, DX);
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                    for (int i = 0; i < 4; i++)
+                                    {
+                                        if (!Lives[i])
+                                            continue;
+                                        float Lod = 0.f;
+                                        if (R.bLod)
+                                        {
+                                            float Vw[MAX_VARY];
+                                            const int I = VARY_TEX + 3 * R.Coord;
+                                            for (int k = 0; k < 3; k++)
+                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                        }
+                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                    }
+                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                }
+                                Read[s] = Texel;
+                                if (R.bTexSwap)
+                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                            }
+                            FFour Colour = { Zero, Zero };
+                            if (R.Chan >= 0)
+                            {
+                                Colour = Ras[R.Chan];
+                                if (R.bRasSwap)
+                                    Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
+                            }
+                            Block.Tex[s][2 * q] = Texel.Lo;
+                            Block.Tex[s][2 * q + 1] = Texel.Hi;
+                            Block.Ras[s][2 * q] = Colour.Lo;
+                            Block.Ras[s][2 * q + 1] = Colour.Hi;
+                        }
+                        BlockLive[q] = Live;
+                        bAnyLive = true;
+                        PutBack();          // the depths; the colours go after the block's sums
+                        continue;
+                    }
+                    else
+                    {
+                        const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
+                        Out = Ras;
+                        if constexpr (bTextured)
+                        {
+                            const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
+                            const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
+                            const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
+                            const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
+                            // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                            const auto Times = [](__m128i B, __m128i C) {
+                                return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
+                            };
+                            if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                                Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                            else
+                                Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                        }
                     }
                     const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
-                                     Select(_mm_and_si128(BlockLive[q], Kept), Finish({ Combined[2 * q], Combined[2 * q + 1] }, Before), Before));
-                    if (bCopied)
-                        std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
+                    PutBack();
                 }
-            }
+                if constexpr (bLanes)
+                {
+                    if (!bAnyLive)
+                        continue;
+                    __m128i Combined[2 * Quads];
+                    switch (NumQuads)
+                    {
+                    case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    default: CombineBlock<8>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    }
+                    for (int q = 0; q < NumQuads; q++)
+                    {
+                        if (_mm_movemask_epi8(BlockLive[q]) == 0)
+                            continue;
+                        const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                        alignas(16) GXColor TailColour[4];
+                        GXColor* Pixels = Row + X;
+                        const bool bCopied = X + 4 > EFB_WIDTH;
+                        if (bCopied)
+                        {
+                            std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                            Pixels = TailColour;
+                        }
+                        const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
+                                         Select(_mm_and_si128(BlockLive[q], Kept), Finish({ Combined[2 * q], Combined[2 * q + 1] }, Before), Before));
+                        if (bCopied)
+                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                    }
+                }
             }
         }
     }
