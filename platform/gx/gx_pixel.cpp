@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <cmath>
 #include <cstring>
@@ -1170,13 +1171,13 @@ namespace
                 __m128i* const X = Scratch[i];
                 if (L.bColorAlpha[i])
                 {
-                    #pragma GCC unroll 8
+#pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = WithAlphaOf(AlphaOf2(C[h]), A[h]);
                 }
                 else if (C != A)
                 {
-                    #pragma GCC unroll 8
+#pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = WithAlphaOf(C[h], A[h]);
                 }
@@ -1187,12 +1188,12 @@ namespace
                 }
                 else
                 {
-                    #pragma GCC unroll 8
+#pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = C[h];
                 }
                 if (bClamp)
-                    #pragma GCC unroll 8
+#pragma GCC unroll 8
                     for (int h = 0; h < N; h++)
                         X[h] = Clamp255(X[h]);
                 In[i] = X;
@@ -1201,68 +1202,67 @@ namespace
             const __m128i* const B = In[1];
             const __m128i* const C = In[2];
             const __m128i* const D = In[3];
-            const __m128i Full = _mm_set1_epi16(256);
+            // Each register's sum in one pass: the mix, the steps the stage
+            // takes after it, the clamp, and the write of its output
+            // register (of the block's results when it writes two).
+            __m128i* const Dest = L.ColorOut == L.AlphaOut ? Regs[L.ColorOut] : Result;
+            const auto Sums = [&](auto bAZero, auto Tail) {
+#pragma GCC unroll 8
+                for (int h = 0; h < N; h++)
+                {
+                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
+                    __m128i V;
+                    if constexpr (decltype(bAZero)::value)
+                        V = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
+                    else
+                        V = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                         _mm_mullo_epi16(B[h], C1)), 8);
+                    if constexpr (decltype(Tail)::value == 2)
+                    {
+                        V = Select(L.Sub, _mm_sub_epi16(D[h], V), _mm_add_epi16(D[h], V));
+                        V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
+                        V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+                    }
+                    else if constexpr (decltype(Tail)::value == 1)
+                        V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), L.Scale);
+                    else
+                        V = _mm_add_epi16(D[h], V);
+                    Dest[h] = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+                }
+            };
+            using FNo = std::integral_constant<bool, false>;
+            using FYes = std::integral_constant<bool, true>;
+            const int Tail = L.bSub || L.bBias || L.bHalf ? 2 : L.bScale ? 1 : 0;
             if (L.bAZero)
             {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                {
-                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
-                    Result[h] = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
-                }
+                if (Tail == 2)
+                    Sums(FYes(), std::integral_constant<int, 2>());
+                else if (Tail == 1)
+                    Sums(FYes(), std::integral_constant<int, 1>());
+                else
+                    Sums(FYes(), std::integral_constant<int, 0>());
             }
             else
             {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                {
-                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
-                    Result[h] = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(Full, C1)), _mm_mullo_epi16(B[h], C1)), 8);
-                }
+                if (Tail == 2)
+                    Sums(FNo(), std::integral_constant<int, 2>());
+                else if (Tail == 1)
+                    Sums(FNo(), std::integral_constant<int, 1>());
+                else
+                    Sums(FNo(), std::integral_constant<int, 0>());
             }
-            if (L.bSub || L.bBias || L.bHalf)
+            if (Dest == Result)
             {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                {
-                    __m128i V = Select(L.Sub, _mm_sub_epi16(D[h], Result[h]), _mm_add_epi16(D[h], Result[h]));
-                    V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
-                    Result[h] = Select(L.Half, _mm_srai_epi16(V, 1), V);
-                }
-            }
-            else if (L.bScale)
-            {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                    Result[h] = _mm_mullo_epi16(_mm_add_epi16(D[h], Result[h]), L.Scale);
-            }
-            else
-            {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                    Result[h] = _mm_add_epi16(D[h], Result[h]);
-            }
-            #pragma GCC unroll 8
-            for (int h = 0; h < N; h++)
-                Result[h] = _mm_max_epi16(_mm_min_epi16(Result[h], L.Hi), L.Lo);
-            if (L.ColorOut == L.AlphaOut)
-            {
-                #pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                    Regs[L.ColorOut][h] = Result[h];
-            }
-            else
-            {
-                #pragma GCC unroll 8
+#pragma GCC unroll 8
                 for (int h = 0; h < N; h++)
                 {
                     Regs[L.ColorOut][h] = WithColourOf(Regs[L.ColorOut][h], Result[h]);
                     Regs[L.AlphaOut][h] = WithAlphaOf(Regs[L.AlphaOut][h], Result[h]);
                 }
             }
-            Last = Result;
+            Last = Dest;
         }
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int h = 0; h < N; h++)
             Out[h] = Clamp255(Last[h]);
     }
