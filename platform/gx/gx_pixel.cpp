@@ -817,7 +817,32 @@ namespace
     -------------------------------------------------------------------------*/
 
     enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
-           FAST_RAS_BY_TEX = 64, FAST_FITS = 128, FAST_DEPTH_ONLY = 256 };
+           FAST_RAS_BY_TEX = 64, FAST_LIGHT = 128, FAST_FITS = 256, FAST_DEPTH_ONLY = 512 };
+
+    // A second stage that scales the first stage's colour by a texture
+    // (doubled or not) and takes a konstant alpha or the first stage's, as
+    // a light map draws: zero plus the texture by the previous colour.
+    bool LightsPrevious(const FDrawSetup& D)
+    {
+        if (D.NumStages != 2)
+            return false;
+        const FStageSetup& First = D.Stages[0];
+        const FStageSetup& F = D.Stages[1];
+        if (First.ColorOut != GX_TEVPREV || First.AlphaOut != GX_TEVPREV || F.bIndirect || F.Map < 0 || F.Coord < 0)
+            return false;
+        for (int i = 0; i < 3; i++)
+            if (F.ColorAt[0][i] != SRC_ZERO * 4 + i || F.ColorAt[1][i] != SRC_TEX * 4 + i || F.ColorAt[2][i] != SRC_PREV * 4 + i ||
+                F.ColorAt[3][i] != SRC_ZERO * 4 + i)
+                return false;
+        if (F.AlphaAt[0] != SRC_ZERO * 4 + 3 || F.AlphaAt[1] != SRC_ZERO * 4 + 3 || F.AlphaAt[2] != SRC_ZERO * 4 + 3 ||
+            (F.AlphaAt[3] != SRC_KONST * 4 + 3 && F.AlphaAt[3] != SRC_PREV * 4 + 3))
+            return false;
+        if (F.ColorOp != GX_TEV_ADD || F.ColorBias != GX_TB_ZERO || F.ColorScale == GX_CS_DIVIDE_2 || F.AlphaOp != GX_TEV_ADD ||
+            F.AlphaBias != GX_TB_ZERO || F.AlphaScale != GX_CS_SCALE_1 || std::memcmp(F.TexSwap, Identity, 4) != 0)
+            return false;
+        const FSampler& Sm = D.Samplers[F.Map];
+        return Sm.Decode && !(Sm.LodBias > 0.f) && !D.bNeedLod[F.Map];
+    }
 
     bool StagesInLanes(const FDrawSetup& D);
 
@@ -837,15 +862,20 @@ namespace
         else if (S.BlendMode != GX_BM_NONE)
             return 0;
         const FStageSetup& F = D.Stages[0];
-        const bool bOneStage = D.bSingleStage && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
-        if (bOneStage && PassesColour(F))
+        // The first stage as the one-stage kinds take it, followed by a light map where there are two, opaque.
+        const bool bLight = Kind == (int)(FAST_FITS | (Kind & FAST_SIX)) && LightsPrevious(D);
+        const bool bFirstShort = (D.bSingleStage || bLight) && !F.bIndirect && (F.Map < 0 || F.Coord < 0 || !D.bNeedLod[F.Map]);
+        const bool bOneStage = bFirstShort && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
+        if (bOneStage && !bLight && PassesColour(F))
             return Kind;
         const FSampler* const Sm = F.Map >= 0 ? &D.Samplers[F.Map] : nullptr;
         static const uint8_t RasByTex[4] = { SRC_ZERO, SRC_RAS, SRC_TEX, SRC_ZERO };
         const bool bRasByTex = bOneStage && StageReads(F, RasByTex) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
-        if ((bOneStage && D.bModulate) || bRasByTex)
+        const bool bModulate = bOneStage && Modulates(F) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
+        if (bModulate || bRasByTex)
             if (F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
-                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0);
+                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0) |
+                       (bLight ? FAST_LIGHT : 0);
         return StagesInLanes(D) ? Kind | FAST_LANES : 0;
     }
 
@@ -1630,6 +1660,16 @@ namespace
         const float* const DFDY = Tri.DFDY;
         const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
         const float DZ = DFDX[0], DIW = DFDX[1], DS = DFDX[TI], DT = DFDX[TI + 1], DQ = DFDX[TI + 2];
+        // The light map's stage: its coordinate's planes, its texture, scale and alpha.
+        constexpr bool bLight = (Kind & FAST_LIGHT) != 0;
+        const FStageSetup& Second = D.Stages[bLight ? 1 : 0];
+        const int TI1 = 2 + VARY_TEX + 3 * std::max(Second.Coord, 0);
+        const float DS1 = DFDX[TI1], DT1 = DFDX[TI1 + 1], DQ1 = DFDX[TI1 + 2];
+        const FLevelRead Level1 = LevelRead(D.Samplers[std::max(Second.Map, 0)]);
+        const bool bLinear1 = bLight && D.Samplers[std::max(Second.Map, 0)].MagFilter != GX_NEAR;
+        const __m128i LightScale = _mm_set1_epi16((short)(Second.ColorScale == GX_CS_SCALE_2 ? 2 : Second.ColorScale == GX_CS_SCALE_4 ? 4 : 1));
+        const bool bKonstAlpha = Second.AlphaAt[3] == SRC_KONST * 4 + 3;
+        const __m128i KonstAlpha = Lanes(0, Second.Konst[3]);
         const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
         // The bytes of a pixel the store changes.
         const __m128i Kept = _mm_set1_epi32((int32_t)((D.bColorWrite ? 0x00FFFFFFu : 0u) | (D.bDstAlpha && D.bAlphaWrite ? 0xFF000000u : 0u)));
@@ -1776,7 +1816,7 @@ namespace
             // 1/w the same along the row (no perspective): one division for it.
             const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
             __m128 Colour0 = _mm_setzero_ps();
-            float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
+            float S0 = 0.f, T0 = 0.f, Q0 = 0.f, S1 = 0.f, T1 = 0.f, Q1 = 0.f;
             if constexpr (bLanes)
             {
                 for (int p = 0; p < NumPlanes; p++)
@@ -1790,6 +1830,12 @@ namespace
                     S0 = Start(TI);
                     T0 = Start(TI + 1);
                     Q0 = Start(TI + 2);
+                }
+                if constexpr (bLight)
+                {
+                    S1 = Start(TI1);
+                    T1 = Start(TI1 + 1);
+                    Q1 = Start(TI1 + 2);
                 }
             }
             GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
@@ -1982,6 +2028,19 @@ namespace
                                 Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
                             else
                                 Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                            if constexpr (bLight)
+                            {
+                                // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
+                                const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q1), _mm_mul_ps(_mm_set1_ps(DQ1), DX))));
+                                const __m128 SS1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S1), _mm_mul_ps(_mm_set1_ps(DS1), DX)), InvQ1);
+                                const __m128 TT1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T1), _mm_mul_ps(_mm_set1_ps(DT1), DX)), InvQ1);
+                                const FFour Light = bLinear1 ? Bilinear4(Level1, SS1, TT1) : Nearest4(Level1, SS1, TT1);
+                                const auto Lit = [&](__m128i L, __m128i Prev) {
+                                    const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
+                                    return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                };
+                                Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                            }
                         }
                     }
                     const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
@@ -2074,7 +2133,8 @@ namespace
     {
         const bool bTextured = Kind & FAST_TEXTURED, bTextureOnly = Kind & (FAST_BILINEAR | FAST_RAS_BY_TEX);
         return !((Kind & FAST_ALPHA) && (Kind & FAST_BLEND)) && (bTextured || !bTextureOnly) &&
-               !((Kind & FAST_LANES) && (bTextured || bTextureOnly));
+               !((Kind & FAST_LANES) && (bTextured || bTextureOnly)) &&
+               !((Kind & FAST_LIGHT) && (!bTextured || (Kind & (FAST_ALPHA | FAST_BLEND))));
     }
 
     // Only the kinds made are compiled.
