@@ -14,7 +14,9 @@
     after the combiner can drop the pixel, and draws the usual draws (any
     stages without a warp or a comparison; no fog or alpha test; any blend
     factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
-    a time, two pixels' four channels to a register, with the same sums.
+    a time, two pixels' four channels to a register, with the same sums;
+    several stages run over blocks of sixteen pixels, each stage's choices
+    made once a block.
     Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <cmath>
 #include <cstring>
@@ -814,7 +817,32 @@ namespace
     -------------------------------------------------------------------------*/
 
     enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
-           FAST_RAS_BY_TEX = 64, FAST_FITS = 128, FAST_DEPTH_ONLY = 256 };
+           FAST_RAS_BY_TEX = 64, FAST_LIGHT = 128, FAST_FITS = 256, FAST_DEPTH_ONLY = 512 };
+
+    // A second stage that scales the first stage's colour by a texture
+    // (doubled or not) and takes a konstant alpha or the first stage's, as
+    // a light map draws: zero plus the texture by the previous colour.
+    bool LightsPrevious(const FDrawSetup& D)
+    {
+        if (D.NumStages != 2)
+            return false;
+        const FStageSetup& First = D.Stages[0];
+        const FStageSetup& F = D.Stages[1];
+        if (First.ColorOut != GX_TEVPREV || First.AlphaOut != GX_TEVPREV || F.bIndirect || F.Map < 0 || F.Coord < 0)
+            return false;
+        for (int i = 0; i < 3; i++)
+            if (F.ColorAt[0][i] != SRC_ZERO * 4 + i || F.ColorAt[1][i] != SRC_TEX * 4 + i || F.ColorAt[2][i] != SRC_PREV * 4 + i ||
+                F.ColorAt[3][i] != SRC_ZERO * 4 + i)
+                return false;
+        if (F.AlphaAt[0] != SRC_ZERO * 4 + 3 || F.AlphaAt[1] != SRC_ZERO * 4 + 3 || F.AlphaAt[2] != SRC_ZERO * 4 + 3 ||
+            (F.AlphaAt[3] != SRC_KONST * 4 + 3 && F.AlphaAt[3] != SRC_PREV * 4 + 3))
+            return false;
+        if (F.ColorOp != GX_TEV_ADD || F.ColorBias != GX_TB_ZERO || F.ColorScale == GX_CS_DIVIDE_2 || F.AlphaOp != GX_TEV_ADD ||
+            F.AlphaBias != GX_TB_ZERO || F.AlphaScale != GX_CS_SCALE_1 || std::memcmp(F.TexSwap, Identity, 4) != 0)
+            return false;
+        const FSampler& Sm = D.Samplers[F.Map];
+        return Sm.Decode && !(Sm.LodBias > 0.f) && !D.bNeedLod[F.Map];
+    }
 
     bool StagesInLanes(const FDrawSetup& D);
 
@@ -834,15 +862,20 @@ namespace
         else if (S.BlendMode != GX_BM_NONE)
             return 0;
         const FStageSetup& F = D.Stages[0];
-        const bool bOneStage = D.bSingleStage && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
-        if (bOneStage && PassesColour(F))
+        // The first stage as the one-stage kinds take it, followed by a light map where there are two, opaque.
+        const bool bLight = Kind == (int)(FAST_FITS | (Kind & FAST_SIX)) && LightsPrevious(D);
+        const bool bFirstShort = (D.bSingleStage || bLight) && !F.bIndirect && (F.Map < 0 || F.Coord < 0 || !D.bNeedLod[F.Map]);
+        const bool bOneStage = bFirstShort && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
+        if (bOneStage && !bLight && PassesColour(F))
             return Kind;
         const FSampler* const Sm = F.Map >= 0 ? &D.Samplers[F.Map] : nullptr;
         static const uint8_t RasByTex[4] = { SRC_ZERO, SRC_RAS, SRC_TEX, SRC_ZERO };
         const bool bRasByTex = bOneStage && StageReads(F, RasByTex) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
-        if ((bOneStage && D.bModulate) || bRasByTex)
+        const bool bModulate = bOneStage && Modulates(F) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
+        if (bModulate || bRasByTex)
             if (F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
-                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0);
+                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0) |
+                       (bLight ? FAST_LIGHT : 0);
         return StagesInLanes(D) ? Kind | FAST_LANES : 0;
     }
 
@@ -1117,6 +1150,152 @@ namespace
     }
 
 #endif
+
+    // The stages over a block of N registers of two pixels each, as
+    // CombineRegisters makes them: each stage's choices (where an input
+    // lies, whether it clamps, subtracts, is biased or halved, writes one
+    // register or two) are made once for the block, and only the steps a
+    // stage takes run, over every register of the block.
+    // The registers of a block of the short fill: four quads, two pixels to a register.
+    enum { BLOCK = 8 };
+
+    // Rows of a block's registers each stage reads as they stand: its
+    // texels, channel colours and konstant, and the fixed values one, a half and zero.
+    struct FBlockRows
+    {
+        __m128i Tex[GX_MAX_TEVSTAGE][BLOCK], Ras[GX_MAX_TEVSTAGE][BLOCK], Konst[GX_MAX_TEVSTAGE][BLOCK];
+        __m128i One[BLOCK], Half[BLOCK], Zero[BLOCK];
+    };
+
+    template <int N>
+    __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                            const FBlockRows& Block, __m128i* Out)
+    {
+        // The registers the stages write, source by source: an input reads one row of the block.
+        __m128i Regs[4][N];
+        for (int r = 0; r < 4; r++)
+#pragma GCC unroll 8
+            for (int h = 0; h < N; h++)
+                Regs[r][h] = Sources[SRC_PREV + r];
+        const __m128i* Rows[NUM_SRC];
+        for (int r = 0; r < 4; r++)
+            Rows[SRC_PREV + r] = Regs[r];
+        Rows[SRC_ONE] = Block.One;
+        Rows[SRC_HALF] = Block.Half;
+        Rows[SRC_ZERO] = Block.Zero;
+        __m128i Scratch[4][N];
+        const __m128i* Last = Block.Zero;
+        __m128i Result[N];
+        for (int s = 0; s < NumStages; s++)
+        {
+            const FStageLanes& L = Stages[s];
+            Rows[SRC_TEX] = Block.Tex[s];
+            Rows[SRC_RAS] = Block.Ras[s];
+            Rows[SRC_KONST] = Block.Konst[s];
+            const __m128i* In[4];
+            for (int i = 0; i < 4; i++)
+            {
+                const __m128i* const C = Rows[L.ColorSrc[i]];
+                const __m128i* const A = Rows[L.AlphaSrc[i]];
+                const bool bClamp = L.bClampInputs && i < 3;
+                __m128i* const X = Scratch[i];
+                if (L.bColorAlpha[i])
+                {
+#pragma GCC unroll 8
+                    for (int h = 0; h < N; h++)
+                        X[h] = WithAlphaOf(AlphaOf2(C[h]), A[h]);
+                }
+                else if (C != A)
+                {
+#pragma GCC unroll 8
+                    for (int h = 0; h < N; h++)
+                        X[h] = WithAlphaOf(C[h], A[h]);
+                }
+                else if (!bClamp)
+                {
+                    In[i] = C;          // read where it lies
+                    continue;
+                }
+                else
+                {
+#pragma GCC unroll 8
+                    for (int h = 0; h < N; h++)
+                        X[h] = C[h];
+                }
+                if (bClamp)
+#pragma GCC unroll 8
+                    for (int h = 0; h < N; h++)
+                        X[h] = Clamp255(X[h]);
+                In[i] = X;
+            }
+            const __m128i* const A = In[0];
+            const __m128i* const B = In[1];
+            const __m128i* const C = In[2];
+            const __m128i* const D = In[3];
+            // Each register's sum in one pass: the mix, the steps the stage
+            // takes after it, the clamp, and the write of its output
+            // register (of the block's results when it writes two).
+            __m128i* const Dest = L.ColorOut == L.AlphaOut ? Regs[L.ColorOut] : Result;
+            const auto Sums = [&](auto bAZero, auto Tail) {
+#pragma GCC unroll 8
+                for (int h = 0; h < N; h++)
+                {
+                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
+                    __m128i V;
+                    if constexpr (decltype(bAZero)::value)
+                        V = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
+                    else
+                        V = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                         _mm_mullo_epi16(B[h], C1)), 8);
+                    if constexpr (decltype(Tail)::value == 2)
+                    {
+                        V = Select(L.Sub, _mm_sub_epi16(D[h], V), _mm_add_epi16(D[h], V));
+                        V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
+                        V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+                    }
+                    else if constexpr (decltype(Tail)::value == 1)
+                        V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), L.Scale);
+                    else
+                        V = _mm_add_epi16(D[h], V);
+                    Dest[h] = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+                }
+            };
+            using FNo = std::integral_constant<bool, false>;
+            using FYes = std::integral_constant<bool, true>;
+            const int Tail = L.bSub || L.bBias || L.bHalf ? 2 : L.bScale ? 1 : 0;
+            if (L.bAZero)
+            {
+                if (Tail == 2)
+                    Sums(FYes(), std::integral_constant<int, 2>());
+                else if (Tail == 1)
+                    Sums(FYes(), std::integral_constant<int, 1>());
+                else
+                    Sums(FYes(), std::integral_constant<int, 0>());
+            }
+            else
+            {
+                if (Tail == 2)
+                    Sums(FNo(), std::integral_constant<int, 2>());
+                else if (Tail == 1)
+                    Sums(FNo(), std::integral_constant<int, 1>());
+                else
+                    Sums(FNo(), std::integral_constant<int, 0>());
+            }
+            if (Dest == Result)
+            {
+#pragma GCC unroll 8
+                for (int h = 0; h < N; h++)
+                {
+                    Regs[L.ColorOut][h] = WithColourOf(Regs[L.ColorOut][h], Result[h]);
+                    Regs[L.AlphaOut][h] = WithAlphaOf(Regs[L.AlphaOut][h], Result[h]);
+                }
+            }
+            Last = Dest;
+        }
+#pragma GCC unroll 8
+        for (int h = 0; h < N; h++)
+            Out[h] = Clamp255(Last[h]);
+    }
 
     // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
     __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
@@ -1481,6 +1660,16 @@ namespace
         const float* const DFDY = Tri.DFDY;
         const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
         const float DZ = DFDX[0], DIW = DFDX[1], DS = DFDX[TI], DT = DFDX[TI + 1], DQ = DFDX[TI + 2];
+        // The light map's stage: its coordinate's planes, its texture, scale and alpha.
+        constexpr bool bLight = (Kind & FAST_LIGHT) != 0;
+        const FStageSetup& Second = D.Stages[bLight ? 1 : 0];
+        const int TI1 = 2 + VARY_TEX + 3 * std::max(Second.Coord, 0);
+        const float DS1 = DFDX[TI1], DT1 = DFDX[TI1 + 1], DQ1 = DFDX[TI1 + 2];
+        const FLevelRead Level1 = LevelRead(D.Samplers[std::max(Second.Map, 0)]);
+        const bool bLinear1 = bLight && D.Samplers[std::max(Second.Map, 0)].MagFilter != GX_NEAR;
+        const __m128i LightScale = _mm_set1_epi16((short)(Second.ColorScale == GX_CS_SCALE_2 ? 2 : Second.ColorScale == GX_CS_SCALE_4 ? 4 : 1));
+        const bool bKonstAlpha = Second.AlphaAt[3] == SRC_KONST * 4 + 3;
+        const __m128i KonstAlpha = Lanes(0, Second.Konst[3]);
         const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
         // The bytes of a pixel the store changes.
         const __m128i Kept = _mm_set1_epi32((int32_t)((D.bColorWrite ? 0x00FFFFFFu : 0u) | (D.bDstAlpha && D.bAlphaWrite ? 0xFF000000u : 0u)));
@@ -1538,6 +1727,74 @@ namespace
         }
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
+        // Blending, the pixel format's cut and the pack of four pixels' results over what they cover.
+        const auto Finish = [&](FFour Out, __m128i Before) {
+            if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
+            {
+                const FFour Dst = Widen4(_mm_or_si128(Before, OpaqueDst));
+                if constexpr ((Kind & FAST_ALPHA) != 0)
+                {
+                    const auto Over = [](__m128i Src, __m128i Dst_) {
+                        const __m128i A = AlphaOf2(Src);
+                        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Src, A),
+                                                                        _mm_mullo_epi16(Dst_, _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                          _mm_set1_epi16(127));
+                        // x / 255 for x up to 65152.
+                        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                    };
+                    Out = { Over(Out.Lo, Dst.Lo), Over(Out.Hi, Dst.Hi) };
+                }
+                else
+                {
+                    const auto Blended = [&](__m128i Src, __m128i Dst_) {
+                        const auto Factor = [&](uint32_t Kind_, bool bSource) {
+                            const __m128i Other = bSource ? Dst_ : Src;
+                            const __m128i Full = _mm_set1_epi16(255);
+                            switch (Kind_)
+                            {
+                            case GX_BL_ZERO:        return Zero;
+                            case GX_BL_ONE:         return Full;
+                            case GX_BL_SRCCLR:      return Other;
+                            case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
+                            case GX_BL_SRCALPHA:    return AlphaOf2(Src);
+                            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, AlphaOf2(Src));
+                            case GX_BL_DSTALPHA:    return AlphaOf2(Dst_);
+                            default:                return _mm_sub_epi16(Full, AlphaOf2(Dst_));
+                            }
+                        };
+                        const __m128i SrcF = Factor(SrcFactor, true), DstF = Factor(DstFactor, false);
+                        // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
+                        const auto Quotient = [](__m128i Values, __m128i Factors) {
+                            const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
+                            // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
+                            return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)), _mm_set1_epi32(1)), 8);
+                        };
+                        const __m128i First_ = Quotient(_mm_unpacklo_epi16(Src, Dst_), _mm_unpacklo_epi16(SrcF, DstF));
+                        const __m128i Second = Quotient(_mm_unpackhi_epi16(Src, Dst_), _mm_unpackhi_epi16(SrcF, DstF));
+                        return _mm_min_epi16(_mm_packs_epi32(First_, Second), _mm_set1_epi16(255));
+                    };
+                    Out = { Blended(Out.Lo, Dst.Lo), Blended(Out.Hi, Dst.Hi) };
+                }
+            }
+            if constexpr ((Kind & FAST_SIX) != 0)
+            {
+                const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
+                Out = { Six(Out.Lo), Six(Out.Hi) };
+            }
+            return _mm_packus_epi16(Out.Lo, Out.Hi);
+        };
+        constexpr int Quads = bLanes ? BLOCK / 2 : 1;
+        // The block's rows that stay the same over the triangle.
+        FBlockRows Block;
+        if constexpr (bLanes)
+            for (int h = 0; h < BLOCK; h++)
+            {
+                for (int s = 0; s < NumStages; s++)
+                    Block.Konst[s][h] = Lanes[s].Konst;
+                Block.One[h] = LaneSources[SRC_ONE];
+                Block.Half[h] = LaneSources[SRC_HALF];
+                Block.Zero[h] = LaneSources[SRC_ZERO];
+            }
         float RowStart[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
@@ -1559,7 +1816,7 @@ namespace
             // 1/w the same along the row (no perspective): one division for it.
             const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
             __m128 Colour0 = _mm_setzero_ps();
-            float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
+            float S0 = 0.f, T0 = 0.f, Q0 = 0.f, S1 = 0.f, T1 = 0.f, Q1 = 0.f;
             if constexpr (bLanes)
             {
                 for (int p = 0; p < NumPlanes; p++)
@@ -1573,6 +1830,12 @@ namespace
                     S0 = Start(TI);
                     T0 = Start(TI + 1);
                     Q0 = Start(TI + 2);
+                }
+                if constexpr (bLight)
+                {
+                    S1 = Start(TI1);
+                    T1 = Start(TI1 + 1);
+                    Q1 = Start(TI1 + 2);
                 }
             }
             GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
@@ -1598,214 +1861,224 @@ namespace
             }
             else if (bFlatChan[0])
                 RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
-            for (int X = First; X < Last; X += 4)
+            for (int XB = First; XB < Last; XB += 4 * Quads)
             {
-                // The row's last pixels are drawn four wide with the others
-                // kept as they are: in place (the row is this thread's), or
-                // through a copy at the end of the buffer's row.
-                const int Count = std::min(4, Last - X);
-                alignas(16) GXColor TailColour[4];
-                alignas(16) uint32_t TailDepth[4];
-                GXColor* Pixels = Row + X;
-                uint32_t* Depths = DepthRow + X;
-                const bool bCopied = X + 4 > EFB_WIDTH;
-                if (bCopied)
+                // The stages in lanes run over a block of quads at once (their
+                // texels and colours gathered first, the block's results stored
+                // after): the pixel pairs' sums, independent of each other,
+                // overlap where one pair's would wait on its last stage.
+                __m128i BlockLive[Quads];
+                int NumQuads = 0;
+                bool bAnyLive = false;
+                for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
                 {
-                    std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
-                    std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
-                    Pixels = TailColour;
-                    Depths = TailDepth;
-                }
-                const auto PutBack = [&] {
+                    const int q = NumQuads;
+                    // The row's last pixels are drawn four wide with the others
+                    // kept as they are: in place (the row is this thread's), or
+                    // through a copy at the end of the buffer's row.
+                    const int Count = std::min(4, Last - X);
+                    alignas(16) GXColor TailColour[4];
+                    alignas(16) uint32_t TailDepth[4];
+                    GXColor* Pixels = Row + X;
+                    uint32_t* Depths = DepthRow + X;
+                    const bool bCopied = X + 4 > EFB_WIDTH;
                     if (bCopied)
                     {
-                        std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
-                        std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
+                        std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                        std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
+                        Pixels = TailColour;
+                        Depths = TailDepth;
                     }
-                };
-                const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
-                if (bDepthTest)
-                {
-                    const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
-                    const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
-                    Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
-                    if (bDepthWrite)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
-                    if (_mm_movemask_epi8(Live) == 0)
-                    {
-                        PutBack();
-                        continue;
-                    }
-                }
-                const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
-                const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                        : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
-                const auto InvQOf = [&](__m128 Q) {
-                    const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                    if (_mm_movemask_ps(Same) == 0xF)
-                        return _mm_castps_si128(W);
-                    const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                    return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
-                };
-                FFour Out;
-                if constexpr (bLanes)
-                {
-                    FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
-                    for (int Chan = 0; Chan < NumChans; Chan++)
-                        if (ChansRead & (1 << Chan))
+                    const auto PutBack = [&] {
+                        if (bCopied)
                         {
-                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                            Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                            std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
                         }
-                    __m128i Tex[2][GX_MAX_TEVSTAGE], StageRas[2][GX_MAX_TEVSTAGE];
-                    FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
-                    for (int s = 0; s < NumStages; s++)
+                    };
+                    const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                    __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                    if (bDepthTest)
                     {
-                        const FStageRead& R = Reads[s];
-                        FFour Texel = { Zero, Zero };
-                        if (R.Map >= 0 && R.SameRead >= 0)
+                        const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
+                        const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                        Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
+                        if (bDepthWrite)
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                        if (_mm_movemask_epi8(Live) == 0)
                         {
-                            Texel = Read[R.SameRead];
-                            if (R.bTexSwap)
-                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
-                        }
-                        else if (R.Map >= 0)
-                        {
-                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                            if (R.Coord >= 0)
+                            PutBack();
+                            if constexpr (bLanes)
                             {
-                                const int P = R.TI;
-                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
+                                // Read by the block's sums, never stored.
+                                BlockLive[q] = Live;
+                                for (int s = 0; s < NumStages; s++)
+                                    Block.Tex[s][2 * q] = Block.Tex[s][2 * q + 1] = Block.Ras[s][2 * q] = Block.Ras[s][2 * q + 1] = Zero;
                             }
-                            if (R.bShort)
-                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
-                            else
+                            continue;
+                        }
+                    }
+                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
+                    const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                            : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                    // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                    const auto InvQOf = [&](__m128 Q) {
+                        const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                        if (_mm_movemask_ps(Same) == 0xF)
+                            return _mm_castps_si128(W);
+                        const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                        return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                    };
+                    FFour Out;
+                    if constexpr (bLanes)
+                    {
+                        FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
+                        for (int Chan = 0; Chan < NumChans; Chan++)
+                            if (ChansRead & (1 << Chan))
                             {
-                                // Anything else through the sampler, a pixel at a time.
-                                alignas(16) float Ss[4], Ts[4], DXs[4];
-                                alignas(16) int32_t Lives[4];
-                                alignas(16) GXColor Texels[4] = {};
-                                _mm_store_ps(Ss, SS);
-                                _mm_store_ps(Ts, TT);
-                                _mm_store_ps(DXs, DX);
-                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                for (int i = 0; i < 4; i++)
+                                const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                            }
+                        FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
+                        for (int s = 0; s < NumStages; s++)
+                        {
+                            const FStageRead& R = Reads[s];
+                            FFour Texel = { Zero, Zero };
+                            if (R.Map >= 0 && R.SameRead >= 0)
+                            {
+                                Texel = Read[R.SameRead];
+                                if (R.bTexSwap)
+                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                            }
+                            else if (R.Map >= 0)
+                            {
+                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                                if (R.Coord >= 0)
                                 {
-                                    if (!Lives[i])
-                                        continue;
-                                    float Lod = 0.f;
-                                    if (R.bLod)
-                                    {
-                                        float Vw[MAX_VARY];
-                                        const int I = VARY_TEX + 3 * R.Coord;
-                                        for (int k = 0; k < 3; k++)
-                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                    }
-                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                    const int P = R.TI;
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
+                                    SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
+                                    TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
                                 }
-                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                if (R.bShort)
+                                    Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
+                                else
+                                {
+                                    // Anything else through the sampler, a pixel at a time.
+                                    alignas(16) float Ss[4], Ts[4], DXs[4];
+                                    alignas(16) int32_t Lives[4];
+                                    alignas(16) GXColor Texels[4] = {};
+                                    _mm_store_ps(Ss, SS);
+                                    _mm_store_ps(Ts, TT);
+                                    _mm_store_ps(DXs, DX);
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                    for (int i = 0; i < 4; i++)
+                                    {
+                                        if (!Lives[i])
+                                            continue;
+                                        float Lod = 0.f;
+                                        if (R.bLod)
+                                        {
+                                            float Vw[MAX_VARY];
+                                            const int I = VARY_TEX + 3 * R.Coord;
+                                            for (int k = 0; k < 3; k++)
+                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                        }
+                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                    }
+                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                }
+                                Read[s] = Texel;
+                                if (R.bTexSwap)
+                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
                             }
-                            Read[s] = Texel;
-                            if (R.bTexSwap)
-                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                            FFour Colour = { Zero, Zero };
+                            if (R.Chan >= 0)
+                            {
+                                Colour = Ras[R.Chan];
+                                if (R.bRasSwap)
+                                    Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
+                            }
+                            Block.Tex[s][2 * q] = Texel.Lo;
+                            Block.Tex[s][2 * q + 1] = Texel.Hi;
+                            Block.Ras[s][2 * q] = Colour.Lo;
+                            Block.Ras[s][2 * q + 1] = Colour.Hi;
                         }
-                        FFour Colour = { Zero, Zero };
-                        if (R.Chan >= 0)
-                        {
-                            Colour = Ras[R.Chan];
-                            if (R.bRasSwap)
-                                Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
-                        }
-                        Tex[0][s] = Texel.Lo;
-                        Tex[1][s] = Texel.Hi;
-                        StageRas[0][s] = Colour.Lo;
-                        StageRas[1][s] = Colour.Hi;
-                    }
-                    __m128i Combined[2];
-                    CombineRegisters<2>(Lanes, NumStages, LaneSources, Tex, StageRas, Combined);
-                    Out = { Combined[0], Combined[1] };
-                }
-                else
-                {
-                    const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
-                    Out = Ras;
-                    if constexpr (bTextured)
-                    {
-                        const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
-                        const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
-                        const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
-                        const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
-                        // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                        const auto Times = [](__m128i B, __m128i C) {
-                            return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
-                        };
-                        if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
-                            Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
-                        else
-                            Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
-                    }
-                }
-                const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
-                {
-                    const FFour Dst = Widen4(_mm_or_si128(Before, OpaqueDst));
-                    if constexpr ((Kind & FAST_ALPHA) != 0)
-                    {
-                        const auto Over = [](__m128i Src, __m128i Dst_) {
-                            const __m128i A = AlphaOf2(Src);
-                            const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Src, A),
-                                                                            _mm_mullo_epi16(Dst_, _mm_sub_epi16(_mm_set1_epi16(255), A))),
-                                                              _mm_set1_epi16(127));
-                            // x / 255 for x up to 65152.
-                            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
-                        };
-                        Out = { Over(Out.Lo, Dst.Lo), Over(Out.Hi, Dst.Hi) };
+                        BlockLive[q] = Live;
+                        bAnyLive = true;
+                        PutBack();          // the depths; the colours go after the block's sums
+                        continue;
                     }
                     else
                     {
-                        const auto Blended = [&](__m128i Src, __m128i Dst_) {
-                            const auto Factor = [&](uint32_t Kind_, bool bSource) {
-                                const __m128i Other = bSource ? Dst_ : Src;
-                                const __m128i Full = _mm_set1_epi16(255);
-                                switch (Kind_)
-                                {
-                                case GX_BL_ZERO:        return Zero;
-                                case GX_BL_ONE:         return Full;
-                                case GX_BL_SRCCLR:      return Other;
-                                case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
-                                case GX_BL_SRCALPHA:    return AlphaOf2(Src);
-                                case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, AlphaOf2(Src));
-                                case GX_BL_DSTALPHA:    return AlphaOf2(Dst_);
-                                default:                return _mm_sub_epi16(Full, AlphaOf2(Dst_));
-                                }
+                        const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
+                        Out = Ras;
+                        if constexpr (bTextured)
+                        {
+                            const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
+                            const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
+                            const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
+                            const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
+                            // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                            const auto Times = [](__m128i B, __m128i C) {
+                                return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
                             };
-                            const __m128i SrcF = Factor(SrcFactor, true), DstF = Factor(DstFactor, false);
-                            // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
-                            const auto Quotient = [](__m128i Values, __m128i Factors) {
-                                const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
-                                // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
-                                return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)), _mm_set1_epi32(1)), 8);
-                            };
-                            const __m128i First_ = Quotient(_mm_unpacklo_epi16(Src, Dst_), _mm_unpacklo_epi16(SrcF, DstF));
-                            const __m128i Second = Quotient(_mm_unpackhi_epi16(Src, Dst_), _mm_unpackhi_epi16(SrcF, DstF));
-                            return _mm_min_epi16(_mm_packs_epi32(First_, Second), _mm_set1_epi16(255));
-                        };
-                        Out = { Blended(Out.Lo, Dst.Lo), Blended(Out.Hi, Dst.Hi) };
+                            if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                                Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                            else
+                                Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                            if constexpr (bLight)
+                            {
+                                // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
+                                const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q1), _mm_mul_ps(_mm_set1_ps(DQ1), DX))));
+                                const __m128 SS1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S1), _mm_mul_ps(_mm_set1_ps(DS1), DX)), InvQ1);
+                                const __m128 TT1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T1), _mm_mul_ps(_mm_set1_ps(DT1), DX)), InvQ1);
+                                const FFour Light = bLinear1 ? Bilinear4(Level1, SS1, TT1) : Nearest4(Level1, SS1, TT1);
+                                const auto Lit = [&](__m128i L, __m128i Prev) {
+                                    const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
+                                    return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                };
+                                Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                            }
+                        }
+                    }
+                    const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
+                    PutBack();
+                }
+                if constexpr (bLanes)
+                {
+                    if (!bAnyLive)
+                        continue;
+                    __m128i Combined[2 * Quads];
+                    switch (NumQuads)
+                    {
+                    case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    default: CombineBlock<8>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                    }
+                    for (int q = 0; q < NumQuads; q++)
+                    {
+                        if (_mm_movemask_epi8(BlockLive[q]) == 0)
+                            continue;
+                        const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                        alignas(16) GXColor TailColour[4];
+                        GXColor* Pixels = Row + X;
+                        const bool bCopied = X + 4 > EFB_WIDTH;
+                        if (bCopied)
+                        {
+                            std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                            Pixels = TailColour;
+                        }
+                        const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
+                                         Select(_mm_and_si128(BlockLive[q], Kept), Finish({ Combined[2 * q], Combined[2 * q + 1] }, Before), Before));
+                        if (bCopied)
+                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
                     }
                 }
-                if constexpr ((Kind & FAST_SIX) != 0)
-                {
-                    const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
-                    Out = { Six(Out.Lo), Six(Out.Hi) };
-                }
-                const __m128i Stored = _mm_packus_epi16(Out.Lo, Out.Hi);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Stored, Before));
-                PutBack();
             }
         }
     }
@@ -1860,7 +2133,8 @@ namespace
     {
         const bool bTextured = Kind & FAST_TEXTURED, bTextureOnly = Kind & (FAST_BILINEAR | FAST_RAS_BY_TEX);
         return !((Kind & FAST_ALPHA) && (Kind & FAST_BLEND)) && (bTextured || !bTextureOnly) &&
-               !((Kind & FAST_LANES) && (bTextured || bTextureOnly));
+               !((Kind & FAST_LANES) && (bTextured || bTextureOnly)) &&
+               !((Kind & FAST_LIGHT) && (!bTextured || (Kind & (FAST_ALPHA | FAST_BLEND))));
     }
 
     // Only the kinds made are compiled.
