@@ -3154,7 +3154,10 @@ TEST_F(ProgramStartTest, ThePhysicsYardsSoftBodiesHangAndTheKitTakesItsConsoleLi
 // its hat moves from the tag above its head to its hand, the dancers are
 // drawn at the level of detail of their distance (one as its impostor),
 // and each dancer's picture at the end
-// differs from the one a second into the level.
+// differs from the one a second into the level; the routiner's long
+// routines take each other's room in the animation cache, it cuts the
+// scene short once its sub-actions are done and shows the statistics'
+// animation page a while.
 TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotifies)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -3207,6 +3210,29 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     ASSERT_TRUE(std::regex_search(Run.Output, Match, Follows)) << Run.Output;
     EXPECT_GT(std::abs(std::stof(Match[1])), 10.f) << Match[0];
     EXPECT_TRUE(Has(Run.Output, "Stage StageLeaner0: 0 bones follow outside points (head controlled 0)")) << Run.Output;
+    // The routiner's long routines come into the animation cache in turn:
+    // the third takes the first one's room, the marathon all of it, and the
+    // first one back takes the marathon's.
+    const auto At = [&](const char* Text) { return Run.Output.find(Text); };
+    const size_t First = At("Stage cache: StageMoves.Routine1 unpacked 1, 100944 bytes");
+    const size_t FirstOut = At("Stage cache: StageMoves.Routine1 unpacked 0,");
+    const size_t Marathon = At("Stage cache: StageMoves.Marathon unpacked 1, 201744 bytes");
+    const size_t MarathonOut = At("Stage cache: StageMoves.Marathon unpacked 0,");
+    ASSERT_NE(MarathonOut, std::string::npos) << Run.Output;
+    EXPECT_LT(First, FirstOut);
+    EXPECT_LT(At("Stage cache: StageMoves.Routine3 unpacked 1,"), Marathon);
+    EXPECT_LT(At("Stage cache: StageMoves.Routine2 unpacked 0,"), Marathon);
+    EXPECT_LT(Marathon, MarathonOut);
+    EXPECT_NE(Run.Output.find("Stage cache: StageMoves.Routine1 unpacked 1,", Marathon), std::string::npos);
+    // As the marathon starts the scene's two seconds are asked and the scene
+    // is cut short, every sub-action of it having run to its end first.
+    const size_t Asked = At("Stage StageRoutiner0: scene lasts 2.00 s,");
+    const size_t Aborted = Run.Output.find(", aborted 1,");
+    ASSERT_NE(Aborted, std::string::npos) << Run.Output;
+    EXPECT_LT(Asked, Aborted);
+    EXPECT_EQ(Run.Output.rfind("SASTATUS_Expired", Aborted), Run.Output.rfind("SASTATUS_Expired"));
+    const size_t Page = At("Stage statistics: animation page 1,");
+    EXPECT_LT(Page, At("Stage statistics: animation page 0,"));
 
     // The frame a second into the level, counted back from the last.
     RunOutput::FPicture Last, Early;
