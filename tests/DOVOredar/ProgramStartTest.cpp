@@ -3224,6 +3224,7 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     EXPECT_LT(At("Stage cache: StageMoves.Routine2 unpacked 0,"), Marathon);
     EXPECT_LT(Marathon, MarathonOut);
     EXPECT_NE(Run.Output.find("Stage cache: StageMoves.Routine1 unpacked 1,", Marathon), std::string::npos);
+    EXPECT_TRUE(Has(Run.Output, "Stage StageRoutiner0: channel 1 plays Sway (animating 1, tweening 1")) << Run.Output;
     // As the marathon starts the scene's two seconds are asked and the scene
     // is cut short, every sub-action of it having run to its end first.
     const size_t Asked = At("Stage StageRoutiner0: scene lasts 2.00 s,");

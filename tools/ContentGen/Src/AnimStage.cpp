@@ -705,7 +705,8 @@ namespace
 
     // StageRoutiner: plays the long routines in turn, a little over half a
     // second each (its root turning, then its left arm, its spine, its
-    // pelvis over the marathon), and ends on the first again.
+    // pelvis over the marathon), and ends on the first again; a second
+    // channel sways its upper body over them all.
     void MakeStageRoutiner()
     {
         UClass* const Class = StageClass("StageRoutiner");
@@ -722,6 +723,12 @@ namespace
         UState* const State = FirstState(Class, "Routines");
         FScriptAssembler A;
         A.Label("Begin");
+        // Over every routine its upper body sways from the spine up, posed
+        // in the mesh's space rather than on its parents' turns, tweening
+        // into the sway over its first 0.3 s.
+        A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(1).FloatConst(1.f).FloatConst(0.f)
+            .FloatConst(0.f).NameConst("Spine").True().EndParms();
+        Play(A, N_LoopAnim, "Sway", 1.f, 0.3f, 1);
         INT N = 0;
         for (const FRoutine& Routine : StageRoutines)
         {
