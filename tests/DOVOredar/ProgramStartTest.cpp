@@ -3175,11 +3175,13 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     // Frozen half way through the bow, the head leans forward and down.
     EXPECT_GT(Heads[5][0], 8.f);
     EXPECT_LT(Heads[5][2], 78.f);
-    const size_t Spark = Run.Output.find("Stage spark StageSpark0 of StagePerformer0: at J_NPC_Head,");
+    std::smatch Sparked;
+    static const std::regex HeadSpark("Stage spark (StageSpark\\d+) of StagePerformer0: at J_NPC_Head,");
+    ASSERT_TRUE(std::regex_search(Run.Output, Sparked, HeadSpark)) << Run.Output;
+    const size_t Spark = (size_t)Sparked.position(0);
     const size_t Bowed = Run.Output.find("Stage StagePerformer0: Bowed 1,");
     const size_t Clapped = Run.Output.find("Stage StagePerformer0: Clapped 1,");
-    const size_t Gone = Run.Output.find("Stage spark StageSpark0: gone,");
-    ASSERT_NE(Spark, std::string::npos) << Run.Output;
+    const size_t Gone = Run.Output.find("Stage spark " + Sparked.str(1) + ": gone,");
     EXPECT_LT(Spark, Bowed);
     EXPECT_LT(Bowed, Clapped);
     EXPECT_NE(Clapped, std::string::npos);
@@ -3225,6 +3227,12 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     EXPECT_LT(Marathon, MarathonOut);
     EXPECT_NE(Run.Output.find("Stage cache: StageMoves.Routine1 unpacked 1,", Marathon), std::string::npos);
     EXPECT_TRUE(Has(Run.Output, "Stage StageRoutiner0: channel 1 plays Sway (animating 1, tweening 1")) << Run.Output;
+    // The flag's flutter lists its notifies and throws its sparks up above it.
+    EXPECT_TRUE(Has(Run.Output, "Stage StageFlag0: sequence Flutter of group Gesture, 2 frames at 3.0 a second, "
+                                "notifies: 0.20 AnimNotify_Effect 0.45 AnimNotify_DestroyEffect")) << Run.Output;
+    static const std::regex FlagSpark("Stage spark (StageSpark\\d+) of StageFlag0: at None, at \\(450\\.0, -240\\.0, 110\\.0\\)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Sparked, FlagSpark)) << Run.Output;
+    EXPECT_NE(Run.Output.find("Stage spark " + Sparked.str(1) + ": gone,", (size_t)Sparked.position(0)), std::string::npos);
     // As the marathon starts the scene's two seconds are asked and the scene
     // is cut short, every sub-action of it having run to its end first.
     const size_t Asked = At("Stage StageRoutiner0: scene lasts 2.00 s,");

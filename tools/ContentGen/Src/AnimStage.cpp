@@ -917,6 +917,21 @@ UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
     Flutter.Rate *= 2.f;
     Flutter.Groups.Empty();
     Flutter.Groups.AddItem(FName("Gesture", FNAME_Add));
+    // Early in each flutter a spark flies up above the flag; later in
+    // it (its two frames end at 0.5) the flag takes its sparks away again.
+    UAnimNotify* const Spark = MakeNotify<UAnimNotify_Effect>(
+        FlagPackage, "EffectClass=Class'GameContent.StageSpark'|Tag=StageSpark|OffsetLocation=(X=0.0,Y=0.0,Z=110.0)|"
+                     "DrawScale=1.0|DrawScale3D=(X=1.0,Y=1.0,Z=1.0)");
+    UAnimNotify* const Away = MakeNotify<UAnimNotify_DestroyEffect>(FlagPackage, "DestroyTag=StageSpark");
+    if (!Spark || !Away)
+        return 0;
+    for (const auto& [Time, Object] : { std::pair<FLOAT, UObject*>{ 0.2f, Spark }, std::pair<FLOAT, UObject*>{ 0.45f, Away } })
+    {
+        FMeshAnimNotify Notify;
+        Notify.Time = Time;
+        Notify.NotifyObject = Object;
+        Flutter.Notifys.AddItem(Notify);
+    }
     Flag->AnimSeqs.AddItem(Flutter);
     return SaveContentAsset(FlagPackage, Flag, Written);
 }
