@@ -1034,6 +1034,22 @@ need "$BUILD/stage.log" "^Stage StageLeaner[0-9]*: 2 bones follow outside points
   "run: the animation stage's leaner did not bend its head onto its outside points"
 need "$BUILD/stage.log" "^Stage StageLeaner[0-9]*: 0 bones follow outside points (head controlled 0)," \
   "run: the animation stage's leaner did not let its outside points go"
+# The routiner plays the long routines out of the animation cache, each
+# taking the room of one played before (the marathon all of it), its upper
+# body swaying over them on a second channel from the spine up (tweened
+# into in the mesh's space); it asks the stage's scene how long it lasts
+# and aborts it, and shows the statistics' animation page (the flag's line)
+# from its second routine to the marathon. The flag's flutter throws a
+# spark up above it and takes it away.
+for line in "Stage StageRoutiner[0-9]*: Step 5," "Stage StageRoutiner[0-9]*: channel 1 plays Sway (animating 1, tweening 1" \
+  "Stage cache: StageMoves.Routine1 unpacked 0," \
+  "Stage cache: StageMoves.Marathon unpacked 1," "Stage cache: StageMoves.Marathon unpacked 0," \
+  "Stage StageRoutiner[0-9]*: scene lasts 2.00 s," "Scene SceneManager[0-9]*: running 0, aborted 1," \
+  "Stage statistics: animation page 1," "Stage statistics: animation page 0," \
+  "Stage spark StageSpark[0-9]* of StageFlag[0-9]*: at None," \
+  "Stage StageFlag[0-9]*: sequence Flutter of group Gesture, 2 frames at 3.0 a second, notifies: 0.20 AnimNotify_Effect"; do
+  need "$BUILD/stage.log" "^$line" "run: the animation stage did not log \"$line\""
+done
 grep "^Stage [A-Za-z0-9_]*: Step \|^Stage [A-Za-z0-9_]*: level of detail \|^Stage [A-Za-z0-9_]*: holds " "$BUILD/stage.log" | sed 's/^/run:   /'
 # The frame a second into the level (the loading screen's frames come
 # before the level's: counted back from the last, the run's last frame).

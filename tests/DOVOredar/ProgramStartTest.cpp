@@ -3214,7 +3214,10 @@ TEST_F(ProgramStartTest, ThePhysicsYardsSoftBodiesHangAndTheKitTakesItsConsoleLi
 // its hat moves from the tag above its head to its hand, the dancers are
 // drawn at the level of detail of their distance (one as its impostor),
 // and each dancer's picture at the end
-// differs from the one a second into the level.
+// differs from the one a second into the level; the routiner's long
+// routines take each other's room in the animation cache, it cuts the
+// scene short once its sub-actions are done and shows the statistics'
+// animation page a while.
 TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotifies)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -3232,11 +3235,13 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     // Frozen half way through the bow, the head leans forward and down.
     EXPECT_GT(Heads[5][0], 8.f);
     EXPECT_LT(Heads[5][2], 78.f);
-    const size_t Spark = Run.Output.find("Stage spark StageSpark0 of StagePerformer0: at J_NPC_Head,");
+    std::smatch Sparked;
+    static const std::regex HeadSpark("Stage spark (StageSpark\\d+) of StagePerformer0: at J_NPC_Head,");
+    ASSERT_TRUE(std::regex_search(Run.Output, Sparked, HeadSpark)) << Run.Output;
+    const size_t Spark = (size_t)Sparked.position(0);
     const size_t Bowed = Run.Output.find("Stage StagePerformer0: Bowed 1,");
     const size_t Clapped = Run.Output.find("Stage StagePerformer0: Clapped 1,");
-    const size_t Gone = Run.Output.find("Stage spark StageSpark0: gone,");
-    ASSERT_NE(Spark, std::string::npos) << Run.Output;
+    const size_t Gone = Run.Output.find("Stage spark " + Sparked.str(1) + ": gone,");
     EXPECT_LT(Spark, Bowed);
     EXPECT_LT(Bowed, Clapped);
     EXPECT_NE(Clapped, std::string::npos);
@@ -3267,6 +3272,36 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     ASSERT_TRUE(std::regex_search(Run.Output, Match, Follows)) << Run.Output;
     EXPECT_GT(std::abs(std::stof(Match[1])), 10.f) << Match[0];
     EXPECT_TRUE(Has(Run.Output, "Stage StageLeaner0: 0 bones follow outside points (head controlled 0)")) << Run.Output;
+    // The routiner's long routines come into the animation cache in turn:
+    // the third takes the first one's room, the marathon all of it, and the
+    // first one back takes the marathon's.
+    const auto At = [&](const char* Text) { return Run.Output.find(Text); };
+    const size_t First = At("Stage cache: StageMoves.Routine1 unpacked 1, 100944 bytes");
+    const size_t FirstOut = At("Stage cache: StageMoves.Routine1 unpacked 0,");
+    const size_t Marathon = At("Stage cache: StageMoves.Marathon unpacked 1, 201744 bytes");
+    const size_t MarathonOut = At("Stage cache: StageMoves.Marathon unpacked 0,");
+    ASSERT_NE(MarathonOut, std::string::npos) << Run.Output;
+    EXPECT_LT(First, FirstOut);
+    EXPECT_LT(At("Stage cache: StageMoves.Routine3 unpacked 1,"), Marathon);
+    EXPECT_LT(At("Stage cache: StageMoves.Routine2 unpacked 0,"), Marathon);
+    EXPECT_LT(Marathon, MarathonOut);
+    EXPECT_NE(Run.Output.find("Stage cache: StageMoves.Routine1 unpacked 1,", Marathon), std::string::npos);
+    EXPECT_TRUE(Has(Run.Output, "Stage StageRoutiner0: channel 1 plays Sway (animating 1, tweening 1")) << Run.Output;
+    // The flag's flutter lists its notifies and throws its sparks up above it.
+    EXPECT_TRUE(Has(Run.Output, "Stage StageFlag0: sequence Flutter of group Gesture, 2 frames at 3.0 a second, "
+                                "notifies: 0.20 AnimNotify_Effect 0.45 AnimNotify_DestroyEffect")) << Run.Output;
+    static const std::regex FlagSpark("Stage spark (StageSpark\\d+) of StageFlag0: at None, at \\(450\\.0, -240\\.0, 110\\.0\\)");
+    ASSERT_TRUE(std::regex_search(Run.Output, Sparked, FlagSpark)) << Run.Output;
+    EXPECT_NE(Run.Output.find("Stage spark " + Sparked.str(1) + ": gone,", (size_t)Sparked.position(0)), std::string::npos);
+    // As the marathon starts the scene's two seconds are asked and the scene
+    // is cut short, every sub-action of it having run to its end first.
+    const size_t Asked = At("Stage StageRoutiner0: scene lasts 2.00 s,");
+    const size_t Aborted = Run.Output.find(", aborted 1,");
+    ASSERT_NE(Aborted, std::string::npos) << Run.Output;
+    EXPECT_LT(Asked, Aborted);
+    EXPECT_EQ(Run.Output.rfind("SASTATUS_Expired", Aborted), Run.Output.rfind("SASTATUS_Expired"));
+    const size_t Page = At("Stage statistics: animation page 1,");
+    EXPECT_LT(Page, At("Stage statistics: animation page 0,"));
 
     // The frame a second into the level, counted back from the last.
     RunOutput::FPicture Last, Early;

@@ -315,6 +315,8 @@ void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
 // and the sub-actions of its scenes.
 class AActor;
 class UMatSubAction;
+class ASceneManager;
+class MotionChunk;
 struct FStageWatch
 {
     enum { MaxCounters = 4, MaxChannels = 4 };
@@ -333,7 +335,8 @@ struct FStageWatch
         AActor*  Held = nullptr;        // the first actor attached at one of its bones
         FName    HeldAt = NAME_None;
         INT      Followed = 0;          // how many of its bones follow outside points
-    } Dancers[10];
+        FLOAT    SceneTime = 0.f;       // how long its script found the stage's scene to last
+    } Dancers[12];
     struct FSpark
     {
         AActor* Actor = nullptr;
@@ -343,6 +346,19 @@ struct FStageWatch
         UMatSubAction* Sub = nullptr;
         BYTE           Status = 0;
     } SubActions[16];
+    // The packed moves of the dancers' sets: whether each holds its keys
+    // unpacked in the animation cache.
+    struct FPackedMove
+    {
+        MotionChunk* Chunk = nullptr;
+        UBOOL        bUnpacked = 0;
+    } PackedMoves[8];
+    struct FScene
+    {
+        ASceneManager* Scene = nullptr;
+        UBOOL          bRunning = 0;
+    } Scenes[4];
+    INT AnimStats = 0;                  // the animation page of the statistics shown
 };
 // Called after each frame: for each dancer, when first seen, what its mesh
 // can play ("Stage A: N sequences", then "Stage A: sequence S of group G, N
@@ -355,7 +371,14 @@ struct FStageWatch
 // at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
 // its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
 // and take away ("Stage spark S: gone, frame F"); and each change of a
-// scene's sub-action's status ("Scene S: Class Status, frame F").
+// scene's sub-action's status ("Scene S: Class Status, frame F"); and each
+// time a packed move of a dancer's set gets its keys unpacked into the
+// animation cache or loses them to another ("Stage cache: Set.Sequence
+// unpacked 1|0, N bytes, frame F"); how long a dancer's script found a
+// scene to last ("Stage A: scene lasts T s, frame F"); each start and end
+// of a scene ("Scene S: running 1|0, aborted A, at T of D s, frame F"); and
+// each switch of the statistics' animation page ("Stage statistics:
+// animation page 1|0, frame F").
 void      ReportStage(UEngine* Engine, FStageWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 

@@ -4,8 +4,9 @@
     script counts, with where their head then is; what each of their first
     animation channels plays, whenever that changes; the level of detail
     each is drawn with; what each holds at its bones; the sparks their
-    notifies spawn and take away; the bones that follow outside points; and the status of each sub-action of the
-    level's scenes.
+    notifies spawn and take away; the bones that follow outside points; the
+    packed moves of their sets as they come into the animation cache and
+    leave it; and the status of each sub-action of the level's scenes.
 =============================================================================*/
 #include "GCNMain.h"
 #include "Engine.h"
@@ -87,6 +88,16 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
             Head = FString::Printf(", head at (%.1f, %.1f, %.1f)", At.X, At.Y, At.Z);
         }
         GLog->Logf("Stage %s: %s %i%s, frame %i", Actor->GetName(), StageCounters[c], Value, *Head, GFrameCount);
+    }
+    // How long its script found the stage's scene to last, once it asked.
+    if (UFloatProperty* const SceneTime = FindField<UFloatProperty>(Actor->GetClass(), "SceneTime"))
+    {
+        const FLOAT Value = *(const FLOAT*)((const BYTE*)Actor + SceneTime->Offset);
+        if (Value != Dancer.SceneTime)
+        {
+            Dancer.SceneTime = Value;
+            GLog->Logf("Stage %s: scene lasts %.2f s, frame %i", Actor->GetName(), Value, GFrameCount);
+        }
     }
 }
 
@@ -191,6 +202,30 @@ void WatchSparks(FStageWatch& Watch, ULevel* Level)
     }
 }
 
+// The packed moves of a dancer's own set, each as its keys come into the
+// animation cache and as another move's take their room.
+void WatchPackedMoves(FStageWatch& Watch, USkeletalMeshInstance* Instance)
+{
+    USkeletalMesh* const Mesh = Instance->GetSkeletalMesh();
+    UMeshAnimation* const Set = Mesh ? Mesh->DefaultAnim : nullptr;
+    if (!Set)
+        return;
+    for (INT i = 0; i < Set->Moves.Num() && i < Set->AnimSeqs.Num(); i++)
+    {
+        MotionChunk* const Move = Set->Moves(i);
+        if (!Move || !Move->m_iCompressedDataSize)
+            continue;
+        UBOOL bNew = 0;
+        FStageWatch::FPackedMove* const Seen = RecordOf(Watch.PackedMoves, &FStageWatch::FPackedMove::Chunk, Move, bNew);
+        const UBOOL bUnpacked = Move->m_pcUncompressedData != nullptr;
+        if (!Seen || (!bNew && Seen->bUnpacked == bUnpacked) || (bNew && !bUnpacked))
+            continue;
+        Seen->bUnpacked = bUnpacked;
+        GLog->Logf("Stage cache: %s.%s unpacked %i, %u bytes, frame %i", Set->GetName(), *Set->AnimSeqs(i).Name,
+                   bUnpacked ? 1 : 0, (unsigned)Move->m_iUncompressedDataSize, GFrameCount);
+    }
+}
+
 void WatchScenes(FStageWatch& Watch, ULevel* Level)
 {
     for (INT i = 0; i < Level->Actors.Num(); i++)
@@ -198,6 +233,15 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
         ASceneManager* const Scene = Cast<ASceneManager>(Level->Actors(i));
         if (!Scene || Scene->bDeleteMe)
             continue;
+        UBOOL bNewScene = 0;
+        FStageWatch::FScene* const Played = RecordOf(Watch.Scenes, &FStageWatch::FScene::Scene, Scene, bNewScene);
+        if (Played && (bNewScene || Played->bRunning != (UBOOL)Scene->bIsRunning))
+        {
+            Played->bRunning = Scene->bIsRunning;
+            GLog->Logf("Scene %s: running %i, aborted %i, at %.2f of %.2f s, frame %i", Scene->GetName(),
+                       Scene->bIsRunning ? 1 : 0, Scene->bAbortCinematic ? 1 : 0, Scene->CurrentTime,
+                       Scene->TotalSceneTime, GFrameCount);
+        }
         for (INT s = 0; s < Scene->SubActions.Num(); s++)
         {
             UMatSubAction* const Sub = Scene->SubActions(s);
@@ -239,9 +283,15 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
         {
             WatchDrawing(*Dancer, Skeletal);
             WatchFollowing(*Dancer, Skeletal);
+            WatchPackedMoves(Watch, Skeletal);
         }
         WatchHolding(*Dancer);
     }
     WatchSparks(Watch, Level);
     WatchScenes(Watch, Level);
+    if (Engine->bShowAnimStats != Watch.AnimStats)
+    {
+        Watch.AnimStats = Engine->bShowAnimStats;
+        GLog->Logf("Stage statistics: animation page %i, frame %i", Watch.AnimStats ? 1 : 0, GFrameCount);
+    }
 }

@@ -1,5 +1,6 @@
 // The canvas: styles and the shared final blend, forced alpha, tiles at and
 // clipped to the cursor, nine-slice, scaled and justified tiles, boxes.
+#include "ByteArchive.h"
 #include "CanvasTestSupport.h"
 
 namespace
@@ -192,4 +193,26 @@ TEST_F(Canvas, AReleasedBatcherDrawsNothingOnItsNextFlush)
     C->pCanvasUtil->ReleaseInternalData();
     C->pCanvasUtil->Flush();
     EXPECT_TRUE(RI.Calls.empty()) << "released vertices are not drawn";
+}
+
+// The stock fonts are held by pointer: the collector's walk of the canvas
+// must see them, or a map change frees them while the canvas draws with
+// them. A saving archive is not handed them.
+TEST_F(Canvas, TheStockFontsAreReportedToTheCollector)
+{
+    UFont* const Tiny = NewObject<UFont>();
+    UFont* const Small = NewObject<UFont>();
+    UFont* const Medium = NewObject<UFont>();
+    C->TinyFont = Tiny;
+    C->SmallFont = Small;
+    C->MedFont = Medium;
+    FReferenceList Walk;
+    C->Serialize(Walk);
+    for (UFont* const Font : { Tiny, Small, Medium })
+        EXPECT_NE(std::find(Walk.Seen.begin(), Walk.Seen.end(), (UObject*)Font), Walk.Seen.end()) << Font->GetName();
+    FReferenceList Saving;
+    Saving.ArIsPersistent = 1;
+    C->Serialize(Saving);
+    EXPECT_EQ(std::find(Saving.Seen.begin(), Saving.Seen.end(), (UObject*)Small), Saving.Seen.end());
+    C->TinyFont = C->SmallFont = C->MedFont = nullptr;
 }

@@ -24,6 +24,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "ContentScripts.h"
+#include "FileManagerHost.h"
 
 #include <string>
 #include <vector>
@@ -256,6 +257,75 @@ namespace
         return Chunk;
     }
 
+    // The long routines: captured moves of many keys, each bone's keys
+    // kept inside its chunk's one zlib block, unpacked into the animation
+    // cache only while a dancer plays it. Three of some 100 KB unpacked
+    // share the cache's 256 KB; the marathon, twice as long, needs most of
+    // it: playing them in turn makes each take the room of one played
+    // before. One bone of each swings about its axis, once a second (its
+    // keys come 100 a second); every bone holds its place and its size.
+    struct FRoutine
+    {
+        const char* Name;
+        INT Keys;
+        INT Bone;
+        FVector Axis;
+        FLOAT Swing;
+    };
+    const FRoutine StageRoutines[] = {
+        { "Routine1", 2800, BoneRoot, FVector(0.f, 0.f, 1.f), 0.6f },
+        { "Routine2", 2800, BoneLArm, FVector(1.f, 0.f, 0.f), 1.f },
+        { "Routine3", 2800, BoneSpine, FVector(1.f, 0.f, 0.f), 0.4f },
+        { "Marathon", 5600, BonePelvis, FVector(0.f, 0.f, 1.f), 1.2f },
+    };
+    const FLOAT RoutineKeysPerSecond = 100.f;
+
+    MotionChunk* MakeRoutineMotion(const FRoutine& Routine)
+    {
+        MotionChunk* const Chunk = new MotionChunk;
+        Chunk->TrackTime = (FLOAT)Routine.Keys;
+        std::vector<BYTE> Blocks;
+        for (INT b = 0; b < NumStageBones; b++)
+        {
+            AnalogTrackDataComplete Keys;
+            for (INT k = 0; k < Routine.Keys; k++)
+            {
+                const FLOAT Angle = b == Routine.Bone ? Routine.Swing * appSin(2.f * PI * (FLOAT)k / RoutineKeysPerSecond) : 0.f;
+                Keys.KeyTime.AddItem((WORD)k);
+                Keys.KeyQuat.AddItem(Turn(Routine.Axis, Angle));
+            }
+            Keys.KeyPos.AddItem(StageBones[b].Offset);
+            Keys.KeyScale.AddItem(FVector(1.f, 1.f, 1.f));
+            AnalogTrackDataVariable Packed;
+            Packed = (const AnalogTrackData&)Keys;
+            const INT Size = Packed.BlockSize();
+            if (Size <= 0 || !Packed.m_pcDataArray)
+            {
+                delete Chunk;
+                return nullptr;
+            }
+            Blocks.insert(Blocks.end(), Packed.m_pcDataArray, Packed.m_pcDataArray + Size);
+            auto* const InChunk = new AnalogTrackDataVariableExcludeData;
+            InChunk->m_iFormatDesc = Packed.m_iFormatDesc;
+            InChunk->m_iNumKeys = Packed.m_iNumKeys;
+            Chunk->AnimTracks.AddItem(new AnalogTrack);
+            Chunk->AnimTracks(b)->m_poTrackData = InChunk;
+            Chunk->AnimTrackIndexesToAnimRefBoneIndexes.AddItem(b);
+        }
+        std::vector<BYTE> Zip(Blocks.size() + Blocks.size() / 100 + 64);
+        INT ZipSize = 0;
+        if (!ZLibCompress(Blocks.data(), (INT)Blocks.size(), Zip.data(), (INT)Zip.size(), ZipSize) || ZipSize <= 0)
+        {
+            delete Chunk;
+            return nullptr;
+        }
+        Chunk->m_pcCompressedData = (BYTE*)appMalloc(ZipSize, "MotionZip");
+        appMemcpy(Chunk->m_pcCompressedData, Zip.data(), ZipSize);
+        Chunk->m_iCompressedDataSize = (DWORD)ZipSize;
+        Chunk->m_iUncompressedDataSize = (DWORD)Blocks.size();
+        return Chunk;
+    }
+
     template<class T> T* MakeNotify(UPackage* Package, const char* Properties)
     {
         T* const Notify = ConstructObject<T>(T::StaticClass(), Package, NAME_None, ObjectFlags_Public);
@@ -323,6 +393,20 @@ namespace
                 return nullptr;
             Set->AnimSeqs.AddItem(Seq);
             Set->Moves.AddItem(MakeMotion(Move));
+        }
+        for (const FRoutine& Routine : StageRoutines)
+        {
+            FMeshAnimSeq Seq;
+            Seq.Name = FName(Routine.Name, FNAME_Add);
+            Seq.NumFrames = Routine.Keys;
+            Seq.Rate = RoutineKeysPerSecond;
+            Seq.m_eAnimType = skm_EAnimType_NormalLooped;
+            Seq.Groups.AddItem(FName("Routine", FNAME_Add));
+            MotionChunk* const Move = MakeRoutineMotion(Routine);
+            if (!Move)
+                return nullptr;
+            Set->AnimSeqs.AddItem(Seq);
+            Set->Moves.AddItem(Move);
         }
         Mesh->DefaultAnim = Set;
         return Set;
@@ -619,6 +703,58 @@ namespace
         A.Into(State);
     }
 
+    // StageRoutiner: plays the long routines in turn, a little over half a
+    // second each (its root turning, then its left arm, its spine, its
+    // pelvis over the marathon), and ends on the first again; a second
+    // channel sways its upper body over them all.
+    void MakeStageRoutiner()
+    {
+        UClass* const Class = StageClass("StageRoutiner");
+        if (!Class)
+            return;
+        UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
+        UObjectProperty* const Scene = Field<UObjectProperty>(Class, "Scene");
+        Scene->PropertyClass = ASceneManager::StaticClass();
+        UFloatProperty* const SceneTime = Field<UFloatProperty>(Class, "SceneTime");
+        AddFields(Class, { Step, Scene, SceneTime });
+        UFunction* const Console = DeclareNative(AActor::StaticClass(), "ConsoleCommand", "su", 's');
+        UFunction* const Total = DeclareNative(ASceneManager::StaticClass(), "GetTotalSceneTime", "", 'f');
+        UFunction* const Abort = DeclareNative(ASceneManager::StaticClass(), "AbortScene", "");
+        UState* const State = FirstState(Class, "Routines");
+        FScriptAssembler A;
+        A.Label("Begin");
+        // Over every routine its upper body sways from the spine up, posed
+        // in the mesh's space rather than on its parents' turns, tweening
+        // into the sway over its first 0.3 s.
+        A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(1).FloatConst(1.f).FloatConst(0.f)
+            .FloatConst(0.f).NameConst("Spine").True().EndParms();
+        Play(A, N_LoopAnim, "Sway", 1.f, 0.3f, 1);
+        INT N = 0;
+        for (const FRoutine& Routine : StageRoutines)
+        {
+            SetStep(A, Step, ++N);
+            Play(A, N_LoopAnim, Routine.Name, 1.f, 0.f, 0);
+            // From the second routine to the marathon the animation page of
+            // the statistics is on: the flag's line shows what it plays.
+            if (N == 2 || N == 4)
+                A.Final(Console).StringConst("STAT ANIM").True().EndParms();
+            // As the marathon starts, the stage's scene is asked how long
+            // its actions last and is cut short.
+            if (N == 4)
+            {
+                A.Let().Instance(SceneTime).Context().Instance(Scene).ContextMember("Timed", sizeof(FLOAT));
+                A.Final(Total).EndParms().Label("Timed");
+                A.Context().Instance(Scene).ContextMember("Aborted", 0).Final(Abort).EndParms().Label("Aborted");
+            }
+            Sleep(A, 0.6f);
+        }
+        SetStep(A, Step, ++N);
+        Play(A, N_LoopAnim, StageRoutines[0].Name, 1.f, 0.f, 0);
+        A.Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
+
     // StageSpeaker: its head follows lip sync in an angry mood, its mouth at
     // rest, until a blink turns it; lip sync stops a moment and starts again.
     void MakeStageSpeaker()
@@ -755,6 +891,7 @@ void MakeAnimStageClasses()
     MakeStageSpeaker();
     MakeStagePlinth();
     MakeStageLeaner();
+    MakeStageRoutiner();
 }
 
 UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
@@ -780,6 +917,21 @@ UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
     Flutter.Rate *= 2.f;
     Flutter.Groups.Empty();
     Flutter.Groups.AddItem(FName("Gesture", FNAME_Add));
+    // Early in each flutter a spark flies up above the flag; later in
+    // it (its two frames end at 0.5) the flag takes its sparks away again.
+    UAnimNotify* const Spark = MakeNotify<UAnimNotify_Effect>(
+        FlagPackage, "EffectClass=Class'GameContent.StageSpark'|Tag=StageSpark|OffsetLocation=(X=0.0,Y=0.0,Z=110.0)|"
+                     "DrawScale=1.0|DrawScale3D=(X=1.0,Y=1.0,Z=1.0)");
+    UAnimNotify* const Away = MakeNotify<UAnimNotify_DestroyEffect>(FlagPackage, "DestroyTag=StageSpark");
+    if (!Spark || !Away)
+        return 0;
+    for (const auto& [Time, Object] : { std::pair<FLOAT, UObject*>{ 0.2f, Spark }, std::pair<FLOAT, UObject*>{ 0.45f, Away } })
+    {
+        FMeshAnimNotify Notify;
+        Notify.Time = Time;
+        Notify.NotifyObject = Object;
+        Flutter.Notifys.AddItem(Notify);
+    }
     Flag->AnimSeqs.AddItem(Flutter);
     return SaveContentAsset(FlagPackage, Flag, Written);
 }
@@ -848,6 +1000,15 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     if (!PlaceContentActor(Level, ContentStageFlagClass, FVector(450.f, -240.f, 0.f),
                            "DrawType=2|Mesh=VertMesh'AnimStageFlag.FlagMesh'|Rotation=(Yaw=49152)|Tag=Shown|Physics=0|"
                            "bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
+        return 0;
+    // The routiner on the right, before the plinth, playing the long
+    // routines out of the animation cache.
+    AActor* const Routiner = PlaceContentActor(Level, "StageRoutiner", FVector(340.f, 235.f, 0.f),
+                                               *FString::Printf("%s|Rotation=(Yaw=32768)", StageDancerProperties));
+    ASceneManager* Scene = nullptr;
+    for (INT i = 0; i < Level->Actors.Num() && !Scene; i++)
+        Scene = Cast<ASceneManager>(Level->Actors(i));
+    if (!Routiner || !Scene || !SetActorField(Routiner, "Scene", Scene))
         return 0;
     // The leaner at the row's left end, its two points above its own feet.
     AActor* const Leaner = PlaceContentActor(Level, ContentStageLeanerClass, FVector(300.f, -200.f, 0.f),

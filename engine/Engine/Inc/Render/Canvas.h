@@ -157,6 +157,7 @@ public:
     // The stock fonts' names: the engine's package holds them, beside "DefaultFont".
     UCanvas() : TinyFontName("Engine.TinyFont"), SmallFontName("Engine.SmallFont"), MedFontName("Engine.MediumFont") {}
     void Destroy() override;
+    void Serialize(FArchive& Ar) override;
 
     virtual void Init(UViewport* InViewport);
     virtual void Update();

@@ -75,6 +75,15 @@ namespace
     }
 }
 
+// The stock fonts are held by pointer, not by a script property: the
+// collector must hear of them, or a map change frees them under the canvas.
+void UCanvas::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    if (!Ar.IsPersistent())
+        Ar << *(UObject**)&TinyFont << *(UObject**)&SmallFont << *(UObject**)&MedFont;
+}
+
 void UCanvas::Destroy()
 {
     delete pCanvasUtil;
