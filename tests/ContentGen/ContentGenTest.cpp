@@ -104,13 +104,13 @@ namespace
             return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
         }
 
-        // A reader of Disc, the engine's packages, then the start map's level into Level.
-        static void LoadStartLevel(const fs::path& Disc, FConsoleMemory& Memory, ULevel*& Level)
+        // A reader of Disc, the engine's packages, then the named map's level into Level.
+        static void LoadMapLevel(const fs::path& Disc, FConsoleMemory& Memory, const char* MapName, ULevel*& Level)
         {
             StartReader(Disc, Memory);
             ASSERT_NE(Load("Core"), nullptr);
             ASSERT_NE(Load("Engine"), nullptr);
-            UPackage* const Map = Load("testleve2");
+            UPackage* const Map = Load(MapName);
             ASSERT_NE(Map, nullptr);
             Level = FindObject<ULevel>(Map, "MyLevel");
             ASSERT_NE(Level, nullptr);
@@ -140,7 +140,7 @@ namespace
             RunInFreshProcess([&] {
                 FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
                 ULevel* Level = nullptr;
-                LoadStartLevel(Root, Memory, Level);
+                LoadMapLevel(Root, Memory, "testleve2", Level);
                 ASSERT_NE(Level, nullptr);
                 Check(Level);
             });
@@ -1276,12 +1276,8 @@ TEST_F(ContentGenTest, TheRenderRoomHoldsAnOpenPortalAFoggedZoneUnderASkyAndADra
     Generate(Root);
     RunInFreshProcess([&] {
         FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
-        StartReader(Root, Memory);
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
-        UPackage* const Map = Load(ContentRenderRoomMap);
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ULevel* Level = nullptr;
+        LoadMapLevel(Root, Memory, ContentRenderRoomMap, Level);
         ASSERT_NE(Level, nullptr);
         UModel* const Model = Level->Model;
         ASSERT_NE(Model, nullptr);
@@ -1466,12 +1462,8 @@ TEST_F(ContentGenTest, ThePawnYardsLadderPointsAreLinkedAndItsHalvesHearThroughT
     Generate(Root);
     RunInFreshProcess([&] {
         FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
-        StartReader(Root, Memory);
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
-        UPackage* const Map = Load(ContentPawnYardMap);
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ULevel* Level = nullptr;
+        LoadMapLevel(Root, Memory, ContentPawnYardMap, Level);
         ASSERT_NE(Level, nullptr);
         std::vector<AAutoLadder*> Points;
         APathNode* Floor = nullptr;

@@ -2,47 +2,19 @@
 // walking pawn stays on the room's floor all the way across the east half,
 // and the idle pawn keeps its cylinder and its height.
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "GCNMain.h"
-#include "Engine.h"
 #include "FreshProcess.h"
-#include "os/os_test.h"
+#include "ServerOnGeneratedContent.h"
 
 namespace fs = std::filesystem;
-
-// The loading screen the engine's start-up opens (the program's start-up step).
-void GCN_StopLogoProcess();
 
 #ifdef ASHGROVE_CONTENTGEN
 
 namespace
 {
-    // The built-in content written to a fresh disc under Root, and the
-    // program started on it as its main starts a server run of the start map.
-    UGameEngine* StartOnTheStartMap(const fs::path& Root)
-    {
-        fs::remove_all(Root);
-        fs::create_directories(Root / "disc");
-        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
-        if (std::system(Generate.c_str()) != 0)
-            return nullptr;
-        setenv("ASHGROVE_DISC", (Root / "disc").c_str(), 1);
-        setenv("ASHGROVE_FLASH", (Root / "flash").c_str(), 1);
-        if (chdir(Root.c_str()) != 0)
-            return nullptr;
-        const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
-        BuildCommandLine(4, Args);
-        // The console's memory as at power-on: the test program's own start took the first arenas.
-        OSArenaPushForTest();
-        UEngine* const Engine = ::StartProgram();
-        GCN_StopLogoProcess();
-        return Cast<UGameEngine>(Engine);
-    }
-
     APawn* FindPawn(ULevel* Level, const char* Name)
     {
         for (INT i = 0; i < Level->Actors.Num(); i++)
@@ -64,7 +36,7 @@ TEST(StartMapWalk, AWalkerCrossesTheEastHalfOnTheFloorAndTheIdlerKeepsItsCylinde
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-walkeast-" + std::to_string(::getpid()));
-        UGameEngine* const Engine = StartOnTheStartMap(Root);
+        UGameEngine* const Engine = StartServerOnGeneratedContent(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_NE(Level, nullptr);

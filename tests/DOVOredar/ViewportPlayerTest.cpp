@@ -1,54 +1,17 @@
 // The program's own start-up on the built-in content, then its level ticked
 // with a viewport player: the level knows the player for what it is.
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "GCNMain.h"
-#include "Engine.h"
 #include "EngineHooks.h"
 #include "FreshProcess.h"
-#include "os/os_test.h"
+#include "ServerOnGeneratedContent.h"
 
 namespace fs = std::filesystem;
 
-// The loading screen the engine's start-up opens (the program's start-up step).
-void GCN_StopLogoProcess();
-
 #ifdef ASHGROVE_CONTENTGEN
-
-namespace
-{
-    // Starts the program as its main does, up to the engine on the start map
-    // of a server run.
-    UGameEngine* StartProgram(const fs::path& Disc)
-    {
-        setenv("ASHGROVE_DISC", Disc.c_str(), 1);
-        setenv("ASHGROVE_FLASH", (Disc.parent_path() / "flash").c_str(), 1);
-        if (chdir(Disc.parent_path().c_str()) != 0)
-            return nullptr;
-        const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
-        BuildCommandLine(4, Args);
-        // The console's memory as at power-on: the test program's own start took the first arenas.
-        OSArenaPushForTest();
-        UEngine* const Engine = ::StartProgram();
-        GCN_StopLogoProcess();
-        return Cast<UGameEngine>(Engine);
-    }
-
-    // The built-in content written to a fresh disc under Root, and the program started on it.
-    UGameEngine* StartOnGeneratedContent(const fs::path& Root)
-    {
-        fs::remove_all(Root);
-        fs::create_directories(Root / "disc");
-        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
-        if (std::system(Generate.c_str()) != 0)
-            return nullptr;
-        return StartProgram(Root / "disc");
-    }
-}
 
 // In freeze mode the level ticks only its viewport players (and actors that
 // always tick): a controller played through the console's viewport takes
@@ -57,7 +20,7 @@ TEST(ViewportPlayer, TheFrozenStartMapTicksItsViewportPlayerOnly)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-viewport-" + std::to_string(::getpid()));
-        UGameEngine* const Engine = StartOnGeneratedContent(Root);
+        UGameEngine* const Engine = StartServerOnGeneratedContent(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_NE(Level, nullptr);
@@ -95,7 +58,7 @@ TEST(ViewportPlayer, TheStartMapsTriggerIsFiledInItsCollisionHash)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-hash-" + std::to_string(::getpid()));
-        UGameEngine* const Engine = StartOnGeneratedContent(Root);
+        UGameEngine* const Engine = StartServerOnGeneratedContent(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_TRUE(Level && Level->Hash);
@@ -123,7 +86,7 @@ TEST(StartMapFluid, ATraceDownAtTheSurfaceCentreStopsAtItsSlab)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-fluid-" + std::to_string(::getpid()));
-        UGameEngine* const Engine = StartOnGeneratedContent(Root);
+        UGameEngine* const Engine = StartServerOnGeneratedContent(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_TRUE(Level && Level->Hash);

@@ -1190,16 +1190,7 @@ namespace
             A.Label("Done").Return().Nothing();
             A.Into(Function);
         }
-        {
-            FFunctionBuilder F(Walker, "HearNoise", 0);
-            F.Add<UFloatProperty>("Loudness", In);
-            UObjectProperty* const Maker = F.AddObject("NoiseMaker", AActor::StaticClass(), In);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Let().Instance(LookAt).Local(Maker);
-            A.Return().Nothing();
-            A.Into(Function);
-        }
+        LookAtWhatItHears(Walker, LookAt);
         const QWORD Heard = ((QWORD)1 << (NAME_SeePlayer - PROBE_FirstName)) | ((QWORD)1 << (NAME_HearNoise - PROBE_FirstName));
         Walker->ProbeMask |= Heard;
 

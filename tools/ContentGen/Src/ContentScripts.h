@@ -173,9 +173,10 @@ namespace ContentScript
     // A by-name native of Owner, declared once, as its script declares it:
     // its parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
     // 'f' a float, 'i' an integer, 'u' a bool, 'b' a byte, 'n' a name, 's' a
-    // string, 'c' a class of actors, 'a' an array of names, 'o' an actor; '&'
-    // before one makes it an out parameter, '?' an optional one), then its
-    // return value's kind, or none.
+    // string, 'c' a class of actors, 'a' an array of names, 'S' an array of
+    // strings, 'k' a colour, 'm' a material, 'F' a font, 'O' any object, 'o'
+    // an actor; '&' before one makes it an out parameter, '?' an optional
+    // one), then its return value's kind, or none.
     inline UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
     {
         if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
@@ -207,10 +208,23 @@ namespace ContentScript
                 UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
                 Array->Inner = NewField<UNameProperty>(Array, ParmName);
             }
+            else if (Kind == 'S')
+            {
+                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
+                Array->Inner = NewField<UStrProperty>(Array, ParmName);
+            }
+            else if (Kind == 'k')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FColor>::Get();
+            else if (Kind == 'm')
+                F.AddObject(ParmName, UMaterial::StaticClass(), Flags);
+            else if (Kind == 'F')
+                F.AddObject(ParmName, UFont::StaticClass(), Flags);
+            else if (Kind == 'O')
+                F.AddObject(ParmName, UObject::StaticClass(), Flags);
             else
                 F.AddObject(ParmName, AActor::StaticClass(), Flags);
         };
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G" };
+        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J" };
         INT Index = 0;
         for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
         {
@@ -231,6 +245,20 @@ namespace ContentScript
         UProperty* const Field = FindField<UProperty>(Class, Property);
         check(Field && Class->Defaults.Num() >= Field->Offset + Field->ElementSize);
         Field->ImportText(Value, &Class->Defaults(Field->Offset), 0);
+    }
+
+    // Class's HearNoise(Loudness, NoiseMaker): the noise's maker becomes the
+    // controller's LookAt, so what it heard is read off its target.
+    inline void LookAtWhatItHears(UClass* Class, UProperty* LookAt)
+    {
+        FFunctionBuilder F(Class, "HearNoise", 0);
+        F.Add<UFloatProperty>("Loudness", In);
+        UObjectProperty* const Maker = F.AddObject("NoiseMaker", AActor::StaticClass(), In);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Let().Instance(LookAt).Local(Maker);
+        A.Return().Nothing();
+        A.Into(Function);
     }
 
     // Code: Spawn(Class, Self, None, Location, Rotation), a Class actor owned

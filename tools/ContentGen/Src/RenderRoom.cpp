@@ -820,62 +820,6 @@ namespace
         SetDefault(Class, "FontScaleY", "1.0");
     }
 
-    // A by-name native of the canvas, declared once as its script declares
-    // it: its parameters by kind as DeclareNative has them, and 'm' a
-    // material, 'F' a font, 'c' a colour, 'A' an array of strings.
-    UFunction* CanvasNative(const char* Name, const char* Params, char Result = 0)
-    {
-        UClass* const Canvas = UCanvas::StaticClass();
-        if (UFunction* const Existing = FindObject<UFunction>(Canvas, Name))
-            return Existing;
-        FFunctionBuilder F(Canvas, Name, FunctionFlags_Native);
-        const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
-            else if (Kind == 'r')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
-            else if (Kind == 'c')
-                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FColor>::Get();
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(ParmName, Flags);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(ParmName, Flags);
-            else if (Kind == 'u')
-                F.Add<UBoolProperty>(ParmName, Flags);
-            else if (Kind == 'b')
-                F.Add<UByteProperty>(ParmName, Flags);
-            else if (Kind == 's')
-                F.Add<UStrProperty>(ParmName, Flags);
-            else if (Kind == 'm')
-                F.AddObject(ParmName, UMaterial::StaticClass(), Flags);
-            else if (Kind == 'F')
-                F.AddObject(ParmName, UFont::StaticClass(), Flags);
-            else if (Kind == 'O')
-                F.AddObject(ParmName, UObject::StaticClass(), Flags);
-            else if (Kind == 'A')
-            {
-                UArrayProperty* const Array = F.Add<UArrayProperty>(ParmName, Flags);
-                Array->Inner = NewField<UStrProperty>(Array, ParmName);
-            }
-            else
-                F.AddObject(ParmName, AActor::StaticClass(), Flags);
-        };
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J" };
-        INT Index = 0;
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            DWORD Flags = In;
-            if (*P == '&')
-                Flags = Out, P++;
-            else if (*P == '?')
-                Flags = Optional, P++;
-            Add(Names[Index], *P, Flags);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
-    }
-
     // RenderRoomEasel: a sign whose PostRender2D draws beside where it
     // stands through the canvas's natives called by name, and keeps in its
     // "Found..." fields what the canvas's conversions and wrapping gave: the
@@ -901,21 +845,21 @@ namespace
         AddFields(Easel, { FoundScreen, FoundDirection, FoundCamera, FoundTurn, FoundLines, FoundCut, FoundRest });
         UProperty* const Lettering = Field(Easel, "Lettering");
 
-        UFunction* const Stretched = CanvasNative("DrawTileStretched", "mff");
-        UFunction* const Scaled = CanvasNative("DrawTileScaled", "mff");
-        UFunction* const Justified = CanvasNative("DrawTileJustified", "mbff");
-        UFunction* const Partly = CanvasNative("DrawTilePartialStretched", "mff");
-        UFunction* const TextJustified = CanvasNative("DrawTextJustified", "sbffff");
-        UFunction* const WrapToArray = CanvasNative("WrapStringToArray", "s&Af?s");
-        UFunction* const WrapText = CanvasNative("WrapText", "&s&sfFf");
-        UFunction* const WorldToScreen = CanvasNative("WorldToScreen", "v", 'v');
-        UFunction* const ScreenToWorld = CanvasNative("ScreenToWorld", "vvr", 'v');
-        UFunction* const CameraLocation = CanvasNative("GetCameraLocation", "&v&r");
-        UFunction* const ScreenLight = CanvasNative("SetScreenLight", "ivcf");
-        UFunction* const ScreenProjector = CanvasNative("SetScreenProjector", "ivvfO");
-        UFunction* const ScreenActor = CanvasNative("DrawScreenActor", "o?f?u?u");
-        UFunction* const ActorClipped = CanvasNative("DrawActorClipped", "ouffffu?f?f");
-        UFunction* const Clear = CanvasNative("Clear", "?u?u");
+        UFunction* const Stretched = DeclareNative(Canvas, "DrawTileStretched", "mff");
+        UFunction* const Scaled = DeclareNative(Canvas, "DrawTileScaled", "mff");
+        UFunction* const Justified = DeclareNative(Canvas, "DrawTileJustified", "mbff");
+        UFunction* const Partly = DeclareNative(Canvas, "DrawTilePartialStretched", "mff");
+        UFunction* const TextJustified = DeclareNative(Canvas, "DrawTextJustified", "sbffff");
+        UFunction* const WrapToArray = DeclareNative(Canvas, "WrapStringToArray", "s&Sf?s");
+        UFunction* const WrapText = DeclareNative(Canvas, "WrapText", "&s&sfFf");
+        UFunction* const WorldToScreen = DeclareNative(Canvas, "WorldToScreen", "v", 'v');
+        UFunction* const ScreenToWorld = DeclareNative(Canvas, "ScreenToWorld", "vvr", 'v');
+        UFunction* const CameraLocation = DeclareNative(Canvas, "GetCameraLocation", "&v&r");
+        UFunction* const ScreenLight = DeclareNative(Canvas, "SetScreenLight", "ivkf");
+        UFunction* const ScreenProjector = DeclareNative(Canvas, "SetScreenProjector", "ivvfO");
+        UFunction* const ScreenActor = DeclareNative(Canvas, "DrawScreenActor", "o?f?u?u");
+        UFunction* const ActorClipped = DeclareNative(Canvas, "DrawActorClipped", "ouffffu?f?f");
+        UFunction* const Clear = DeclareNative(Canvas, "Clear", "?u?u");
         const INT N_AddFloat = 174;
 
         FFunctionBuilder F(Easel, "PostRender2D", 0);

@@ -459,16 +459,7 @@ namespace
         UClass* const Listener = MakeScriptClass(Package, ContentYardListenerClass, AAIController::StaticClass());
         UProperty* const LookAt = FindField<UProperty>(AAIController::StaticClass(), "LookAtTarget");
         check(LookAt);
-        {
-            FFunctionBuilder F(Listener, "HearNoise", 0);
-            F.Add<UFloatProperty>("Loudness", In);
-            UObjectProperty* const Maker = F.AddObject("NoiseMaker", AActor::StaticClass(), In);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Let().Instance(LookAt).Local(Maker);
-            A.Return().Nothing();
-            A.Into(Function);
-        }
+        LookAtWhatItHears(Listener, LookAt);
         const QWORD Heard = (QWORD)1 << (NAME_HearNoise - PROBE_FirstName);
         Listener->ProbeMask |= Heard;
         UState* const State = AddFirstState(Listener, "Listening");

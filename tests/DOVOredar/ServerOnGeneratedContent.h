@@ -1,0 +1,37 @@
+// The program's own start-up, in the test's process, on the built-in content:
+// the generator writes a fresh disc under Root, and the engine starts on it as
+// the program's main starts a server run of the start map.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "GCNMain.h"
+#include "Engine.h"
+#include "os/os_test.h"
+
+// The loading screen the engine's start-up opens (the program's start-up step).
+void GCN_StopLogoProcess();
+
+#ifdef ASHGROVE_CONTENTGEN
+inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
+{
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root / "disc");
+    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+    if (std::system(Generate.c_str()) != 0)
+        return nullptr;
+    setenv("ASHGROVE_DISC", (Root / "disc").c_str(), 1);
+    setenv("ASHGROVE_FLASH", (Root / "flash").c_str(), 1);
+    if (chdir(Root.c_str()) != 0)
+        return nullptr;
+    const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
+    BuildCommandLine(4, Args);
+    // The console's memory as at power-on: the test program's own start took the first arenas.
+    OSArenaPushForTest();
+    UEngine* const Engine = ::StartProgram();
+    GCN_StopLogoProcess();
+    return Cast<UGameEngine>(Engine);
+}
+#endif
