@@ -41,8 +41,10 @@ status=$?
 set -e
 grep -E "tests passed|tests failed" "$BUILD/test.log" || true
 
-read -r bu bs bw < "$BUILD/build.time"
-read -r tu ts tw < "$BUILD/test.time"
+# GNU time puts "Command exited with non-zero status N" before the figures
+# when the command fails: the figures are the last line.
+read -r bu bs bw < <(tail -n 1 "$BUILD/build.time")
+read -r tu ts tw < <(tail -n 1 "$BUILD/test.time")
 awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" 'BEGIN {
   build = bu + bs; tests = tu + ts
   # On 2 cores the build is CPU-bound; the tests take their CPU seconds
