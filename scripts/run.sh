@@ -1050,6 +1050,16 @@ for line in "Stage StageRoutiner[0-9]*: Step 5," "Stage StageRoutiner[0-9]*: cha
   "Stage StageFlag[0-9]*: sequence Flutter of group Gesture, 2 frames at 3.0 a second, notifies: 0.20 AnimNotify_Effect"; do
   need "$BUILD/stage.log" "^$line" "run: the animation stage did not log \"$line\""
 done
+# A notify late in the bow plays a chime of its dancer's sound set: the
+# performer's (the bank's step, on the sound effects' channel) sounds on it
+# and ends; the rigger, bowing without a sound set, plays nothing.
+for line in "Sound StageChimeSound: played by StagePerformer[0-9]* at" \
+  "Stage StagePerformer[0-9]*: sound set StageChimes playing 1," "Stage StagePerformer[0-9]*: sound set StageChimes playing 0,"; do
+  need "$BUILD/stage.log" "^$line" "run: the animation stage did not log \"$line\""
+done
+if grep -q "^Sound StageChimeSound: played by StageRigger" "$BUILD/stage.log"; then
+  fail "run: the animation stage's rigger, of no sound set, played the bow's chime"
+fi
 grep "^Stage [A-Za-z0-9_]*: Step \|^Stage [A-Za-z0-9_]*: level of detail \|^Stage [A-Za-z0-9_]*: holds " "$BUILD/stage.log" | sed 's/^/run:   /'
 # The frame a second into the level (the loading screen's frames come
 # before the level's: counted back from the last, the run's last frame).

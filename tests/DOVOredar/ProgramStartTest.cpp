@@ -3302,6 +3302,19 @@ TEST_F(ProgramStartTest, TheAnimationStagesDancersPlayTheirChannelsBonesAndNotif
     EXPECT_EQ(Run.Output.rfind("SASTATUS_Expired", Aborted), Run.Output.rfind("SASTATUS_Expired"));
     const size_t Page = At("Stage statistics: animation page 1,");
     EXPECT_LT(Page, At("Stage statistics: animation page 0,"));
+    // The bow's sound notify, crossed after its script ones, plays the
+    // performer's chime on the performer and the chime ends; the rigger
+    // bows without a sound set and plays nothing.
+    EXPECT_NE(At("notifies: 0.20 AnimNotify_Effect 0.30 AnimNotify_Effect 0.40 AnimNotify_Script 0.50 AnimNotify_Script "
+                 "0.60 AnimNotify_MatSubAction 0.65 StageCue 0.70 AnimNotify_Sound 0.75 AnimNotify_DestroyEffect"),
+              std::string::npos) << Run.Output;
+    const size_t Chimed = At("Sound StageChimeSound: played by StagePerformer0 at");
+    const size_t Sounding = At("Stage StagePerformer0: sound set StageChimes playing 1,");
+    ASSERT_NE(Sounding, std::string::npos) << Run.Output;
+    EXPECT_LT(Clapped, Chimed);
+    EXPECT_LT(Chimed, Sounding);
+    EXPECT_NE(Run.Output.find("Stage StagePerformer0: sound set StageChimes playing 0,", Sounding), std::string::npos);
+    EXPECT_FALSE(Has(Run.Output, "played by StageRigger0")) << Run.Output;
 
     // The frame a second into the level, counted back from the last.
     RunOutput::FPicture Last, Early;

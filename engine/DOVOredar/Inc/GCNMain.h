@@ -336,6 +336,7 @@ struct FStageWatch
         FName    HeldAt = NAME_None;
         INT      Followed = 0;          // how many of its bones follow outside points
         FLOAT    SceneTime = 0.f;       // how long its script found the stage's scene to last
+        UBOOL    bSounding = 0;         // whether a sound plays on it
     } Dancers[12];
     struct FSpark
     {

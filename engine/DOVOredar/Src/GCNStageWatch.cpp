@@ -4,7 +4,8 @@
     script counts, with where their head then is; what each of their first
     animation channels plays, whenever that changes; the level of detail
     each is drawn with; what each holds at its bones; the sparks their
-    notifies spawn and take away; the bones that follow outside points; the
+    notifies spawn and take away; whether a sound plays on those of a
+    sound set; the bones that follow outside points; the
     packed moves of their sets as they come into the animation cache and
     leave it; and the status of each sub-action of the level's scenes.
 =============================================================================*/
@@ -179,6 +180,22 @@ void WatchHolding(FStageWatch::FDancer& Dancer)
         GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GFrameCount);
 }
 
+// Whether a sound plays on a dancer of a sound set (its notifies play its
+// behaviours), whenever that changes.
+void WatchSounding(FStageWatch::FDancer& Dancer, UAudioSubsystem* Audio)
+{
+    AActor* const Actor = Dancer.Actor;
+    if (!Audio || !Actor->SoundSet)
+        return;
+    // The request id -2 asks after any sound of the actor, on any channel.
+    const UBOOL bSounding = Audio->IsPlaying(-2, Actor, "") ? 1 : 0;
+    if (bSounding == Dancer.bSounding)
+        return;
+    Dancer.bSounding = bSounding;
+    GLog->Logf("Stage %s: sound set %s playing %i, frame %i", Actor->GetName(), Actor->SoundSet->GetName(), bSounding,
+               GFrameCount);
+}
+
 // The sparks of the dancers' notifies: each as it comes, where and at what, and as it goes.
 void WatchSparks(FStageWatch& Watch, ULevel* Level)
 {
@@ -286,6 +303,7 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
             WatchPackedMoves(Watch, Skeletal);
         }
         WatchHolding(*Dancer);
+        WatchSounding(*Dancer, Engine->Audio);
     }
     WatchSparks(Watch, Level);
     WatchScenes(Watch, Level);

@@ -9,7 +9,8 @@
     farther ones without the arms, then without the head. Its default set
     holds a looped sway, a bow whose notifies spawn a spark at the head and
     take it away again, call script (by object and by an old notify's name)
-    and hand the running scene a camera shake, an additive wave of the right
+    and hand the running scene a camera shake, then ring a chime of its
+    dancer's sound set (the performer's), an additive wave of the right
     arm, and the face sequences lip sync poses.
 
     The performer plays, loops, tweens, freezes and steps its channels; the
@@ -42,6 +43,8 @@ namespace
 
     const DWORD AssetFlags = ObjectFlags_Public | ObjectFlags_Standalone;
     const char* const StageHead = "J_NPC_Head";
+    // The behaviour of the performer's sound set the bow's sound notify plays.
+    const INT StageChimeBehaviour = 1;
 
     /*-------------------------------------------------------------------------
         The character.
@@ -336,7 +339,8 @@ namespace
     // the head and one left in the air before the dancer, script by object
     // (StageBowed) and by an old notify's name (StageClapped, made an object
     // when the set loads), a camera shake for the running scene, the cue's
-    // own script (StageCue), then the sparks taken away.
+    // own script (StageCue), a chime of the dancer's sound set, then the
+    // sparks taken away.
     UBOOL AddBowNotifies(UPackage* Package, FMeshAnimSeq& Bow)
     {
         UAnimNotify* const Spark = MakeNotify<UAnimNotify_Effect>(
@@ -352,6 +356,12 @@ namespace
         UClass* const CueClass = FindObject<UClass>(OUTER_Any, "StageCue");
         UObject* const Own = CueClass ? ConstructObject<UObject>(CueClass, Package, NAME_None, ObjectFlags_Public) : nullptr;
         UAnimNotify* const Away = MakeNotify<UAnimNotify_DestroyEffect>(Package, "DestroyTag=StageSpark");
+        // As it stands up again, a chime of its dancer's sound set: the
+        // performer's rings, the rigger (who has none) bows in silence.
+        UAnimNotify_Sound* const Chime = MakeNotify<UAnimNotify_Sound>(Package, "");
+        if (!Chime)
+            return 0;
+        Chime->BehaviorIndex = StageChimeBehaviour;
         if (!Spark || !Loose || !Bowed || !Shake || !Cue || !Own || !Away
             || !SetContentProperties(Shake, "Duration=0.3|Shake=(X=(Min=-2.0,Max=2.0),Y=(Min=-2.0,Max=2.0),Z=(Min=-1.0,Max=1.0))"))
             return 0;
@@ -360,7 +370,8 @@ namespace
         Old.Time = 0.5f;
         Old.Function = FName("StageClapped", FNAME_Add);
         const std::pair<FLOAT, UObject*> Objects[] = { { 0.2f, Spark }, { 0.3f, Loose }, { 0.4f, Bowed },
-                                                       { 0.6f, Cue },   { 0.65f, Own },  { 0.75f, Away } };
+                                                       { 0.6f, Cue },   { 0.65f, Own },  { 0.7f, Chime },
+                                                       { 0.75f, Away } };
         for (const auto& [Time, Object] : Objects)
         {
             FMeshAnimNotify Notify;
@@ -1024,5 +1035,22 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     Rope->m_aPositions.AddItem(FVector(16.f, 0.f, 74.f));
     Rope->m_iNbPositions = Rope->m_aPositions.Num();
     Rope->m_bWorldCoordinates = 0;
+    // The performer's sound set: its chime, the bow's sound notify plays
+    // (the bank's short 2 kHz step on the sound effects' channel).
+    USoundSet* const Chimes = ConstructObject<USoundSet>(USoundSet::StaticClass(), Package, FName("StageChimes", FNAME_Add),
+                                                         ObjectFlags_Public);
+    USoundBehavior* const Chime = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
+                                                                  FName("StageChime", FNAME_Add), ObjectFlags_Public);
+    USound* const ChimeSound = ConstructObject<USound>(USound::StaticClass(), Package, FName("StageChimeSound", FNAME_Add),
+                                                       ObjectFlags_Public);
+    if (!Chimes || !Chime || !ChimeSound)
+        return 0;
+    ChimeSound->EventId = ContentStepEventId;
+    Chime->m_iIdentValue = StageChimeBehaviour;
+    Chime->IdentName = "Chime";
+    Chime->SoundEvent = ChimeSound;
+    Chime->m_strChannel = "Sfx";
+    Chimes->ArrayBehavior.AddItem(Chime);
+    Performer->SoundSet = Chimes;
     return AddStageSubActions(Package, Level, Performer);
 }

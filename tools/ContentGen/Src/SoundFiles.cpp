@@ -184,7 +184,9 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     Ambience.Resources = { SndData::MultiTrackResource(0x400, Ambience.Extra, { Track, Track }, "mg_testleve2.ss7", 9, true) };
     Ambience.Events = { SndData::PlayEvent(ContentAmbienceEventId, 0) };
     SndData::FProject Project;
-    Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } } };
+    Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } },
+                     // The animation stage's map: its performer's chime is the step.
+                     { "AnimStage", { "General" } } };
     return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() },
              { "../Sounds/bin/General.sb7", Bank.Bytes() },
              { "../Sounds/bin/mg_testleve2.sb7", Ambience.Bytes() },
