@@ -216,3 +216,22 @@ TEST_F(Canvas, TheStockFontsAreReportedToTheCollector)
     EXPECT_EQ(std::find(Saving.Seen.begin(), Saving.Seen.end(), (UObject*)Small), Saving.Seen.end());
     C->TinyFont = C->SmallFont = C->MedFont = nullptr;
 }
+
+// The loading thread draws its texts through the canvas's shared final blend
+// while the game thread loads and collects: the blend is made once and
+// outlives every collection, so no draw on that thread makes or meets a freed one.
+TEST_F(Canvas, TheSharedFinalBlendIsMadeOnceAndOutlivesACollection)
+{
+    if (!GGlobalTempObjects)
+        GGlobalTempObjects = ConstructObject<UGlobalTempObjects>(UGlobalTempObjects::StaticClass());
+    UMaterial* const Blend = CanvasSharedFinalBlend();
+    ASSERT_NE(Blend, nullptr);
+    EXPECT_NE(Cast<UFinalBlend>(Blend), nullptr);
+    const DWORD Index = Blend->GetIndex();
+    UObject::CollectGarbage(ObjectFlags_Native);
+    ASSERT_TRUE(UObject::GObjObjects.IsValidIndex(Index));
+    EXPECT_EQ(UObject::GObjObjects(Index), Blend);
+    EXPECT_FALSE(Blend->GetFlags() & (ObjectFlags_Destroyed | ObjectFlags_Unreachable));
+    EXPECT_EQ(CanvasSharedFinalBlend(), Blend);
+}
+

@@ -286,6 +286,9 @@ void LoadingSetUpText()
     // is kept through the map load's garbage collection as the canvas is.
     if (Font)
         Font->SetFlags(ObjectFlags_Native);
+    // The canvas's shared final blend is made here, on the game thread: the
+    // loading thread draws through it and makes no object of its own.
+    CanvasSharedFinalBlend();
     // The loading thread may be drawing: it sees the canvas whole, then the font.
     TextCanvas = Canvas;
     std::atomic_thread_fence(std::memory_order_release);

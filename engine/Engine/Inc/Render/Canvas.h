@@ -21,6 +21,11 @@ class UTexture;
 // A final blend kept in Slot: made on first use and again after each
 // garbage collection, which sets the slot back to null.
 UMaterial* TempFinalBlend(UMaterial*& Slot);
+// The final blend every canvas wraps its bitmaps in, made on first call and
+// kept for the program's life: the loading thread draws its texts through
+// it while the game thread loads, collects and makes objects, so the loading
+// thread must find it made (its set-up calls this first) and never make it.
+UMaterial* CanvasSharedFinalBlend();
 enum ESpriteTextureFlags : DWORD { SPRITE_Masked = 1, SPRITE_AlphaTexture = 2 };
 
 /*-----------------------------------------------------------------------------

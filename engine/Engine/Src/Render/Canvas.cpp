@@ -44,15 +44,14 @@ UMaterial* TempFinalBlend(UMaterial*& Slot)
 
 namespace
 {
-    // The final blend that gives bitmaps the frame-buffer blending of a style:
-    // made on first use and again after each garbage collection.
+    // The final blend that gives bitmaps the frame-buffer blending of a style.
     UMaterial* GFinalBlend = nullptr;
     BYTE       GLastStyle = STY_None;
     UMaterial* GLastMaterial = nullptr;
 
     UMaterial* CanvasFinalBlend()
     {
-        return TempFinalBlend(GFinalBlend);
+        return CanvasSharedFinalBlend();
     }
 
     // Frame-buffer blending, alpha test and alpha reference of a style; -1 keeps the blend's value.
@@ -73,6 +72,17 @@ namespace
         };
         return Style >= STY_Masked && Style <= STY_Subtractive ? &Blends[Style - STY_Masked] : nullptr;
     }
+}
+
+UMaterial* CanvasSharedFinalBlend()
+{
+    if (!GFinalBlend)
+    {
+        GFinalBlend = NewCanvasFinalBlend();
+        if (GFinalBlend)
+            GFinalBlend->AddToRoot();
+    }
+    return GFinalBlend;
 }
 
 // The stock fonts are held by pointer, not by a script property: the
