@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a clean build plus the tests cost: configures a fresh build in a
-# temporary folder with the compiler cache off, builds with JOBS jobs (default:
+# What a clean build plus the tests cost: configures a fresh build as the
+# test command does (scripts/test.sh: no benchmarks) in a temporary folder
+# with the compiler cache off, builds with JOBS jobs (default:
 # every core), runs every test, and prints the build's CPU seconds (user +
 # system), the tests' wall time and CPU seconds, and the estimate for a 2-core
 # machine (build and test CPU seconds shared by two cores, and never less than
@@ -28,7 +29,7 @@ if ! /usr/bin/env time --version > /dev/null 2>&1; then
   exit 2
 fi
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$BUILD/configure.log"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=OFF "$@" > "$BUILD/configure.log"
 echo "build-cost: building in $BUILD with $JOBS jobs, compiler cache off"
 timed "$BUILD/build.time" cmake --build "$BUILD" -j "$JOBS" > "$BUILD/build.log" 2>&1 || {
   tail -30 "$BUILD/build.log" >&2

@@ -11,6 +11,7 @@ if [ -n "$free_kb" ] && [ "$free_kb" -lt 4000000 ]; then
   echo "test: only $((free_kb / 1024)) MB free where $BUILD is; a full build needs some 3 GB" >&2
 fi
 JOBS=$(nproc)
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built by scripts/bench.sh: no test runs them.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=OFF
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300

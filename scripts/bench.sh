@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (in the tests' build folder, beside them) and runs
+# those named; with no names it only builds them, as CI does so that they
+# keep compiling. The test command leaves them out: no test runs them.
+#   scripts/bench.sh [Name [benchmark arguments...]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+BUILD=${ASHGROVE_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=ON > /dev/null
+if [ $# -eq 0 ]; then
+  cmake --build "$BUILD" -j "$(nproc)"
+  exit 0
+fi
+NAME=$1
+shift
+cmake --build "$BUILD" -j "$(nproc)" --target "$NAME"
+exec "$BUILD/bench/$NAME" "$@"
