@@ -431,10 +431,15 @@ template<class T> UBOOL ParseObject(const char* Stream, const char* Match, T*& O
 }
 
 // Own fields first, then each inheritance super's; the name without regard to case.
+// Names are kept once without regard to case, so the name is looked up once and
+// the fields compared by it: a name the table lacks names no field.
 template<class T> T* FindField(UStruct* Owner, const char* FieldName)
 {
+    const FName Name(FieldName, FNAME_Find);
+    if (Name == NAME_None)
+        return nullptr;
     for (TFieldIterator<T> It(Owner); It; ++It)
-        if (appStricmp(It->GetName(), FieldName) == 0)
+        if (It->GetFName() == Name)
             return *It;
     return nullptr;
 }

@@ -414,6 +414,7 @@ TEST_F(ObjectWorld, FunctionsAreFoundInTheCurrentStateBeforeTheClass)
     EXPECT_EQ(FindField<UFunction>(Class, "fire"), ClassFire);        // the state of that name is skipped
     EXPECT_EQ(FindField<UFunction>(Class, "RELOAD"), ParentReload);
     EXPECT_EQ(FindField<UState>(Class, "firing"), Firing);
+    EXPECT_EQ(FindField<UFunction>(Class, "NoFieldHasThisName"), nullptr);  // not even a name
 
     GIsScriptable = 0;
     EXPECT_EQ(Obj->FindFunctionChecked(FName("Fire")), nullptr);
