@@ -29,6 +29,7 @@
 #include <utility>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
@@ -646,6 +647,8 @@ namespace
 
 void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
 {
+    static std::atomic<uint64_t> Serials{ 0 };
+    D.Serial = Serials.fetch_add(1, std::memory_order_relaxed) + 1;
     D.Band = Band;
     D.Bands = std::max(Bands, 1);
     FEfb& E = Efb();
@@ -1263,12 +1266,23 @@ namespace
         return _mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V)));
     }
 
-    // Wrap of four texel coordinates.
+    // A wrap mode as the fill's reads take it: repeating a side of a power of
+    // two as a mask, every other mode than repeat and mirror as the clamp.
+    enum { WRAP_MASK = 0x100 };
+
+    inline uint32_t ReadWrap(uint32_t Mode, int32_t Size)
+    {
+        if (Mode == GX_REPEAT)
+            return (Size & (Size - 1)) == 0 ? (uint32_t)WRAP_MASK : Mode;
+        return Mode == GX_MIRROR ? Mode : (uint32_t)GX_CLAMP;
+    }
+
+    // Wrap of four texel coordinates, the mode as ReadWrap gives it.
     __attribute__((always_inline)) inline __m128i Wrap4(__m128i I, int32_t Size, uint32_t Mode)
     {
-        if (Mode == GX_REPEAT && (Size & (Size - 1)) == 0)
+        if (Mode == WRAP_MASK)
             return _mm_and_si128(I, _mm_set1_epi32(Size - 1));
-        if (Mode != GX_REPEAT && Mode != GX_MIRROR)
+        if (Mode == GX_CLAMP)
         {
             I = _mm_andnot_si128(_mm_cmplt_epi32(I, _mm_setzero_si128()), I);
             const __m128i Top = _mm_set1_epi32(Size - 1);
@@ -1301,8 +1315,8 @@ namespace
         R.Height = (int32_t)L.Height;
         R.FWidth = (float)L.Width;
         R.FHeight = (float)L.Height;
-        R.WrapS = Sm.WrapS;
-        R.WrapT = Sm.WrapT;
+        R.WrapS = ReadWrap(Sm.WrapS, R.Width);
+        R.WrapT = ReadWrap(Sm.WrapT, R.Height);
         return R;
     }
 
@@ -1526,7 +1540,7 @@ namespace
     {
         __m128i Tex[GX_MAX_TEVSTAGE][4][GROUPS], Ras[2][4][GROUPS], Konst[GX_MAX_TEVSTAGE][4][GROUPS];
         __m128i One[GROUPS], Half[GROUPS], Zero[GROUPS];
-        __m128i Regs[4][4];                 // the registers before the first stage, a channel each
+        __m128i Regs[4][4][GROUPS];         // the registers before the first stage, a channel each
         __m128i Work[4][4][GROUPS];         // and as the stages leave them
         const __m128i* In[GX_MAX_TEVSTAGE][4][4];
     };
@@ -1544,7 +1558,10 @@ namespace
         }
         for (int r = 0; r < 4; r++)
             for (int c = 0; c < 4; c++)
-                Block.Regs[r][c] = _mm_set1_epi16((short)D.Sources[(SRC_PREV + r) * 4 + c]);
+                for (int h = 0; h < GROUPS; h++)
+                    Block.Regs[r][c][h] = _mm_set1_epi16((short)D.Sources[(SRC_PREV + r) * 4 + c]);
+        // A register a stage reads is the one set before the stages until a stage writes it.
+        bool bWritten[4][4] = {};
         for (int s = 0; s < D.NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
@@ -1562,10 +1579,14 @@ namespace
                     case SRC_ONE:   Row = Block.One; break;
                     case SRC_HALF:  Row = Block.Half; break;
                     case SRC_ZERO:  Row = Block.Zero; break;
-                    default:        Row = Block.Work[Source - SRC_PREV][Lane]; break;
+                    default:
+                        Row = bWritten[Source - SRC_PREV][Lane] ? Block.Work[Source - SRC_PREV][Lane] : Block.Regs[Source - SRC_PREV][Lane];
+                        break;
                     }
                     Block.In[s][i][c] = Row;
                 }
+            for (int c = 0; c < 4; c++)
+                bWritten[c < 3 ? L.ColorOut : L.AlphaOut][c] = true;
         }
     }
 
@@ -1595,7 +1616,7 @@ namespace
     // G groups: the mix, the steps the half takes after it, the clamp.
     template <bool bAZero, int Tail, int Count, int G>
     __attribute__((always_inline)) inline void HalfSums(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
-                                                        __m128i (*Result)[G])
+                                                        __m128i* const* Dest)
     {
         const __m128i Sub = L.HalfSub[Half], Bias = L.HalfBias[Half], Scale = L.HalfScale[Half];
         const __m128i Shift = L.HalfShift[Half], Lo = L.HalfLo[Half], Hi = L.HalfHi[Half];
@@ -1607,6 +1628,7 @@ namespace
             const __m128i* const B = In[1][c];
             const __m128i* const C = In[2][c];
             const __m128i* const D = In[3][c];
+            __m128i* const Out = Dest[c];
 #pragma GCC unroll 2
             for (int h = 0; h < G; h++)
             {
@@ -1628,14 +1650,14 @@ namespace
                     V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), Scale);
                 else
                     V = _mm_add_epi16(D[h], V);
-                Result[c][h] = _mm_max_epi16(_mm_min_epi16(V, Hi), Lo);
+                Out[h] = _mm_max_epi16(_mm_min_epi16(V, Hi), Lo);
             }
         }
     }
 
     template <int Count, int G>
     __attribute__((always_inline)) inline void HalfOf(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
-                                                      __m128i (*Result)[G])
+                                                      __m128i* const* Result)
     {
         const int Tail = L.Tail[Half];
         if (L.bHalfAZero[Half])
@@ -1664,14 +1686,16 @@ namespace
     __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, FBlockRows& Block,
                                                             __m128i (*Out)[GROUPS])
     {
-        for (int r = 0; r < 4; r++)
-            for (int c = 0; c < 4; c++)
-                for (int h = 0; h < G; h++)
-                    Block.Work[r][c][h] = Block.Regs[r][c];
-        __m128i Result[4][G];
+        __m128i* Dest[4] = { Block.Work[0][0], Block.Work[0][1], Block.Work[0][2], Block.Work[0][3] };
         for (int s = 0; s < NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
+            // The stage's outputs go straight to their registers: the colour's
+            // channels read no other channel of the register written (an input
+            // reads its own channel or the alpha, which the colour half leaves),
+            // and each lane is read before it is written.
+            for (int c = 0; c < 4; c++)
+                Dest[c] = Block.Work[c < 3 ? L.ColorOut : L.AlphaOut][c];
             const __m128i* const (*In)[4] = Block.In[s];
             const __m128i* ClampedIn[4][4];
             __m128i Clamped[3][4][G];
@@ -1690,16 +1714,12 @@ namespace
                 }
                 In = ClampedIn;
             }
-            HalfOf<3, G>(L, In, 0, 0, Result);
-            HalfOf<1, G>(L, In, 3, 1, Result);
-            // The outputs land once every input of the stage is read.
-            for (int c = 0; c < 4; c++)
-                for (int h = 0; h < G; h++)
-                    Block.Work[c < 3 ? L.ColorOut : L.AlphaOut][c][h] = Result[c][h];
+            HalfOf<3, G>(L, In, 0, 0, Dest);
+            HalfOf<1, G>(L, In, 3, 1, Dest);
         }
         for (int c = 0; c < 4; c++)
             for (int h = 0; h < G; h++)
-                Out[c][h] = Clamp255(Result[c][h]);
+                Out[c][h] = Clamp255(Dest[c][h]);
     }
 
     // What a stage of the lanes kind reads, kept in locals.
@@ -1742,6 +1762,64 @@ namespace
         return Count;
     }
 
+    // What the stages in lanes need of a draw, made once for it (by the
+    // draw's serial) and kept per thread; the block's rows with it, their
+    // inputs pointing into them.
+    struct FLanesDraw
+    {
+        uint64_t    Serial = 0;
+        FStageLanes Lanes[GX_MAX_TEVSTAGE];
+        __m128i     LaneSources[NUM_SRC];
+        FStageRead  Reads[GX_MAX_TEVSTAGE];
+        int         Planes[MAX_VARY], NumPlanes = 0;
+        int         OwnReads[GX_MAX_TEVSTAGE], NumOwnReads = 0;     // the stages reading texels of their own
+        FBlockRows  Block;
+    };
+
+    void SetupLanesDraw(const FDrawSetup& D, FLanesDraw& LD)
+    {
+        SetupLanes(D, LD.Lanes, LD.LaneSources);
+        LD.NumPlanes = PlanesRead(D, LD.Planes);
+        LD.NumOwnReads = 0;
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& G = D.Stages[s];
+            FStageRead& R = LD.Reads[s];
+            // A texture no input of the stage reads is not looked up.
+            R.Map = ReadsTexture(G) ? G.Map : -1;
+            R.Coord = R.Map >= 0 ? G.Coord : -1;
+            R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
+            R.Sm = R.Map >= 0 ? &D.Samplers[R.Map] : nullptr;
+            R.bLod = R.Map >= 0 && D.bNeedLod[R.Map] && R.Coord >= 0;
+            R.bShort = R.Sm && R.Sm->Decode && !(R.Sm->LodBias > 0.f) && !R.bLod;
+            R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
+            if (R.Sm)
+                R.L = LevelRead(*R.Sm);
+            // Stages reading one map at one coordinate read the same texels (swapped each its own way).
+            R.SameRead = -1;
+            for (int t = 0; t < s && R.SameRead < 0; t++)
+                if (R.Map >= 0 && LD.Reads[t].Map == R.Map && LD.Reads[t].Coord == R.Coord)
+                    R.SameRead = t;
+            LD.Lanes[s].TexRow = R.Map < 0 ? -1 : R.SameRead >= 0 ? R.SameRead : s;
+            if (R.Map >= 0 && R.SameRead < 0)
+                LD.OwnReads[LD.NumOwnReads++] = s;
+        }
+        SetupBlockRows(D, LD.Lanes, LD.Block);
+    }
+
+    FLanesDraw& LanesOf(const FDrawSetup& D)
+    {
+        static thread_local std::unique_ptr<FLanesDraw> Kept;
+        if (!Kept)
+            Kept = std::make_unique<FLanesDraw>();
+        if (Kept->Serial != D.Serial || D.Serial == 0)
+        {
+            SetupLanesDraw(D, *Kept);
+            Kept->Serial = D.Serial;
+        }
+        return *Kept;
+    }
+
     template <int Kind>
     void FillFast(const FDrawSetup& D, const FTriangle& Tri)
     {
@@ -1774,44 +1852,16 @@ namespace
         const __m128i Kept = _mm_set1_epi32((int32_t)((D.bColorWrite ? 0x00FFFFFFu : 0u) | (D.bDstAlpha && D.bAlphaWrite ? 0xFF000000u : 0u)));
         const __m128i OpaqueDst = _mm_set1_epi32(bDstAlpha ? 0 : (int32_t)0xFF000000u);
         const __m128i Zero = _mm_setzero_si128();
-        // The stages in lanes read the planes they name.
-        FStageLanes Lanes[GX_MAX_TEVSTAGE];
-        FStageRead Reads[GX_MAX_TEVSTAGE];
-        __m128i LaneSources[NUM_SRC];
-        int Planes[MAX_VARY], NumPlanes = 0;
+        // The stages in lanes: what the draw's stages read and how, made once a draw.
+        FLanesDraw* const LD = bLanes ? &LanesOf(D) : nullptr;
+        const FStageLanes* const Lanes = bLanes ? LD->Lanes : nullptr;
+        const FStageRead* const Reads = bLanes ? LD->Reads : nullptr;
+        const int* const Planes = bLanes ? LD->Planes : nullptr;
+        const int* const OwnReads = bLanes ? LD->OwnReads : nullptr;
+        const int NumPlanes = bLanes ? LD->NumPlanes : 0, NumOwnReads = bLanes ? LD->NumOwnReads : 0;
+        const int ChansRead = bLanes ? LD->Lanes[0].ChansRead : 0;
         const int NumStages = D.NumStages;
         const int NumChans = D.NumChans;
-        int ChansRead = 0;
-        int OwnReads[GX_MAX_TEVSTAGE], NumOwnReads = 0;     // the stages reading texels of their own
-        if constexpr (bLanes)
-        {
-            SetupLanes(D, Lanes, LaneSources);
-            NumPlanes = PlanesRead(D, Planes);
-            ChansRead = Lanes[0].ChansRead;
-            for (int s = 0; s < NumStages; s++)
-            {
-                const FStageSetup& G = D.Stages[s];
-                FStageRead& R = Reads[s];
-                // A texture no input of the stage reads is not looked up.
-                R.Map = ReadsTexture(G) ? G.Map : -1;
-                R.Coord = R.Map >= 0 ? G.Coord : -1;
-                R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
-                R.Sm = R.Map >= 0 ? &D.Samplers[R.Map] : nullptr;
-                R.bLod = R.Map >= 0 && D.bNeedLod[R.Map] && R.Coord >= 0;
-                R.bShort = R.Sm && R.Sm->Decode && !(R.Sm->LodBias > 0.f) && !R.bLod;
-                R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
-                if (R.Sm)
-                    R.L = LevelRead(*R.Sm);
-                // Stages reading one map at one coordinate read the same texels (swapped each its own way).
-                R.SameRead = -1;
-                for (int t = 0; t < s && R.SameRead < 0; t++)
-                    if (R.Map >= 0 && Reads[t].Map == R.Map && Reads[t].Coord == R.Coord)
-                        R.SameRead = t;
-                Lanes[s].TexRow = R.Map < 0 ? -1 : R.SameRead >= 0 ? R.SameRead : s;
-                if (R.Map >= 0 && R.SameRead < 0)
-                    OwnReads[NumOwnReads++] = s;
-            }
-        }
         const bool bFlatW = DFDX[1] == 0.f;
         bool bFlatChan[2] = {};
         for (int Chan = 0; Chan < 2; Chan++)
@@ -1819,6 +1869,8 @@ namespace
             const float* const DC = &DFDX[bLanes ? 2 + VARY_COLOR0 + 4 * Chan : CI];
             bFlatChan[Chan] = bFlatW && DC[0] == 0.f && DC[1] == 0.f && DC[2] == 0.f && DC[3] == 0.f;
         }
+        // The channels the stages read that change along a row.
+        const int ChansVarying = ChansRead & ~((bFlatChan[0] ? 1 : 0) | (bFlatChan[1] ? 2 : 0));
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
         // Blending, the pixel format's cut and the pack of four pixels' results over what they cover.
@@ -1879,9 +1931,7 @@ namespace
         };
         constexpr int Quads = bLanes ? BLOCK_QUADS : 1;
         // The block's rows that stay the same over the triangle.
-        FBlockRows Block;
-        if constexpr (bLanes)
-            SetupBlockRows(D, Lanes, Block);
+        FBlockRows* const Block = bLanes ? &LD->Block : nullptr;
         // The texels each stage reads itself and the channel colours, quad by quad, until the block's sums.
         FFour QuadTex[GX_MAX_TEVSTAGE][BLOCK_QUADS], QuadRas[2][BLOCK_QUADS];
         float RowStart[MAX_VARY + 2];
@@ -1948,7 +1998,7 @@ namespace
                         RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
                         // The same colour at every pixel of the row: the block's rows once for it.
                         for (int g = 0; g < GROUPS; g++)
-                            ToChannels(RowRas[Chan], RowRas[Chan], &Block.Ras[Chan][0][g], GROUPS);
+                            ToChannels(RowRas[Chan], RowRas[Chan], &Block->Ras[Chan][0][g], GROUPS);
                     }
             }
             else if (bFlatChan[0])
@@ -2025,12 +2075,13 @@ namespace
                     FFour Out;
                     if constexpr (bLanes)
                     {
-                        for (int Chan = 0; Chan < NumChans; Chan++)
-                            if ((ChansRead & (1 << Chan)) && !bFlatChan[Chan])
-                            {
-                                const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                                QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                            }
+                        if (ChansVarying)
+                            for (int Chan = 0; Chan < NumChans; Chan++)
+                                if (ChansVarying & (1 << Chan))
+                                {
+                                    const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                    QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                                }
                         // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
                         for (int o = 0; o < NumOwnReads; o++)
                         {
@@ -2135,16 +2186,16 @@ namespace
                     for (int g = 0; g < Groups; g++)
                     {
                         for (int o = 0; o < NumOwnReads; o++)
-                            ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block.Tex[OwnReads[o]][0][g], GROUPS);
+                            ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block->Tex[OwnReads[o]][0][g], GROUPS);
                         for (int Chan = 0; Chan < NumChans; Chan++)
-                            if ((ChansRead & (1 << Chan)) && !bFlatChan[Chan])
-                                ToChannels(QuadRas[Chan][2 * g], QuadRas[Chan][2 * g + 1], &Block.Ras[Chan][0][g], GROUPS);
+                            if (ChansVarying & (1 << Chan))
+                                ToChannels(QuadRas[Chan][2 * g], QuadRas[Chan][2 * g + 1], &Block->Ras[Chan][0][g], GROUPS);
                     }
                     __m128i Channels[4][GROUPS];
                     if (Groups == 1)
-                        CombineBlock<1>(Lanes, NumStages, Block, Channels);
+                        CombineBlock<1>(Lanes, NumStages, *Block, Channels);
                     else
-                        CombineBlock<2>(Lanes, NumStages, Block, Channels);
+                        CombineBlock<2>(Lanes, NumStages, *Block, Channels);
                     FFour Combined[BLOCK_QUADS];
                     for (int g = 0; g < Groups; g++)
                         FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
