@@ -15,8 +15,8 @@
     stages without a warp or a comparison; no fog or alpha test; any blend
     factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
     a time, two pixels' four channels to a register, with the same sums;
-    several stages run over blocks of sixteen pixels, each stage's choices
-    made once a block.
+    several stages run over blocks of sixteen pixels a channel to a
+    register, what each input of each stage reads chosen once a draw.
     Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
@@ -2087,47 +2087,45 @@ namespace
                         {
                             const int s = OwnReads[o];
                             const FStageRead& R = Reads[s];
-                            FFour Texel = { Zero, Zero };
+                            FFour Texel;
+                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                            if (R.Coord >= 0)
                             {
-                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                                if (R.Coord >= 0)
-                                {
-                                    const int P = R.TI;
-                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                    SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                    TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
-                                }
-                                if (R.bShort)
-                                    Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
-                                else
-                                {
-                                    // Anything else through the sampler, a pixel at a time.
-                                    alignas(16) float Ss[4], Ts[4], DXs[4];
-                                    alignas(16) int32_t Lives[4];
-                                    alignas(16) GXColor Texels[4] = {};
-                                    _mm_store_ps(Ss, SS);
-                                    _mm_store_ps(Ts, TT);
-                                    _mm_store_ps(DXs, DX);
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                    for (int i = 0; i < 4; i++)
-                                    {
-                                        if (!Lives[i])
-                                            continue;
-                                        float Lod = 0.f;
-                                        if (R.bLod)
-                                        {
-                                            float Vw[MAX_VARY];
-                                            const int I = VARY_TEX + 3 * R.Coord;
-                                            for (int k = 0; k < 3; k++)
-                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                        }
-                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
-                                    }
-                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
-                                }
-                                QuadTex[s][q] = Texel;
+                                const int P = R.TI;
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
+                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
+                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
                             }
+                            if (R.bShort)
+                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
+                            else
+                            {
+                                // Anything else through the sampler, a pixel at a time.
+                                alignas(16) float Ss[4], Ts[4], DXs[4];
+                                alignas(16) int32_t Lives[4];
+                                alignas(16) GXColor Texels[4] = {};
+                                _mm_store_ps(Ss, SS);
+                                _mm_store_ps(Ts, TT);
+                                _mm_store_ps(DXs, DX);
+                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                for (int i = 0; i < 4; i++)
+                                {
+                                    if (!Lives[i])
+                                        continue;
+                                    float Lod = 0.f;
+                                    if (R.bLod)
+                                    {
+                                        float Vw[MAX_VARY];
+                                        const int I = VARY_TEX + 3 * R.Coord;
+                                        for (int k = 0; k < 3; k++)
+                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                    }
+                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                }
+                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                            }
+                            QuadTex[s][q] = Texel;
                         }
                         BlockLive[q] = Live;
                         bAnyLive = true;
