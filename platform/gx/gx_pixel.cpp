@@ -1260,11 +1260,18 @@ namespace
         return _mm_min_ps(_mm_max_ps(V, _mm_set1_ps(-1.0e6f)), _mm_set1_ps(1.0e6f));
     }
 
-    __attribute__((always_inline)) inline __m128i Floor4(__m128 V)
+    // The floor of four held coordinates as floats: whole floats there, exactly.
+    __attribute__((always_inline)) inline __m128 FloorPs4(__m128 V)
     {
+#if defined(__SSE4_1__)
+        return _mm_floor_ps(V);
+#else
         const __m128i I = _mm_cvttps_epi32(V);
-        return _mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V)));
+        return _mm_cvtepi32_ps(_mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V))));
+#endif
     }
+
+    __attribute__((always_inline)) inline __m128i Floor4(__m128 V) { return _mm_cvttps_epi32(FloorPs4(V)); }
 
     // A wrap mode as the fill's reads take it: repeating a side of a power of
     // two as a mask, every other mode than repeat and mirror as the clamp.
@@ -1284,9 +1291,13 @@ namespace
             return _mm_and_si128(I, _mm_set1_epi32(Size - 1));
         if (Mode == GX_CLAMP)
         {
+#if defined(__SSE4_1__)
+            return _mm_min_epi32(_mm_max_epi32(I, _mm_setzero_si128()), _mm_set1_epi32(Size - 1));
+#else
             I = _mm_andnot_si128(_mm_cmplt_epi32(I, _mm_setzero_si128()), I);
             const __m128i Top = _mm_set1_epi32(Size - 1);
             return Select(_mm_cmpgt_epi32(I, Top), Top, I);
+#endif
         }
         alignas(16) int32_t V[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(V), I);
@@ -1429,9 +1440,10 @@ namespace
     {
         const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
         const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
-        const __m128i X = Floor4(U), Y = Floor4(V);
-        const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, _mm_cvtepi32_ps(X)), _mm_set1_ps(256.f)));
-        const __m128i WY32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, _mm_cvtepi32_ps(Y)), _mm_set1_ps(256.f)));
+        const __m128 FU = FloorPs4(U), FV = FloorPs4(V);
+        const __m128i X = _mm_cvttps_epi32(FU), Y = _mm_cvttps_epi32(FV);
+        const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, FU), _mm_set1_ps(256.f)));
+        const __m128i WY32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, FV), _mm_set1_ps(256.f)));
         const __m128i X0 = Wrap4(X, L.Width, L.WrapS), Y0 = Wrap4(Y, L.Height, L.WrapT);
         // Every pixel on a texel centre (or within a 256th of one): both weights
         // are 0, and the mixes give the first texel as it stands.
