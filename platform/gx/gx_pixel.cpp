@@ -1405,9 +1405,9 @@ namespace
     // its two texels' channels interleaved and each pair summed by its
     // weights (Weights[p]: 256 - f and f, for pixel p) in one multiply-add,
     // then rounded as Mix16 rounds.
-    __attribute__((always_inline)) inline FFour MixedPairs4(const GXColor* Texels, __m128i Indices, const __m128i* Weights)
+    __attribute__((always_inline)) inline FFour MixedPairsAt(const GXColor* Texels, const std::array<int32_t, 4>& I,
+                                                             const __m128i* Weights)
     {
-        const std::array<int32_t, 4> I = Lanes4(Indices);
         // Left and right texel of each channel side by side in 16-bit lanes.
         const __m128i Interleave = _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
         const auto Sum = [&](int p) {
@@ -1418,6 +1418,11 @@ namespace
         const __m128i Round = _mm_set1_epi16(128);
         return { _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(0), Sum(1)), Round), 8),
                  _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(2), Sum(3)), Round), 8) };
+    }
+
+    __attribute__((always_inline)) inline FFour MixedPairs4(const GXColor* Texels, __m128i Indices, const __m128i* Weights)
+    {
+        return MixedPairsAt(Texels, Lanes4(Indices), Weights);
     }
 
 #else
@@ -1461,7 +1466,19 @@ namespace
             const __m128i Pairs = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), WX32), _mm_slli_epi32(WX32, 16));
             const __m128i Weights[4] = { _mm_shuffle_epi32(Pairs, 0x00), _mm_shuffle_epi32(Pairs, 0x55),
                                          _mm_shuffle_epi32(Pairs, 0xAA), _mm_shuffle_epi32(Pairs, 0xFF) };
-            const FFour Top = MixedPairs4(L.Texels, I00, Weights), Bottom = MixedPairs4(L.Texels, I10, Weights);
+            FFour Top, Bottom;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(Y1, _mm_add_epi32(Y0, One))) == 0xFFFF)
+            {
+                // The lower texels a row of the level below the upper ones: the same indices, a row on.
+                const std::array<int32_t, 4> I = Lanes4(I00);
+                Top = MixedPairsAt(L.Texels, I, Weights);
+                Bottom = MixedPairsAt(L.Texels + L.Width, I, Weights);
+            }
+            else
+            {
+                Top = MixedPairs4(L.Texels, I00, Weights);
+                Bottom = MixedPairs4(L.Texels, I10, Weights);
+            }
             TopLo = Top.Lo; TopHi = Top.Hi; BottomLo = Bottom.Lo; BottomHi = Bottom.Hi;
 #else
             const FFour WX = Spread4(WX32);
