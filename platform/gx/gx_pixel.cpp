@@ -15,8 +15,8 @@
     stages without a warp or a comparison; no fog or alpha test; any blend
     factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
     a time, two pixels' four channels to a register, with the same sums;
-    several stages run over blocks of sixteen pixels, each stage's choices
-    made once a block.
+    several stages run over blocks of sixteen pixels a channel to a
+    register, what each input of each stage reads chosen once a draw.
     Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
@@ -29,6 +29,7 @@
 #include <utility>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
@@ -646,6 +647,8 @@ namespace
 
 void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
 {
+    static std::atomic<uint64_t> Serials{ 0 };
+    D.Serial = Serials.fetch_add(1, std::memory_order_relaxed) + 1;
     D.Band = Band;
     D.Bands = std::max(Bands, 1);
     FEfb& E = Efb();
@@ -906,6 +909,14 @@ namespace
         // Each input's colour as byte shuffle of its source: the colour, or
         // the alpha three times; and the lanes of the outputs.
         __m128i ColorShuffle[4], InputLo[4], InputHi[4];
+        // The block combiner's view, a channel to a register: the stage's
+        // channel colour (-1: none) and its swaps, and per half (colour,
+        // then alpha) the steps after the mix, each as every lane takes it.
+        int     Chan, TexRow;               // TexRow: the stage whose texel read it takes, -1 for none
+        uint8_t TexSwap[4], RasSwap[4];
+        int     Tail[2];                    // 0: the sum, 1: and a scale, 2: every step
+        bool    bHalfAZero[2];
+        __m128i HalfSub[2], HalfBias[2], HalfScale[2], HalfShift[2], HalfLo[2], HalfHi[2];
     };
 
     // A colour and an alpha in a pixel's four lanes, twice: the short fill keeps two pixels to a register.
@@ -976,6 +987,25 @@ namespace
             }
             if (F.Chan >= 0 && F.Chan < D.NumChans)
                 Out[0].ChansRead |= 1 << F.Chan;
+            L.Chan = F.Chan >= 0 && F.Chan < D.NumChans ? F.Chan : -1;
+            L.TexRow = F.Map >= 0 ? s : -1;
+            std::memcpy(L.TexSwap, F.TexSwap, 4);
+            std::memcpy(L.RasSwap, F.RasSwap, 4);
+            const uint32_t Ops[2] = { F.ColorOp, F.AlphaOp }, Biases[2] = { F.ColorBias, F.AlphaBias };
+            const uint32_t Scales[2] = { F.ColorScale, F.AlphaScale };
+            const bool bClamps[2] = { F.bColorClamp, F.bAlphaClamp };
+            for (int Half = 0; Half < 2; Half++)
+            {
+                const bool bSub = Ops[Half] == GX_TEV_SUB, bHalve = Scales[Half] == GX_CS_DIVIDE_2;
+                L.HalfSub[Half] = _mm_set1_epi16(bSub ? -1 : 0);
+                L.HalfBias[Half] = _mm_set1_epi16((short)BiasOf(Biases[Half]));
+                L.HalfScale[Half] = _mm_set1_epi16((short)Factor(Scales[Half]));
+                L.HalfShift[Half] = _mm_cvtsi32_si128(bHalve ? 1 : 0);
+                L.HalfLo[Half] = _mm_set1_epi16((short)(bClamps[Half] ? 0 : -1024));
+                L.HalfHi[Half] = _mm_set1_epi16((short)(bClamps[Half] ? 255 : 1023));
+                L.Tail[Half] = bSub || BiasOf(Biases[Half]) || bHalve ? 2 : Factor(Scales[Half]) != 1 ? 1 : 0;
+                L.bHalfAZero[Half] = (Half ? L.AlphaSrc[0] : L.ColorSrc[0]) == SRC_ZERO;
+            }
         }
     }
 
@@ -1151,152 +1181,6 @@ namespace
 
 #endif
 
-    // The stages over a block of N registers of two pixels each, as
-    // CombineRegisters makes them: each stage's choices (where an input
-    // lies, whether it clamps, subtracts, is biased or halved, writes one
-    // register or two) are made once for the block, and only the steps a
-    // stage takes run, over every register of the block.
-    // The registers of a block of the short fill: four quads, two pixels to a register.
-    enum { BLOCK = 8 };
-
-    // Rows of a block's registers each stage reads as they stand: its
-    // texels, channel colours and konstant, and the fixed values one, a half and zero.
-    struct FBlockRows
-    {
-        __m128i Tex[GX_MAX_TEVSTAGE][BLOCK], Ras[GX_MAX_TEVSTAGE][BLOCK], Konst[GX_MAX_TEVSTAGE][BLOCK];
-        __m128i One[BLOCK], Half[BLOCK], Zero[BLOCK];
-    };
-
-    template <int N>
-    __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
-                                                            const FBlockRows& Block, __m128i* Out)
-    {
-        // The registers the stages write, source by source: an input reads one row of the block.
-        __m128i Regs[4][N];
-        for (int r = 0; r < 4; r++)
-#pragma GCC unroll 8
-            for (int h = 0; h < N; h++)
-                Regs[r][h] = Sources[SRC_PREV + r];
-        const __m128i* Rows[NUM_SRC];
-        for (int r = 0; r < 4; r++)
-            Rows[SRC_PREV + r] = Regs[r];
-        Rows[SRC_ONE] = Block.One;
-        Rows[SRC_HALF] = Block.Half;
-        Rows[SRC_ZERO] = Block.Zero;
-        __m128i Scratch[4][N];
-        const __m128i* Last = Block.Zero;
-        __m128i Result[N];
-        for (int s = 0; s < NumStages; s++)
-        {
-            const FStageLanes& L = Stages[s];
-            Rows[SRC_TEX] = Block.Tex[s];
-            Rows[SRC_RAS] = Block.Ras[s];
-            Rows[SRC_KONST] = Block.Konst[s];
-            const __m128i* In[4];
-            for (int i = 0; i < 4; i++)
-            {
-                const __m128i* const C = Rows[L.ColorSrc[i]];
-                const __m128i* const A = Rows[L.AlphaSrc[i]];
-                const bool bClamp = L.bClampInputs && i < 3;
-                __m128i* const X = Scratch[i];
-                if (L.bColorAlpha[i])
-                {
-#pragma GCC unroll 8
-                    for (int h = 0; h < N; h++)
-                        X[h] = WithAlphaOf(AlphaOf2(C[h]), A[h]);
-                }
-                else if (C != A)
-                {
-#pragma GCC unroll 8
-                    for (int h = 0; h < N; h++)
-                        X[h] = WithAlphaOf(C[h], A[h]);
-                }
-                else if (!bClamp)
-                {
-                    In[i] = C;          // read where it lies
-                    continue;
-                }
-                else
-                {
-#pragma GCC unroll 8
-                    for (int h = 0; h < N; h++)
-                        X[h] = C[h];
-                }
-                if (bClamp)
-#pragma GCC unroll 8
-                    for (int h = 0; h < N; h++)
-                        X[h] = Clamp255(X[h]);
-                In[i] = X;
-            }
-            const __m128i* const A = In[0];
-            const __m128i* const B = In[1];
-            const __m128i* const C = In[2];
-            const __m128i* const D = In[3];
-            // Each register's sum in one pass: the mix, the steps the stage
-            // takes after it, the clamp, and the write of its output
-            // register (of the block's results when it writes two).
-            __m128i* const Dest = L.ColorOut == L.AlphaOut ? Regs[L.ColorOut] : Result;
-            const auto Sums = [&](auto bAZero, auto Tail) {
-#pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                {
-                    const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
-                    __m128i V;
-                    if constexpr (decltype(bAZero)::value)
-                        V = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
-                    else
-                        V = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
-                                                         _mm_mullo_epi16(B[h], C1)), 8);
-                    if constexpr (decltype(Tail)::value == 2)
-                    {
-                        V = Select(L.Sub, _mm_sub_epi16(D[h], V), _mm_add_epi16(D[h], V));
-                        V = _mm_mullo_epi16(_mm_add_epi16(V, L.Bias), L.Scale);
-                        V = Select(L.Half, _mm_srai_epi16(V, 1), V);
-                    }
-                    else if constexpr (decltype(Tail)::value == 1)
-                        V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), L.Scale);
-                    else
-                        V = _mm_add_epi16(D[h], V);
-                    Dest[h] = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
-                }
-            };
-            using FNo = std::integral_constant<bool, false>;
-            using FYes = std::integral_constant<bool, true>;
-            const int Tail = L.bSub || L.bBias || L.bHalf ? 2 : L.bScale ? 1 : 0;
-            if (L.bAZero)
-            {
-                if (Tail == 2)
-                    Sums(FYes(), std::integral_constant<int, 2>());
-                else if (Tail == 1)
-                    Sums(FYes(), std::integral_constant<int, 1>());
-                else
-                    Sums(FYes(), std::integral_constant<int, 0>());
-            }
-            else
-            {
-                if (Tail == 2)
-                    Sums(FNo(), std::integral_constant<int, 2>());
-                else if (Tail == 1)
-                    Sums(FNo(), std::integral_constant<int, 1>());
-                else
-                    Sums(FNo(), std::integral_constant<int, 0>());
-            }
-            if (Dest == Result)
-            {
-#pragma GCC unroll 8
-                for (int h = 0; h < N; h++)
-                {
-                    Regs[L.ColorOut][h] = WithColourOf(Regs[L.ColorOut][h], Result[h]);
-                    Regs[L.AlphaOut][h] = WithAlphaOf(Regs[L.AlphaOut][h], Result[h]);
-                }
-            }
-            Last = Dest;
-        }
-#pragma GCC unroll 8
-        for (int h = 0; h < N; h++)
-            Out[h] = Clamp255(Last[h]);
-    }
-
     // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
     __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
                          const FGradients& G)
@@ -1376,22 +1260,44 @@ namespace
         return _mm_min_ps(_mm_max_ps(V, _mm_set1_ps(-1.0e6f)), _mm_set1_ps(1.0e6f));
     }
 
-    __attribute__((always_inline)) inline __m128i Floor4(__m128 V)
+    // The floor of four held coordinates as floats: whole floats there, exactly.
+    __attribute__((always_inline)) inline __m128 FloorPs4(__m128 V)
     {
+#if defined(__SSE4_1__)
+        return _mm_floor_ps(V);
+#else
         const __m128i I = _mm_cvttps_epi32(V);
-        return _mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V)));
+        return _mm_cvtepi32_ps(_mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V))));
+#endif
     }
 
-    // Wrap of four texel coordinates.
+    __attribute__((always_inline)) inline __m128i Floor4(__m128 V) { return _mm_cvttps_epi32(FloorPs4(V)); }
+
+    // A wrap mode as the fill's reads take it: repeating a side of a power of
+    // two as a mask, every other mode than repeat and mirror as the clamp.
+    enum { WRAP_MASK = 0x100 };
+
+    inline uint32_t ReadWrap(uint32_t Mode, int32_t Size)
+    {
+        if (Mode == GX_REPEAT)
+            return (Size & (Size - 1)) == 0 ? (uint32_t)WRAP_MASK : Mode;
+        return Mode == GX_MIRROR ? Mode : (uint32_t)GX_CLAMP;
+    }
+
+    // Wrap of four texel coordinates, the mode as ReadWrap gives it.
     __attribute__((always_inline)) inline __m128i Wrap4(__m128i I, int32_t Size, uint32_t Mode)
     {
-        if (Mode == GX_REPEAT && (Size & (Size - 1)) == 0)
+        if (Mode == WRAP_MASK)
             return _mm_and_si128(I, _mm_set1_epi32(Size - 1));
-        if (Mode != GX_REPEAT && Mode != GX_MIRROR)
+        if (Mode == GX_CLAMP)
         {
+#if defined(__SSE4_1__)
+            return _mm_min_epi32(_mm_max_epi32(I, _mm_setzero_si128()), _mm_set1_epi32(Size - 1));
+#else
             I = _mm_andnot_si128(_mm_cmplt_epi32(I, _mm_setzero_si128()), I);
             const __m128i Top = _mm_set1_epi32(Size - 1);
             return Select(_mm_cmpgt_epi32(I, Top), Top, I);
+#endif
         }
         alignas(16) int32_t V[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(V), I);
@@ -1420,8 +1326,8 @@ namespace
         R.Height = (int32_t)L.Height;
         R.FWidth = (float)L.Width;
         R.FHeight = (float)L.Height;
-        R.WrapS = Sm.WrapS;
-        R.WrapT = Sm.WrapT;
+        R.WrapS = ReadWrap(Sm.WrapS, R.Width);
+        R.WrapT = ReadWrap(Sm.WrapT, R.Height);
         return R;
     }
 
@@ -1459,11 +1365,22 @@ namespace
         return _mm_unpacklo_epi64(_mm_unpacklo_epi32(One(I[0]), One(I[1])), _mm_unpacklo_epi32(One(I[2]), One(I[3])));
     }
 
+    // The texels at four wrapped coordinates: one load where they follow
+    // each other in a row (a quad drawn a texel to a pixel), else gathered.
+    __attribute__((always_inline)) inline FFour Texels4(const FLevelRead& L, __m128i X, __m128i Y)
+    {
+        const __m128i Indices = Indices4(L, X, Y);
+        const __m128i Run = _mm_add_epi32(_mm_shuffle_epi32(Indices, 0), _mm_setr_epi32(0, 1, 2, 3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(Indices, Run)) == 0xFFFF)
+            return Widen4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(L.Texels + _mm_cvtsi128_si32(Indices))));
+        return Widen4(Gather4(L.Texels, Indices));
+    }
+
     __attribute__((always_inline)) inline FFour Nearest4(const FLevelRead& L, __m128 S, __m128 T)
     {
         const __m128i X = Wrap4(Floor4(Hold4(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)))), L.Width, L.WrapS);
         const __m128i Y = Wrap4(Floor4(Hold4(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)))), L.Height, L.WrapT);
-        return Widen4(Gather4(L.Texels, Indices4(L, X, Y)));
+        return Texels4(L, X, Y);
     }
 
     // A weight of each pixel in its four lanes.
@@ -1488,9 +1405,9 @@ namespace
     // its two texels' channels interleaved and each pair summed by its
     // weights (Weights[p]: 256 - f and f, for pixel p) in one multiply-add,
     // then rounded as Mix16 rounds.
-    __attribute__((always_inline)) inline FFour MixedPairs4(const GXColor* Texels, __m128i Indices, const __m128i* Weights)
+    __attribute__((always_inline)) inline FFour MixedPairsAt(const GXColor* Texels, const std::array<int32_t, 4>& I,
+                                                             const __m128i* Weights)
     {
-        const std::array<int32_t, 4> I = Lanes4(Indices);
         // Left and right texel of each channel side by side in 16-bit lanes.
         const __m128i Interleave = _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
         const auto Sum = [&](int p) {
@@ -1501,6 +1418,11 @@ namespace
         const __m128i Round = _mm_set1_epi16(128);
         return { _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(0), Sum(1)), Round), 8),
                  _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(2), Sum(3)), Round), 8) };
+    }
+
+    __attribute__((always_inline)) inline FFour MixedPairs4(const GXColor* Texels, __m128i Indices, const __m128i* Weights)
+    {
+        return MixedPairsAt(Texels, Lanes4(Indices), Weights);
     }
 
 #else
@@ -1523,12 +1445,18 @@ namespace
     {
         const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
         const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
-        const __m128i X = Floor4(U), Y = Floor4(V);
-        const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, _mm_cvtepi32_ps(X)), _mm_set1_ps(256.f)));
-        const FFour WY = Spread4(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, _mm_cvtepi32_ps(Y)), _mm_set1_ps(256.f))));
+        const __m128 FU = FloorPs4(U), FV = FloorPs4(V);
+        const __m128i X = _mm_cvttps_epi32(FU), Y = _mm_cvttps_epi32(FV);
+        const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, FU), _mm_set1_ps(256.f)));
+        const __m128i WY32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, FV), _mm_set1_ps(256.f)));
+        const __m128i X0 = Wrap4(X, L.Width, L.WrapS), Y0 = Wrap4(Y, L.Height, L.WrapT);
+        // Every pixel on a texel centre (or within a 256th of one): both weights
+        // are 0, and the mixes give the first texel as it stands.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(WX32, WY32), _mm_setzero_si128())) == 0xFFFF)
+            return Texels4(L, X0, Y0);
+        const FFour WY = Spread4(WY32);
         const __m128i One = _mm_set1_epi32(1);
-        const __m128i X0 = Wrap4(X, L.Width, L.WrapS), X1 = Wrap4(_mm_add_epi32(X, One), L.Width, L.WrapS);
-        const __m128i Y0 = Wrap4(Y, L.Height, L.WrapT), Y1 = Wrap4(_mm_add_epi32(Y, One), L.Height, L.WrapT);
+        const __m128i X1 = Wrap4(_mm_add_epi32(X, One), L.Width, L.WrapS), Y1 = Wrap4(_mm_add_epi32(Y, One), L.Height, L.WrapT);
         const __m128i I00 = Indices4(L, X0, Y0), I10 = Indices4(L, X0, Y1);
         __m128i TopLo, TopHi, BottomLo, BottomHi;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(X1, _mm_add_epi32(X0, One))) == 0xFFFF)
@@ -1538,7 +1466,19 @@ namespace
             const __m128i Pairs = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), WX32), _mm_slli_epi32(WX32, 16));
             const __m128i Weights[4] = { _mm_shuffle_epi32(Pairs, 0x00), _mm_shuffle_epi32(Pairs, 0x55),
                                          _mm_shuffle_epi32(Pairs, 0xAA), _mm_shuffle_epi32(Pairs, 0xFF) };
-            const FFour Top = MixedPairs4(L.Texels, I00, Weights), Bottom = MixedPairs4(L.Texels, I10, Weights);
+            FFour Top, Bottom;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(Y1, _mm_add_epi32(Y0, One))) == 0xFFFF)
+            {
+                // The lower texels a row of the level below the upper ones: the same indices, a row on.
+                const std::array<int32_t, 4> I = Lanes4(I00);
+                Top = MixedPairsAt(L.Texels, I, Weights);
+                Bottom = MixedPairsAt(L.Texels + L.Width, I, Weights);
+            }
+            else
+            {
+                Top = MixedPairs4(L.Texels, I00, Weights);
+                Bottom = MixedPairs4(L.Texels, I10, Weights);
+            }
             TopLo = Top.Lo; TopHi = Top.Hi; BottomLo = Bottom.Lo; BottomHi = Bottom.Hi;
 #else
             const FFour WX = Spread4(WX32);
@@ -1606,23 +1546,231 @@ namespace
         return bDepth16 ? _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16)) : Depth;
     }
 
+    /*-------------------------------------------------------------------------
+        The stages over a block of sixteen pixels, a channel to a register:
+        eight pixels' R (or G, B, A) in the 16-bit lanes of one register, a
+        block two such groups. An input is then a row of registers chosen
+        once a stage (its source, the channel, the alpha for a colour, a
+        swap), so nothing is merged or shuffled per pixel; each half (the
+        colour's three channels, the alpha) takes only the steps it needs.
+        Every lane makes the sum CombineRegisters makes.
+    -------------------------------------------------------------------------*/
+
+    // The quads of a block of the short fill, and its groups of eight pixels.
+    enum { BLOCK_QUADS = 4, GROUPS = 2 };
+
+    // Rows of a block's registers the stages read, channel by channel: each
+    // stage's own texel read (unswapped), the channel colours, each stage's
+    // konstant, the fixed values one, a half and zero, and the registers the
+    // stages write; and the row each input of each stage reads in each
+    // channel, chosen once a triangle (its source, the alpha for a colour,
+    // a swap).
+    struct FBlockRows
+    {
+        __m128i Tex[GX_MAX_TEVSTAGE][4][GROUPS], Ras[2][4][GROUPS], Konst[GX_MAX_TEVSTAGE][4][GROUPS];
+        __m128i One[GROUPS], Half[GROUPS], Zero[GROUPS];
+        __m128i Regs[4][4][GROUPS];         // the registers before the first stage, a channel each
+        __m128i Work[4][4][GROUPS];         // and as the stages leave them
+        const __m128i* In[GX_MAX_TEVSTAGE][4][4];
+    };
+
+    void SetupBlockRows(const FDrawSetup& D, const FStageLanes* Stages, FBlockRows& Block)
+    {
+        for (int h = 0; h < GROUPS; h++)
+        {
+            for (int s = 0; s < D.NumStages; s++)
+                for (int c = 0; c < 4; c++)
+                    Block.Konst[s][c][h] = _mm_set1_epi16((short)D.Stages[s].Konst[c]);
+            Block.One[h] = _mm_set1_epi16(255);
+            Block.Half[h] = _mm_set1_epi16(128);
+            Block.Zero[h] = _mm_setzero_si128();
+        }
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 4; c++)
+                for (int h = 0; h < GROUPS; h++)
+                    Block.Regs[r][c][h] = _mm_set1_epi16((short)D.Sources[(SRC_PREV + r) * 4 + c]);
+        // A register a stage reads is the one set before the stages until a stage writes it.
+        bool bWritten[4][4] = {};
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageLanes& L = Stages[s];
+            for (int i = 0; i < 4; i++)
+                for (int c = 0; c < 4; c++)
+                {
+                    const int Source = c < 3 ? L.ColorSrc[i] : L.AlphaSrc[i];
+                    const int Lane = c < 3 && L.bColorAlpha[i] ? 3 : c;
+                    const __m128i* Row;
+                    switch (Source)
+                    {
+                    case SRC_TEX:   Row = L.TexRow >= 0 ? Block.Tex[L.TexRow][L.TexSwap[Lane]] : Block.Zero; break;
+                    case SRC_RAS:   Row = L.Chan >= 0 ? Block.Ras[L.Chan][L.RasSwap[Lane]] : Block.Zero; break;
+                    case SRC_KONST: Row = Block.Konst[s][Lane]; break;
+                    case SRC_ONE:   Row = Block.One; break;
+                    case SRC_HALF:  Row = Block.Half; break;
+                    case SRC_ZERO:  Row = Block.Zero; break;
+                    default:
+                        Row = bWritten[Source - SRC_PREV][Lane] ? Block.Work[Source - SRC_PREV][Lane] : Block.Regs[Source - SRC_PREV][Lane];
+                        break;
+                    }
+                    Block.In[s][i][c] = Row;
+                }
+            for (int c = 0; c < 4; c++)
+                bWritten[c < 3 ? L.ColorOut : L.AlphaOut][c] = true;
+        }
+    }
+
+    // Two quads' colours (pixels 0..7, each pixel's R, G, B, A in 16-bit
+    // lanes) as four registers of one channel each, the pixels in order.
+    __attribute__((always_inline)) inline void ToChannels(const FFour& A, const FFour& B, __m128i* Channels, int Stride)
+    {
+        const __m128i T0 = _mm_unpacklo_epi16(A.Lo, A.Hi), T1 = _mm_unpackhi_epi16(A.Lo, A.Hi);
+        const __m128i T2 = _mm_unpacklo_epi16(B.Lo, B.Hi), T3 = _mm_unpackhi_epi16(B.Lo, B.Hi);
+        const __m128i U0 = _mm_unpacklo_epi16(T0, T1), U1 = _mm_unpackhi_epi16(T0, T1);
+        const __m128i U2 = _mm_unpacklo_epi16(T2, T3), U3 = _mm_unpackhi_epi16(T2, T3);
+        Channels[0] = _mm_unpacklo_epi64(U0, U2);
+        Channels[Stride] = _mm_unpackhi_epi64(U0, U2);
+        Channels[2 * Stride] = _mm_unpacklo_epi64(U1, U3);
+        Channels[3 * Stride] = _mm_unpackhi_epi64(U1, U3);
+    }
+
+    // Back: four channels of eight pixels (0..255) as two quads' colours.
+    __attribute__((always_inline)) inline void FromChannels(__m128i R, __m128i G, __m128i B, __m128i A, FFour& First, FFour& Second)
+    {
+        const __m128i RG = _mm_or_si128(R, _mm_slli_epi16(G, 8)), BA = _mm_or_si128(B, _mm_slli_epi16(A, 8));
+        First = Widen4(_mm_unpacklo_epi16(RG, BA));
+        Second = Widen4(_mm_unpackhi_epi16(RG, BA));
+    }
+
+    // One half of a stage (the colour's three channels, or the alpha) over
+    // G groups: the mix, the steps the half takes after it, the clamp.
+    template <bool bAZero, int Tail, int Count, int G>
+    __attribute__((always_inline)) inline void HalfSums(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
+                                                        __m128i* const* Dest)
+    {
+        const __m128i Sub = L.HalfSub[Half], Bias = L.HalfBias[Half], Scale = L.HalfScale[Half];
+        const __m128i Shift = L.HalfShift[Half], Lo = L.HalfLo[Half], Hi = L.HalfHi[Half];
+#pragma GCC unroll 4
+        for (int k = 0; k < Count; k++)
+        {
+            const int c = First + k;
+            const __m128i* const A = In[0][c];
+            const __m128i* const B = In[1][c];
+            const __m128i* const C = In[2][c];
+            const __m128i* const D = In[3][c];
+            __m128i* const Out = Dest[c];
+#pragma GCC unroll 2
+            for (int h = 0; h < G; h++)
+            {
+                const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
+                __m128i V;
+                if constexpr (bAZero)
+                    V = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
+                else
+                    V = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                     _mm_mullo_epi16(B[h], C1)), 8);
+                if constexpr (Tail == 2)
+                {
+                    // d - v as d + (v ^ -1) + 1 where the half subtracts.
+                    V = _mm_add_epi16(D[h], _mm_sub_epi16(_mm_xor_si128(V, Sub), Sub));
+                    V = _mm_mullo_epi16(_mm_add_epi16(V, Bias), Scale);
+                    V = _mm_sra_epi16(V, Shift);
+                }
+                else if constexpr (Tail == 1)
+                    V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), Scale);
+                else
+                    V = _mm_add_epi16(D[h], V);
+                Out[h] = _mm_max_epi16(_mm_min_epi16(V, Hi), Lo);
+            }
+        }
+    }
+
+    template <int Count, int G>
+    __attribute__((always_inline)) inline void HalfOf(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
+                                                      __m128i* const* Result)
+    {
+        const int Tail = L.Tail[Half];
+        if (L.bHalfAZero[Half])
+        {
+            if (Tail == 2)
+                HalfSums<true, 2, Count, G>(L, In, First, Half, Result);
+            else if (Tail == 1)
+                HalfSums<true, 1, Count, G>(L, In, First, Half, Result);
+            else
+                HalfSums<true, 0, Count, G>(L, In, First, Half, Result);
+        }
+        else
+        {
+            if (Tail == 2)
+                HalfSums<false, 2, Count, G>(L, In, First, Half, Result);
+            else if (Tail == 1)
+                HalfSums<false, 1, Count, G>(L, In, First, Half, Result);
+            else
+                HalfSums<false, 0, Count, G>(L, In, First, Half, Result);
+        }
+    }
+
+    // The stages over G groups of the block, from the rows Block holds; the
+    // last stage's output, clamped to 0..255, in Out.
+    template <int G>
+    __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, FBlockRows& Block,
+                                                            __m128i (*Out)[GROUPS])
+    {
+        __m128i* Dest[4] = { Block.Work[0][0], Block.Work[0][1], Block.Work[0][2], Block.Work[0][3] };
+        for (int s = 0; s < NumStages; s++)
+        {
+            const FStageLanes& L = Stages[s];
+            // The stage's outputs go straight to their registers: the colour's
+            // channels read no other channel of the register written (an input
+            // reads its own channel or the alpha, which the colour half leaves),
+            // and each lane is read before it is written.
+            for (int c = 0; c < 4; c++)
+                Dest[c] = Block.Work[c < 3 ? L.ColorOut : L.AlphaOut][c];
+            const __m128i* const (*In)[4] = Block.In[s];
+            const __m128i* ClampedIn[4][4];
+            __m128i Clamped[3][4][G];
+            if (L.bClampInputs)
+            {
+                // a, b and c read as 0..255 where an earlier stage may leave a register outside.
+                for (int c = 0; c < 4; c++)
+                {
+                    for (int i = 0; i < 3; i++)
+                    {
+                        for (int h = 0; h < G; h++)
+                            Clamped[i][c][h] = Clamp255(In[i][c][h]);
+                        ClampedIn[i][c] = Clamped[i][c];
+                    }
+                    ClampedIn[3][c] = In[3][c];
+                }
+                In = ClampedIn;
+            }
+            HalfOf<3, G>(L, In, 0, 0, Dest);
+            HalfOf<1, G>(L, In, 3, 1, Dest);
+        }
+        for (int c = 0; c < 4; c++)
+            for (int h = 0; h < G; h++)
+                Out[c][h] = Clamp255(Dest[c][h]);
+    }
+
     // What a stage of the lanes kind reads, kept in locals.
     struct FStageRead
     {
-        int        Map, Coord, Chan;            // -1: none
+        int        Map, Coord;                  // -1: none
         int        TI;                          // the coordinate's first plane
-        bool       bTexSwap, bRasSwap;          // not the identity
-#if defined(__SSSE3__)
-        __m128i    TexSwap, RasSwap;            // as byte shuffles
-#else
-        uint8_t    TexSwap[4], RasSwap[4];
-#endif
         bool       bShort, bLinear;             // the first level read straight, filtered or not
         bool       bLod;                        // the level of detail asked for
         int        SameRead;                    // an earlier stage reading the same texels, -1: none
         FLevelRead L;
         const FSampler* Sm;
     };
+
+    // Whether any input of the stage reads its texel.
+    bool ReadsTexture(const FStageSetup& F)
+    {
+        for (int In = 0; In < 4; In++)
+            if (F.ColorAt[In][0] / 4 == SRC_TEX || F.AlphaAt[In] / 4 == SRC_TEX)
+                return true;
+        return false;
+    }
 
     // The planes the stages read: their channels' colours and their coordinates.
     int PlanesRead(const FDrawSetup& D, int* Planes)
@@ -1641,6 +1789,64 @@ namespace
             if (bRead[i])
                 Planes[Count++] = 2 + i;
         return Count;
+    }
+
+    // What the stages in lanes need of a draw, made once for it (by the
+    // draw's serial) and kept per thread; the block's rows with it, their
+    // inputs pointing into them.
+    struct FLanesDraw
+    {
+        uint64_t    Serial = 0;
+        FStageLanes Lanes[GX_MAX_TEVSTAGE];
+        __m128i     LaneSources[NUM_SRC];
+        FStageRead  Reads[GX_MAX_TEVSTAGE];
+        int         Planes[MAX_VARY], NumPlanes = 0;
+        int         OwnReads[GX_MAX_TEVSTAGE], NumOwnReads = 0;     // the stages reading texels of their own
+        FBlockRows  Block;
+    };
+
+    void SetupLanesDraw(const FDrawSetup& D, FLanesDraw& LD)
+    {
+        SetupLanes(D, LD.Lanes, LD.LaneSources);
+        LD.NumPlanes = PlanesRead(D, LD.Planes);
+        LD.NumOwnReads = 0;
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& G = D.Stages[s];
+            FStageRead& R = LD.Reads[s];
+            // A texture no input of the stage reads is not looked up.
+            R.Map = ReadsTexture(G) ? G.Map : -1;
+            R.Coord = R.Map >= 0 ? G.Coord : -1;
+            R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
+            R.Sm = R.Map >= 0 ? &D.Samplers[R.Map] : nullptr;
+            R.bLod = R.Map >= 0 && D.bNeedLod[R.Map] && R.Coord >= 0;
+            R.bShort = R.Sm && R.Sm->Decode && !(R.Sm->LodBias > 0.f) && !R.bLod;
+            R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
+            if (R.Sm)
+                R.L = LevelRead(*R.Sm);
+            // Stages reading one map at one coordinate read the same texels (swapped each its own way).
+            R.SameRead = -1;
+            for (int t = 0; t < s && R.SameRead < 0; t++)
+                if (R.Map >= 0 && LD.Reads[t].Map == R.Map && LD.Reads[t].Coord == R.Coord)
+                    R.SameRead = t;
+            LD.Lanes[s].TexRow = R.Map < 0 ? -1 : R.SameRead >= 0 ? R.SameRead : s;
+            if (R.Map >= 0 && R.SameRead < 0)
+                LD.OwnReads[LD.NumOwnReads++] = s;
+        }
+        SetupBlockRows(D, LD.Lanes, LD.Block);
+    }
+
+    FLanesDraw& LanesOf(const FDrawSetup& D)
+    {
+        static thread_local std::unique_ptr<FLanesDraw> Kept;
+        if (!Kept)
+            Kept = std::make_unique<FLanesDraw>();
+        if (Kept->Serial != D.Serial || D.Serial == 0)
+        {
+            SetupLanesDraw(D, *Kept);
+            Kept->Serial = D.Serial;
+        }
+        return *Kept;
     }
 
     template <int Kind>
@@ -1675,49 +1881,16 @@ namespace
         const __m128i Kept = _mm_set1_epi32((int32_t)((D.bColorWrite ? 0x00FFFFFFu : 0u) | (D.bDstAlpha && D.bAlphaWrite ? 0xFF000000u : 0u)));
         const __m128i OpaqueDst = _mm_set1_epi32(bDstAlpha ? 0 : (int32_t)0xFF000000u);
         const __m128i Zero = _mm_setzero_si128();
-        // The stages in lanes read the planes they name.
-        FStageLanes Lanes[GX_MAX_TEVSTAGE];
-        FStageRead Reads[GX_MAX_TEVSTAGE];
-        __m128i LaneSources[NUM_SRC];
-        int Planes[MAX_VARY], NumPlanes = 0;
+        // The stages in lanes: what the draw's stages read and how, made once a draw.
+        FLanesDraw* const LD = bLanes ? &LanesOf(D) : nullptr;
+        const FStageLanes* const Lanes = bLanes ? LD->Lanes : nullptr;
+        const FStageRead* const Reads = bLanes ? LD->Reads : nullptr;
+        const int* const Planes = bLanes ? LD->Planes : nullptr;
+        const int* const OwnReads = bLanes ? LD->OwnReads : nullptr;
+        const int NumPlanes = bLanes ? LD->NumPlanes : 0, NumOwnReads = bLanes ? LD->NumOwnReads : 0;
+        const int ChansRead = bLanes ? LD->Lanes[0].ChansRead : 0;
         const int NumStages = D.NumStages;
         const int NumChans = D.NumChans;
-        int ChansRead = 0;
-        if constexpr (bLanes)
-        {
-            SetupLanes(D, Lanes, LaneSources);
-            NumPlanes = PlanesRead(D, Planes);
-            ChansRead = Lanes[0].ChansRead;
-            for (int s = 0; s < NumStages; s++)
-            {
-                const FStageSetup& G = D.Stages[s];
-                FStageRead& R = Reads[s];
-                R.Map = G.Map;
-                R.Coord = G.Map >= 0 ? G.Coord : -1;
-                R.Chan = G.Chan >= 0 && G.Chan < NumChans ? G.Chan : -1;
-                R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
-#if defined(__SSSE3__)
-                R.TexSwap = SwapMask(G.TexSwap);
-                R.RasSwap = SwapMask(G.RasSwap);
-#else
-                std::memcpy(R.TexSwap, G.TexSwap, 4);
-                std::memcpy(R.RasSwap, G.RasSwap, 4);
-#endif
-                R.bTexSwap = std::memcmp(G.TexSwap, Identity, 4) != 0;
-                R.bRasSwap = std::memcmp(G.RasSwap, Identity, 4) != 0;
-                R.Sm = G.Map >= 0 ? &D.Samplers[G.Map] : nullptr;
-                R.bLod = G.Map >= 0 && D.bNeedLod[G.Map] && G.Coord >= 0;
-                R.bShort = R.Sm && R.Sm->Decode && !(R.Sm->LodBias > 0.f) && !R.bLod;
-                R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
-                if (R.Sm)
-                    R.L = LevelRead(*R.Sm);
-                // Stages reading one map at one coordinate read the same texels (swapped each its own way).
-                R.SameRead = -1;
-                for (int t = 0; t < s && R.SameRead < 0; t++)
-                    if (R.Map >= 0 && Reads[t].Map == R.Map && Reads[t].Coord == R.Coord)
-                        R.SameRead = t;
-            }
-        }
         const bool bFlatW = DFDX[1] == 0.f;
         bool bFlatChan[2] = {};
         for (int Chan = 0; Chan < 2; Chan++)
@@ -1725,6 +1898,8 @@ namespace
             const float* const DC = &DFDX[bLanes ? 2 + VARY_COLOR0 + 4 * Chan : CI];
             bFlatChan[Chan] = bFlatW && DC[0] == 0.f && DC[1] == 0.f && DC[2] == 0.f && DC[3] == 0.f;
         }
+        // The channels the stages read that change along a row.
+        const int ChansVarying = ChansRead & ~((bFlatChan[0] ? 1 : 0) | (bFlatChan[1] ? 2 : 0));
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
         // Blending, the pixel format's cut and the pack of four pixels' results over what they cover.
@@ -1783,18 +1958,11 @@ namespace
             }
             return _mm_packus_epi16(Out.Lo, Out.Hi);
         };
-        constexpr int Quads = bLanes ? BLOCK / 2 : 1;
+        constexpr int Quads = bLanes ? BLOCK_QUADS : 1;
         // The block's rows that stay the same over the triangle.
-        FBlockRows Block;
-        if constexpr (bLanes)
-            for (int h = 0; h < BLOCK; h++)
-            {
-                for (int s = 0; s < NumStages; s++)
-                    Block.Konst[s][h] = Lanes[s].Konst;
-                Block.One[h] = LaneSources[SRC_ONE];
-                Block.Half[h] = LaneSources[SRC_HALF];
-                Block.Zero[h] = LaneSources[SRC_ZERO];
-            }
+        FBlockRows* const Block = bLanes ? &LD->Block : nullptr;
+        // The texels each stage reads itself and the channel colours, quad by quad, until the block's sums.
+        FFour QuadTex[GX_MAX_TEVSTAGE][BLOCK_QUADS], QuadRas[2][BLOCK_QUADS];
         float RowStart[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
@@ -1853,10 +2021,13 @@ namespace
             if constexpr (bLanes)
             {
                 for (int Chan = 0; Chan < NumChans; Chan++)
-                    if (bFlatChan[Chan])
+                    if (bFlatChan[Chan] && (ChansRead & (1 << Chan)))
                     {
                         const int P = 2 + VARY_COLOR0 + 4 * Chan;
                         RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+                        // The same colour at every pixel of the row: the block's rows once for it.
+                        for (int g = 0; g < GROUPS; g++)
+                            ToChannels(RowRas[Chan], RowRas[Chan], &Block->Ras[Chan][0][g], GROUPS);
                     }
             }
             else if (bFlatChan[0])
@@ -1913,7 +2084,8 @@ namespace
                                 // Read by the block's sums, never stored.
                                 BlockLive[q] = Live;
                                 for (int s = 0; s < NumStages; s++)
-                                    Block.Tex[s][2 * q] = Block.Tex[s][2 * q + 1] = Block.Ras[s][2 * q] = Block.Ras[s][2 * q + 1] = Zero;
+                                    QuadTex[s][q] = { Zero, Zero };
+                                QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
                             }
                             continue;
                         }
@@ -1932,78 +2104,57 @@ namespace
                     FFour Out;
                     if constexpr (bLanes)
                     {
-                        FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
-                        for (int Chan = 0; Chan < NumChans; Chan++)
-                            if (ChansRead & (1 << Chan))
-                            {
-                                const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                                Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                            }
-                        FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
-                        for (int s = 0; s < NumStages; s++)
+                        if (ChansVarying)
+                            for (int Chan = 0; Chan < NumChans; Chan++)
+                                if (ChansVarying & (1 << Chan))
+                                {
+                                    const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                    QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                                }
+                        // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
+                        for (int o = 0; o < NumOwnReads; o++)
                         {
+                            const int s = OwnReads[o];
                             const FStageRead& R = Reads[s];
-                            FFour Texel = { Zero, Zero };
-                            if (R.Map >= 0 && R.SameRead >= 0)
+                            FFour Texel;
+                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                            if (R.Coord >= 0)
                             {
-                                Texel = Read[R.SameRead];
-                                if (R.bTexSwap)
-                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                                const int P = R.TI;
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
+                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
+                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
                             }
-                            else if (R.Map >= 0)
+                            if (R.bShort)
+                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
+                            else
                             {
-                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                                if (R.Coord >= 0)
+                                // Anything else through the sampler, a pixel at a time.
+                                alignas(16) float Ss[4], Ts[4], DXs[4];
+                                alignas(16) int32_t Lives[4];
+                                alignas(16) GXColor Texels[4] = {};
+                                _mm_store_ps(Ss, SS);
+                                _mm_store_ps(Ts, TT);
+                                _mm_store_ps(DXs, DX);
+                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                for (int i = 0; i < 4; i++)
                                 {
-                                    const int P = R.TI;
-                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                    SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                    TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
-                                }
-                                if (R.bShort)
-                                    Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
-                                else
-                                {
-                                    // Anything else through the sampler, a pixel at a time.
-                                    alignas(16) float Ss[4], Ts[4], DXs[4];
-                                    alignas(16) int32_t Lives[4];
-                                    alignas(16) GXColor Texels[4] = {};
-                                    _mm_store_ps(Ss, SS);
-                                    _mm_store_ps(Ts, TT);
-                                    _mm_store_ps(DXs, DX);
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                    for (int i = 0; i < 4; i++)
+                                    if (!Lives[i])
+                                        continue;
+                                    float Lod = 0.f;
+                                    if (R.bLod)
                                     {
-                                        if (!Lives[i])
-                                            continue;
-                                        float Lod = 0.f;
-                                        if (R.bLod)
-                                        {
-                                            float Vw[MAX_VARY];
-                                            const int I = VARY_TEX + 3 * R.Coord;
-                                            for (int k = 0; k < 3; k++)
-                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                        }
-                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                        float Vw[MAX_VARY];
+                                        const int I = VARY_TEX + 3 * R.Coord;
+                                        for (int k = 0; k < 3; k++)
+                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
                                     }
-                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
                                 }
-                                Read[s] = Texel;
-                                if (R.bTexSwap)
-                                    Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
                             }
-                            FFour Colour = { Zero, Zero };
-                            if (R.Chan >= 0)
-                            {
-                                Colour = Ras[R.Chan];
-                                if (R.bRasSwap)
-                                    Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
-                            }
-                            Block.Tex[s][2 * q] = Texel.Lo;
-                            Block.Tex[s][2 * q + 1] = Texel.Hi;
-                            Block.Ras[s][2 * q] = Colour.Lo;
-                            Block.Ras[s][2 * q + 1] = Colour.Hi;
+                            QuadTex[s][q] = Texel;
                         }
                         BlockLive[q] = Live;
                         bAnyLive = true;
@@ -2051,14 +2202,30 @@ namespace
                 {
                     if (!bAnyLive)
                         continue;
-                    __m128i Combined[2 * Quads];
-                    switch (NumQuads)
+                    // The block's texels and colours a channel to a register, a group of two quads at a time.
+                    const int Groups = (NumQuads + 1) / 2;
+                    if (NumQuads & 1)
                     {
-                    case 1:  CombineBlock<2>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                    case 2:  CombineBlock<4>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                    case 3:  CombineBlock<6>(Lanes, NumStages, LaneSources, Block, Combined); break;
-                    default: CombineBlock<8>(Lanes, NumStages, LaneSources, Block, Combined); break;
+                        for (int s = 0; s < NumStages; s++)
+                            QuadTex[s][NumQuads] = { Zero, Zero };
+                        QuadRas[0][NumQuads] = QuadRas[1][NumQuads] = { Zero, Zero };
                     }
+                    for (int g = 0; g < Groups; g++)
+                    {
+                        for (int o = 0; o < NumOwnReads; o++)
+                            ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block->Tex[OwnReads[o]][0][g], GROUPS);
+                        for (int Chan = 0; Chan < NumChans; Chan++)
+                            if (ChansVarying & (1 << Chan))
+                                ToChannels(QuadRas[Chan][2 * g], QuadRas[Chan][2 * g + 1], &Block->Ras[Chan][0][g], GROUPS);
+                    }
+                    __m128i Channels[4][GROUPS];
+                    if (Groups == 1)
+                        CombineBlock<1>(Lanes, NumStages, *Block, Channels);
+                    else
+                        CombineBlock<2>(Lanes, NumStages, *Block, Channels);
+                    FFour Combined[BLOCK_QUADS];
+                    for (int g = 0; g < Groups; g++)
+                        FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
                     for (int q = 0; q < NumQuads; q++)
                     {
                         if (_mm_movemask_epi8(BlockLive[q]) == 0)
@@ -2074,7 +2241,7 @@ namespace
                         }
                         const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
                         _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
-                                         Select(_mm_and_si128(BlockLive[q], Kept), Finish({ Combined[2 * q], Combined[2 * q + 1] }, Before), Before));
+                                         Select(_mm_and_si128(BlockLive[q], Kept), Finish(Combined[q], Before), Before));
                         if (bCopied)
                             std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
                     }

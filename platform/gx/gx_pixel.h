@@ -97,6 +97,7 @@ namespace gxrast
         bool     bModulate;                 // and that stage a texture times a channel colour
         int      FastKind;                  // the short fill that draws it, 0 for none
         int      Band, Bands;               // the rows drawn: see SetupPixels
+        uint64_t Serial = 0;                // this set-up's own number, for what the fill makes once a draw
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 

@@ -1335,3 +1335,138 @@ TEST(GxFill, TheStagedBenchmarkSceneIsTheSameWithTheReferenceFillAndOnSeveralThr
     // The scene is there: the floor and the sky above it differ.
     EXPECT_FALSE(Same(One.Color[400 * 640 + 320], One.Color[10 * 640 + 320]));
 }
+
+// Quads drawn a texel to a pixel, as a pass over the whole screen reads a
+// copy of it: on texel centres, off them by a hair (less than a 256th of a
+// texel: no weight) or by more, clamped or repeated past the texture's
+// edges and running into the frame's right edge, read by one stage, by a
+// light map's two, and by the contrast's six (one of them naming the
+// texture without reading it), nearest and bilinear: the fast fill draws
+// what the reference fill draws, and a hair past the texel centres (no
+// weight left) the bilinear read is the nearest one.
+TEST(GxFill, QuadsReadATexelToAPixelAsTheReferenceFillReadsThem)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    enum EStages { ONE_STAGE, LIGHT_MAP, CONTRAST };
+    struct FCase
+    {
+        float         Offset;   // texels between the pixel centres and the texel centres
+        GXTexWrapMode Wrap;
+        EStages  Stages;
+    };
+    const FCase Cases[] = {
+        { 0.f, GX_CLAMP, ONE_STAGE },         { 0.f, GX_REPEAT, ONE_STAGE },     { 1.f / 1024.f, GX_REPEAT, ONE_STAGE },
+        { -1.f / 1024.f, GX_CLAMP, ONE_STAGE }, { 1.f / 64.f, GX_REPEAT, ONE_STAGE }, { 0.5f, GX_CLAMP, ONE_STAGE },
+        { 0.f, GX_CLAMP, LIGHT_MAP },         { 1.f / 1024.f, GX_REPEAT, LIGHT_MAP },
+        { 0.f, GX_CLAMP, CONTRAST },          { 0.f, GX_REPEAT, CONTRAST },      { 1.f / 1024.f, GX_CLAMP, CONTRAST },
+        { 0.25f, GX_REPEAT, CONTRAST },
+    };
+    const auto Draw = [&Texels](const FCase& C, GXTexFilter Filter) {
+        GXTestReset();
+        Mtx44 Projection;
+        C_MTXOrtho(Projection, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
+        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
+        Mtx Identity;
+        PSMTXIdentity(Identity);
+        GXLoadPosMtxImm(Identity, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 64, 64, GX_TF_RGBA8, C.Wrap, C.Wrap, GX_FALSE);
+        GXInitTexObjLOD(&Tex, Filter, Filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&Tex, GX_TEXMAP0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        GXSetNumTevStages(1);
+        if (C.Stages == LIGHT_MAP)
+        {
+            GXSetNumTevStages(2);
+            GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+            GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+            GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        }
+        else if (C.Stages == CONTRAST)
+        {
+            // k (R + G + B) a channel a stage through the swap tables, then by
+            // a konstant over the channel's alpha (the texture named, not
+            // read), by the texture doubled and by the channel colour.
+            GXSetNumTevStages(6);
+            GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_RED, GX_CH_RED, GX_CH_ALPHA);
+            GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_ALPHA);
+            GXSetTevSwapModeTable(GX_TEV_SWAP3, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
+            GXSetTevKColor(GX_KCOLOR0, GXColor{ 120, 110, 100, 85 });
+            for (int s = 0; s < 6; s++)
+            {
+                const GXTevStageID Stage = (GXTevStageID)s;
+                GXSetTevOrder(Stage, s == 3 || s == 5 ? GX_TEXCOORD_NULL : GX_TEXCOORD0, s == 5 ? GX_TEXMAP_NULL : GX_TEXMAP0,
+                              s < 3 || s == 4 ? GX_COLOR_NULL : GX_COLOR0A0);
+                GXSetTevSwapMode(Stage, GX_TEV_SWAP0, s < 3 ? (GXTevSwapSel)(s + 1) : GX_TEV_SWAP0);
+                GXSetTevKColorSel(Stage, s < 3 ? GX_TEV_KCSEL_K0_A : GX_TEV_KCSEL_K0);
+                GXSetTevAlphaIn(Stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, s == 0 ? GX_CA_TEXA : GX_CA_APREV);
+                GXSetTevAlphaOp(Stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+                GXSetTevColorIn(Stage, GX_CC_ZERO, s == 3 || s == 5 ? GX_CC_CPREV : GX_CC_TEXC,
+                                s == 4 ? GX_CC_CPREV : s == 5 ? GX_CC_RASC : GX_CC_KONST,
+                                s == 0 || s >= 4 ? GX_CC_ZERO : s == 3 ? GX_CC_RASA : GX_CC_CPREV);
+                GXSetTevColorOp(Stage, GX_TEV_ADD, GX_TB_ZERO, s >= 4 ? GX_CS_SCALE_2 : GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            }
+        }
+        // Texel coordinates from 8 before the texture's left and top edges, at
+        // the given offset from the pixel centres, a texel a pixel.
+        const auto TexelQuad = [&C](float X0, float Y0, float Width, float Height, GXColor Colour) {
+            const float S0 = (-8.f + C.Offset) / 64.f, T0 = (-8.f + C.Offset) / 64.f;
+            const float Corners[4][4] = { { X0, Y0, S0, T0 },
+                                          { X0 + Width, Y0, S0 + Width / 64.f, T0 },
+                                          { X0 + Width, Y0 + Height, S0 + Width / 64.f, T0 + Height / 64.f },
+                                          { X0, Y0 + Height, S0, T0 + Height / 64.f } };
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            for (const auto& P : Corners)
+            {
+                GXPosition3f32(P[0], P[1], -1.f);
+                GXColor4u8(Colour.r, Colour.g, Colour.b, Colour.a);
+                GXTexCoord2f32(P[2], P[3]);
+            }
+            GXEnd();
+        };
+        TexelQuad(16.f, 16.f, 80.f, 80.f, GXColor{ 255, 255, 255, 255 });
+        TexelQuad(557.f, 200.f, 83.f, 75.f, GXColor{ 230, 200, 170, 128 });
+        return GXTestReadEfb();
+    };
+    for (const FCase& C : Cases)
+    {
+        GXTestBuffer Fast[2];
+        const GXTexFilter Filters[2] = { GX_NEAR, GX_LINEAR };
+        for (int f = 0; f < 2; f++)
+        {
+            GXTestSetReferenceFill(true);
+            const GXTestBuffer Reference = Draw(C, Filters[f]);
+            GXTestSetReferenceFill(false);
+            Fast[f] = Draw(C, Filters[f]);
+            ASSERT_EQ(Reference.Color.size(), Fast[f].Color.size());
+            EXPECT_EQ(PixelsApart(Reference, Fast[f]), 0u)
+                << "offset " << C.Offset << ", wrap " << C.Wrap << ", stages " << C.Stages << ", filter " << Filters[f];
+        }
+        if (C.Offset > 0.f && C.Offset < 1.f / 256.f)
+        {
+            EXPECT_EQ(PixelsApart(Fast[0], Fast[1]), 0u) << "wrap " << C.Wrap << ", stages " << C.Stages;
+        }
+        else if (C.Offset > 0.01f)
+        {
+            EXPECT_NE(PixelsApart(Fast[0], Fast[1]), 0u) << "offset " << C.Offset << ", stages " << C.Stages;
+        }
+        EXPECT_FALSE(Same(Fast[1].At(40, 40), Fast[1].At(41, 40)));     // the texture is there
+    }
+}
