@@ -264,12 +264,25 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     Frame.Dest = Dest;
     Frame.bClear = bClear;
     Frame.Draws.swap(R.Draws);
-    R.Draws.reserve(Frame.Draws.size());    // the next frame's draws grow without moving
     KeepDrawInProgress(R, Frame.Draws);
     Frame.State = R.State;
+    const size_t Made = Frame.Draws.size();
     R.Frames.push_back(std::move(Frame));
+    // The next frame's draws are made in the room of the frame no longer
+    // kept: a draw holds a whole state, and room taken afresh each frame
+    // costs a page fault every few draws.
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)
+    {
+        std::vector<GXTestDraw> Room;
+        Room.swap(R.Frames.front().Draws);
         R.Frames.pop_front();
+        if (R.Draws.empty())
+        {
+            Room.clear();
+            R.Draws.swap(Room);
+        }
+    }
+    R.Draws.reserve(Made);                  // the next frame's draws grow without moving
     R.FrameCount++;
     QueueCopy(R, bClear != 0);
 }

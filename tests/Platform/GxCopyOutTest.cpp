@@ -1,0 +1,152 @@
+// Copies out of the GPU stand-in's frame buffer over frames of many
+// colours: texture copies read back texel for texel, and the frames the
+// recorder keeps while the draw lists' room is used again.
+#include <gtest/gtest.h>
+
+#include "gx/gx.h"
+#include "gx/gx_test.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool Same(GXColor A, GXColor B) { return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a; }
+
+std::string Text(GXColor C)
+{
+    return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ", " +
+           std::to_string(C.a) + ")";
+}
+
+// Pixel coordinates, one unlit channel of the vertex colour passed on.
+void Prepare()
+{
+    GXTestReset();
+    Mtx44 Projection;
+    C_MTXOrtho(Projection, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
+    GXSetProjection(Projection, GX_ORTHOGRAPHIC);
+    Mtx Identity;
+    PSMTXIdentity(Identity);
+    GXLoadPosMtxImm(Identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetCullMode(GX_CULL_NONE);
+}
+
+void Quad(float X0, float Y0, float X1, float Y1, GXColor C)
+{
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float Corners[4][2] = { { X0, Y0 }, { X1, Y0 }, { X1, Y1 }, { X0, Y1 } };
+    for (const auto& P : Corners)
+    {
+        GXPosition3f32(P[0], P[1], -1.f);
+        GXColor4u8(C.r, C.g, C.b, C.a);
+    }
+    GXEnd();
+}
+
+// A frame of one-pixel quads whose every channel differs from its neighbours'.
+void Checker(int Width, int Height)
+{
+    for (int Y = 0; Y < Height; Y++)
+        for (int X = 0; X < Width; X++)
+            Quad((float)X, (float)Y, (float)X + 1, (float)Y + 1,
+                 GXColor{ (uint8_t)(X * 37 + Y), (uint8_t)(Y * 53 + X * 3), (uint8_t)(X * Y * 7 + 11), (uint8_t)(X * 19 + Y * 29) });
+}
+}
+
+// Every texel of a full-colour copy, a whole-tile width and one that ends
+// in a part tile, at an offset in the frame, reads back as its pixel: with
+// the alpha where the pixel format keeps it, opaque where it does not.
+TEST(GxCopyOut, AFullColourCopyHoldsEveryPixelInItsTiles)
+{
+    struct FCase { uint16_t Width, Height; GXPixelFmt Format; };
+    const FCase Cases[] = { { 16, 8, GX_PF_RGB8_Z24 }, { 22, 7, GX_PF_RGB8_Z24 }, { 13, 5, GX_PF_RGBA6_Z24 } };
+    for (const FCase& C : Cases)
+    {
+        Prepare();
+        GXSetPixelFmt(C.Format, GX_ZC_LINEAR);
+        Checker(40, 16);
+        const GXTestBuffer Efb = GXTestReadEfb();
+        GXSetTexCopySrc(3, 2, C.Width, C.Height);
+        GXSetTexCopyDst(C.Width, C.Height, GX_TF_RGBA8, GX_FALSE);
+        const uint32_t Size = GXGetTexBufferSize(C.Width, C.Height, GX_TF_RGBA8, GX_FALSE, 0);
+        std::vector<uint8_t> Buffer(Size + 64, 0xEE);
+        GXCopyTex(Buffer.data(), GX_FALSE);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Buffer.data(), C.Width, C.Height, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        for (uint32_t Y = 0; Y < C.Height; Y++)
+            for (uint32_t X = 0; X < C.Width; X++)
+            {
+                GXColor Want = Efb.At(3 + X, 2 + Y);
+                if (C.Format != GX_PF_RGBA6_Z24)
+                    Want.a = 255;
+                const GXColor Got = GXTestDecodeTexel(&Tex, 0, X, Y);
+                ASSERT_TRUE(Same(Got, Want)) << C.Width << " x " << C.Height << " texel (" << X << ", " << Y << "): "
+                                             << Text(Got) << " is not " << Text(Want);
+            }
+        for (uint32_t i = Size; i < Buffer.size(); i++)
+            ASSERT_EQ(Buffer[i], 0xEE) << C.Width << " x " << C.Height << " wrote byte " << i;
+    }
+}
+
+// Past the frames kept, each new frame's draws are made in the room of the
+// oldest: the frames still kept, and the draw in progress over a copy, keep
+// their own draws.
+TEST(GxCopyOut, FramesPastTheKeptOnesLeaveTheKeptFramesTheirDraws)
+{
+    Prepare();
+    std::vector<uint8_t> Xfb(640 * 480 * 2);
+    const uint32_t Frames = GX_TEST_KEPT_FRAMES + 9;
+    for (uint32_t F = 0; F < Frames; F++)
+    {
+        for (uint32_t D = 0; D <= F % 4; D++)
+            Quad((float)D, 0, (float)D + 1, 1, GXColor{ (uint8_t)F, (uint8_t)D, 0, 255 });
+        if (F + 1 == Frames)
+        {
+            // A draw begun before the copy ends after it, in the frame that follows.
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            GXPosition3f32(0, 0, -1);
+            GXColor4u8(1, 2, 3, 255);
+            GXCopyDisp(Xfb.data(), GX_TRUE);
+            for (int i = 1; i < 4; i++)
+            {
+                GXPosition3f32((float)i, 0, -1);
+                GXColor4u8(1, 2, 3, 255);
+            }
+            GXEnd();
+        }
+        else
+            GXCopyDisp(Xfb.data(), GX_TRUE);
+    }
+    const std::vector<GXTestFrame> Kept = GXTestTakeFrames();
+    ASSERT_EQ(Kept.size(), (size_t)GX_TEST_KEPT_FRAMES);
+    for (size_t i = 0; i < Kept.size(); i++)
+    {
+        const uint32_t F = Frames - GX_TEST_KEPT_FRAMES + (uint32_t)i;
+        ASSERT_EQ(Kept[i].Draws.size(), F % 4 + 1) << "frame " << F;
+        for (uint32_t D = 0; D <= F % 4; D++)
+        {
+            ASSERT_EQ(Kept[i].Draws[D].Vertices.size(), 4u);
+            EXPECT_EQ(Kept[i].Draws[D].Vertices[3].R, F) << "frame " << F;
+            EXPECT_EQ(Kept[i].Draws[D].Vertices[3].G, D) << "frame " << F;
+        }
+    }
+    const std::vector<GXTestDraw> Open = GXTestTakeDraws();
+    ASSERT_EQ(Open.size(), 1u);
+    ASSERT_EQ(Open[0].Vertices.size(), 4u);
+    EXPECT_EQ(Open[0].Vertices[3].B, 3);
+    EXPECT_EQ(GXTestFrameCount(), Frames);
+}
