@@ -57,6 +57,17 @@ namespace gxrec
         std::vector<gxrast::FVertex>    RasterVertices;
         uint8_t                         ColorAttrs[2] = { 0, 1 }, NumColorAttrs = 0, NextColor = 0;
         uint8_t                         TexAttrs[GX_MAX_TEXCOORD] = {}, NumTexAttrs = 0, NextTex = 0;
+        // How the current draw reads each attribute, made once at its start
+        // from its vertex format: the component type and count (colours:
+        // the colour type), the bytes a value takes and the scale of its
+        // fraction bits; and the attributes a vertex of it carries, in order.
+        struct FAttrRead
+        {
+            uint32_t Type = 0, Count = 0, Bytes = 0;
+            float    Scale = 1.f;
+        };
+        FAttrRead                       AttrReads[GX_VA_MAX_ATTR];
+        uint8_t                         VertexAttrs[GX_VA_MAX_ATTR] = {}, NumVertexAttrs = 0;
 
         gxrast::FEfb                    Efb;
         GXTestBuffer                    LastCopy;

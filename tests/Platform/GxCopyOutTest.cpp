@@ -150,3 +150,69 @@ TEST(GxCopyOut, FramesPastTheKeptOnesLeaveTheKeptFramesTheirDraws)
     EXPECT_EQ(Open[0].Vertices[3].B, 3);
     EXPECT_EQ(GXTestFrameCount(), Frames);
 }
+
+// A display list's draw carries each vertex's values big-endian in the
+// component type of its vertex format, whole numbers scaled by their
+// fraction bits: each read lands in its attribute, and each value's size
+// places the next one.
+TEST(GxCopyOut, ListVerticesReadEachComponentTypeAndFraction)
+{
+    struct FCase
+    {
+        GXCompType Type;
+        uint8_t    Frac;
+        uint8_t    Bytes[12];       // the position's three components
+        float      Want[3];
+    };
+    const FCase Cases[] = {
+        { GX_S16, 4, { 0xFF, 0xD8, 0x00, 0x18, 0x80, 0x00 }, { -2.5f, 1.5f, -2048.f } },
+        { GX_U16, 0, { 0x9C, 0x40, 0x00, 0x01, 0xFF, 0xFF }, { 40000.f, 1.f, 65535.f } },
+        { GX_S8, 1, { 0xFB, 0x7F, 0x80 }, { -2.5f, 63.5f, -64.f } },
+        { GX_U8, 0, { 0xC8, 0x00, 0xFF }, { 200.f, 0.f, 255.f } },
+        { GX_F32, 7, { 0xC0, 0x20, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00, 0x44, 0x7A, 0x00, 0x00 }, { -2.5f, 1.f, 1000.f } },
+    };
+    for (const FCase& C : Cases)
+    {
+        GXTestReset();
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, C.Type, C.Frac);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_NRM, GX_NRM_XYZ, GX_S16, 14);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_U16, 8);
+        const size_t PosBytes = C.Type == GX_F32 ? 12 : C.Type == GX_S16 || C.Type == GX_U16 ? 6 : 3;
+        std::vector<uint8_t> List = { (uint8_t)(GX_TRIANGLES | GX_VTXFMT3), 0, 3 };
+        for (int v = 0; v < 3; v++)
+        {
+            List.insert(List.end(), C.Bytes, C.Bytes + PosBytes);
+            for (const uint8_t B : { 0xE0, 0x00, 0x40, 0x00, 0x10, 0x00 })   // -0.5, 1, 0.25
+                List.push_back(B);
+            for (const uint8_t B : { 10, 20, 30, 40 })
+                List.push_back((uint8_t)(B + v));
+            for (const uint8_t B : { 0x01, 0x80, 0x00, 0x40 })               // 1.5, 0.25
+                List.push_back(B);
+        }
+        List.resize((List.size() + 31) / 32 * 32, 0);
+        GXCallDisplayList(List.data(), (uint32_t)List.size());
+        const std::vector<GXTestDraw> Draws = GXTestTakeDraws();
+        ASSERT_EQ(Draws.size(), 1u) << C.Type;
+        ASSERT_EQ(Draws[0].Vertices.size(), 3u) << C.Type;
+        EXPECT_EQ(Draws[0].VtxFmt, (uint32_t)GX_VTXFMT3);
+        for (int v = 0; v < 3; v++)
+        {
+            const GXTestVertex& V = Draws[0].Vertices[v];
+            EXPECT_EQ(V.Xf, C.Want[0]) << C.Type;
+            EXPECT_EQ(V.Yf, C.Want[1]) << C.Type;
+            EXPECT_EQ(V.Zf, C.Want[2]) << C.Type;
+            EXPECT_EQ(V.NX, -0.5f) << C.Type;
+            EXPECT_EQ(V.NY, 1.f) << C.Type;
+            EXPECT_EQ(V.NZ, 0.25f) << C.Type;
+            EXPECT_TRUE(V.R == 10 + v && V.G == 20 + v && V.B == 30 + v && V.A == 40 + v) << C.Type;
+            EXPECT_EQ(V.Sf, 1.5f) << C.Type;
+            EXPECT_EQ(V.Tf, 0.25f) << C.Type;
+        }
+    }
+}
