@@ -241,7 +241,7 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
         {
             // The full-colour format keeps every bit: the copy is also what sampling it decodes,
             // kept so that a copied frame is not decoded again.
-            auto Decoded = std::make_shared<std::vector<GXColor>>((size_t)W * H);
+            std::shared_ptr<std::vector<GXColor>> Decoded = CopyRoom((size_t)W * H);
             CopyTexels<GX_TF_RGBA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH, Decoded->data());
             CacheCopiedTexels(Dest, GX_TF_RGBA8, W, H, std::move(Decoded));
             break;

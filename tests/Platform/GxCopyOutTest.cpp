@@ -216,3 +216,56 @@ TEST(GxCopyOut, ListVerticesReadEachComponentTypeAndFraction)
         }
     }
 }
+
+// A frame copied every frame into the same memory, each copy drawn from
+// before the next: every draw reads the copy made before it, never one
+// before that nor a mix, whether or not a draw still waits when the next
+// copy comes.
+TEST(GxCopyOut, EachCopyIntoTheSameMemoryIsReadByTheDrawsAfterIt)
+{
+    Prepare();
+    std::vector<uint8_t> Copied(GXGetTexBufferSize(8, 8, GX_TF_RGBA8, GX_FALSE, 0));
+    const GXColor Colours[3] = { { 200, 10, 10, 255 }, { 10, 200, 10, 255 }, { 10, 10, 200, 255 } };
+    for (int Frame = 0; Frame < 3; Frame++)
+    {
+        // The frame's colour at the copy's source, copied into the texture.
+        GXSetNumTexGens(0);
+        GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        Quad(0, 0, 8, 8, Colours[Frame]);
+        GXSetTexCopySrc(0, 0, 8, 8);
+        GXSetTexCopyDst(8, 8, GX_TF_RGBA8, GX_FALSE);
+        GXCopyTex(Copied.data(), GX_FALSE);
+        // Drawn from the texture beside the source, a column a frame.
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Copied.data(), 8, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&Tex, GX_TEXMAP0);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        const float X0 = 20.f + 10.f * (float)Frame;
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][4] = { { X0, 0, 0, 0 }, { X0 + 8, 0, 1, 0 }, { X0 + 8, 8, 1, 1 }, { X0, 8, 0, 1 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(P[0], P[1], -1.f);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(P[2], P[3]);
+        }
+        GXEnd();
+        if (Frame == 1)
+            GXDrawDone();
+    }
+    const GXTestBuffer Efb = GXTestReadEfb();
+    for (int Frame = 0; Frame < 3; Frame++)
+        for (const uint32_t Y : { 1u, 6u })
+        {
+            const GXColor Got = Efb.At(22 + 10 * (uint32_t)Frame + Y / 2, Y);
+            EXPECT_TRUE(Same(Got, Colours[Frame])) << "frame " << Frame << ": " << Text(Got);
+        }
+}
