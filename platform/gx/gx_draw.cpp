@@ -33,12 +33,25 @@ namespace
 {
     // A draw still being recorded stays the last of the recorder's draws,
     // to be handed out once it ends.
-    void KeepDrawInProgress(FRecorder& R, std::vector<GXTestDraw>& Taken)
+    void KeepDrawInProgress(FRecorder& R, std::vector<FDrawRecord>& Taken)
     {
         if (!R.bInDraw || Taken.empty())
             return;
         R.Draws.push_back(std::move(Taken.back()));
         Taken.pop_back();
+    }
+
+    // The draws as tests see them, each with its own copy of its state.
+    std::vector<GXTestDraw> ForTests(std::vector<FDrawRecord>&& Records)
+    {
+        std::vector<GXTestDraw> Draws;
+        Draws.reserve(Records.size());
+        for (FDrawRecord& Record : Records)
+        {
+            GXTestDraw& Draw = Draws.emplace_back(Record.Primitive, Record.VtxFmt, *Record.State);
+            Draw.Vertices = std::move(Record.Vertices);
+        }
+        return Draws;
     }
 }
 
@@ -260,29 +273,16 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     OSTraceCall("GXCopyDisp");
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    GXTestFrame Frame;
+    FFrameRecord Frame;
     Frame.Dest = Dest;
     Frame.bClear = bClear;
     Frame.Draws.swap(R.Draws);
+    R.Draws.reserve(Frame.Draws.size());    // the next frame's draws grow without moving
     KeepDrawInProgress(R, Frame.Draws);
     Frame.State = R.State;
-    const size_t Made = Frame.Draws.size();
     R.Frames.push_back(std::move(Frame));
-    // The next frame's draws are made in the room of the frame no longer
-    // kept: a draw holds a whole state, and room taken afresh each frame
-    // costs a page fault every few draws.
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)
-    {
-        std::vector<GXTestDraw> Room;
-        Room.swap(R.Frames.front().Draws);
         R.Frames.pop_front();
-        if (R.Draws.empty())
-        {
-            Room.clear();
-            R.Draws.swap(Room);
-        }
-    }
-    R.Draws.reserve(Made);                  // the next frame's draws grow without moving
     R.FrameCount++;
     QueueCopy(R, bClear != 0);
 }
@@ -312,7 +312,16 @@ std::vector<GXTestFrame> GXTestTakeFrames(void)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    std::vector<GXTestFrame> Taken(std::make_move_iterator(R.Frames.begin()), std::make_move_iterator(R.Frames.end()));
+    std::vector<GXTestFrame> Taken;
+    Taken.reserve(R.Frames.size());
+    for (FFrameRecord& Record : R.Frames)
+    {
+        GXTestFrame& Frame = Taken.emplace_back();
+        Frame.Dest = Record.Dest;
+        Frame.bClear = Record.bClear;
+        Frame.Draws = ForTests(std::move(Record.Draws));
+        Frame.State = Record.State;
+    }
     R.Frames.clear();
     return Taken;
 }
@@ -321,10 +330,10 @@ std::vector<GXTestDraw> GXTestTakeDraws(void)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    std::vector<GXTestDraw> Taken;
+    std::vector<FDrawRecord> Taken;
     Taken.swap(R.Draws);
     KeepDrawInProgress(R, Taken);
-    return Taken;
+    return ForTests(std::move(Taken));
 }
 
 uint64_t GXTestFrameCount(void)
@@ -349,6 +358,7 @@ void GXTestReset(void)
     ResetState(R.State);
     R.Draws.clear();
     R.Frames.clear();
+    R.LastDrawState.reset();
     R.TexCopies.clear();
     R.ListCalls.clear();
     R.Invalidated.clear();

@@ -201,12 +201,10 @@ namespace
 
 void gxrec::QueueDraw(FRecorder& R)
 {
-    // A job's state is large and a frame has many draws: one that draws with
-    // the state of the draw before shares its copy.
+    // The job shares the draw's copy of its state, and so the copy of the
+    // draws before with the same state.
     FRasterJob& Job = R.Pending.emplace_back();
-    if (!R.LastJobState || std::memcmp(R.LastJobState.get(), &R.Current().State, sizeof(GXTestState)) != 0)
-        R.LastJobState = std::make_shared<const GXTestState>(R.Current().State);
-    Job.State = R.LastJobState;
+    Job.State = R.Current().State;
     Job.Primitive = R.Current().Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();

@@ -216,8 +216,8 @@ namespace
     void PutIndexed(FRecorder& R, uint32_t Attr, uint32_t Index)
     {
         static const uint8_t Zeros[36] = {};
-        const uint8_t* const Base = (const uint8_t*)R.Current().State.ArrayBase[Attr];
-        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current().State.ArrayStride[Attr] : Zeros;
+        const uint8_t* const Base = (const uint8_t*)R.Current().State->ArrayBase[Attr];
+        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current().State->ArrayStride[Attr] : Zeros;
         PutValue(R, Attr, P, false, (int32_t)Index);
     }
 
@@ -232,9 +232,14 @@ namespace
     void BeginLocked(FRecorder& R, uint32_t Primitive, uint32_t Fmt, uint32_t NumVertices)
     {
         R.bInDraw = true;
-        // Made in its place with the state copied once, not cleared first.
-        R.Draws.emplace_back(Primitive, Fmt, R.State);
-        R.Draws.back().Vertices.reserve(NumVertices);
+        // The state is copied only when it differs from the last draw's.
+        if (!R.LastDrawState || std::memcmp(R.LastDrawState.get(), &R.State, sizeof(GXTestState)) != 0)
+            R.LastDrawState = std::make_shared<const GXTestState>(R.State);
+        FDrawRecord& Draw = R.Draws.emplace_back();
+        Draw.Primitive = Primitive;
+        Draw.VtxFmt = Fmt;
+        Draw.State = R.LastDrawState;
+        Draw.Vertices.reserve(NumVertices);
         R.RasterVertices.clear();
         R.RasterVertices.reserve(NumVertices);
         R.NumColorAttrs = R.NumTexAttrs = 0;
@@ -395,7 +400,7 @@ namespace
         for (uint32_t i = 0; i < R.NumVertexAttrs; i++)
         {
             const uint32_t Attr = R.VertexAttrs[i];
-            const uint32_t Type = R.Current().State.VtxDesc[Attr];
+            const uint32_t Type = R.Current().State->VtxDesc[Attr];
             if (Attr < GX_VA_POS)
             {
                 P += 1;             // matrix indices: every vertex uses the current matrix

@@ -1,6 +1,7 @@
 // Copies out of the GPU stand-in's frame buffer over frames of many
-// colours: texture copies read back texel for texel, and the frames the
-// recorder keeps while the draw lists' room is used again.
+// colours (texture copies read back texel for texel, a copy made again into
+// the same memory), and what the recorder keeps of draws and frames: the
+// kept frames, each draw's state, list vertices of every component type.
 #include <gtest/gtest.h>
 
 #include "gx/gx.h"
@@ -102,9 +103,8 @@ TEST(GxCopyOut, AFullColourCopyHoldsEveryPixelInItsTiles)
     }
 }
 
-// Past the frames kept, each new frame's draws are made in the room of the
-// oldest: the frames still kept, and the draw in progress over a copy, keep
-// their own draws.
+// Past the frames kept the oldest go: the frames still kept, and a draw in
+// progress over a copy, keep their own draws.
 TEST(GxCopyOut, FramesPastTheKeptOnesLeaveTheKeptFramesTheirDraws)
 {
     Prepare();
@@ -268,4 +268,36 @@ TEST(GxCopyOut, EachCopyIntoTheSameMemoryIsReadByTheDrawsAfterIt)
             const GXColor Got = Efb.At(22 + 10 * (uint32_t)Frame + Y / 2, Y);
             EXPECT_TRUE(Same(Got, Colours[Frame])) << "frame " << Frame << ": " << Text(Got);
         }
+}
+
+// Each draw keeps the state it began with, whether the draws beside it
+// began with the same one or another, and a change made while it is
+// drawn goes to the draws after it.
+TEST(GxCopyOut, EachDrawKeepsTheStateItBeganWith)
+{
+    Prepare();
+    Quad(0, 0, 1, 1, GXColor{ 1, 0, 0, 255 });
+    Quad(0, 0, 1, 1, GXColor{ 2, 0, 0, 255 });
+    GXSetCullMode(GX_CULL_BACK);
+    Quad(0, 0, 1, 1, GXColor{ 3, 0, 0, 255 });
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);       // outside the state this draw began with
+    for (int i = 0; i < 4; i++)
+    {
+        GXPosition3f32((float)(i & 1), (float)(i >> 1), -1.f);
+        GXColor4u8(4, 0, 0, 255);
+    }
+    GXEnd();
+    GXSetCullMode(GX_CULL_NONE);
+    Quad(0, 0, 1, 1, GXColor{ 5, 0, 0, 255 });
+    const std::vector<GXTestDraw> Draws = GXTestTakeDraws();
+    ASSERT_EQ(Draws.size(), 5u);
+    const uint32_t Cull[5] = { GX_CULL_NONE, GX_CULL_NONE, GX_CULL_BACK, GX_CULL_BACK, GX_CULL_NONE };
+    const uint32_t ZFunc[5] = { GX_LEQUAL, GX_LEQUAL, GX_LEQUAL, GX_LEQUAL, GX_ALWAYS };
+    for (size_t i = 0; i < 5; i++)
+    {
+        EXPECT_EQ(Draws[i].State.CullMode, Cull[i]) << "draw " << i;
+        EXPECT_EQ(Draws[i].State.ZFunc, ZFunc[i]) << "draw " << i;
+        EXPECT_EQ(Draws[i].Vertices.at(0).R, i + 1);
+    }
 }
