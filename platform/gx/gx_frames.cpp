@@ -540,6 +540,17 @@ namespace
         std::vector<uint64_t> SameLeft, SameUp;     // a row's pixels as their left and upper neighbours, a bit each
     };
 
+#if defined(__SSE2__)
+    // Which of four pixels at A have the colours of the four at B, a bit each.
+    inline uint32_t SameFour(const GXColor* A, const GXColor* B)
+    {
+        const __m128i Colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i VA = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)A), Colour);
+        const __m128i VB = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)B), Colour);
+        return (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(VA, VB)));
+    }
+#endif
+
     // Bit X of SameLeft says pixel X of the row has the colour of pixel X - 1,
     // of SameUp that it has the colour of the pixel above it (none without
     // a row above); the bits past the row are clear.
@@ -551,12 +562,7 @@ namespace
         uint32_t X = 0;
 #if defined(__SSE2__)
         // The whole words of 64 pixels four at a time, but for the first pixel, which has none to its left.
-        const __m128i Colour = _mm_set1_epi32(0x00FFFFFF);
-        const auto Same = [&](const GXColor* A, const GXColor* B) {
-            const __m128i VA = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)A), Colour);
-            const __m128i VB = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)B), Colour);
-            return (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(VA, VB)));
-        };
+        const auto Same = [](const GXColor* A, const GXColor* B) { return (uint64_t)SameFour(A, B); };
         for (; X + 64 <= W; X += 64)
         {
             uint64_t ToLeft = 0, ToUp = 0;
@@ -729,6 +735,18 @@ namespace
                         // Not past the end of the earlier row: its next byte is a filter byte.
                         const uint32_t Most = std::min(End - X, W - ThenX);
                         uint32_t M = 2;
+#if defined(__SSE2__)
+                        for (; M + 4 <= Most; M += 4)
+                        {
+                            const uint32_t Same = SameFour(Earlier + M, Row + X + M);
+                            if (Same != 0xF)
+                            {
+                                M += (uint32_t)std::countr_one(Same);
+                                break;
+                            }
+                        }
+#endif
+                        // The rest one by one (after a mismatch found above, that one stops it).
                         while (M < Most && Rgb(Earlier[M]) == Rgb(Row[X + M]))
                             M++;
                         if (M >= 2)
