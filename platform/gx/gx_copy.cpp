@@ -12,6 +12,10 @@
 #include "gx/gx_raster.h"
 #include "gx/gx_recorder.h"
 
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -181,7 +185,23 @@ namespace
             const uint32_t SY = Top + std::min(Y * Step, SrcH ? SrcH - 1 : 0);
             GXColor* const Line = Decoded ? Decoded + (size_t)Y * W : Room.data();
             SourceRow(Efb, bOpaque, Left, SrcW, SY, Step, W, Line);
-            for (uint32_t X = 0; X < W; X++)
+            uint32_t X = 0;
+#if defined(__SSSE3__)
+            if constexpr (Format == GX_TF_RGBA8)
+            {
+                // A tile's row of four texels at once: its alpha-red pairs, then its green-blue pairs.
+                const __m128i Planes = _mm_setr_epi8(3, 0, 7, 4, 11, 8, 15, 12, 1, 2, 5, 6, 9, 10, 13, 14);
+                uint8_t* const Row = Dest + (size_t)(Y / 4) * TilesPerRow * 64 + 8 * (Y % 4);
+                for (; X + 4 <= W; X += 4)
+                {
+                    const __m128i V = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(const void*)(Line + X)), Planes);
+                    uint8_t* const P = Row + (size_t)(X / 4) * 64;
+                    _mm_storel_epi64((__m128i*)(void*)P, V);
+                    _mm_storel_epi64((__m128i*)(void*)(P + 32), _mm_unpackhi_epi64(V, V));
+                }
+            }
+#endif
+            for (; X < W; X++)
                 Encode(Format, Dest, TilesPerRow, X, Y, Line[X]);
         }
     }
@@ -221,7 +241,7 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
         {
             // The full-colour format keeps every bit: the copy is also what sampling it decodes,
             // kept so that a copied frame is not decoded again.
-            auto Decoded = std::make_shared<std::vector<GXColor>>((size_t)W * H);
+            std::shared_ptr<std::vector<GXColor>> Decoded = CopyRoom((size_t)W * H);
             CopyTexels<GX_TF_RGBA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH, Decoded->data());
             CacheCopiedTexels(Dest, GX_TF_RGBA8, W, H, std::move(Decoded));
             break;

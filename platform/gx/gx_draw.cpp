@@ -33,12 +33,25 @@ namespace
 {
     // A draw still being recorded stays the last of the recorder's draws,
     // to be handed out once it ends.
-    void KeepDrawInProgress(FRecorder& R, std::vector<GXTestDraw>& Taken)
+    void KeepDrawInProgress(FRecorder& R, std::vector<FDrawRecord>& Taken)
     {
         if (!R.bInDraw || Taken.empty())
             return;
         R.Draws.push_back(std::move(Taken.back()));
         Taken.pop_back();
+    }
+
+    // The draws as tests see them, each with its own copy of its state.
+    std::vector<GXTestDraw> ForTests(std::vector<FDrawRecord>&& Records)
+    {
+        std::vector<GXTestDraw> Draws;
+        Draws.reserve(Records.size());
+        for (FDrawRecord& Record : Records)
+        {
+            GXTestDraw& Draw = Draws.emplace_back(Record.Primitive, Record.VtxFmt, *Record.State);
+            Draw.Vertices = std::move(Record.Vertices);
+        }
+        return Draws;
     }
 }
 
@@ -260,7 +273,7 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     OSTraceCall("GXCopyDisp");
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    GXTestFrame Frame;
+    FFrameRecord Frame;
     Frame.Dest = Dest;
     Frame.bClear = bClear;
     Frame.Draws.swap(R.Draws);
@@ -299,7 +312,16 @@ std::vector<GXTestFrame> GXTestTakeFrames(void)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    std::vector<GXTestFrame> Taken(std::make_move_iterator(R.Frames.begin()), std::make_move_iterator(R.Frames.end()));
+    std::vector<GXTestFrame> Taken;
+    Taken.reserve(R.Frames.size());
+    for (FFrameRecord& Record : R.Frames)
+    {
+        GXTestFrame& Frame = Taken.emplace_back();
+        Frame.Dest = Record.Dest;
+        Frame.bClear = Record.bClear;
+        Frame.Draws = ForTests(std::move(Record.Draws));
+        Frame.State = Record.State;
+    }
     R.Frames.clear();
     return Taken;
 }
@@ -308,10 +330,10 @@ std::vector<GXTestDraw> GXTestTakeDraws(void)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    std::vector<GXTestDraw> Taken;
+    std::vector<FDrawRecord> Taken;
     Taken.swap(R.Draws);
     KeepDrawInProgress(R, Taken);
-    return Taken;
+    return ForTests(std::move(Taken));
 }
 
 uint64_t GXTestFrameCount(void)
@@ -336,6 +358,7 @@ void GXTestReset(void)
     ResetState(R.State);
     R.Draws.clear();
     R.Frames.clear();
+    R.LastDrawState.reset();
     R.TexCopies.clear();
     R.ListCalls.clear();
     R.Invalidated.clear();

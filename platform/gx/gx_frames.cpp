@@ -201,12 +201,10 @@ namespace
 
 void gxrec::QueueDraw(FRecorder& R)
 {
-    // A job's state is large and a frame has many draws: one that draws with
-    // the state of the draw before shares its copy.
+    // The job shares the draw's copy of its state, and so the copy of the
+    // draws before with the same state.
     FRasterJob& Job = R.Pending.emplace_back();
-    if (!R.LastJobState || std::memcmp(R.LastJobState.get(), &R.Current().State, sizeof(GXTestState)) != 0)
-        R.LastJobState = std::make_shared<const GXTestState>(R.Current().State);
-    Job.State = R.LastJobState;
+    Job.State = R.Current().State;
     Job.Primitive = R.Current().Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();
@@ -539,7 +537,72 @@ namespace
         size_t               Size = 0;      // bytes of Chunk filled
         uint32_t             Adler = 1;
         std::vector<uint32_t> Seen;
+        std::vector<uint64_t> SameLeft, SameUp;     // a row's pixels as their left and upper neighbours, a bit each
     };
+
+#if defined(__SSE2__)
+    // Which of four pixels at A have the colours of the four at B, a bit each.
+    inline uint32_t SameFour(const GXColor* A, const GXColor* B)
+    {
+        const __m128i Colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i VA = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)A), Colour);
+        const __m128i VB = _mm_and_si128(_mm_loadu_si128((const __m128i*)(const void*)B), Colour);
+        return (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(VA, VB)));
+    }
+#endif
+
+    // Bit X of SameLeft says pixel X of the row has the colour of pixel X - 1,
+    // of SameUp that it has the colour of the pixel above it (none without
+    // a row above); the bits past the row are clear.
+    void RowMatches(const GXColor* Row, const GXColor* Above, uint32_t W, uint64_t* SameLeft, uint64_t* SameUp)
+    {
+        const size_t Words = (size_t)W / 64 + 1;
+        std::fill_n(SameLeft, Words, 0);
+        std::fill_n(SameUp, Words, 0);
+        uint32_t X = 0;
+#if defined(__SSE2__)
+        // The whole words of 64 pixels four at a time, but for the first pixel, which has none to its left.
+        const auto Same = [](const GXColor* A, const GXColor* B) { return (uint64_t)SameFour(A, B); };
+        for (; X + 64 <= W; X += 64)
+        {
+            uint64_t ToLeft = 0, ToUp = 0;
+            for (uint32_t i = X == 0 ? 4 : 0; i < 64; i += 4)
+                ToLeft |= Same(Row + X + i, Row + X + i - 1) << i;
+            if (Above)
+                for (uint32_t i = 0; i < 64; i += 4)
+                    ToUp |= Same(Row + X + i, Above + X + i) << i;
+            SameLeft[X / 64] = ToLeft;
+            SameUp[X / 64] = ToUp;
+        }
+        if (W >= 64)
+            for (uint32_t i = 1; i < 4; i++)
+                SameLeft[0] |= (uint64_t)(Rgb(Row[i]) == Rgb(Row[i - 1])) << i;
+#endif
+        for (; X < W; X++)
+        {
+            if (X > 0 && Rgb(Row[X]) == Rgb(Row[X - 1]))
+                SameLeft[X / 64] |= 1ull << (X % 64);
+            if (Above && Rgb(Row[X]) == Rgb(Above[X]))
+                SameUp[X / 64] |= 1ull << (X % 64);
+        }
+    }
+
+    inline bool BitAt(const uint64_t* Bits, uint32_t X) { return Bits[X / 64] >> (X % 64) & 1; }
+
+    // How many bits from bit X on are set, at most Most.
+    inline uint32_t RunFrom(const uint64_t* Bits, uint32_t X, uint32_t Most)
+    {
+        uint32_t N = 0;
+        while (N < Most)
+        {
+            const uint32_t At = X + N, Shift = At % 64;
+            const uint32_t Run = (uint32_t)std::countr_zero(~(Bits[At / 64] >> Shift));
+            if (Run < 64 - Shift)
+                return std::min(N + Run, Most);
+            N += 64 - Shift;
+        }
+        return Most;
+    }
 
     // Of a row of pixels as the bytes R, G, B each: the sum of the bytes and
     // the sum of each byte times its place (3i + c for colour c of pixel i).
@@ -612,6 +675,10 @@ namespace
         // At most 27 bits a pixel (a literal pixel; any match is shorter), 9 a row's filter byte.
         Strip.Chunk.resize(8 + 2 + (size_t)(Strip.Bottom - Strip.Top) * (4 * (size_t)W + 2) + 16);
         Strip.Seen.assign((size_t)1 << HASH_BITS, NOT_SEEN);
+        Strip.SameLeft.resize((size_t)W / 64 + 1);
+        Strip.SameUp.resize((size_t)W / 64 + 1);
+        uint64_t* const SameLeft = Strip.SameLeft.data();
+        uint64_t* const SameUp = Strip.SameUp.data();
         uint8_t* const Data = Strip.Chunk.data() + 8;
         FBitWriter Bits{ Data };
         if (bFirst)
@@ -630,25 +697,14 @@ namespace
             const GXColor* const Above = Y > 0 && bUp ? Row - W : nullptr;
             const uint64_t RowOffset = (uint64_t)(Y - Strip.Top) * RowBytes + 1;
             Bits.Put(Codes.Literal[0]);         // no filter
+            RowMatches(Row, Above, W, SameLeft, SameUp);
             for (uint32_t X = 0; X < W;)
             {
                 const uint32_t C = Rgb(Row[X]);
                 const uint32_t End = std::min(X + MAX_RUN, W);
-                uint32_t L = 0, U = 0;
-                if (X > 0 && C == Rgb(Row[X - 1]))
-                {
-                    for (L = X + 1; L < End && Rgb(Row[L]) == C; L++)
-                    {
-                    }
-                    L -= X;
-                }
-                if (Above && C == Rgb(Above[X]))
-                {
-                    for (U = X + 1; U < End && Rgb(Row[U]) == Rgb(Above[U]); U++)
-                    {
-                    }
-                    U -= X;
-                }
+                // The runs of the pixel to the left and of the row above from here.
+                const uint32_t L = BitAt(SameLeft, X) ? RunFrom(SameLeft, X, End - X) : 0;
+                const uint32_t U = BitAt(SameUp, X) ? RunFrom(SameUp, X, End - X) : 0;
                 if (L && L >= U)
                 {
                     const FCode& Len = Codes.Length[3 * L];
@@ -679,6 +735,18 @@ namespace
                         // Not past the end of the earlier row: its next byte is a filter byte.
                         const uint32_t Most = std::min(End - X, W - ThenX);
                         uint32_t M = 2;
+#if defined(__SSE2__)
+                        for (; M + 4 <= Most; M += 4)
+                        {
+                            const uint32_t Same = SameFour(Earlier + M, Row + X + M);
+                            if (Same != 0xF)
+                            {
+                                M += (uint32_t)std::countr_one(Same);
+                                break;
+                            }
+                        }
+#endif
+                        // The rest one by one (after a mismatch found above, that one stops it).
                         while (M < Most && Rgb(Earlier[M]) == Rgb(Row[X + M]))
                             M++;
                         if (M >= 2)

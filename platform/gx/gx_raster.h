@@ -126,6 +126,9 @@ namespace gxrast
     // Format), kept decoded as the copy made it.
     void    CacheCopiedTexels(const void* Image, uint32_t Format, uint32_t Width, uint32_t Height,
                               std::shared_ptr<const std::vector<GXColor>> Texels);
+    // Room for Texels texels a texture copy writes in full before it keeps
+    // them: a copy's room the cache dropped when it can, its old texels left.
+    std::shared_ptr<std::vector<GXColor>> CopyRoom(size_t Texels);
     // The bytes a texture object's levels take, as GXGetTexBufferSize counts them.
     uint32_t TextureBytes(const GXTexObj& Obj);
     // Drops the image of a texture object whose levels run past the end of

@@ -29,22 +29,41 @@ namespace gxrec
         int                          Top = 0, Bottom = gxrast::EFB_HEIGHT;
     };
 
+    // A draw as the recorder keeps it for tests. A state is large and draws
+    // are many: draws one after another with the same state share one copy
+    // of it (which their raster jobs share too), and a test's GXTestDraw is
+    // made only when the test takes the draws.
+    struct FDrawRecord
+    {
+        uint32_t                           Primitive = 0, VtxFmt = 0;
+        std::vector<GXTestVertex>          Vertices;
+        std::shared_ptr<const GXTestState> State;
+    };
+
+    struct FFrameRecord
+    {
+        void*                              Dest = nullptr;
+        GXBool                             bClear = GX_FALSE;
+        std::vector<FDrawRecord>           Draws;
+        GXTestState                        State{};    // at the copy
+    };
+
     struct FRecorder
     {
         std::mutex                      Lock;
         GXTestState                     State{};
-        std::vector<GXTestDraw>         Draws;
-        std::deque<GXTestFrame>         Frames;
+        std::vector<FDrawRecord>        Draws;
+        std::deque<FFrameRecord>        Frames;
+        std::shared_ptr<const GXTestState> LastDrawState;  // the state the last draw began with
         uint64_t                        FrameCount = 0;
         uint64_t                        DrawDoneCount = 0;
         bool                            bInDraw = false;
-        // The draw being recorded is made in place as the last of Draws (a
-        // draw's state is large and draws are many), and stays there when
+        // The draw being recorded is the last of Draws, and stays there when
         // the draws before it are taken; Spare stands in for it outside a
         // draw.
-        GXTestDraw                      Spare{};
-        GXTestDraw&       Current()       { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
-        const GXTestDraw& Current() const { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
+        FDrawRecord                     Spare{};
+        FDrawRecord&       Current()       { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
+        const FDrawRecord& Current() const { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
         GXDrawDoneCallback              DrawDone = nullptr;
         std::vector<GXTestTexCopy>      TexCopies;
         std::vector<GXTestListCall>     ListCalls;
@@ -57,6 +76,17 @@ namespace gxrec
         std::vector<gxrast::FVertex>    RasterVertices;
         uint8_t                         ColorAttrs[2] = { 0, 1 }, NumColorAttrs = 0, NextColor = 0;
         uint8_t                         TexAttrs[GX_MAX_TEXCOORD] = {}, NumTexAttrs = 0, NextTex = 0;
+        // How the current draw reads each attribute, made once at its start
+        // from its vertex format: the component type and count (colours:
+        // the colour type), the bytes a value takes and the scale of its
+        // fraction bits; and the attributes a vertex of it carries, in order.
+        struct FAttrRead
+        {
+            uint32_t Type = 0, Count = 0, Bytes = 0;
+            float    Scale = 1.f;
+        };
+        FAttrRead                       AttrReads[GX_VA_MAX_ATTR];
+        uint8_t                         VertexAttrs[GX_VA_MAX_ATTR] = {}, NumVertexAttrs = 0;
 
         gxrast::FEfb                    Efb;
         GXTestBuffer                    LastCopy;
@@ -64,7 +94,6 @@ namespace gxrec
         // Baseline, when set, is a clearing copy still to apply first.
         std::vector<FRasterJob>         Pending;
         size_t                          PendingVertices = 0;
-        std::shared_ptr<const GXTestState> LastJobState;   // the state the last draw queued
         bool                            bBaseline = false;
         GXTestState                     Baseline{};
         std::string                     FramesSetting;      // ASHGROVE_FRAMES as last seen

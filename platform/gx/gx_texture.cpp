@@ -214,6 +214,11 @@ namespace
         std::mutex          Lock;
         std::vector<FCached> Entries;
         size_t              Texels = 0;
+        // The room of the last entry dropped that nothing samples any more,
+        // for the next texture copy: a frame copied every frame then takes
+        // no fresh memory, nor clears it before writing it.
+        std::shared_ptr<std::vector<GXColor>> SpareTexels;
+        std::vector<uint8_t> SpareRaw;
     };
 
     FTextureCache& Cache()
@@ -246,10 +251,16 @@ namespace
     {
         for (size_t i = C.Entries.size(); i-- > 0;)
         {
-            const FCached& E = C.Entries[i];
+            FCached& E = C.Entries[i];
             if (E.Begin < End && Begin < E.End)
             {
                 C.Texels -= E.Texels->size();
+                // Texels are only ever handed out by the cache under its
+                // lock: held by none but the entry, they are free to write.
+                if (E.Texels.use_count() == 1)
+                    C.SpareTexels = std::const_pointer_cast<std::vector<GXColor>>(std::move(E.Texels));
+                if (E.Raw.capacity() > C.SpareRaw.capacity())
+                    C.SpareRaw.swap(E.Raw);
                 C.Entries.erase(C.Entries.begin() + (std::ptrdiff_t)i);
             }
         }
@@ -340,15 +351,24 @@ void CacheCopiedTexels(const void* Image, uint32_t Format, uint32_t Width, uint3
     const uint32_t Bytes = GXGetTexBufferSize((uint16_t)Width, (uint16_t)Height, Format, GX_FALSE, 0);
     std::lock_guard<std::mutex> Guard(C.Lock);
     // A copy made again into the same place keeps its bytes in the room of the last one.
-    std::vector<uint8_t> Raw;
-    for (FCached& E : C.Entries)
-        if (E.Image == Image && E.End - E.Begin == Bytes)
-        {
-            Raw.swap(E.Raw);
-            break;
-        }
     EraseOverlapping(C, (uintptr_t)Image, (uintptr_t)Image + Bytes);
+    std::vector<uint8_t> Raw;
+    Raw.swap(C.SpareRaw);
     Keep(C, Image, Format, Width, Height, 1, Bytes, std::move(Texels), std::move(Raw));
+}
+
+std::shared_ptr<std::vector<GXColor>> CopyRoom(size_t Texels)
+{
+    FTextureCache& C = Cache();
+    std::shared_ptr<std::vector<GXColor>> Room;
+    {
+        std::lock_guard<std::mutex> Guard(C.Lock);
+        Room.swap(C.SpareTexels);
+    }
+    if (!Room)
+        Room = std::make_shared<std::vector<GXColor>>();
+    Room->resize(Texels);
+    return Room;
 }
 
 // The sampler's levels located in the object's data, not decoded yet.

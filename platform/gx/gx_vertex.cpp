@@ -16,6 +16,8 @@
 #include "os/os_address.h"
 #include "os/os_system.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -31,16 +33,7 @@ namespace
         return (int16_t)(Value < -32768.0f ? -32768.0f : Value > 32767.0f ? 32767.0f : Value);
     }
 
-    const GXTestVtxAttrFmt& FormatOf(const FRecorder& R, uint32_t Attr)
-    {
-        return R.Current().State.VtxAttrFmt[R.Current().VtxFmt % GX_MAX_VTXFMT][Attr];
-    }
-
-    float FracScale(const FRecorder& R, uint32_t Attr)
-    {
-        const GXTestVtxAttrFmt& F = FormatOf(R, Attr);
-        return F.Type == GX_F32 ? 1.f : std::ldexp(1.f, -(int)(F.Frac & 31));
-    }
+    float FracScale(const FRecorder& R, uint32_t Attr) { return R.AttrReads[Attr].Scale; }
 
     void StartVertex(FRecorder& R, const GXTestVertex& Recorded, const float* Pos)
     {
@@ -122,17 +115,30 @@ namespace
 
     float ReadNumber(const uint8_t* P, uint32_t Type, bool bBig)
     {
-        uint8_t B[4];
-        const uint32_t Size = TypeBytes(Type);
-        for (uint32_t i = 0; i < Size; i++)
-            B[i] = bBig ? P[Size - 1 - i] : P[i];      // little-endian host
+        static_assert(std::endian::native == std::endian::little, "arrays are read in the host's order");
         switch (Type)
         {
-        case GX_U8:  return (float)B[0];
-        case GX_S8:  return (float)(int8_t)B[0];
-        case GX_U16: { uint16_t V; std::memcpy(&V, B, 2); return (float)V; }
-        case GX_S16: { int16_t V; std::memcpy(&V, B, 2); return (float)V; }
-        default:     { float V; std::memcpy(&V, B, 4); return V; }
+        case GX_U8:  return (float)P[0];
+        case GX_S8:  return (float)(int8_t)P[0];
+        case GX_U16:
+        case GX_S16:
+        {
+            uint16_t V;
+            std::memcpy(&V, P, 2);
+            if (bBig)
+                V = __builtin_bswap16(V);
+            return Type == GX_U16 ? (float)V : (float)(int16_t)V;
+        }
+        default:
+        {
+            uint32_t V;
+            std::memcpy(&V, P, 4);
+            if (bBig)
+                V = __builtin_bswap32(V);
+            float F;
+            std::memcpy(&F, &V, 4);
+            return F;
+        }
         }
     }
 
@@ -182,17 +188,16 @@ namespace
     // One attribute's value at P, handed to the vertex being built.
     void PutValue(FRecorder& R, uint32_t Attr, const uint8_t* P, bool bBig, int32_t Index)
     {
-        const GXTestVtxAttrFmt& F = FormatOf(R, Attr);
+        const FRecorder::FAttrRead& F = R.AttrReads[Attr];
         if (Attr == GX_VA_CLR0 || Attr == GX_VA_CLR1)
         {
             PutColor(R, ReadColor(P, F.Type), Index);
             return;
         }
         float V[3] = { 0.f, 0.f, 0.f };
-        const uint32_t Count = Components(Attr, F) > 3 ? 3 : Components(Attr, F);
-        const float Scale = FracScale(R, Attr);
-        for (uint32_t i = 0; i < Count; i++)
-            V[i] = ReadNumber(P + i * TypeBytes(F.Type), F.Type, bBig) * Scale;
+        const uint32_t Step = TypeBytes(F.Type);
+        for (uint32_t i = 0; i < F.Count; i++)
+            V[i] = ReadNumber(P + i * Step, F.Type, bBig) * F.Scale;
         if (Attr == GX_VA_POS)
         {
             GXTestVertex Recorded = NewVertex();
@@ -211,8 +216,8 @@ namespace
     void PutIndexed(FRecorder& R, uint32_t Attr, uint32_t Index)
     {
         static const uint8_t Zeros[36] = {};
-        const uint8_t* const Base = (const uint8_t*)R.Current().State.ArrayBase[Attr];
-        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current().State.ArrayStride[Attr] : Zeros;
+        const uint8_t* const Base = (const uint8_t*)R.Current().State->ArrayBase[Attr];
+        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current().State->ArrayStride[Attr] : Zeros;
         PutValue(R, Attr, P, false, (int32_t)Index);
     }
 
@@ -227,9 +232,14 @@ namespace
     void BeginLocked(FRecorder& R, uint32_t Primitive, uint32_t Fmt, uint32_t NumVertices)
     {
         R.bInDraw = true;
-        // Made in its place with the state copied once, not cleared first.
-        R.Draws.emplace_back(Primitive, Fmt, R.State);
-        R.Draws.back().Vertices.reserve(NumVertices);
+        // The state is copied only when it differs from the last draw's.
+        if (!R.LastDrawState || std::memcmp(R.LastDrawState.get(), &R.State, sizeof(GXTestState)) != 0)
+            R.LastDrawState = std::make_shared<const GXTestState>(R.State);
+        FDrawRecord& Draw = R.Draws.emplace_back();
+        Draw.Primitive = Primitive;
+        Draw.VtxFmt = Fmt;
+        Draw.State = R.LastDrawState;
+        Draw.Vertices.reserve(NumVertices);
         R.RasterVertices.clear();
         R.RasterVertices.reserve(NumVertices);
         R.NumColorAttrs = R.NumTexAttrs = 0;
@@ -239,6 +249,20 @@ namespace
         for (uint32_t Attr = GX_VA_TEX0; Attr <= GX_VA_TEX7; Attr++)
             if (R.State.VtxDesc[Attr] != GX_NONE)
                 R.TexAttrs[R.NumTexAttrs++] = (uint8_t)(Attr - GX_VA_TEX0);
+        R.NumVertexAttrs = 0;
+        for (uint32_t Attr = 0; Attr < GX_VA_MAX_ATTR; Attr++)
+        {
+            if (R.State.VtxDesc[Attr] != GX_NONE)
+                R.VertexAttrs[R.NumVertexAttrs++] = (uint8_t)Attr;
+            if (Attr < GX_VA_POS)
+                continue;
+            const GXTestVtxAttrFmt& F = R.State.VtxAttrFmt[Fmt % GX_MAX_VTXFMT][Attr];
+            FRecorder::FAttrRead& Read = R.AttrReads[Attr];
+            Read.Type = F.Type;
+            Read.Count = std::min(Components(Attr, F), 3u);
+            Read.Bytes = AttrBytes(Attr, F);
+            Read.Scale = F.Type == GX_F32 ? 1.f : std::ldexp(1.f, -(int)(F.Frac & 31));
+        }
     }
 
     void EndLocked(FRecorder& R)
@@ -373,11 +397,10 @@ namespace
 
     void DecodeVertex(FRecorder& R, const uint8_t*& P)
     {
-        for (uint32_t Attr = 0; Attr < GX_VA_MAX_ATTR; Attr++)
+        for (uint32_t i = 0; i < R.NumVertexAttrs; i++)
         {
-            const uint32_t Type = R.Current().State.VtxDesc[Attr];
-            if (Type == GX_NONE)
-                continue;
+            const uint32_t Attr = R.VertexAttrs[i];
+            const uint32_t Type = R.Current().State->VtxDesc[Attr];
             if (Attr < GX_VA_POS)
             {
                 P += 1;             // matrix indices: every vertex uses the current matrix
@@ -393,7 +416,7 @@ namespace
             else
             {
                 PutValue(R, Attr, P, true, -1);
-                P += AttrBytes(Attr, FormatOf(R, Attr));
+                P += R.AttrReads[Attr].Bytes;
             }
         }
     }
