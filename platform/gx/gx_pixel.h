@@ -32,11 +32,38 @@ namespace gxrast
         float V[MAX_VARY];
     };
 
-    // A draw's vertices in clip space, made once for every band drawing it,
-    // and on the screen where a vertex lies inside every clipping plane (a
-    // triangle of three such vertices is drawn from them unclipped).
-    // Kept from frame to frame with their room: bDone is cleared before the
-    // bands start and set, under Lock, by the first band to reach the draw.
+    struct FEdge
+    {
+        int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
+        int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
+    };
+
+    struct FGradients
+    {
+        float DX[MAX_VARY], DY[MAX_VARY];
+    };
+
+    // A triangle set up for the fill: its pixels' bounds, its edges, and
+    // the planes of depth, 1/w and the varyings over the screen from its
+    // first corner. It depends on the draw's state and rows, not on the
+    // band drawing it, so bands of one draw share it.
+    struct FTriangle
+    {
+        int        MinX, MaxX, MinY, MaxY, N;
+        FEdge      E[3];
+        float      X0, Y0;
+        float      F0[MAX_VARY + 2], DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+        FGradients G;
+    };
+
+    // A draw's vertices in clip space, and on the screen where a vertex lies
+    // inside every clipping plane (a triangle of three such vertices is
+    // drawn from them unclipped); for the threads that fill bands of rows,
+    // the draw's triangles set up once for every band, with the rows each
+    // reaches (the first row in the high half, the row past the last in the
+    // low) for a band to pass over the others'. Kept from frame to frame
+    // with their room: bDone is cleared before the bands start and set,
+    // under Lock, by the first thread to reach the draw.
     struct FTransformed
     {
         std::mutex                 Lock;
@@ -44,6 +71,8 @@ namespace gxrast
         std::vector<FClipVertex>   Clip;
         std::vector<FScreenVertex> Screen;
         std::vector<uint8_t>       bInside;
+        std::vector<FTriangle>     Triangles;
+        std::vector<uint32_t>      Rows;
     };
 
     // The sources a combiner stage reads, four numbers each (R, G, B, A).
@@ -105,5 +134,20 @@ namespace gxrast
     void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands);
 
     inline bool RowMine(const FDrawSetup& D, int Y) { return D.Bands == 1 || (Y >> 3) % D.Bands == D.Band; }
+
+    // False for a triangle that covers no pixel of the draw's rows.
+    bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
+                       FTriangle& T);
+    // Whether rows MinY..MaxY-1 reach one of the band's.
+    inline bool ReachesBand(const FDrawSetup& D, int MinY, int MaxY)
+    {
+        if (D.Bands == 1)
+            return true;
+        const int First = MinY >> 3, Runs = ((MaxY - 1) >> 3) - First;
+        return Runs + 1 >= D.Bands || ((D.Band - First) % D.Bands + D.Bands) % D.Bands <= Runs;
+    }
+    // Fills a triangle set up in the band's rows.
+    void FillSetUp(const FDrawSetup& D, const FTriangle& T);
+    // Sets up and fills.
     void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
 }

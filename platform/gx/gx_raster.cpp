@@ -330,7 +330,25 @@ namespace
         }
     }
 
-    void Triangle(const FDrawSetup& D, const FClipVertex& A, const FClipVertex& B, const FClipVertex& C)
+    // A screen triangle filled at once, or, for bands to fill, set up into
+    // the room they share (Store) when it covers a pixel of the draw's rows.
+    void Put(const FDrawSetup& D, FTransformed* Store, const FScreenVertex& A, const FScreenVertex& B,
+             const FScreenVertex& C)
+    {
+        if (!Store)
+        {
+            FillTriangle(D, A, B, C);
+            return;
+        }
+        const size_t Made = Store->Rows.size();
+        if (Made == Store->Triangles.size())
+            Store->Triangles.resize(std::max<size_t>(64, 2 * Made));
+        FTriangle& T = Store->Triangles[Made];
+        if (SetUpTriangle(D, A, B, C, T))
+            Store->Rows.push_back((uint32_t)T.MinY << 16 | (uint32_t)T.MaxY);
+    }
+
+    void Triangle(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B, const FClipVertex& C)
     {
         FClipVertex Poly[MAX_POLY], Scratch[MAX_POLY];
         Poly[0] = A; Poly[1] = B; Poly[2] = C;
@@ -347,11 +365,11 @@ namespace
         if (Total == 0.f || Culled(D.State->CullMode, Total))
             return;
         for (int i = 1; i + 1 < Count; i++)
-            FillTriangle(D, Screen[0], Screen[i], Screen[i + 1]);
+            Put(D, Store, Screen[0], Screen[i], Screen[i + 1]);
     }
 
     // A screen-space quad of the segment A-B, HalfWidth pixels to each side.
-    void Line(const FDrawSetup& D, const FClipVertex& A, const FClipVertex& B)
+    void Line(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B)
     {
         FClipVertex Seg[2] = { A, B };
         for (int Plane = 0; Plane < 2; Plane++)
@@ -381,11 +399,11 @@ namespace
         Q[1].X += DY; Q[1].Y -= DX;
         Q[2].X += DY; Q[2].Y -= DX;
         Q[3].X -= DY; Q[3].Y += DX;
-        FillTriangle(D, Q[0], Q[1], Q[2]);
-        FillTriangle(D, Q[0], Q[2], Q[3]);
+        Put(D, Store, Q[0], Q[1], Q[2]);
+        Put(D, Store, Q[0], Q[2], Q[3]);
     }
 
-    void Point(const FDrawSetup& D, const FClipVertex& A)
+    void Point(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A)
     {
         if (Inside(A, 0) < 0.f || Inside(A, 1) < 0.f)
             return;
@@ -397,8 +415,8 @@ namespace
         Q[1].X = X + 1.f; Q[1].Y = Y;
         Q[2].X = X + 1.f; Q[2].Y = Y + 1.f;
         Q[3].X = X;       Q[3].Y = Y + 1.f;
-        FillTriangle(D, Q[0], Q[1], Q[2]);
-        FillTriangle(D, Q[0], Q[2], Q[3]);
+        Put(D, Store, Q[0], Q[1], Q[2]);
+        Put(D, Store, Q[0], Q[2], Q[3]);
     }
 
     void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
@@ -417,98 +435,142 @@ namespace
     }
 }
 
+namespace
+{
+    // The primitives of a draw's moved vertices T, each screen triangle put
+    // as Put puts it.
+    void Primitives(const FDrawSetup& D, uint32_t Primitive, const FTransformed& T, size_t Count, FTransformed* Store)
+    {
+        const FClipVertex* const V = T.Clip.data();
+        // A triangle of vertices inside every plane is drawn from their places on the screen.
+        const auto Tri = [&](size_t A, size_t B, size_t C) {
+            if (!T.bInside[A] || !T.bInside[B] || !T.bInside[C])
+            {
+                Triangle(D, Store, V[A], V[B], V[C]);
+                return;
+            }
+            const FScreenVertex& SA = T.Screen[A];
+            const FScreenVertex& SB = T.Screen[B];
+            const FScreenVertex& SC = T.Screen[C];
+            const float Total = Area(SA, SB, SC);
+            if (Total == 0.f || Culled(D.State->CullMode, Total))
+                return;
+            Put(D, Store, SA, SB, SC);
+        };
+        switch (Primitive)
+        {
+        case GX_QUADS:
+            for (size_t i = 0; i + 3 < Count; i += 4)
+            {
+                Tri(i, i + 1, i + 2);
+                Tri(i, i + 2, i + 3);
+            }
+            break;
+        case GX_TRIANGLES:
+            for (size_t i = 0; i + 2 < Count; i += 3)
+                Tri(i, i + 1, i + 2);
+            break;
+        case GX_TRIANGLESTRIP:
+            // Every other triangle of a strip turns round: keep them all wound alike.
+            for (size_t i = 0; i + 2 < Count; i++)
+                if (i & 1)
+                    Tri(i + 1, i, i + 2);
+                else
+                    Tri(i, i + 1, i + 2);
+            break;
+        case GX_TRIANGLEFAN:
+            for (size_t i = 1; i + 1 < Count; i++)
+                Tri(0, i, i + 1);
+            break;
+        case GX_LINES:
+            for (size_t i = 0; i + 1 < Count; i += 2)
+                Line(D, Store, V[i], V[i + 1]);
+            break;
+        case GX_LINESTRIP:
+            for (size_t i = 0; i + 1 < Count; i++)
+                Line(D, Store, V[i], V[i + 1]);
+            break;
+        case GX_POINTS:
+            for (size_t i = 0; i < Count; i++)
+                Point(D, Store, V[i]);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The state the thread's set-up was last made from, while the calls go
+    // on drawing with that same object; forgotten at the first call with another.
+    thread_local const GXTestState* GSetFor = nullptr;
+
+    // The thread's set-up of the draw's state and rows; null when the draw
+    // changes nothing. bSameState: see DrawPrimitive.
+    const FDrawSetup* SetupFor(const GXTestState& S, int Top, int Bottom, int Band, int Bands, bool bSameState)
+    {
+        static thread_local FDrawSetup D;
+        static thread_local int SetRows[4];
+        const GXTestState*& SetFor = GSetFor;
+        if (!bSameState)
+            SetFor = nullptr;
+        const int Rows[4] = { Top, Bottom, Band, Bands };
+        if (SetFor != &S || std::memcmp(SetRows, Rows, sizeof(Rows)) != 0)
+        {
+            Setup(D, S, Top, Bottom, Band, Bands);
+            SetFor = &S;
+            std::memcpy(SetRows, Rows, sizeof(Rows));
+        }
+        return D.bNothingDrawn ? nullptr : &D;
+    }
+
+    // Moves the draw's vertices and sets up its triangles into Shared, once.
+    void Share(const FDrawSetup& D, uint32_t Primitive, const FVertex* Vertices, size_t Count, FTransformed& Shared)
+    {
+        if (Shared.bDone.load(std::memory_order_acquire))
+            return;
+        std::lock_guard<std::mutex> Guard(Shared.Lock);
+        if (Shared.bDone.load(std::memory_order_relaxed))
+            return;
+        TransformAll(D, Vertices, Count, Shared);
+        Shared.Rows.clear();
+        Primitives(D, Primitive, Shared, Count, &Shared);
+        Shared.bDone.store(true, std::memory_order_release);
+    }
+}
+
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
                    int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState)
 {
-    static thread_local FDrawSetup D;
-    // The state D was last set up from, while the calls go on drawing with
-    // that same object; forgotten at the first call with another.
-    static thread_local const GXTestState* SetFor = nullptr;
-    static thread_local int SetRows[4];
     if (!bSameState)
-        SetFor = nullptr;
+        GSetFor = nullptr;
     if (!Count || Count > 0xFFFF)
         return;
-    const int Rows[4] = { Top, Bottom, Band, Bands };
-    if (SetFor != &S || std::memcmp(SetRows, Rows, sizeof(Rows)) != 0)
-    {
-        Setup(D, S, Top, Bottom, Band, Bands);
-        SetFor = &S;
-        std::memcpy(SetRows, Rows, sizeof(Rows));
-    }
-    if (D.bNothingDrawn)
+    const FDrawSetup* const D = SetupFor(S, Top, Bottom, Band, Bands, bSameState);
+    if (!D)
         return;
-    static thread_local FTransformed Own;
-    if (Shared)
+    if (!Shared)
     {
-        if (!Shared->bDone.load(std::memory_order_acquire))
-        {
-            std::lock_guard<std::mutex> Guard(Shared->Lock);
-            if (!Shared->bDone.load(std::memory_order_relaxed))
-            {
-                TransformAll(D, Vertices, Count, *Shared);
-                Shared->bDone.store(true, std::memory_order_release);
-            }
-        }
+        static thread_local FTransformed Own;
+        TransformAll(*D, Vertices, Count, Own);
+        Primitives(*D, Primitive, Own, Count, nullptr);
+        return;
     }
-    else
-        TransformAll(D, Vertices, Count, Own);
-    const FTransformed& T = Shared ? *Shared : Own;
-    const FClipVertex* const V = T.Clip.data();
-    // A triangle of vertices inside every plane is drawn from their places on the screen.
-    const auto Tri = [&](size_t A, size_t B, size_t C) {
-        if (!T.bInside[A] || !T.bInside[B] || !T.bInside[C])
-        {
-            Triangle(D, V[A], V[B], V[C]);
-            return;
-        }
-        const FScreenVertex& SA = T.Screen[A];
-        const FScreenVertex& SB = T.Screen[B];
-        const FScreenVertex& SC = T.Screen[C];
-        const float Total = Area(SA, SB, SC);
-        if (Total == 0.f || Culled(S.CullMode, Total))
-            return;
-        FillTriangle(D, SA, SB, SC);
-    };
-    switch (Primitive)
-    {
-    case GX_QUADS:
-        for (size_t i = 0; i + 3 < Count; i += 4)
-        {
-            Tri(i, i + 1, i + 2);
-            Tri(i, i + 2, i + 3);
-        }
-        break;
-    case GX_TRIANGLES:
-        for (size_t i = 0; i + 2 < Count; i += 3)
-            Tri(i, i + 1, i + 2);
-        break;
-    case GX_TRIANGLESTRIP:
-        // Every other triangle of a strip turns round: keep them all wound alike.
-        for (size_t i = 0; i + 2 < Count; i++)
-            if (i & 1)
-                Tri(i + 1, i, i + 2);
-            else
-                Tri(i, i + 1, i + 2);
-        break;
-    case GX_TRIANGLEFAN:
-        for (size_t i = 1; i + 1 < Count; i++)
-            Tri(0, i, i + 1);
-        break;
-    case GX_LINES:
-        for (size_t i = 0; i + 1 < Count; i += 2)
-            Line(D, V[i], V[i + 1]);
-        break;
-    case GX_LINESTRIP:
-        for (size_t i = 0; i + 1 < Count; i++)
-            Line(D, V[i], V[i + 1]);
-        break;
-    case GX_POINTS:
-        for (size_t i = 0; i < Count; i++)
-            Point(D, V[i]);
-        break;
-    default:
-        break;
-    }
+    Share(*D, Primitive, Vertices, Count, *Shared);
+    // The band fills the triangles reaching its rows.
+    const FTriangle* const Triangles = Shared->Triangles.data();
+    const uint32_t* const Rows = Shared->Rows.data();
+    for (size_t t = 0, Made = Shared->Rows.size(); t < Made; t++)
+        if (ReachesBand(*D, (int)(Rows[t] >> 16), (int)(Rows[t] & 0xFFFF)))
+            FillSetUp(*D, Triangles[t]);
+}
+
+void PrepareDraw(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
+                 FTransformed& Shared, bool bSameState)
+{
+    if (!bSameState)
+        GSetFor = nullptr;
+    if (!Count || Count > 0xFFFF)
+        return;
+    if (const FDrawSetup* const D = SetupFor(S, Top, Bottom, 0, 1, bSameState))
+        Share(*D, Primitive, Vertices, Count, Shared);
 }
 }
