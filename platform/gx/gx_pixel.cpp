@@ -633,10 +633,17 @@ namespace
 }
 #endif
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+void SetBand(FDrawSetup& D, int Band, int Bands)
 {
     D.Band = Band;
     D.Bands = std::max(Bands, 1);
+    for (int Run = 0; Run < EFB_HEIGHT / 8; Run++)
+        D.bRunMine[Run] = Run % D.Bands == D.Band;
+}
+
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+{
+    SetBand(D, Band, Bands);
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
@@ -2328,8 +2335,7 @@ void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int B
     FDrawSetup Format;
     SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
-    Format.Band = Band;
-    Format.Bands = std::max(Bands, 1);
+    SetBand(Format, Band, Bands);
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);

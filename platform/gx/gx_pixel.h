@@ -126,6 +126,7 @@ namespace gxrast
         bool     bModulate;                 // and that stage a texture times a channel colour
         int      FastKind;                  // the short fill that draws it, 0 for none
         int      Band, Bands;               // the rows drawn: see SetupPixels
+        bool     bRunMine[EFB_HEIGHT / 8];  // by run of 8 rows, whether the band draws it
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
@@ -133,7 +134,9 @@ namespace gxrast
     // are Band counting Bands round.
     void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands);
 
-    inline bool RowMine(const FDrawSetup& D, int Y) { return D.Bands == 1 || (Y >> 3) % D.Bands == D.Band; }
+    // The band of rows D draws: the runs of 8 that are Band counting Bands round.
+    void SetBand(FDrawSetup& D, int Band, int Bands);
+    inline bool RowMine(const FDrawSetup& D, int Y) { return D.bRunMine[Y >> 3]; }
 
     // False for a triangle that covers no pixel of the draw's rows.
     bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
@@ -141,10 +144,13 @@ namespace gxrast
     // Whether rows MinY..MaxY-1 reach one of the band's.
     inline bool ReachesBand(const FDrawSetup& D, int MinY, int MaxY)
     {
-        if (D.Bands == 1)
+        const int First = MinY >> 3, Last = (MaxY - 1) >> 3;
+        if (Last - First + 1 >= D.Bands)
             return true;
-        const int First = MinY >> 3, Runs = ((MaxY - 1) >> 3) - First;
-        return Runs + 1 >= D.Bands || ((D.Band - First) % D.Bands + D.Bands) % D.Bands <= Runs;
+        for (int Run = First; Run <= Last; Run++)
+            if (D.bRunMine[Run])
+                return true;
+        return false;
     }
     // Fills a triangle set up in the band's rows.
     void FillSetUp(const FDrawSetup& D, const FTriangle& T);
