@@ -342,7 +342,7 @@ namespace
         }
         const size_t Made = Store->Rows.size();
         if (Made == Store->Triangles.size())
-            Store->Triangles.resize(std::max<size_t>(64, 2 * Made));
+            Store->Triangles.resize(std::max<size_t>(8, 2 * Made));
         FTriangle& T = Store->Triangles[Made];
         if (SetUpTriangle(D, A, B, C, T))
             Store->Rows.push_back((uint32_t)T.MinY << 16 | (uint32_t)T.MaxY);
