@@ -328,12 +328,12 @@ namespace
     // Job j of Jobs: a draw with the state object of the one before on the
     // same thread reuses that one's set-up.
     void DrawJob(const std::vector<gxrec::FRasterJob>& Jobs, size_t j, size_t Begin, int Band, int Bands,
-                 gxrast::FTransformed* Shared = nullptr)
+                 gxrast::FTransformed* Shared = nullptr, const gxrast::FTransformed* Before = nullptr)
     {
         const gxrec::FRasterJob& Job = Jobs[j];
         const bool bSameState = j > Begin && Jobs[j - 1].State == Job.State;
         gxrast::DrawPrimitive(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
-                              Band, Bands, Shared, bSameState);
+                              Band, Bands, Shared, bSameState, Before);
     }
 
     // Draws jobs Begin..End-1 in order, then makes the copy Copy (when given)
@@ -393,14 +393,15 @@ namespace
                 for (size_t j = Runs[i]; j < Runs[i + 1]; j++)
                 {
                     const gxrec::FRasterJob& Job = Jobs[j];
+                    const bool bSameState = j > Runs[i] && Jobs[j - 1].State == Job.State;
                     gxrast::PrepareDraw(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top,
-                                        Job.Bottom, *Kept[j - Begin], j > Runs[i] && Jobs[j - 1].State == Job.State);
+                                        Job.Bottom, *Kept[j - Begin], bSameState ? Kept[j - 1 - Begin].get() : nullptr);
                 }
                 return;
             }
             const unsigned Band = i - Ready;
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get());
+                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get(), j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
             if (Copy)
                 gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)Band, (int)Bands);
         };

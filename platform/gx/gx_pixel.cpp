@@ -633,17 +633,19 @@ namespace
 }
 #endif
 
-void SetBand(FDrawSetup& D, int Band, int Bands)
+void SetBand(int Band, int Bands)
 {
-    D.Band = Band;
-    D.Bands = std::max(Bands, 1);
+    Bands = std::max(Bands, 1);
+    if (GBand.Band == Band && GBand.Bands == Bands)
+        return;
+    GBand.Band = Band;
+    GBand.Bands = Bands;
     for (int Run = 0; Run < EFB_HEIGHT / 8; Run++)
-        D.bRunMine[Run] = Run % D.Bands == D.Band;
+        GBand.bRunOther[Run] = Run % Bands != Band;
 }
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
 {
-    SetBand(D, Band, Bands);
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
@@ -2168,7 +2170,7 @@ static void FillTriangleReference(const FDrawSetup& D, const FTriangle& Tri)
 void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
 {
     FTriangle Tri;
-    if (SetUpTriangle(D, A, B, C, Tri) && ReachesBand(D, Tri.MinY, Tri.MaxY))
+    if (SetUpTriangle(D, A, B, C, Tri) && ReachesBand(Tri.MinY, Tri.MaxY))
         FillSetUp(D, Tri);
 }
 
@@ -2335,7 +2337,7 @@ void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int B
     FDrawSetup Format;
     SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
-    SetBand(Format, Band, Bands);
+    SetBand(Band, Bands);
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);

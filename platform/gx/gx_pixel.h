@@ -56,25 +56,6 @@ namespace gxrast
         FGradients G;
     };
 
-    // A draw's vertices in clip space, and on the screen where a vertex lies
-    // inside every clipping plane (a triangle of three such vertices is
-    // drawn from them unclipped); for the threads that fill bands of rows,
-    // the draw's triangles set up once for every band, with the rows each
-    // reaches (the first row in the high half, the row past the last in the
-    // low) for a band to pass over the others'. Kept from frame to frame
-    // with their room: bDone is cleared before the bands start and set,
-    // under Lock, by the first thread to reach the draw.
-    struct FTransformed
-    {
-        std::mutex                 Lock;
-        std::atomic<bool>          bDone{ false };
-        std::vector<FClipVertex>   Clip;
-        std::vector<FScreenVertex> Screen;
-        std::vector<uint8_t>       bInside;
-        std::vector<FTriangle>     Triangles;
-        std::vector<uint32_t>      Rows;
-    };
-
     // The sources a combiner stage reads, four numbers each (R, G, B, A).
     enum { SRC_PREV, SRC_REG0, SRC_REG1, SRC_REG2, SRC_TEX, SRC_RAS, SRC_KONST, SRC_ONE, SRC_HALF, SRC_ZERO, NUM_SRC };
 
@@ -125,30 +106,59 @@ namespace gxrast
         bool     bSingleStage;              // one stage the fill's short path runs
         bool     bModulate;                 // and that stage a texture times a channel colour
         int      FastKind;                  // the short fill that draws it, 0 for none
-        int      Band, Bands;               // the rows drawn: see SetupPixels
-        bool     bRunMine[EFB_HEIGHT / 8];  // by run of 8 rows, whether the band draws it
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
-    // Rows Top..Bottom-1 of the EFB, and of those the bands of 8 rows that
-    // are Band counting Bands round.
-    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands);
+    // A draw's vertices in clip space, and on the screen where a vertex lies
+    // inside every clipping plane (a triangle of three such vertices is
+    // drawn from them unclipped); for the threads that fill bands of rows,
+    // the draw's triangles set up once for every band, with the rows each
+    // reaches (the first row in the high half, the row past the last in the
+    // low) for a band to pass over the others'. Kept from frame to frame
+    // with their room: bDone is cleared before the bands start and set,
+    // under Lock, by the first thread to reach the draw, with the set-up
+    // the bands fill by: Own, or that of the draw before with the same state
+    // and rows.
+    struct FTransformed
+    {
+        std::mutex                 Lock;
+        std::atomic<bool>          bDone{ false };
+        FDrawSetup                 Own;
+        const FDrawSetup*          Setup = nullptr;
+        int                        Top = 0, Bottom = 0;  // the rows Setup was made for
+        std::vector<FClipVertex>   Clip;
+        std::vector<FScreenVertex> Screen;
+        std::vector<uint8_t>       bInside;
+        std::vector<FTriangle>     Triangles;
+        std::vector<uint32_t>      Rows;
+    };
 
-    // The band of rows D draws: the runs of 8 that are Band counting Bands round.
-    void SetBand(FDrawSetup& D, int Band, int Bands);
-    inline bool RowMine(const FDrawSetup& D, int Y) { return D.bRunMine[Y >> 3]; }
+    // Rows Top..Bottom-1 of the EFB.
+    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom);
+
+    // The band of rows the thread fills, whatever draw it fills them with
+    // (so that the bands of a draw share its set-up): the runs of 8 rows that
+    // are Band counting Bands round. Every row until the first SetBand.
+    struct FBand
+    {
+        int  Band, Bands;
+        bool bRunOther[EFB_HEIGHT / 8];     // by run of 8 rows, whether another band fills it
+    };
+    inline constinit thread_local FBand GBand{};
+    void SetBand(int Band, int Bands);
+    inline bool RowMine(const FDrawSetup&, int Y) { return !GBand.bRunOther[Y >> 3]; }
 
     // False for a triangle that covers no pixel of the draw's rows.
     bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
                        FTriangle& T);
     // Whether rows MinY..MaxY-1 reach one of the band's.
-    inline bool ReachesBand(const FDrawSetup& D, int MinY, int MaxY)
+    inline bool ReachesBand(int MinY, int MaxY)
     {
         const int First = MinY >> 3, Last = (MaxY - 1) >> 3;
-        if (Last - First + 1 >= D.Bands)
+        if (Last - First + 1 >= GBand.Bands)
             return true;
         for (int Run = First; Run <= Last; Run++)
-            if (D.bRunMine[Run])
+            if (!GBand.bRunOther[Run])
                 return true;
         return false;
     }

@@ -419,7 +419,7 @@ namespace
         Put(D, Store, Q[0], Q[2], Q[3]);
     }
 
-    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
     {
         D.State = &S;
         const int PosSlot = std::max(Slot(S.CurrentMtx, GX_PNMTX0, 10), 0);
@@ -431,7 +431,7 @@ namespace
         D.NumChans = std::min<int>(S.NumChans, 2);
         D.NumTexGens = std::min<int>(S.NumTexGens, GX_MAX_TEXCOORD);
         D.NumVary = VARY_TEX + 3 * D.NumTexGens;
-        SetupPixels(D, S, Top, Bottom, Band, Bands);
+        SetupPixels(D, S, Top, Bottom);
     }
 }
 
@@ -505,72 +505,85 @@ namespace
 
     // The thread's set-up of the draw's state and rows; null when the draw
     // changes nothing. bSameState: see DrawPrimitive.
-    const FDrawSetup* SetupFor(const GXTestState& S, int Top, int Bottom, int Band, int Bands, bool bSameState)
+    const FDrawSetup* SetupFor(const GXTestState& S, int Top, int Bottom, bool bSameState)
     {
         static thread_local FDrawSetup D;
-        static thread_local int SetRows[4];
+        static thread_local int SetRows[2];
         const GXTestState*& SetFor = GSetFor;
         if (!bSameState)
             SetFor = nullptr;
-        const int Rows[4] = { Top, Bottom, Band, Bands };
-        if (SetFor != &S || std::memcmp(SetRows, Rows, sizeof(Rows)) != 0)
+        if (SetFor != &S || SetRows[0] != Top || SetRows[1] != Bottom)
         {
-            Setup(D, S, Top, Bottom, Band, Bands);
+            Setup(D, S, Top, Bottom);
             SetFor = &S;
-            std::memcpy(SetRows, Rows, sizeof(Rows));
+            SetRows[0] = Top;
+            SetRows[1] = Bottom;
         }
         return D.bNothingDrawn ? nullptr : &D;
     }
 
-    // Moves the draw's vertices and sets up its triangles into Shared, once.
-    void Share(const FDrawSetup& D, uint32_t Primitive, const FVertex* Vertices, size_t Count, FTransformed& Shared)
+    // Sets the draw up, moves its vertices and sets up its triangles into
+    // Shared, once; Before is the room of the draw before when that has the
+    // same state, whose set-up then serves when made for the same rows.
+    void Share(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
+               FTransformed& Shared, const FTransformed* Before)
     {
         if (Shared.bDone.load(std::memory_order_acquire))
             return;
         std::lock_guard<std::mutex> Guard(Shared.Lock);
         if (Shared.bDone.load(std::memory_order_relaxed))
             return;
-        TransformAll(D, Vertices, Count, Shared);
+        if (Before && Before->bDone.load(std::memory_order_acquire) && Before->Top == Top && Before->Bottom == Bottom)
+            Shared.Setup = Before->Setup;
+        else
+        {
+            Setup(Shared.Own, S, Top, Bottom);
+            Shared.Setup = &Shared.Own;
+        }
+        Shared.Top = Top;
+        Shared.Bottom = Bottom;
         Shared.Rows.clear();
-        Primitives(D, Primitive, Shared, Count, &Shared);
+        if (!Shared.Setup->bNothingDrawn)
+        {
+            TransformAll(*Shared.Setup, Vertices, Count, Shared);
+            Primitives(*Shared.Setup, Primitive, Shared, Count, &Shared);
+        }
         Shared.bDone.store(true, std::memory_order_release);
     }
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState)
+                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState, const FTransformed* Before)
 {
-    if (!bSameState)
+    SetBand(Band, Bands);
+    if (!Shared && !bSameState)
         GSetFor = nullptr;
     if (!Count || Count > 0xFFFF)
         return;
-    const FDrawSetup* const D = SetupFor(S, Top, Bottom, Band, Bands, bSameState);
-    if (!D)
-        return;
     if (!Shared)
     {
+        const FDrawSetup* const D = SetupFor(S, Top, Bottom, bSameState);
+        if (!D)
+            return;
         static thread_local FTransformed Own;
         TransformAll(*D, Vertices, Count, Own);
         Primitives(*D, Primitive, Own, Count, nullptr);
         return;
     }
-    Share(*D, Primitive, Vertices, Count, *Shared);
+    Share(S, Primitive, Vertices, Count, Top, Bottom, *Shared, bSameState ? Before : nullptr);
     // The band fills the triangles reaching its rows.
+    const FDrawSetup& D = *Shared->Setup;
     const FTriangle* const Triangles = Shared->Triangles.data();
     const uint32_t* const Rows = Shared->Rows.data();
     for (size_t t = 0, Made = Shared->Rows.size(); t < Made; t++)
-        if (ReachesBand(*D, (int)(Rows[t] >> 16), (int)(Rows[t] & 0xFFFF)))
-            FillSetUp(*D, Triangles[t]);
+        if (ReachesBand((int)(Rows[t] >> 16), (int)(Rows[t] & 0xFFFF)))
+            FillSetUp(D, Triangles[t]);
 }
 
 void PrepareDraw(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
-                 FTransformed& Shared, bool bSameState)
+                 FTransformed& Shared, const FTransformed* Before)
 {
-    if (!bSameState)
-        GSetFor = nullptr;
-    if (!Count || Count > 0xFFFF)
-        return;
-    if (const FDrawSetup* const D = SetupFor(S, Top, Bottom, 0, 1, bSameState))
-        Share(*D, Primitive, Vertices, Count, Shared);
+    if (Count && Count <= 0xFFFF)
+        Share(S, Primitive, Vertices, Count, Top, Bottom, Shared, Before);
 }
 }
