@@ -315,12 +315,17 @@ namespace
         return true;
     }
 
-    // A draw's vertices moved to clip space, and to the screen where inside every plane.
+    // A draw's vertices moved to clip space, and to the screen where inside
+    // every plane: the first Count of the room, which only grows (a draw of
+    // fewer vertices leaves the rest as it was rather than filled anew later).
     void TransformAll(const FDrawSetup& D, const FVertex* Vertices, size_t Count, FTransformed& T)
     {
-        T.Clip.resize(Count);
-        T.Screen.resize(Count);
-        T.bInside.resize(Count);
+        if (T.Clip.size() < Count)
+        {
+            T.Clip.resize(Count);
+            T.Screen.resize(Count);
+            T.bInside.resize(Count);
+        }
         for (size_t i = 0; i < Count; i++)
         {
             Transform(D, Vertices[i], T.Clip[i]);
