@@ -401,17 +401,23 @@ namespace
             }
             const unsigned Band = i - Ready;
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get(), j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
+                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get(),
+                        j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
             if (Copy)
                 gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)Band, (int)Bands);
         };
         Workers().Run(Threads, Ready + Bands, Task);
-        // The room kept stays within a bound: past it, a frame of many large
-        // draws gives it back.
+        // The set-ups kept hold no decoded textures past the frame, which
+        // the texture cache may have let go; the room kept stays within a
+        // bound: past it, a frame of many large draws gives it back.
         size_t Room = 0;
         for (const std::unique_ptr<gxrast::FTransformed>& T : Kept)
+        {
+            for (gxrast::FSampler& Sampler : T->Own.Samplers)
+                Sampler.Decoded.reset();
             Room += T->Clip.capacity() * (sizeof(gxrast::FClipVertex) + sizeof(gxrast::FScreenVertex) + 1) +
                     T->Triangles.capacity() * sizeof(gxrast::FTriangle) + T->Rows.capacity() * sizeof(uint32_t);
+        }
         if (Room > MAX_KEPT_BYTES)
             for (std::unique_ptr<gxrast::FTransformed>& T : Kept)
             {
