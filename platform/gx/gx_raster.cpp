@@ -353,7 +353,8 @@ namespace
             Store->Rows.push_back((uint32_t)T.MinY << 16 | (uint32_t)T.MaxY);
     }
 
-    void Triangle(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B, const FClipVertex& C)
+    void Triangle(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B,
+                  const FClipVertex& C)
     {
         FClipVertex Poly[MAX_POLY], Scratch[MAX_POLY];
         Poly[0] = A; Poly[1] = B; Poly[2] = C;
