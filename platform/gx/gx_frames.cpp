@@ -84,8 +84,8 @@ namespace
 {
     // Bounds on what may wait: past them the queue is drawn at once.
     constexpr size_t MAX_PENDING_VERTICES = 1u << 20, MAX_PENDING_JOBS = 1024;
-    // Vertices the band threads' room for moved vertices keeps between frames.
-    constexpr size_t MAX_KEPT_VERTICES = 1u << 16;
+    // Bytes the band threads' room for moved vertices and set-up triangles keeps between frames.
+    constexpr size_t MAX_KEPT_BYTES = 32u << 20;
 
     // Whether rectangle A (left, top, width, height) lies inside rectangle B.
     bool Inside(const uint32_t* A, const uint32_t* B)
@@ -326,12 +326,12 @@ namespace
     // Job j of Jobs: a draw with the state object of the one before on the
     // same thread reuses that one's set-up.
     void DrawJob(const std::vector<gxrec::FRasterJob>& Jobs, size_t j, size_t Begin, int Band, int Bands,
-                 gxrast::FTransformed* Shared = nullptr)
+                 gxrast::FTransformed* Shared = nullptr, const gxrast::FTransformed* Before = nullptr)
     {
         const gxrec::FRasterJob& Job = Jobs[j];
         const bool bSameState = j > Begin && Jobs[j - 1].State == Job.State;
         gxrast::DrawPrimitive(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
-                              Band, Bands, Shared, bSameState);
+                              Band, Bands, Shared, bSameState, Before);
     }
 
     // Draws jobs Begin..End-1 in order, then makes the copy Copy (when given)
@@ -340,7 +340,11 @@ namespace
     // those rows copied and cleared, so each pixel still sees the draws and
     // the copy in order. A band's rows are every Bands-th run of 8, so that
     // each has its share of every draw; there are twice as many bands as
-    // threads, so that the others finish the work of one held back.
+    // threads, so that the others finish the work of one held back. Each
+    // draw's vertices are moved and its triangles set up once for every
+    // band, ahead of the bands by the threads together, a run of draws of
+    // about equal vertices at a time; a band reaching a draw not yet made
+    // ready makes it so itself.
     void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End, const gxrec::FRasterJob* Copy,
                   GXTestBuffer* Picture)
     {
@@ -355,33 +359,71 @@ namespace
         }
         if (Copy && Picture)
             gxrast::SizeCopy(*Copy->State, *Picture);
-        // Each draw's vertices are moved once, by the first thread to reach
-        // it, into room kept from the frames before (only one thread draws
+        // The room is kept from the frames before (only one thread draws
         // queued jobs at a time: the recorder's lock is held).
         static std::vector<std::unique_ptr<gxrast::FTransformed>> Kept;
         while (Kept.size() < End - Begin)
             Kept.push_back(std::make_unique<gxrast::FTransformed>());
-        for (size_t j = 0; j < End - Begin; j++)
-            Kept[j]->bDone.store(false, std::memory_order_relaxed);
-        const unsigned Bands = 2 * Threads;
-        const std::function<void(unsigned)> Band = [&](unsigned i) {
+        size_t Vertices = 0;
+        for (size_t j = Begin; j < End; j++)
+        {
+            Kept[j - Begin]->bDone.store(false, std::memory_order_relaxed);
+            Vertices += Jobs[j].Vertices.size();
+        }
+        // The runs of draws made ready first: a few a thread, so that none waits long on another's.
+        static std::vector<size_t> Runs;
+        Runs.assign(1, Begin);
+        const size_t RunVertices = Vertices / (4 * Threads) + 1;
+        for (size_t j = Begin, InRun = 0; j < End; j++)
+        {
+            InRun += Jobs[j].Vertices.size();
+            if (InRun >= RunVertices && j + 1 < End)
+            {
+                Runs.push_back(j + 1);
+                InRun = 0;
+            }
+        }
+        Runs.push_back(End);
+        const unsigned Ready = (unsigned)(Runs.size() - 1), Bands = 2 * Threads;
+        const std::function<void(unsigned)> Task = [&](unsigned i) {
+            if (i < Ready)
+            {
+                for (size_t j = Runs[i]; j < Runs[i + 1]; j++)
+                {
+                    const gxrec::FRasterJob& Job = Jobs[j];
+                    const bool bSameState = j > Runs[i] && Jobs[j - 1].State == Job.State;
+                    gxrast::PrepareDraw(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top,
+                                        Job.Bottom, *Kept[j - Begin], bSameState ? Kept[j - 1 - Begin].get() : nullptr);
+                }
+                return;
+            }
+            const unsigned Band = i - Ready;
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, (int)i, (int)Bands, Kept[j - Begin].get());
+                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get(),
+                        j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
             if (Copy)
-                gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)i, (int)Bands);
+                gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)Band, (int)Bands);
         };
-        Workers().Run(Threads, Bands, Band);
-        // The room kept stays within a bound: past it, a frame of many large
-        // draws gives it back.
+        Workers().Run(Threads, Ready + Bands, Task);
+        // The set-ups kept hold no decoded textures past the frame, which
+        // the texture cache may have let go; the room kept stays within a
+        // bound: past it, a frame of many large draws gives it back.
         size_t Room = 0;
         for (const std::unique_ptr<gxrast::FTransformed>& T : Kept)
-            Room += T->Clip.capacity();
-        if (Room > MAX_KEPT_VERTICES)
+        {
+            for (gxrast::FSampler& Sampler : T->Own.Samplers)
+                Sampler.Decoded.reset();
+            Room += T->Clip.capacity() * (sizeof(gxrast::FClipVertex) + sizeof(gxrast::FScreenVertex) + 1) +
+                    T->Triangles.capacity() * sizeof(gxrast::FTriangle) + T->Rows.capacity() * sizeof(uint32_t);
+        }
+        if (Room > MAX_KEPT_BYTES)
             for (std::unique_ptr<gxrast::FTransformed>& T : Kept)
             {
                 T->Clip = {};
                 T->Screen = {};
                 T->bInside = {};
+                T->Triangles = {};
+                T->Rows = {};
             }
         if (Copy && Picture)
             gxrast::FinishDisplayCopy(*Copy->State, *Picture);

@@ -352,11 +352,6 @@ namespace
         One pixel.
     -------------------------------------------------------------------------*/
 
-    struct FGradients
-    {
-        float DX[MAX_VARY], DY[MAX_VARY];
-    };
-
     // The level of detail of coordinate Coord at this pixel: log2 of the texels a pixel step covers.
     float LodOf(const FSampler& Sm, const float* Vw, const FGradients& G, int Coord)
     {
@@ -553,12 +548,6 @@ namespace
 
     bool bReferenceFill = false;
 
-    struct FEdge
-    {
-        int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
-        int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
-    };
-
     // A coordinate's S and T divided by its Q (C holds the three): with Q
     // as 1/w (no projection in the generator) the one division serves both.
     inline void CoordAt(const float* C, float IW, float W, float& S, float& T)
@@ -645,12 +634,21 @@ namespace
 }
 #endif
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+void SetBand(int Band, int Bands)
+{
+    Bands = std::max(Bands, 1);
+    if (GBand.Band == Band && GBand.Bands == Bands)
+        return;
+    GBand.Band = Band;
+    GBand.Bands = Bands;
+    for (int Run = 0; Run < EFB_HEIGHT / 8; Run++)
+        GBand.bRunOther[Run] = Run % Bands != Band;
+}
+
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
 {
     static std::atomic<uint64_t> Serials{ 0 };
     D.Serial = Serials.fetch_add(1, std::memory_order_relaxed) + 1;
-    D.Band = Band;
-    D.Bands = std::max(Bands, 1);
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
@@ -712,79 +710,53 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int B
 #endif
 }
 
-namespace
+bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C, FTriangle& T)
 {
-    // A triangle set up for the fill: its pixels' bounds, its edges, and
-    // the planes of depth, 1/w and the varyings over the screen from its
-    // first corner.
-    struct FTriangle
+    const FScreenVertex* P0 = &A;
+    const FScreenVertex* P1 = &B;
+    const FScreenVertex* P2 = &C;
+    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
+    if (Area < 0.f)
     {
-        int        MinX, MaxX, MinY, MaxY, N;
-        FEdge      E[3];
-        float      X0, Y0;
-        float      F0[MAX_VARY + 2], DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
-        FGradients G;
-    };
-
-    // False for a triangle that covers no pixel.
-    bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
-                       FTriangle& T)
-    {
-        const FScreenVertex* P0 = &A;
-        const FScreenVertex* P1 = &B;
-        const FScreenVertex* P2 = &C;
-        float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
-        if (Area < 0.f)
-        {
-            std::swap(P1, P2);
-            Area = -Area;
-        }
-        if (!(Area > 0.f))
-            return false;
-        T.MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
-        T.MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
-        T.MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
-        T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
-        if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
-            return false;
-        // A thread drawing bands of rows sets up only triangles reaching one of them.
-        if (D.Bands > 1 && (T.MaxY - 1) / 8 - T.MinY / 8 + 1 < D.Bands)
-        {
-            bool bMine = false;
-            for (int Band = T.MinY / 8; Band <= (T.MaxY - 1) / 8 && !bMine; Band++)
-                bMine = Band % D.Bands == D.Band;
-            if (!bMine)
-                return false;
-        }
-        const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
-        const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
-        if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
-            return false;               // thinner than the grid
-        const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
-
-        const int N = T.N = D.NumVary + 2;
-        float* const F0 = T.F0;
-        float F1[MAX_VARY + 2], F2[MAX_VARY + 2];
-        F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
-        F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
-        std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
-        std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
-        std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
-        const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
-        float* const DFDX = T.DFDX;
-        float* const DFDY = T.DFDY;
-        for (int i = 0; i < N; i++)
-        {
-            DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
-            DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
-        }
-        std::memcpy(T.E, Edges, sizeof(Edges));
-        T.X0 = P0->X;
-        T.Y0 = P0->Y;
-        std::memcpy(T.G.DX, DFDX + 2, sizeof(float) * D.NumVary);
-        std::memcpy(T.G.DY, DFDY + 2, sizeof(float) * D.NumVary);
-        return true;
+        std::swap(P1, P2);
+        Area = -Area;
     }
+    if (!(Area > 0.f))
+        return false;
+    T.MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
+    T.MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
+    T.MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
+    T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
+    if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
+        return false;
+    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+        return false;               // thinner than the grid
+    const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+
+    const int N = T.N = D.NumVary + 2;
+    float* const F0 = T.F0;
+    float F1[MAX_VARY + 2], F2[MAX_VARY + 2];
+    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
+    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
+    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
+    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
+    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
+    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
+    float* const DFDX = T.DFDX;
+    float* const DFDY = T.DFDY;
+    for (int i = 0; i < N; i++)
+    {
+        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
+        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+    }
+    std::memcpy(T.E, Edges, sizeof(Edges));
+    T.X0 = P0->X;
+    T.Y0 = P0->Y;
+    std::memcpy(T.G.DX, DFDX + 2, sizeof(float) * D.NumVary);
+    std::memcpy(T.G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+    return true;
 }
 
 #if defined(__SSE2__)
@@ -2323,11 +2295,8 @@ namespace
 }
 #endif
 
-static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+static void FillTriangleReference(const FDrawSetup& D, const FTriangle& Tri)
 {
-    FTriangle Tri;
-    if (!SetUpTriangle(D, A, B, C, Tri))
-        return;
     const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
     const FEdge* const E = Tri.E;
     const float* const F0 = Tri.F0;
@@ -2367,14 +2336,18 @@ static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, c
 
 void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
 {
+    FTriangle Tri;
+    if (SetUpTriangle(D, A, B, C, Tri) && ReachesBand(Tri.MinY, Tri.MaxY))
+        FillSetUp(D, Tri);
+}
+
+void FillSetUp(const FDrawSetup& D, const FTriangle& Tri)
+{
     if (bReferenceFill)
     {
-        FillTriangleReference(D, A, B, C);
+        FillTriangleReference(D, Tri);
         return;
     }
-    FTriangle Tri;
-    if (!SetUpTriangle(D, A, B, C, Tri))
-        return;
 #if defined(__SSE2__)
     if (D.FastKind & FAST_DEPTH_ONLY)
     {
@@ -2531,8 +2504,7 @@ void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int B
     FDrawSetup Format;
     SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
-    Format.Band = Band;
-    Format.Bands = std::max(Bands, 1);
+    SetBand(Band, Bands);
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);

@@ -32,18 +32,28 @@ namespace gxrast
         float V[MAX_VARY];
     };
 
-    // A draw's vertices in clip space, made once for every band drawing it,
-    // and on the screen where a vertex lies inside every clipping plane (a
-    // triangle of three such vertices is drawn from them unclipped).
-    // Kept from frame to frame with their room: bDone is cleared before the
-    // bands start and set, under Lock, by the first band to reach the draw.
-    struct FTransformed
+    struct FEdge
     {
-        std::mutex                 Lock;
-        std::atomic<bool>          bDone{ false };
-        std::vector<FClipVertex>   Clip;
-        std::vector<FScreenVertex> Screen;
-        std::vector<uint8_t>       bInside;
+        int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
+        int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
+    };
+
+    struct FGradients
+    {
+        float DX[MAX_VARY], DY[MAX_VARY];
+    };
+
+    // A triangle set up for the fill: its pixels' bounds, its edges, and
+    // the planes of depth, 1/w and the varyings over the screen from its
+    // first corner. It depends on the draw's state and rows, not on the
+    // band drawing it, so bands of one draw share it.
+    struct FTriangle
+    {
+        int        MinX, MaxX, MinY, MaxY, N;
+        FEdge      E[3];
+        float      X0, Y0;
+        float      F0[MAX_VARY + 2], DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+        FGradients G;
     };
 
     // The sources a combiner stage reads, four numbers each (R, G, B, A).
@@ -96,15 +106,65 @@ namespace gxrast
         bool     bSingleStage;              // one stage the fill's short path runs
         bool     bModulate;                 // and that stage a texture times a channel colour
         int      FastKind;                  // the short fill that draws it, 0 for none
-        int      Band, Bands;               // the rows drawn: see SetupPixels
         uint64_t Serial = 0;                // this set-up's own number, for what the fill makes once a draw
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
-    // Rows Top..Bottom-1 of the EFB, and of those the bands of 8 rows that
-    // are Band counting Bands round.
-    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands);
+    // A draw's vertices in clip space, and on the screen where a vertex lies
+    // inside every clipping plane (a triangle of three such vertices is
+    // drawn from them unclipped); for the threads that fill bands of rows,
+    // the draw's triangles set up once for every band, with the rows each
+    // reaches (the first row in the high half, the row past the last in the
+    // low) for a band to pass over the others'. Kept from frame to frame
+    // with their room: bDone is cleared before the bands start and set,
+    // under Lock, by the first thread to reach the draw, with the set-up
+    // the bands fill by: Own, or that of the draw before with the same state
+    // and rows.
+    struct FTransformed
+    {
+        std::mutex                 Lock;
+        std::atomic<bool>          bDone{ false };
+        FDrawSetup                 Own;
+        const FDrawSetup*          Setup = nullptr;
+        int                        Top = 0, Bottom = 0;  // the rows Setup was made for
+        std::vector<FClipVertex>   Clip;
+        std::vector<FScreenVertex> Screen;
+        std::vector<uint8_t>       bInside;
+        std::vector<FTriangle>     Triangles;
+        std::vector<uint32_t>      Rows;
+    };
 
-    inline bool RowMine(const FDrawSetup& D, int Y) { return D.Bands == 1 || (Y >> 3) % D.Bands == D.Band; }
+    // Rows Top..Bottom-1 of the EFB.
+    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom);
+
+    // The band of rows the thread fills, whatever draw it fills them with
+    // (so that the bands of a draw share its set-up): the runs of 8 rows that
+    // are Band counting Bands round. Every row until the first SetBand.
+    struct FBand
+    {
+        int  Band, Bands;
+        bool bRunOther[EFB_HEIGHT / 8];     // by run of 8 rows, whether another band fills it
+    };
+    inline constinit thread_local FBand GBand{};
+    void SetBand(int Band, int Bands);
+    inline bool RowMine(const FDrawSetup&, int Y) { return !GBand.bRunOther[Y >> 3]; }
+
+    // False for a triangle that covers no pixel of the draw's rows.
+    bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
+                       FTriangle& T);
+    // Whether rows MinY..MaxY-1 reach one of the band's.
+    inline bool ReachesBand(int MinY, int MaxY)
+    {
+        const int First = MinY >> 3, Last = (MaxY - 1) >> 3;
+        if (Last - First + 1 >= GBand.Bands)
+            return true;
+        for (int Run = First; Run <= Last; Run++)
+            if (!GBand.bRunOther[Run])
+                return true;
+        return false;
+    }
+    // Fills a triangle set up in the band's rows.
+    void FillSetUp(const FDrawSetup& D, const FTriangle& T);
+    // Sets up and fills.
     void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
 }

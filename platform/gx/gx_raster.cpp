@@ -315,12 +315,17 @@ namespace
         return true;
     }
 
-    // A draw's vertices moved to clip space, and to the screen where inside every plane.
+    // A draw's vertices moved to clip space, and to the screen where inside
+    // every plane: the first Count of the room, which only grows (a draw of
+    // fewer vertices leaves the rest as it was rather than filled anew later).
     void TransformAll(const FDrawSetup& D, const FVertex* Vertices, size_t Count, FTransformed& T)
     {
-        T.Clip.resize(Count);
-        T.Screen.resize(Count);
-        T.bInside.resize(Count);
+        if (T.Clip.size() < Count)
+        {
+            T.Clip.resize(Count);
+            T.Screen.resize(Count);
+            T.bInside.resize(Count);
+        }
         for (size_t i = 0; i < Count; i++)
         {
             Transform(D, Vertices[i], T.Clip[i]);
@@ -330,7 +335,26 @@ namespace
         }
     }
 
-    void Triangle(const FDrawSetup& D, const FClipVertex& A, const FClipVertex& B, const FClipVertex& C)
+    // A screen triangle filled at once, or, for bands to fill, set up into
+    // the room they share (Store) when it covers a pixel of the draw's rows.
+    void Put(const FDrawSetup& D, FTransformed* Store, const FScreenVertex& A, const FScreenVertex& B,
+             const FScreenVertex& C)
+    {
+        if (!Store)
+        {
+            FillTriangle(D, A, B, C);
+            return;
+        }
+        const size_t Made = Store->Rows.size();
+        if (Made == Store->Triangles.size())
+            Store->Triangles.resize(std::max<size_t>(8, 2 * Made));
+        FTriangle& T = Store->Triangles[Made];
+        if (SetUpTriangle(D, A, B, C, T))
+            Store->Rows.push_back((uint32_t)T.MinY << 16 | (uint32_t)T.MaxY);
+    }
+
+    void Triangle(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B,
+                  const FClipVertex& C)
     {
         FClipVertex Poly[MAX_POLY], Scratch[MAX_POLY];
         Poly[0] = A; Poly[1] = B; Poly[2] = C;
@@ -347,11 +371,11 @@ namespace
         if (Total == 0.f || Culled(D.State->CullMode, Total))
             return;
         for (int i = 1; i + 1 < Count; i++)
-            FillTriangle(D, Screen[0], Screen[i], Screen[i + 1]);
+            Put(D, Store, Screen[0], Screen[i], Screen[i + 1]);
     }
 
     // A screen-space quad of the segment A-B, HalfWidth pixels to each side.
-    void Line(const FDrawSetup& D, const FClipVertex& A, const FClipVertex& B)
+    void Line(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A, const FClipVertex& B)
     {
         FClipVertex Seg[2] = { A, B };
         for (int Plane = 0; Plane < 2; Plane++)
@@ -381,11 +405,11 @@ namespace
         Q[1].X += DY; Q[1].Y -= DX;
         Q[2].X += DY; Q[2].Y -= DX;
         Q[3].X -= DY; Q[3].Y += DX;
-        FillTriangle(D, Q[0], Q[1], Q[2]);
-        FillTriangle(D, Q[0], Q[2], Q[3]);
+        Put(D, Store, Q[0], Q[1], Q[2]);
+        Put(D, Store, Q[0], Q[2], Q[3]);
     }
 
-    void Point(const FDrawSetup& D, const FClipVertex& A)
+    void Point(const FDrawSetup& D, FTransformed* Store, const FClipVertex& A)
     {
         if (Inside(A, 0) < 0.f || Inside(A, 1) < 0.f)
             return;
@@ -397,11 +421,11 @@ namespace
         Q[1].X = X + 1.f; Q[1].Y = Y;
         Q[2].X = X + 1.f; Q[2].Y = Y + 1.f;
         Q[3].X = X;       Q[3].Y = Y + 1.f;
-        FillTriangle(D, Q[0], Q[1], Q[2]);
-        FillTriangle(D, Q[0], Q[2], Q[3]);
+        Put(D, Store, Q[0], Q[1], Q[2]);
+        Put(D, Store, Q[0], Q[2], Q[3]);
     }
 
-    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
     {
         D.State = &S;
         const int PosSlot = std::max(Slot(S.CurrentMtx, GX_PNMTX0, 10), 0);
@@ -413,102 +437,159 @@ namespace
         D.NumChans = std::min<int>(S.NumChans, 2);
         D.NumTexGens = std::min<int>(S.NumTexGens, GX_MAX_TEXCOORD);
         D.NumVary = VARY_TEX + 3 * D.NumTexGens;
-        SetupPixels(D, S, Top, Bottom, Band, Bands);
+        SetupPixels(D, S, Top, Bottom);
+    }
+}
+
+namespace
+{
+    // The primitives of a draw's moved vertices T, each screen triangle put
+    // as Put puts it.
+    void Primitives(const FDrawSetup& D, uint32_t Primitive, const FTransformed& T, size_t Count, FTransformed* Store)
+    {
+        const FClipVertex* const V = T.Clip.data();
+        // A triangle of vertices inside every plane is drawn from their places on the screen.
+        const auto Tri = [&](size_t A, size_t B, size_t C) {
+            if (!T.bInside[A] || !T.bInside[B] || !T.bInside[C])
+            {
+                Triangle(D, Store, V[A], V[B], V[C]);
+                return;
+            }
+            const FScreenVertex& SA = T.Screen[A];
+            const FScreenVertex& SB = T.Screen[B];
+            const FScreenVertex& SC = T.Screen[C];
+            const float Total = Area(SA, SB, SC);
+            if (Total == 0.f || Culled(D.State->CullMode, Total))
+                return;
+            Put(D, Store, SA, SB, SC);
+        };
+        switch (Primitive)
+        {
+        case GX_QUADS:
+            for (size_t i = 0; i + 3 < Count; i += 4)
+            {
+                Tri(i, i + 1, i + 2);
+                Tri(i, i + 2, i + 3);
+            }
+            break;
+        case GX_TRIANGLES:
+            for (size_t i = 0; i + 2 < Count; i += 3)
+                Tri(i, i + 1, i + 2);
+            break;
+        case GX_TRIANGLESTRIP:
+            // Every other triangle of a strip turns round: keep them all wound alike.
+            for (size_t i = 0; i + 2 < Count; i++)
+                if (i & 1)
+                    Tri(i + 1, i, i + 2);
+                else
+                    Tri(i, i + 1, i + 2);
+            break;
+        case GX_TRIANGLEFAN:
+            for (size_t i = 1; i + 1 < Count; i++)
+                Tri(0, i, i + 1);
+            break;
+        case GX_LINES:
+            for (size_t i = 0; i + 1 < Count; i += 2)
+                Line(D, Store, V[i], V[i + 1]);
+            break;
+        case GX_LINESTRIP:
+            for (size_t i = 0; i + 1 < Count; i++)
+                Line(D, Store, V[i], V[i + 1]);
+            break;
+        case GX_POINTS:
+            for (size_t i = 0; i < Count; i++)
+                Point(D, Store, V[i]);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The state the thread's set-up was last made from, while the calls go
+    // on drawing with that same object; forgotten at the first call with another.
+    thread_local const GXTestState* GSetFor = nullptr;
+
+    // The thread's set-up of the draw's state and rows; null when the draw
+    // changes nothing. bSameState: see DrawPrimitive.
+    const FDrawSetup* SetupFor(const GXTestState& S, int Top, int Bottom, bool bSameState)
+    {
+        static thread_local FDrawSetup D;
+        static thread_local int SetRows[2];
+        const GXTestState*& SetFor = GSetFor;
+        if (!bSameState)
+            SetFor = nullptr;
+        if (SetFor != &S || SetRows[0] != Top || SetRows[1] != Bottom)
+        {
+            Setup(D, S, Top, Bottom);
+            SetFor = &S;
+            SetRows[0] = Top;
+            SetRows[1] = Bottom;
+        }
+        return D.bNothingDrawn ? nullptr : &D;
+    }
+
+    // Sets the draw up, moves its vertices and sets up its triangles into
+    // Shared, once; Before is the room of the draw before when that has the
+    // same state, whose set-up then serves when made for the same rows.
+    void Share(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
+               FTransformed& Shared, const FTransformed* Before)
+    {
+        if (Shared.bDone.load(std::memory_order_acquire))
+            return;
+        std::lock_guard<std::mutex> Guard(Shared.Lock);
+        if (Shared.bDone.load(std::memory_order_relaxed))
+            return;
+        if (Before && Before->bDone.load(std::memory_order_acquire) && Before->Top == Top && Before->Bottom == Bottom)
+            Shared.Setup = Before->Setup;
+        else
+        {
+            Setup(Shared.Own, S, Top, Bottom);
+            Shared.Setup = &Shared.Own;
+        }
+        Shared.Top = Top;
+        Shared.Bottom = Bottom;
+        Shared.Rows.clear();
+        if (!Shared.Setup->bNothingDrawn)
+        {
+            TransformAll(*Shared.Setup, Vertices, Count, Shared);
+            Primitives(*Shared.Setup, Primitive, Shared, Count, &Shared);
+        }
+        Shared.bDone.store(true, std::memory_order_release);
     }
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState)
+                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState, const FTransformed* Before)
 {
-    static thread_local FDrawSetup D;
-    // The state D was last set up from, while the calls go on drawing with
-    // that same object; forgotten at the first call with another.
-    static thread_local const GXTestState* SetFor = nullptr;
-    static thread_local int SetRows[4];
-    if (!bSameState)
-        SetFor = nullptr;
+    SetBand(Band, Bands);
+    if (!Shared && !bSameState)
+        GSetFor = nullptr;
     if (!Count || Count > 0xFFFF)
         return;
-    const int Rows[4] = { Top, Bottom, Band, Bands };
-    if (SetFor != &S || std::memcmp(SetRows, Rows, sizeof(Rows)) != 0)
+    if (!Shared)
     {
-        Setup(D, S, Top, Bottom, Band, Bands);
-        SetFor = &S;
-        std::memcpy(SetRows, Rows, sizeof(Rows));
-    }
-    if (D.bNothingDrawn)
+        const FDrawSetup* const D = SetupFor(S, Top, Bottom, bSameState);
+        if (!D)
+            return;
+        static thread_local FTransformed Own;
+        TransformAll(*D, Vertices, Count, Own);
+        Primitives(*D, Primitive, Own, Count, nullptr);
         return;
-    static thread_local FTransformed Own;
-    if (Shared)
-    {
-        if (!Shared->bDone.load(std::memory_order_acquire))
-        {
-            std::lock_guard<std::mutex> Guard(Shared->Lock);
-            if (!Shared->bDone.load(std::memory_order_relaxed))
-            {
-                TransformAll(D, Vertices, Count, *Shared);
-                Shared->bDone.store(true, std::memory_order_release);
-            }
-        }
     }
-    else
-        TransformAll(D, Vertices, Count, Own);
-    const FTransformed& T = Shared ? *Shared : Own;
-    const FClipVertex* const V = T.Clip.data();
-    // A triangle of vertices inside every plane is drawn from their places on the screen.
-    const auto Tri = [&](size_t A, size_t B, size_t C) {
-        if (!T.bInside[A] || !T.bInside[B] || !T.bInside[C])
-        {
-            Triangle(D, V[A], V[B], V[C]);
-            return;
-        }
-        const FScreenVertex& SA = T.Screen[A];
-        const FScreenVertex& SB = T.Screen[B];
-        const FScreenVertex& SC = T.Screen[C];
-        const float Total = Area(SA, SB, SC);
-        if (Total == 0.f || Culled(S.CullMode, Total))
-            return;
-        FillTriangle(D, SA, SB, SC);
-    };
-    switch (Primitive)
-    {
-    case GX_QUADS:
-        for (size_t i = 0; i + 3 < Count; i += 4)
-        {
-            Tri(i, i + 1, i + 2);
-            Tri(i, i + 2, i + 3);
-        }
-        break;
-    case GX_TRIANGLES:
-        for (size_t i = 0; i + 2 < Count; i += 3)
-            Tri(i, i + 1, i + 2);
-        break;
-    case GX_TRIANGLESTRIP:
-        // Every other triangle of a strip turns round: keep them all wound alike.
-        for (size_t i = 0; i + 2 < Count; i++)
-            if (i & 1)
-                Tri(i + 1, i, i + 2);
-            else
-                Tri(i, i + 1, i + 2);
-        break;
-    case GX_TRIANGLEFAN:
-        for (size_t i = 1; i + 1 < Count; i++)
-            Tri(0, i, i + 1);
-        break;
-    case GX_LINES:
-        for (size_t i = 0; i + 1 < Count; i += 2)
-            Line(D, V[i], V[i + 1]);
-        break;
-    case GX_LINESTRIP:
-        for (size_t i = 0; i + 1 < Count; i++)
-            Line(D, V[i], V[i + 1]);
-        break;
-    case GX_POINTS:
-        for (size_t i = 0; i < Count; i++)
-            Point(D, V[i]);
-        break;
-    default:
-        break;
-    }
+    Share(S, Primitive, Vertices, Count, Top, Bottom, *Shared, bSameState ? Before : nullptr);
+    // The band fills the triangles reaching its rows.
+    const FDrawSetup& D = *Shared->Setup;
+    const FTriangle* const Triangles = Shared->Triangles.data();
+    const uint32_t* const Rows = Shared->Rows.data();
+    for (size_t t = 0, Made = Shared->Rows.size(); t < Made; t++)
+        if (ReachesBand((int)(Rows[t] >> 16), (int)(Rows[t] & 0xFFFF)))
+            FillSetUp(D, Triangles[t]);
+}
+
+void PrepareDraw(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
+                 FTransformed& Shared, const FTransformed* Before)
+{
+    if (Count && Count <= 0xFFFF)
+        Share(S, Primitive, Vertices, Count, Top, Bottom, Shared, Before);
 }
 }

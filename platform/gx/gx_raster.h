@@ -57,13 +57,19 @@ namespace gxrast
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
     // scissor still applies), only the bands of 8 rows that are Band
     // counting Bands round; draws into rows apart may run at once. Threads
-    // drawing bands of one draw share its vertices moved to clip space
-    // through Shared, made by whichever comes first. bSameState says that S
-    // is the very state object of the call before on this thread, whose
-    // set-up may then serve again.
+    // drawing bands of one draw share through Shared its vertices moved to
+    // clip space and its triangles set up, made by whichever comes first,
+    // and each fills only the triangles reaching its rows. bSameState says
+    // that S is the very state object of the call before on this thread
+    // (whose room, with Shared, is Before), whose set-up may then serve again.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
                        int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1, FTransformed* Shared = nullptr,
-                       bool bSameState = false);
+                       bool bSameState = false, const FTransformed* Before = nullptr);
+    // Makes Shared ready for the bands of DrawPrimitive ahead of them, on
+    // any thread, unless one of them came first; Before as DrawPrimitive's,
+    // null unless the draw before has the same state.
+    void PrepareDraw(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top, int Bottom,
+                     FTransformed& Shared, const FTransformed* Before);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.

@@ -1225,8 +1225,9 @@ TEST(GxFill, TheBenchmarkSceneIsTheSameWithTheReferenceFill)
     EXPECT_NE(Drawn[1].Depth[100 * 640 + 100], 0xFFFFFFu);  // the scene is there
 }
 
-// Threads filling bands of rows (sharing each draw's vertices, each setting
-// up only the triangles reaching its rows) draw what one thread draws.
+// Threads filling bands of rows (sharing each draw's set-up, vertices and
+// triangles, each filling only the triangles reaching its rows) draw what
+// one thread draws.
 TEST(GxFill, TheBenchmarkSceneIsTheSameOnOneThreadAndOnSeveral)
 {
     const std::vector<uint8_t> Texels = NoiseTexels();
