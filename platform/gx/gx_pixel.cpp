@@ -1311,7 +1311,7 @@ namespace
     {
         const GXColor* Texels = nullptr;
         int32_t        Width = 1, Height = 1;
-        float          FWidth = 1.f, FHeight = 1.f;
+        __m128         FWidth = _mm_set1_ps(1.f), FHeight = _mm_set1_ps(1.f);     // the sides in every lane
         uint32_t       WrapS = GX_CLAMP, WrapT = GX_CLAMP;
         // A plain read: each side masked or clamped, as min(max(i & mask, 0),
         // size - 1) gives both (the mask all ones for the clamp), and both
@@ -1330,8 +1330,8 @@ namespace
         R.Texels = L.Texels;
         R.Width = (int32_t)L.Width;
         R.Height = (int32_t)L.Height;
-        R.FWidth = (float)L.Width;
-        R.FHeight = (float)L.Height;
+        R.FWidth = _mm_set1_ps((float)L.Width);
+        R.FHeight = _mm_set1_ps((float)L.Height);
         R.WrapS = ReadWrap(Sm.WrapS, R.Width);
         R.WrapT = ReadWrap(Sm.WrapT, R.Height);
         R.MaskS = R.WrapS == WRAP_MASK ? R.Width - 1 : -1;
@@ -1409,8 +1409,8 @@ namespace
     template <bool bPlain = false>
     __attribute__((always_inline)) inline FFour Nearest4(const FLevelRead& L, __m128 S, __m128 T)
     {
-        const __m128i X = WrapS4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)))));
-        const __m128i Y = WrapT4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)))));
+        const __m128i X = WrapS4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(S, L.FWidth))));
+        const __m128i Y = WrapT4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(T, L.FHeight))));
         return Texels4<bPlain>(L, X, Y);
     }
 
@@ -1475,8 +1475,8 @@ namespace
     template <bool bPlain = false>
     __attribute__((always_inline)) inline FFour Bilinear4(const FLevelRead& L, __m128 S, __m128 T)
     {
-        const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
-        const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
+        const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, L.FWidth), _mm_set1_ps(0.5f)));
+        const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, L.FHeight), _mm_set1_ps(0.5f)));
         const __m128 FU = FloorPs4(U), FV = FloorPs4(V);
         const __m128i X = _mm_cvttps_epi32(FU), Y = _mm_cvttps_epi32(FV);
         const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, FU), _mm_set1_ps(256.f)));
@@ -1569,11 +1569,22 @@ namespace
         }
     }
 
-    // Four pixels' depths from the depth plane.
-    __attribute__((always_inline)) inline __m128i Depth4(bool bDepth16, float Z0, float DZ, __m128 DX)
+    // A plane along a row as four pixels take it: its value at the row's
+    // first pixel and its step, each in every lane (put there once a row,
+    // not again every four pixels).
+    struct FRowPlane
     {
-        const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
-                                                 _mm_setzero_ps()), _mm_set1_ps(1.f));
+        __m128 At0 = _mm_setzero_ps(), Step = _mm_setzero_ps();
+
+        FRowPlane() = default;
+        FRowPlane(float A, float S) : At0(_mm_set1_ps(A)), Step(_mm_set1_ps(S)) {}
+        __m128 At(__m128 DX) const { return _mm_add_ps(At0, _mm_mul_ps(Step, DX)); }
+    };
+
+    // Four pixels' depths from the depth plane.
+    __attribute__((always_inline)) inline __m128i Depth4(bool bDepth16, const FRowPlane& Z, __m128 DX)
+    {
+        const __m128 Z01 = _mm_min_ps(_mm_max_ps(Z.At(DX), _mm_setzero_ps()), _mm_set1_ps(1.f));
         const __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
         return bDepth16 ? _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16)) : Depth;
     }
@@ -2004,6 +2015,7 @@ namespace
         // The texels each stage reads itself and the channel colours, quad by quad, until the block's sums.
         FFour QuadTex[GX_MAX_TEVSTAGE][BLOCK_QUADS], QuadRas[2][BLOCK_QUADS];
         float RowStart[MAX_VARY + 2];
+        FRowPlane RowPlanes[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
         // The rows, their texture reads and depth test as chosen once here
@@ -2027,27 +2039,31 @@ namespace
                 const float Z0 = Start(0), IW0 = Start(1);
                 // 1/w the same along the row (no perspective): one division for it.
                 const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
+                const FRowPlane PZ(Z0, DZ), PIW(IW0, DIW);
                 __m128 Colour0 = _mm_setzero_ps();
-                float S0 = 0.f, T0 = 0.f, Q0 = 0.f, S1 = 0.f, T1 = 0.f, Q1 = 0.f;
+                FRowPlane PS, PT, PQ, PS1, PT1, PQ1;
                 if constexpr (bLanes)
                 {
                     for (int p = 0; p < NumPlanes; p++)
+                    {
                         RowStart[Planes[p]] = Start(Planes[p]);
+                        RowPlanes[Planes[p]] = FRowPlane(RowStart[Planes[p]], DFDX[Planes[p]]);
+                    }
                 }
                 else
                 {
                     Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
                     if constexpr (bTextured)
                     {
-                        S0 = Start(TI);
-                        T0 = Start(TI + 1);
-                        Q0 = Start(TI + 2);
+                        PS = FRowPlane(Start(TI), DS);
+                        PT = FRowPlane(Start(TI + 1), DT);
+                        PQ = FRowPlane(Start(TI + 2), DQ);
                     }
                     if constexpr (bLight)
                     {
-                        S1 = Start(TI1);
-                        T1 = Start(TI1 + 1);
-                        Q1 = Start(TI1 + 2);
+                        PS1 = FRowPlane(Start(TI1), DS1);
+                        PT1 = FRowPlane(Start(TI1 + 1), DT1);
+                        PQ1 = FRowPlane(Start(TI1 + 2), DQ1);
                     }
                 }
                 GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
@@ -2115,7 +2131,7 @@ namespace
                         __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
                         if (bDepthTest)
                         {
-                            const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
+                            const __m128i Depth = Depth4(bDepth16, PZ, DX);
                             const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
                             Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
                             if (bDepthWrite)
@@ -2134,7 +2150,7 @@ namespace
                                 continue;
                             }
                         }
-                        const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
+                        const __m128 IW = PIW.At(DX);
                         const __m128 W = bFlatW ? _mm_set1_ps(RowW)
                                                 : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
                         // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
@@ -2165,9 +2181,9 @@ namespace
                                 if (R.Coord >= 0)
                                 {
                                     const int P = R.TI;
-                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                    SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                    TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
+                                    SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
+                                    TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
                                 }
                                 if (R.bShort)
                                     Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
@@ -2211,9 +2227,9 @@ namespace
                             Out = Ras;
                             if constexpr (bTextured)
                             {
-                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
-                                const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
-                                const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
+                                const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
+                                const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
                                 const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
                                 // b times c, c read as 0..256: the texture by the colour, or the other way round.
                                 const auto Times = [](__m128i B, __m128i C) {
@@ -2226,9 +2242,9 @@ namespace
                                 if constexpr (bLight)
                                 {
                                     // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
-                                    const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q1), _mm_mul_ps(_mm_set1_ps(DQ1), DX))));
-                                    const __m128 SS1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S1), _mm_mul_ps(_mm_set1_ps(DS1), DX)), InvQ1);
-                                    const __m128 TT1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T1), _mm_mul_ps(_mm_set1_ps(DT1), DX)), InvQ1);
+                                    const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
+                                    const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
+                                    const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
                                     const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
                                     const auto Lit = [&](__m128i L, __m128i Prev) {
                                         const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
@@ -2329,7 +2345,7 @@ namespace
             if (First >= Last || !bDepthWrite)
                 continue;               // a test that writes nothing leaves nothing behind
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
-            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, DZ = Tri.DFDX[0];
+            const FRowPlane PZ(Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, Tri.DFDX[0]);
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
             for (int X = First; X < Last; X += 4)
             {
@@ -2338,7 +2354,7 @@ namespace
                 uint32_t* const Depths = Count < 4 ? Tail : DepthRow + X;
                 if (Count < 4)
                     std::memcpy(Tail, DepthRow + X, sizeof(uint32_t) * (size_t)Count);
-                const __m128i Depth = Depth4(bDepth16, Z0, DZ, _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps));
+                const __m128i Depth = Depth4(bDepth16, PZ, _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps));
                 const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
                 const __m128i Pass = _mm_and_si128(_mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count)), Compare4(ZFunc, Depth, Stored));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Pass, Depth, Stored));
