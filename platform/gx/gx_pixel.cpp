@@ -1283,8 +1283,14 @@ namespace
     {
         const GXColor* Texels = nullptr;
         int32_t        Width = 1, Height = 1;
-        float          FWidth = 1.f, FHeight = 1.f;
+        __m128         FWidth = _mm_set1_ps(1.f), FHeight = _mm_set1_ps(1.f);     // the sides in every lane
         uint32_t       WrapS = GX_CLAMP, WrapT = GX_CLAMP;
+        // A plain read: each side masked or clamped, as min(max(i & mask, 0),
+        // size - 1) gives both (the mask all ones for the clamp), and both
+        // sides short enough for the indices' 16-bit multiply-add. The fill
+        // tells it once a triangle and reads without asking again.
+        int32_t        MaskS = -1, MaskT = -1;
+        bool           bPlain = false;
     };
 
     FLevelRead LevelRead(const FSampler& Sm)
@@ -1296,18 +1302,41 @@ namespace
         R.Texels = L.Texels;
         R.Width = (int32_t)L.Width;
         R.Height = (int32_t)L.Height;
-        R.FWidth = (float)L.Width;
-        R.FHeight = (float)L.Height;
+        R.FWidth = _mm_set1_ps((float)L.Width);
+        R.FHeight = _mm_set1_ps((float)L.Height);
         R.WrapS = ReadWrap(Sm.WrapS, R.Width);
         R.WrapT = ReadWrap(Sm.WrapT, R.Height);
+        R.MaskS = R.WrapS == WRAP_MASK ? R.Width - 1 : -1;
+        R.MaskT = R.WrapT == WRAP_MASK ? R.Height - 1 : -1;
+        const auto Cut = [](uint32_t Mode) { return Mode == WRAP_MASK || Mode == GX_CLAMP; };
+        R.bPlain = Cut(R.WrapS) && Cut(R.WrapT) && R.Width < 32768 && R.Height < 32768;
         return R;
     }
 
+    // A level's texel columns and rows brought inside it; a plain read (the
+    // fill has asked) without asking for the mode.
+    template <bool bPlain>
+    __attribute__((always_inline)) inline __m128i WrapS4(const FLevelRead& L, __m128i X)
+    {
+        if constexpr (bPlain)
+            return Wrap4(_mm_and_si128(X, _mm_set1_epi32(L.MaskS)), L.Width, GX_CLAMP);
+        return Wrap4(X, L.Width, L.WrapS);
+    }
+
+    template <bool bPlain>
+    __attribute__((always_inline)) inline __m128i WrapT4(const FLevelRead& L, __m128i Y)
+    {
+        if constexpr (bPlain)
+            return Wrap4(_mm_and_si128(Y, _mm_set1_epi32(L.MaskT)), L.Height, GX_CLAMP);
+        return Wrap4(Y, L.Height, L.WrapT);
+    }
+
     // The indices of four texels in their level.
+    template <bool bPlain = false>
     __attribute__((always_inline)) inline __m128i Indices4(const FLevelRead& L, __m128i X, __m128i Y)
     {
         // y times the width plus x in one multiply-add of 16-bit halves, where both fit them.
-        if (L.Width < 32768 && L.Height < 32768)
+        if (bPlain || (L.Width < 32768 && L.Height < 32768))
             return _mm_madd_epi16(_mm_or_si128(Y, _mm_slli_epi32(X, 16)), _mm_set1_epi32(L.Width | 1 << 16));
         alignas(16) int32_t XS[4], YS[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(XS), X);
@@ -1339,20 +1368,22 @@ namespace
 
     // The texels at four wrapped coordinates: one load where they follow
     // each other in a row (a quad drawn a texel to a pixel), else gathered.
+    template <bool bPlain = false>
     __attribute__((always_inline)) inline FFour Texels4(const FLevelRead& L, __m128i X, __m128i Y)
     {
-        const __m128i Indices = Indices4(L, X, Y);
+        const __m128i Indices = Indices4<bPlain>(L, X, Y);
         const __m128i Run = _mm_add_epi32(_mm_shuffle_epi32(Indices, 0), _mm_setr_epi32(0, 1, 2, 3));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(Indices, Run)) == 0xFFFF)
             return Widen4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(L.Texels + _mm_cvtsi128_si32(Indices))));
         return Widen4(Gather4(L.Texels, Indices));
     }
 
+    template <bool bPlain = false>
     __attribute__((always_inline)) inline FFour Nearest4(const FLevelRead& L, __m128 S, __m128 T)
     {
-        const __m128i X = Wrap4(Floor4(Hold4(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)))), L.Width, L.WrapS);
-        const __m128i Y = Wrap4(Floor4(Hold4(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)))), L.Height, L.WrapT);
-        return Texels4(L, X, Y);
+        const __m128i X = WrapS4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(S, L.FWidth))));
+        const __m128i Y = WrapT4<bPlain>(L, Floor4(Hold4(_mm_mul_ps(T, L.FHeight))));
+        return Texels4<bPlain>(L, X, Y);
     }
 
     // A weight of each pixel in its four lanes.
@@ -1413,23 +1444,24 @@ namespace
     }
 #endif
 
+    template <bool bPlain = false>
     __attribute__((always_inline)) inline FFour Bilinear4(const FLevelRead& L, __m128 S, __m128 T)
     {
-        const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
-        const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
+        const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, L.FWidth), _mm_set1_ps(0.5f)));
+        const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, L.FHeight), _mm_set1_ps(0.5f)));
         const __m128 FU = FloorPs4(U), FV = FloorPs4(V);
         const __m128i X = _mm_cvttps_epi32(FU), Y = _mm_cvttps_epi32(FV);
         const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, FU), _mm_set1_ps(256.f)));
         const __m128i WY32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, FV), _mm_set1_ps(256.f)));
-        const __m128i X0 = Wrap4(X, L.Width, L.WrapS), Y0 = Wrap4(Y, L.Height, L.WrapT);
+        const __m128i X0 = WrapS4<bPlain>(L, X), Y0 = WrapT4<bPlain>(L, Y);
         // Every pixel on a texel centre (or within a 256th of one): both weights
         // are 0, and the mixes give the first texel as it stands.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(WX32, WY32), _mm_setzero_si128())) == 0xFFFF)
-            return Texels4(L, X0, Y0);
+            return Texels4<bPlain>(L, X0, Y0);
         const FFour WY = Spread4(WY32);
         const __m128i One = _mm_set1_epi32(1);
-        const __m128i X1 = Wrap4(_mm_add_epi32(X, One), L.Width, L.WrapS), Y1 = Wrap4(_mm_add_epi32(Y, One), L.Height, L.WrapT);
-        const __m128i I00 = Indices4(L, X0, Y0), I10 = Indices4(L, X0, Y1);
+        const __m128i X1 = WrapS4<bPlain>(L, _mm_add_epi32(X, One)), Y1 = WrapT4<bPlain>(L, _mm_add_epi32(Y, One));
+        const __m128i I00 = Indices4<bPlain>(L, X0, Y0), I10 = Indices4<bPlain>(L, X0, Y1);
         __m128i TopLo, TopHi, BottomLo, BottomHi;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(X1, _mm_add_epi32(X0, One))) == 0xFFFF)
         {
@@ -1465,8 +1497,8 @@ namespace
         {
             // A pixel at the wrap: the right texels lie elsewhere.
             const FFour WX = Spread4(WX32);
-            const FFour A = Widen4(Gather4(L.Texels, I00)), B = Widen4(Gather4(L.Texels, Indices4(L, X1, Y0)));
-            const FFour C = Widen4(Gather4(L.Texels, I10)), E = Widen4(Gather4(L.Texels, Indices4(L, X1, Y1)));
+            const FFour A = Widen4(Gather4(L.Texels, I00)), B = Widen4(Gather4(L.Texels, Indices4<bPlain>(L, X1, Y0)));
+            const FFour C = Widen4(Gather4(L.Texels, I10)), E = Widen4(Gather4(L.Texels, Indices4<bPlain>(L, X1, Y1)));
             TopLo = Mix16(A.Lo, B.Lo, WX.Lo); TopHi = Mix16(A.Hi, B.Hi, WX.Hi);
             BottomLo = Mix16(C.Lo, E.Lo, WX.Lo); BottomHi = Mix16(C.Hi, E.Hi, WX.Hi);
         }
@@ -1509,11 +1541,22 @@ namespace
         }
     }
 
-    // Four pixels' depths from the depth plane.
-    __attribute__((always_inline)) inline __m128i Depth4(bool bDepth16, float Z0, float DZ, __m128 DX)
+    // A plane along a row as four pixels take it: its value at the row's
+    // first pixel and its step, each in every lane (put there once a row,
+    // not again every four pixels).
+    struct FRowPlane
     {
-        const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
-                                                 _mm_setzero_ps()), _mm_set1_ps(1.f));
+        __m128 At0 = _mm_setzero_ps(), Step = _mm_setzero_ps();
+
+        FRowPlane() = default;
+        FRowPlane(float A, float S) : At0(_mm_set1_ps(A)), Step(_mm_set1_ps(S)) {}
+        __m128 At(__m128 DX) const { return _mm_add_ps(At0, _mm_mul_ps(Step, DX)); }
+    };
+
+    // Four pixels' depths from the depth plane.
+    __attribute__((always_inline)) inline __m128i Depth4(bool bDepth16, const FRowPlane& Z, __m128 DX)
+    {
+        const __m128 Z01 = _mm_min_ps(_mm_max_ps(Z.At(DX), _mm_setzero_ps()), _mm_set1_ps(1.f));
         const __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
         return bDepth16 ? _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16)) : Depth;
     }
@@ -1821,6 +1864,14 @@ namespace
         return *Kept;
     }
 
+    // How a fill's rows read and test: bPlain, every texture read plain
+    // (FLevelRead); ZFunc, the depth function, or -1 for the draw's own.
+    template <bool bPlain_, int ZFunc_> struct FRowPlan
+    {
+        static constexpr bool bPlain = bPlain_;
+        static constexpr int  ZFunc = ZFunc_;
+    };
+
     template <int Kind>
     void FillFast(const FDrawSetup& D, const FTriangle& Tri)
     {
@@ -1844,7 +1895,7 @@ namespace
         const int TI1 = 2 + VARY_TEX + 3 * std::max(Second.Coord, 0);
         const float DS1 = DFDX[TI1], DT1 = DFDX[TI1 + 1], DQ1 = DFDX[TI1 + 2];
         const FLevelRead Level1 = LevelRead(D.Samplers[std::max(Second.Map, 0)]);
-        const bool bLinear1 = bLight && D.Samplers[std::max(Second.Map, 0)].MagFilter != GX_NEAR;
+        [[maybe_unused]] const bool bLinear1 = bLight && D.Samplers[std::max(Second.Map, 0)].MagFilter != GX_NEAR;
         const __m128i LightScale = _mm_set1_epi16((short)(Second.ColorScale == GX_CS_SCALE_2 ? 2 : Second.ColorScale == GX_CS_SCALE_4 ? 4 : 1));
         const bool bKonstAlpha = Second.AlphaAt[3] == SRC_KONST * 4 + 3;
         const __m128i KonstAlpha = Lanes(0, Second.Konst[3]);
@@ -1936,290 +1987,312 @@ namespace
         // The texels each stage reads itself and the channel colours, quad by quad, until the block's sums.
         FFour QuadTex[GX_MAX_TEVSTAGE][BLOCK_QUADS], QuadRas[2][BLOCK_QUADS];
         float RowStart[MAX_VARY + 2];
+        FRowPlane RowPlanes[MAX_VARY + 2];
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
-        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
-        {
-            if (!RowMine(D, Y))
-                continue;
-            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
-                                       E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
-            int First, Last;
-            Span(Tri, Edges, First, Last);
-            if (First >= Last)
-                continue;
-            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
-            // The planes at the row's first pixel, as the full fill takes them.
-            const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
-            const float Z0 = Start(0), IW0 = Start(1);
-            // 1/w the same along the row (no perspective): one division for it.
-            const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
-            __m128 Colour0 = _mm_setzero_ps();
-            float S0 = 0.f, T0 = 0.f, Q0 = 0.f, S1 = 0.f, T1 = 0.f, Q1 = 0.f;
-            if constexpr (bLanes)
+        // The rows, their texture reads and depth test as chosen once here
+        // (FRowPlan), not asked again every four pixels.
+        const auto Rows = [&](auto Plan) __attribute__((always_inline)) {
+            constexpr bool bPlain = decltype(Plan)::bPlain;
+            for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
             {
-                for (int p = 0; p < NumPlanes; p++)
-                    RowStart[Planes[p]] = Start(Planes[p]);
-            }
-            else
-            {
-                Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
-                if constexpr (bTextured)
-                {
-                    S0 = Start(TI);
-                    T0 = Start(TI + 1);
-                    Q0 = Start(TI + 2);
-                }
-                if constexpr (bLight)
-                {
-                    S1 = Start(TI1);
-                    T1 = Start(TI1 + 1);
-                    Q1 = Start(TI1 + 2);
-                }
-            }
-            GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
-            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            // The next row's pixels and depths are asked for while this one is drawn.
-            if (Y + 1 < Tri.MaxY)
-                for (int X = First & ~15; X < Last; X += 16)
-                {
-                    _mm_prefetch(reinterpret_cast<const char*>(Row + EFB_WIDTH + X), _MM_HINT_T0);
-                    if (bDepthTest)
-                        _mm_prefetch(reinterpret_cast<const char*>(DepthRow + EFB_WIDTH + X), _MM_HINT_T0);
-                }
-            // A channel colour without perspective and the same along the row: found once for it.
-            FFour RowRas[2] = { { Zero, Zero }, { Zero, Zero } };
-            if constexpr (bLanes)
-            {
-                for (int Chan = 0; Chan < NumChans; Chan++)
-                    if (bFlatChan[Chan] && (ChansRead & (1 << Chan)))
-                    {
-                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                        RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
-                        // The same colour at every pixel of the row: the block's rows once for it.
-                        for (int g = 0; g < GROUPS; g++)
-                            ToChannels(RowRas[Chan], RowRas[Chan], &Block->Ras[Chan][0][g], GROUPS);
-                    }
-            }
-            else if (bFlatChan[0])
-                RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
-            for (int XB = First; XB < Last; XB += 4 * Quads)
-            {
-                // The stages in lanes run over a block of quads at once (their
-                // texels and colours gathered first, the block's results stored
-                // after): the pixel pairs' sums, independent of each other,
-                // overlap where one pair's would wait on its last stage.
-                __m128i BlockLive[Quads];
-                int NumQuads = 0;
-                bool bAnyLive = false;
-                for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
-                {
-                    const int q = NumQuads;
-                    // The row's last pixels are drawn four wide with the others
-                    // kept as they are: in place (the row is this thread's), or
-                    // through a copy at the end of the buffer's row.
-                    const int Count = std::min(4, Last - X);
-                    alignas(16) GXColor TailColour[4];
-                    alignas(16) uint32_t TailDepth[4];
-                    GXColor* Pixels = Row + X;
-                    uint32_t* Depths = DepthRow + X;
-                    const bool bCopied = X + 4 > EFB_WIDTH;
-                    if (bCopied)
-                    {
-                        std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
-                        std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
-                        Pixels = TailColour;
-                        Depths = TailDepth;
-                    }
-                    const auto PutBack = [&] {
-                        if (bCopied)
-                        {
-                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
-                            std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
-                        }
-                    };
-                    const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                    __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
-                    if (bDepthTest)
-                    {
-                        const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
-                        const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
-                        Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
-                        if (bDepthWrite)
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
-                        if (_mm_movemask_epi8(Live) == 0)
-                        {
-                            PutBack();
-                            if constexpr (bLanes)
-                            {
-                                // Read by the block's sums, never stored.
-                                BlockLive[q] = Live;
-                                for (int s = 0; s < NumStages; s++)
-                                    QuadTex[s][q] = { Zero, Zero };
-                                QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
-                            }
-                            continue;
-                        }
-                    }
-                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
-                    const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                            : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                    // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
-                    const auto InvQOf = [&](__m128 Q) {
-                        const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                        if (_mm_movemask_ps(Same) == 0xF)
-                            return _mm_castps_si128(W);
-                        const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                        return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
-                    };
-                    FFour Out;
-                    if constexpr (bLanes)
-                    {
-                        if (ChansVarying)
-                            for (int Chan = 0; Chan < NumChans; Chan++)
-                                if (ChansVarying & (1 << Chan))
-                                {
-                                    const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                                    QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                                }
-                        // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
-                        for (int o = 0; o < NumOwnReads; o++)
-                        {
-                            const int s = OwnReads[o];
-                            const FStageRead& R = Reads[s];
-                            FFour Texel;
-                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                            if (R.Coord >= 0)
-                            {
-                                const int P = R.TI;
-                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
-                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
-                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
-                            }
-                            if (R.bShort)
-                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
-                            else
-                            {
-                                // Anything else through the sampler, a pixel at a time.
-                                alignas(16) float Ss[4], Ts[4], DXs[4];
-                                alignas(16) int32_t Lives[4];
-                                alignas(16) GXColor Texels[4] = {};
-                                _mm_store_ps(Ss, SS);
-                                _mm_store_ps(Ts, TT);
-                                _mm_store_ps(DXs, DX);
-                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                for (int i = 0; i < 4; i++)
-                                {
-                                    if (!Lives[i])
-                                        continue;
-                                    float Lod = 0.f;
-                                    if (R.bLod)
-                                    {
-                                        float Vw[MAX_VARY];
-                                        const int I = VARY_TEX + 3 * R.Coord;
-                                        for (int k = 0; k < 3; k++)
-                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                    }
-                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
-                                }
-                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
-                            }
-                            QuadTex[s][q] = Texel;
-                        }
-                        BlockLive[q] = Live;
-                        bAnyLive = true;
-                        PutBack();          // the depths; the colours go after the block's sums
-                        continue;
-                    }
-                    else
-                    {
-                        const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
-                        Out = Ras;
-                        if constexpr (bTextured)
-                        {
-                            const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
-                            const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
-                            const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
-                            const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
-                            // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                            const auto Times = [](__m128i B, __m128i C) {
-                                return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
-                            };
-                            if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
-                                Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
-                            else
-                                Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
-                            if constexpr (bLight)
-                            {
-                                // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
-                                const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q1), _mm_mul_ps(_mm_set1_ps(DQ1), DX))));
-                                const __m128 SS1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S1), _mm_mul_ps(_mm_set1_ps(DS1), DX)), InvQ1);
-                                const __m128 TT1 = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T1), _mm_mul_ps(_mm_set1_ps(DT1), DX)), InvQ1);
-                                const FFour Light = bLinear1 ? Bilinear4(Level1, SS1, TT1) : Nearest4(Level1, SS1, TT1);
-                                const auto Lit = [&](__m128i L, __m128i Prev) {
-                                    const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
-                                    return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
-                                };
-                                Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
-                            }
-                        }
-                    }
-                    const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
-                    PutBack();
-                }
+                if (!RowMine(D, Y))
+                    continue;
+                const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+                const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
+                                           E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
+                int First, Last;
+                Span(Tri, Edges, First, Last);
+                if (First >= Last)
+                    continue;
+                const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+                // The planes at the row's first pixel, as the full fill takes them.
+                const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
+                const float Z0 = Start(0), IW0 = Start(1);
+                // 1/w the same along the row (no perspective): one division for it.
+                const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
+                const FRowPlane PZ(Z0, DZ), PIW(IW0, DIW);
+                __m128 Colour0 = _mm_setzero_ps();
+                FRowPlane PS, PT, PQ, PS1, PT1, PQ1;
                 if constexpr (bLanes)
                 {
-                    if (!bAnyLive)
-                        continue;
-                    // The block's texels and colours a channel to a register, a group of two quads at a time.
-                    const int Groups = (NumQuads + 1) / 2;
-                    if (NumQuads & 1)
+                    for (int p = 0; p < NumPlanes; p++)
                     {
-                        for (int s = 0; s < NumStages; s++)
-                            QuadTex[s][NumQuads] = { Zero, Zero };
-                        QuadRas[0][NumQuads] = QuadRas[1][NumQuads] = { Zero, Zero };
+                        RowStart[Planes[p]] = Start(Planes[p]);
+                        RowPlanes[Planes[p]] = FRowPlane(RowStart[Planes[p]], DFDX[Planes[p]]);
                     }
-                    for (int g = 0; g < Groups; g++)
+                }
+                else
+                {
+                    Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
+                    if constexpr (bTextured)
                     {
-                        for (int o = 0; o < NumOwnReads; o++)
-                            ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block->Tex[OwnReads[o]][0][g], GROUPS);
-                        for (int Chan = 0; Chan < NumChans; Chan++)
-                            if (ChansVarying & (1 << Chan))
-                                ToChannels(QuadRas[Chan][2 * g], QuadRas[Chan][2 * g + 1], &Block->Ras[Chan][0][g], GROUPS);
+                        PS = FRowPlane(Start(TI), DS);
+                        PT = FRowPlane(Start(TI + 1), DT);
+                        PQ = FRowPlane(Start(TI + 2), DQ);
                     }
-                    __m128i Channels[4][GROUPS];
-                    if (Groups == 1)
-                        CombineBlock<1>(Lanes, NumStages, *Block, Channels);
-                    else
-                        CombineBlock<2>(Lanes, NumStages, *Block, Channels);
-                    FFour Combined[BLOCK_QUADS];
-                    for (int g = 0; g < Groups; g++)
-                        FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
-                    for (int q = 0; q < NumQuads; q++)
+                    if constexpr (bLight)
                     {
-                        if (_mm_movemask_epi8(BlockLive[q]) == 0)
-                            continue;
-                        const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                        PS1 = FRowPlane(Start(TI1), DS1);
+                        PT1 = FRowPlane(Start(TI1 + 1), DT1);
+                        PQ1 = FRowPlane(Start(TI1 + 2), DQ1);
+                    }
+                }
+                GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
+                uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+                // The next row's pixels and depths are asked for while this one is drawn.
+                if (Y + 1 < Tri.MaxY)
+                    for (int X = First & ~15; X < Last; X += 16)
+                    {
+                        _mm_prefetch(reinterpret_cast<const char*>(Row + EFB_WIDTH + X), _MM_HINT_T0);
+                        if (bDepthTest)
+                            _mm_prefetch(reinterpret_cast<const char*>(DepthRow + EFB_WIDTH + X), _MM_HINT_T0);
+                    }
+                // A channel colour without perspective and the same along the row: found once for it.
+                FFour RowRas[2] = { { Zero, Zero }, { Zero, Zero } };
+                if constexpr (bLanes)
+                {
+                    for (int Chan = 0; Chan < NumChans; Chan++)
+                        if (bFlatChan[Chan] && (ChansRead & (1 << Chan)))
+                        {
+                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                            RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+                            // The same colour at every pixel of the row: the block's rows once for it.
+                            for (int g = 0; g < GROUPS; g++)
+                                ToChannels(RowRas[Chan], RowRas[Chan], &Block->Ras[Chan][0][g], GROUPS);
+                        }
+                }
+                else if (bFlatChan[0])
+                    RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+                for (int XB = First; XB < Last; XB += 4 * Quads)
+                {
+                    // The stages in lanes run over a block of quads at once (their
+                    // texels and colours gathered first, the block's results stored
+                    // after): the pixel pairs' sums, independent of each other,
+                    // overlap where one pair's would wait on its last stage.
+                    __m128i BlockLive[Quads];
+                    int NumQuads = 0;
+                    bool bAnyLive = false;
+                    for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
+                    {
+                        const int q = NumQuads;
+                        // The row's last pixels are drawn four wide with the others
+                        // kept as they are: in place (the row is this thread's), or
+                        // through a copy at the end of the buffer's row.
+                        const int Count = std::min(4, Last - X);
                         alignas(16) GXColor TailColour[4];
+                        alignas(16) uint32_t TailDepth[4];
                         GXColor* Pixels = Row + X;
+                        uint32_t* Depths = DepthRow + X;
                         const bool bCopied = X + 4 > EFB_WIDTH;
                         if (bCopied)
                         {
                             std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                            std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
                             Pixels = TailColour;
+                            Depths = TailDepth;
+                        }
+                        const auto PutBack = [&] {
+                            if (bCopied)
+                            {
+                                std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                                std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
+                            }
+                        };
+                        const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                        __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                        if (bDepthTest)
+                        {
+                            const __m128i Depth = Depth4(bDepth16, PZ, DX);
+                            const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                            Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
+                            if (bDepthWrite)
+                                _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                            if (_mm_movemask_epi8(Live) == 0)
+                            {
+                                PutBack();
+                                if constexpr (bLanes)
+                                {
+                                    // Read by the block's sums, never stored.
+                                    BlockLive[q] = Live;
+                                    for (int s = 0; s < NumStages; s++)
+                                        QuadTex[s][q] = { Zero, Zero };
+                                    QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
+                                }
+                                continue;
+                            }
+                        }
+                        const __m128 IW = PIW.At(DX);
+                        const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                                : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                        // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                        const auto InvQOf = [&](__m128 Q) {
+                            const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                            if (_mm_movemask_ps(Same) == 0xF)
+                                return _mm_castps_si128(W);
+                            const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                            return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                        };
+                        FFour Out;
+                        if constexpr (bLanes)
+                        {
+                            if (ChansVarying)
+                                for (int Chan = 0; Chan < NumChans; Chan++)
+                                    if (ChansVarying & (1 << Chan))
+                                    {
+                                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                        QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                                    }
+                            // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
+                            for (int o = 0; o < NumOwnReads; o++)
+                            {
+                                const int s = OwnReads[o];
+                                const FStageRead& R = Reads[s];
+                                FFour Texel;
+                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                                if (R.Coord >= 0)
+                                {
+                                    const int P = R.TI;
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
+                                    SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
+                                    TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
+                                }
+                                if (R.bShort)
+                                    Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
+                                else
+                                {
+                                    // Anything else through the sampler, a pixel at a time.
+                                    alignas(16) float Ss[4], Ts[4], DXs[4];
+                                    alignas(16) int32_t Lives[4];
+                                    alignas(16) GXColor Texels[4] = {};
+                                    _mm_store_ps(Ss, SS);
+                                    _mm_store_ps(Ts, TT);
+                                    _mm_store_ps(DXs, DX);
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                    for (int i = 0; i < 4; i++)
+                                    {
+                                        if (!Lives[i])
+                                            continue;
+                                        float Lod = 0.f;
+                                        if (R.bLod)
+                                        {
+                                            float Vw[MAX_VARY];
+                                            const int I = VARY_TEX + 3 * R.Coord;
+                                            for (int k = 0; k < 3; k++)
+                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                        }
+                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                    }
+                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                }
+                                QuadTex[s][q] = Texel;
+                            }
+                            BlockLive[q] = Live;
+                            bAnyLive = true;
+                            PutBack();          // the depths; the colours go after the block's sums
+                            continue;
+                        }
+                        else
+                        {
+                            const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
+                            Out = Ras;
+                            if constexpr (bTextured)
+                            {
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
+                                const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
+                                const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
+                                const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
+                                // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                                const auto Times = [](__m128i B, __m128i C) {
+                                    return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
+                                };
+                                if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                                    Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                                else
+                                    Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                                if constexpr (bLight)
+                                {
+                                    // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
+                                    const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
+                                    const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
+                                    const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
+                                    const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
+                                    const auto Lit = [&](__m128i L, __m128i Prev) {
+                                        const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
+                                        return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                    };
+                                    Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                                }
+                            }
                         }
                         const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
-                                         Select(_mm_and_si128(BlockLive[q], Kept), Finish(Combined[q], Before), Before));
-                        if (bCopied)
-                            std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
+                        PutBack();
+                    }
+                    if constexpr (bLanes)
+                    {
+                        if (!bAnyLive)
+                            continue;
+                        // The block's texels and colours a channel to a register, a group of two quads at a time.
+                        const int Groups = (NumQuads + 1) / 2;
+                        if (NumQuads & 1)
+                        {
+                            for (int s = 0; s < NumStages; s++)
+                                QuadTex[s][NumQuads] = { Zero, Zero };
+                            QuadRas[0][NumQuads] = QuadRas[1][NumQuads] = { Zero, Zero };
+                        }
+                        for (int g = 0; g < Groups; g++)
+                        {
+                            for (int o = 0; o < NumOwnReads; o++)
+                                ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block->Tex[OwnReads[o]][0][g], GROUPS);
+                            for (int Chan = 0; Chan < NumChans; Chan++)
+                                if (ChansVarying & (1 << Chan))
+                                    ToChannels(QuadRas[Chan][2 * g], QuadRas[Chan][2 * g + 1], &Block->Ras[Chan][0][g], GROUPS);
+                        }
+                        __m128i Channels[4][GROUPS];
+                        if (Groups == 1)
+                            CombineBlock<1>(Lanes, NumStages, *Block, Channels);
+                        else
+                            CombineBlock<2>(Lanes, NumStages, *Block, Channels);
+                        FFour Combined[BLOCK_QUADS];
+                        for (int g = 0; g < Groups; g++)
+                            FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
+                        for (int q = 0; q < NumQuads; q++)
+                        {
+                            if (_mm_movemask_epi8(BlockLive[q]) == 0)
+                                continue;
+                            const int X = XB + 4 * q, Count = std::min(4, Last - X);
+                            alignas(16) GXColor TailColour[4];
+                            GXColor* Pixels = Row + X;
+                            const bool bCopied = X + 4 > EFB_WIDTH;
+                            if (bCopied)
+                            {
+                                std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                                Pixels = TailColour;
+                            }
+                            const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
+                                             Select(_mm_and_si128(BlockLive[q], Kept), Finish(Combined[q], Before), Before));
+                            if (bCopied)
+                                std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                        }
                     }
                 }
             }
-        }
+        };
+        // Plain reads of every texture the fill reads, and the depth test the
+        // engine draws with (or none): the short loop; anything else asks as it goes.
+        bool bPlainReads = true;
+        if constexpr (bTextured)
+            bPlainReads = Level.bPlain && (!bLight || Level1.bPlain);
+        if constexpr (bLanes)
+            for (int o = 0; o < NumOwnReads; o++)
+                bPlainReads = bPlainReads && (!Reads[OwnReads[o]].bShort || Reads[OwnReads[o]].L.bPlain);
+        if (bPlainReads && (!bDepthTest || ZFunc == GX_LEQUAL))
+            Rows(FRowPlan<true, GX_LEQUAL>{});
+        else
+            Rows(FRowPlan<false, -1>{});
     }
 
     // Only the depth test and its write, where no colour is kept.
@@ -2244,7 +2317,7 @@ namespace
             if (First >= Last || !bDepthWrite)
                 continue;               // a test that writes nothing leaves nothing behind
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
-            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, DZ = Tri.DFDX[0];
+            const FRowPlane PZ(Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, Tri.DFDX[0]);
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
             for (int X = First; X < Last; X += 4)
             {
@@ -2253,7 +2326,7 @@ namespace
                 uint32_t* const Depths = Count < 4 ? Tail : DepthRow + X;
                 if (Count < 4)
                     std::memcpy(Tail, DepthRow + X, sizeof(uint32_t) * (size_t)Count);
-                const __m128i Depth = Depth4(bDepth16, Z0, DZ, _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps));
+                const __m128i Depth = Depth4(bDepth16, PZ, _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps));
                 const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
                 const __m128i Pass = _mm_and_si128(_mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count)), Compare4(ZFunc, Depth, Stored));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Pass, Depth, Stored));

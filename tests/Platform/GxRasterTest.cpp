@@ -1116,6 +1116,63 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
     EXPECT_EQ(Differ, 0u);
 }
 
+// Texture reads across the wrap edges (masked and other repeats, clamps,
+// mirrors, sides too long for the short index sums) and the depth tests
+// draw alike by the fast and the reference fill: a texture stretched over a
+// quad from 0.8 before its start to 0.7 past its end, over quads in front of
+// it and as deep as it.
+TEST_F(GxRasterTest, TheFastFillReadsEveryWrapAndDepthTestAsTheReferenceFill)
+{
+    struct FCase { const char* What; GXTexWrapMode S, T; uint16_t Width, Height; GXTexFilter Filter; GXCompare Depth; };
+    const FCase Cases[] = {
+        { "repeat, both sides a power of two", GX_REPEAT, GX_REPEAT, 16, 8, GX_LINEAR, GX_LEQUAL },
+        { "clamp at both edges", GX_CLAMP, GX_CLAMP, 16, 8, GX_LINEAR, GX_LEQUAL },
+        { "repeat across, clamp down", GX_REPEAT, GX_CLAMP, 8, 16, GX_LINEAR, GX_LEQUAL },
+        { "clamp, nearest", GX_CLAMP, GX_REPEAT, 8, 8, GX_NEAR, GX_LEQUAL },
+        { "repeat of a side not a power of two", GX_REPEAT, GX_REPEAT, 12, 8, GX_LINEAR, GX_LEQUAL },
+        { "mirror", GX_MIRROR, GX_CLAMP, 8, 8, GX_LINEAR, GX_LEQUAL },
+        { "a row longer than the short sums", GX_REPEAT, GX_CLAMP, 32768, 4, GX_LINEAR, GX_LEQUAL },
+        { "greater passes behind", GX_REPEAT, GX_REPEAT, 16, 8, GX_LINEAR, GX_GREATER },
+        { "less, nearest", GX_CLAMP, GX_CLAMP, 16, 8, GX_NEAR, GX_LESS },
+        { "equal", GX_REPEAT, GX_CLAMP, 16, 8, GX_LINEAR, GX_EQUAL },
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.What);
+        std::vector<uint8_t> Texels(GXGetTexBufferSize(C.Width, C.Height, GX_TF_RGBA8, GX_FALSE, 0));
+        for (size_t i = 0; i < Texels.size(); i++)
+            Texels[i] = (uint8_t)(i * 29 + (i >> 5) * 7);
+        const auto Scene = [&] {
+            Prepare(true);
+            Quad(0, 0, 640, 480, -900.f, GXColor{ 20, 40, 60, 255 });
+            Quad(100, 60, 300, 300, -0.5f, Red);        // in front of the textured quad
+            Quad(320, 60, 500, 300, -1.f, Red);         // as deep as it
+            GXTexObj Tex;
+            GXInitTexObj(&Tex, Texels.data(), C.Width, C.Height, GX_TF_RGBA8, C.S, C.T, GX_FALSE);
+            GXInitTexObjLOD(&Tex, C.Filter, C.Filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            UseTexture(Tex);
+            Mtx Stretch = { { 2.5f, 0.f, 0.f, -0.8f }, { 0.f, 2.5f, 0.f, -0.8f }, { 0.f, 0.f, 1.f, 0.f } };
+            GXLoadTexMtxImm(Stretch, GX_TEXMTX0, GX_MTX2x4);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+            GXSetZMode(GX_TRUE, C.Depth, GX_TRUE);
+            TexturedQuad(3.5f, 2.25f, 603.f, 451.5f, GXColor{ 255, 200, 120, 255 });
+            return GXTestReadEfb();
+        };
+        GXTestSetReferenceFill(true);
+        const GXTestBuffer Reference = Scene();
+        GXTestSetReferenceFill(false);
+        const GXTestBuffer Fast = Scene();
+        size_t Differ = 0;
+        for (size_t i = 0; i < Reference.Color.size(); i++)
+            Differ += !Same(Reference.Color[i], Fast.Color[i]) || Reference.Depth[i] != Fast.Depth[i];
+        EXPECT_EQ(Differ, 0u);
+        size_t Textured = 0;                    // the test passes somewhere
+        for (const GXColor& P : Fast.Color)
+            Textured += !Same(P, Red) && !Same(P, GXColor{ 20, 40, 60, 255 });
+        EXPECT_GT(Textured, 10000u);
+    }
+}
+
 // A texture object whose levels run past the end of the console memory its
 // image lies in is refused with a message, and samples as one without data;
 // one that ends exactly at the end is kept.
