@@ -7,6 +7,7 @@
 
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "GxTestState.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,36 +26,12 @@ void Vertex(float X, float Y, float Z, GXColor C)
 
 GXColor Colour(int i) { return GXColor{ (uint8_t)(i * 37), (uint8_t)(255 - i * 11), (uint8_t)(i * 5 + 60), (uint8_t)(96 + i % 128) }; }
 
-void PixelSpace()
-{
-    Mtx44 Ortho;
-    C_MTXOrtho(Ortho, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
-    GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
-}
-
 GXTestBuffer DrawFrame()
 {
     GSeed = 1;
-    GXTestReset();
-    Mtx Identity;
-    PSMTXIdentity(Identity);
-    GXLoadPosMtxImm(Identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetCullMode(GX_CULL_NONE);
+    GxTests::UnlitVertexColour();
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
-    PixelSpace();
 
     // Small triangles about the edges of the runs of 8 rows, overlapping and
     // blended, so that a triangle filled twice, missed or out of order shows.

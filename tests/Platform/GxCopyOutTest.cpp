@@ -6,6 +6,7 @@
 
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "GxTestState.h"
 
 #include <cstdint>
 #include <string>
@@ -13,38 +14,11 @@
 
 namespace
 {
-bool Same(GXColor A, GXColor B) { return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a; }
-
-std::string Text(GXColor C)
-{
-    return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ", " +
-           std::to_string(C.a) + ")";
-}
+using GxTests::Same;
+using GxTests::Text;
 
 // Pixel coordinates, one unlit channel of the vertex colour passed on.
-void Prepare()
-{
-    GXTestReset();
-    Mtx44 Projection;
-    C_MTXOrtho(Projection, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
-    GXSetProjection(Projection, GX_ORTHOGRAPHIC);
-    Mtx Identity;
-    PSMTXIdentity(Identity);
-    GXLoadPosMtxImm(Identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetCullMode(GX_CULL_NONE);
-}
+void Prepare() { GxTests::UnlitVertexColour(); }
 
 void Quad(float X0, float Y0, float X1, float Y1, GXColor C)
 {
