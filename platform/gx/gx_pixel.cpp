@@ -762,10 +762,14 @@ bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVer
 #if defined(__SSE2__)
 namespace
 {
-    // The pixels of a row inside all three edges, First..Last-1: where
-    // each edge's value, W at MinX and stepping by A * 16, is not negative.
-    inline void Span(const FTriangle& Tri, const int64_t* W, int& First, int& Last)
+    // The pixels of row Y inside all three edges, First..Last-1: where each
+    // edge's value, W at the centre of MinX and stepping by A * 16, is not negative.
+    inline void Span(const FTriangle& Tri, int Y, int& First, int& Last)
     {
+        const FEdge* const E = Tri.E;
+        const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+        const int64_t W[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
+                               E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
         int64_t Lo = 0, Hi = (int64_t)Tri.MaxX - Tri.MinX;       // offsets from MinX, Hi excluded
         for (int e = 0; e < 3; e++)
         {
@@ -1883,7 +1887,6 @@ namespace
         const FLevelRead Level = LevelRead(D.Samplers[std::max(F.Map, 0)]);
         const uint32_t ZFunc = D.ZFunc;
         const bool bDepth16 = D.bDepth16, bDstAlpha = D.bDstAlpha;
-        const FEdge* const E = Tri.E;
         const float* const F0 = Tri.F0;
         const float* const DFDX = Tri.DFDX;
         const float* const DFDY = Tri.DFDY;
@@ -1998,11 +2001,8 @@ namespace
             {
                 if (!RowMine(D, Y))
                     continue;
-                const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-                const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
-                                           E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
                 int First, Last;
-                Span(Tri, Edges, First, Last);
+                Span(Tri, Y, First, Last);
                 if (First >= Last)
                     continue;
                 const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
@@ -2300,7 +2300,6 @@ namespace
     {
         if (!D.bDepthTest)
             return;
-        const FEdge* const E = Tri.E;
         const uint32_t ZFunc = D.ZFunc;
         const bool bDepth16 = D.bDepth16, bDepthWrite = D.bDepthWrite;
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
@@ -2309,11 +2308,8 @@ namespace
         {
             if (!RowMine(D, Y))
                 continue;
-            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
-                                       E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
             int First, Last;
-            Span(Tri, Edges, First, Last);
+            Span(Tri, Y, First, Last);
             if (First >= Last || !bDepthWrite)
                 continue;               // a test that writes nothing leaves nothing behind
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;

@@ -27,6 +27,7 @@
 
 namespace
 {
+using GxTests::PixelsApart;
 using GxTests::Same;
 using GxTests::Text;
 
@@ -1084,10 +1085,7 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
     const GXTestBuffer Reference = Scene();
     GXTestSetReferenceFill(false);
     const GXTestBuffer Fast = Scene();
-    size_t Differ = 0;
-    for (size_t i = 0; i < Reference.Color.size(); i++)
-        Differ += !Same(Reference.Color[i], Fast.Color[i]) || Reference.Depth[i] != Fast.Depth[i];
-    EXPECT_EQ(Differ, 0u);
+    EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
 }
 
 // Texture reads across the wrap edges (masked and other repeats, clamps,
@@ -1136,10 +1134,7 @@ TEST_F(GxRasterTest, TheFastFillReadsEveryWrapAndDepthTestAsTheReferenceFill)
         const GXTestBuffer Reference = Scene();
         GXTestSetReferenceFill(false);
         const GXTestBuffer Fast = Scene();
-        size_t Differ = 0;
-        for (size_t i = 0; i < Reference.Color.size(); i++)
-            Differ += !Same(Reference.Color[i], Fast.Color[i]) || Reference.Depth[i] != Fast.Depth[i];
-        EXPECT_EQ(Differ, 0u);
+        EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
         size_t Textured = 0;                    // the test passes somewhere
         for (const GXColor& P : Fast.Color)
             Textured += !Same(P, Red) && !Same(P, GXColor{ 20, 40, 60, 255 });
@@ -1228,14 +1223,6 @@ std::vector<uint8_t> NoiseTexels()
     for (uint8_t& B : Texels)
         B = (uint8_t)((Seed = Seed * 1664525u + 1013904223u) >> 24);
     return Texels;
-}
-
-size_t PixelsApart(const GXTestBuffer& A, const GXTestBuffer& B)
-{
-    size_t Differ = 0;
-    for (size_t i = 0; i < A.Color.size(); i++)
-        Differ += !Same(A.Color[i], B.Color[i]) || A.Depth[i] != B.Depth[i];
-    return Differ;
 }
 }
 
@@ -1394,24 +1381,9 @@ TEST(GxFill, QuadsReadATexelToAPixelAsTheReferenceFillReadsThem)
         { 0.25f, GX_REPEAT, CONTRAST },
     };
     const auto Draw = [&Texels](const FCase& C, GXTexFilter Filter) {
-        GXTestReset();
-        Mtx44 Projection;
-        C_MTXOrtho(Projection, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
-        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
-        Mtx Identity;
-        PSMTXIdentity(Identity);
-        GXLoadPosMtxImm(Identity, GX_PNMTX0);
-        GXSetCurrentMtx(GX_PNMTX0);
-        GXSetCullMode(GX_CULL_NONE);
+        GxTests::UnlitVertexColour();
         GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
         GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
         GXTexObj Tex;
         GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 64, 64, GX_TF_RGBA8, C.Wrap, C.Wrap, GX_FALSE);

@@ -5,6 +5,7 @@
 #include "gx/gx.h"
 #include "gx/gx_test.h"
 
+#include <cstddef>
 #include <string>
 
 namespace GxTests
@@ -15,6 +16,15 @@ inline std::string Text(GXColor C)
 {
     return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ", " +
            std::to_string(C.a) + ")";
+}
+
+// The pixels whose colour or depth differ between two pictures of one size.
+inline size_t PixelsApart(const GXTestBuffer& A, const GXTestBuffer& B)
+{
+    size_t Differ = 0;
+    for (size_t i = 0; i < A.Color.size(); i++)
+        Differ += !Same(A.Color[i], B.Color[i]) || A.Depth[i] != B.Depth[i];
+    return Differ;
 }
 
 // Over a reset GPU: pixel coordinates (x right, y down, eye depth 0..-1000),
