@@ -764,7 +764,7 @@ namespace
 {
     // The pixels of row Y inside all three edges, First..Last-1: where each
     // edge's value, W at the centre of MinX and stepping by A * 16, is not negative.
-    inline void Span(const FTriangle& Tri, int Y, int& First, int& Last)
+    __attribute__((always_inline)) inline void Span(const FTriangle& Tri, int Y, int& First, int& Last)
     {
         const FEdge* const E = Tri.E;
         const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
