@@ -81,6 +81,21 @@ function(ashgrove_tests PACKAGE)
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# The umbrella headers, as their packages precompile them, of the packages
+# named that exist, in their order, into the variable OUT.
+function(ashgrove_umbrella_headers OUT)
+  set(_headers)
+  foreach(_pkg ${ARGN})
+    if(TARGET ${_pkg})
+      get_target_property(_umbrella ${_pkg} PRECOMPILE_HEADERS)
+      if(_umbrella)
+        list(APPEND _headers ${_umbrella})
+      endif()
+    endif()
+  endforeach()
+  set(${OUT} ${_headers} PARENT_SCOPE)
+endfunction()
+
 # GoogleTest and every package's umbrella header, precompiled once for all
 # the test programs: nearly every test includes its package's umbrella, and
 # parsing the engine's alone took a third of each test's compile. One header
@@ -91,14 +106,11 @@ endfunction()
 # its known false bounds and overflow positives inside the standard library's
 # string copies as if they were in the tests: those stay quiet in the tests.
 function(ashgrove_test_headers)
-  set(_headers <gtest/gtest.h>)
+  ashgrove_umbrella_headers(_umbrellas ${ARGN})
+  set(_headers <gtest/gtest.h> ${_umbrellas})
   set(_packages)
   foreach(_pkg ${ARGN})
     if(TARGET ${_pkg})
-      get_target_property(_umbrella ${_pkg} PRECOMPILE_HEADERS)
-      if(_umbrella)
-        list(APPEND _headers ${_umbrella})
-      endif()
       list(APPEND _packages ${_pkg})
     endif()
   endforeach()
