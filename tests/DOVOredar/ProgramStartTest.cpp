@@ -875,13 +875,16 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
 // The loading screen's default script draws its two text layers with the
 // canvas's tiny font, in their colours: the game's name, twice the font's
 // size, from (240, 300) of the screen (the script's 480 lines), and the
-// line below it.
+// line below it. The loading thread draws by the wall clock and its texts
+// start once the game thread has set them up, so a quick picture maker may
+// draw a dozen frames before them: the first 40 frames are looked at (the
+// start map's loading lasts about as long).
 TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsInTheirColours)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const fs::path Frames = Root / "frames";
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",12'");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",40'");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The font's texels tint the layer's colour: the title (255, 224, 120)
     // shows yellow, the line (204, 204, 204) grey, each lit in its band.
