@@ -1591,6 +1591,13 @@ namespace
         __m128i Regs[4][4][GROUPS];         // the registers before the first stage, a channel each
         __m128i Work[4][4][GROUPS];         // and as the stages leave them
         const __m128i* In[GX_MAX_TEVSTAGE][4][4];
+        // A stage whose colour inputs read one row for all three channels
+        // (a texel swapped to one channel, equal konstants, a register that
+        // such a stage wrote) makes its colour once, in the first channel's
+        // row, which then stands for all three; and the rows of the last
+        // stage's output, channel by channel.
+        bool           bColourOnce[GX_MAX_TEVSTAGE];
+        const __m128i* Final[4];
     };
 
     void SetupBlockRows(const FDrawSetup& D, const FStageLanes* Stages, FBlockRows& Block)
@@ -1608,8 +1615,19 @@ namespace
             for (int c = 0; c < 4; c++)
                 for (int h = 0; h < GROUPS; h++)
                     Block.Regs[r][c][h] = _mm_set1_epi16((short)D.Sources[(SRC_PREV + r) * 4 + c]);
-        // A register a stage reads is the one set before the stages until a stage writes it.
-        bool bWritten[4][4] = {};
+        // The first of four values equal to value c: rows of equal values are read as one.
+        const auto FirstEqual = [](const int* Values, int c) {
+            int k = 0;
+            while (Values[k] != Values[c])
+                k++;
+            return k;
+        };
+        // Where each register's channel is held as the stages go: the value
+        // set before the stages until a stage writes it, then the stage's row.
+        const __m128i* Where[4][4];
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 4; c++)
+                Where[r][c] = Block.Regs[r][FirstEqual(&D.Sources[(SRC_PREV + r) * 4], c)];
         for (int s = 0; s < D.NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
@@ -1623,19 +1641,25 @@ namespace
                     {
                     case SRC_TEX:   Row = L.TexRow >= 0 ? Block.Tex[L.TexRow][L.TexSwap[Lane]] : Block.Zero; break;
                     case SRC_RAS:   Row = L.Chan >= 0 ? Block.Ras[L.Chan][L.RasSwap[Lane]] : Block.Zero; break;
-                    case SRC_KONST: Row = Block.Konst[s][Lane]; break;
+                    case SRC_KONST: Row = Block.Konst[s][FirstEqual(D.Stages[s].Konst, Lane)]; break;
                     case SRC_ONE:   Row = Block.One; break;
                     case SRC_HALF:  Row = Block.Half; break;
                     case SRC_ZERO:  Row = Block.Zero; break;
-                    default:
-                        Row = bWritten[Source - SRC_PREV][Lane] ? Block.Work[Source - SRC_PREV][Lane] : Block.Regs[Source - SRC_PREV][Lane];
-                        break;
+                    default:        Row = Where[Source - SRC_PREV][Lane]; break;
                     }
                     Block.In[s][i][c] = Row;
                 }
-            for (int c = 0; c < 4; c++)
-                bWritten[c < 3 ? L.ColorOut : L.AlphaOut][c] = true;
+            bool bOnce = true;
+            for (int i = 0; i < 4; i++)
+                bOnce = bOnce && Block.In[s][i][0] == Block.In[s][i][1] && Block.In[s][i][0] == Block.In[s][i][2];
+            Block.bColourOnce[s] = bOnce;
+            for (int c = 0; c < 3; c++)
+                Where[L.ColorOut][c] = Block.Work[L.ColorOut][bOnce ? 0 : c];
+            Where[L.AlphaOut][3] = Block.Work[L.AlphaOut][3];
         }
+        const FStageLanes* const Last = D.NumStages > 0 ? &Stages[D.NumStages - 1] : nullptr;
+        for (int c = 0; c < 4; c++)
+            Block.Final[c] = Last ? Where[c < 3 ? Last->ColorOut : Last->AlphaOut][c] : Block.Work[0][c];
     }
 
     // Two quads' colours (pixels 0..7, each pixel's R, G, B, A in 16-bit
@@ -1668,8 +1692,10 @@ namespace
     {
         const __m128i Sub = L.HalfSub[Half], Bias = L.HalfBias[Half], Scale = L.HalfScale[Half];
         const __m128i Shift = L.HalfShift[Half], Lo = L.HalfLo[Half], Hi = L.HalfHi[Half];
+        // The last channel first: a row standing for several channels is the
+        // first channel's, so it is written after every channel reading it.
 #pragma GCC unroll 4
-        for (int k = 0; k < Count; k++)
+        for (int k = Count - 1; k >= 0; k--)
         {
             const int c = First + k;
             const __m128i* const A = In[0][c];
@@ -1734,13 +1760,15 @@ namespace
     __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, FBlockRows& Block,
                                                             __m128i (*Out)[GROUPS])
     {
-        __m128i* Dest[4] = { Block.Work[0][0], Block.Work[0][1], Block.Work[0][2], Block.Work[0][3] };
+        __m128i* Dest[4];
         for (int s = 0; s < NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
+            const bool bOnce = Block.bColourOnce[s];
             // The stage's outputs go straight to their registers: the colour's
             // channels read no other channel of the register written (an input
-            // reads its own channel or the alpha, which the colour half leaves),
+            // reads its own channel, the alpha, which the colour half leaves,
+            // or the first channel's row standing for its own, written last),
             // and each lane is read before it is written.
             for (int c = 0; c < 4; c++)
                 Dest[c] = Block.Work[c < 3 ? L.ColorOut : L.AlphaOut][c];
@@ -1752,6 +1780,8 @@ namespace
                 // a, b and c read as 0..255 where an earlier stage may leave a register outside.
                 for (int c = 0; c < 4; c++)
                 {
+                    if (bOnce && (c == 1 || c == 2))
+                        continue;
                     for (int i = 0; i < 3; i++)
                     {
                         for (int h = 0; h < G; h++)
@@ -1762,12 +1792,15 @@ namespace
                 }
                 In = ClampedIn;
             }
-            HalfOf<3, G>(L, In, 0, 0, Dest);
+            if (bOnce)
+                HalfOf<1, G>(L, In, 0, 0, Dest);
+            else
+                HalfOf<3, G>(L, In, 0, 0, Dest);
             HalfOf<1, G>(L, In, 3, 1, Dest);
         }
         for (int c = 0; c < 4; c++)
             for (int h = 0; h < G; h++)
-                Out[c][h] = Clamp255(Dest[c][h]);
+                Out[c][h] = Clamp255(Block.Final[c][h]);
     }
 
     // What a stage of the lanes kind reads, kept in locals.
