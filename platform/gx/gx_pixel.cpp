@@ -2337,6 +2337,10 @@ namespace
         const bool bDepth16 = D.bDepth16, bDepthWrite = D.bDepthWrite;
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
+        // A depth that passes everywhere and is the same at every pixel (the
+        // engine's quads that reset the depth): the one value over each row.
+        const bool bFill = ZFunc == GX_ALWAYS && Tri.DFDX[0] == 0.f && Tri.DFDY[0] == 0.f;
+        const uint32_t Flat = (uint32_t)_mm_cvtsi128_si32(Depth4(bDepth16, FRowPlane(Tri.F0[0], 0.f), _mm_setzero_ps()));
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
             if (!RowMine(D, Y))
@@ -2345,6 +2349,11 @@ namespace
             Span(Tri, Y, First, Last);
             if (First >= Last || !bDepthWrite)
                 continue;               // a test that writes nothing leaves nothing behind
+            if (bFill)
+            {
+                std::fill(D.Depth + (size_t)Y * EFB_WIDTH + First, D.Depth + (size_t)Y * EFB_WIDTH + Last, Flat);
+                continue;
+            }
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
             const FRowPlane PZ(Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, Tri.DFDX[0]);
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;

@@ -1079,6 +1079,9 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         Quad(250.f, 380.f, 400.f, 460.f, -0.5f, GXColor{ 255, 255, 0, 128 });
         GXSetColorUpdate(GX_FALSE);             // depth only
         Quad(500.f, 10.3f, 639.f, 470.f, -0.25f, GXColor{ 255, 255, 255, 255 });
+        // A depth reset as the engine draws it: one depth, passing everywhere, over ragged edges.
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+        Quad(3.7f, 200.2f, 637.9f, 301.6f, -700.f, GXColor{ 255, 255, 255, 255 });
         return GXTestReadEfb();
     };
     GXTestSetReferenceFill(true);
