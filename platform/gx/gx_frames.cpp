@@ -319,8 +319,10 @@ namespace
 
     unsigned RasterThreads()
     {
+        // The machine's processors are asked once: the library reads them from a file each time.
+        static const unsigned Machine = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         const unsigned Set = GRasterThreads.load();
-        return Set ? Set : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        return Set ? Set : Machine;
     }
 
     // Job j of Jobs: a draw with the state object of the one before on the
