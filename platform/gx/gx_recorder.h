@@ -68,6 +68,14 @@ namespace gxrec
         std::vector<GXTestTexCopy>      TexCopies;
         std::vector<GXTestListCall>     ListCalls;
         std::vector<const GXTexRegion*> Invalidated;
+        // Adds a record to one of the three lists above, letting go of the
+        // oldest half once it holds twice the records kept.
+        template <typename T> static void Note(std::vector<T>& List, const T& Record)
+        {
+            if (List.size() >= 2 * (size_t)GX_TEST_KEPT_RECORDS)
+                List.erase(List.begin(), List.begin() + GX_TEST_KEPT_RECORDS);
+            List.push_back(Record);
+        }
         GXFifoObj                       Fifo{};
 
         // The current draw's vertices as the rasteriser takes them, and

@@ -390,7 +390,7 @@ void GXInvalidateTexRegion(const GXTexRegion* Region)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    R.Invalidated.push_back(Region);
+    FRecorder::Note(R.Invalidated, Region);
     gxrast::InvalidateAllTextures();        // the cache here is not kept by region
 }
 
@@ -442,7 +442,7 @@ void GXCopyTex(void* Dest, GXBool bClear)
     std::memcpy(Copy.Src, R.State.TexCopySrc, sizeof(Copy.Src));
     std::memcpy(Copy.Dst, R.State.TexCopyDst, sizeof(Copy.Dst));
     Copy.Format = R.State.TexCopyFormat;
-    R.TexCopies.push_back(Copy);
+    FRecorder::Note(R.TexCopies, Copy);
     Materialise(R);
     // What the cache kept of the memory written goes first: the copy may keep its own texels there.
     if (Dest)

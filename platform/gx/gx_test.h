@@ -9,7 +9,10 @@
     the stage-0 and map-0 views the console screens' tests read; the arrays
     after them hold every slot. Frames end at GXCopyDisp; only the
     last GX_TEST_KEPT_FRAMES frames are kept (a screen waiting on a test may
-    draw many), GXTestFrameCount counts them all.
+    draw many), GXTestFrameCount counts them all. Of the texture copies,
+    display-list calls and region invalidations, at least the last
+    GX_TEST_KEPT_RECORDS of each are kept: a program no test watches calls
+    them every frame, and would otherwise keep every one it ever made.
 
     Draws are also rasterised into the embedded frame buffer (at the
     latest when GXDrawDone returns), which tests read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
@@ -25,7 +28,7 @@
 
 #include "gx/gx.h"
 
-enum { GX_TEST_KEPT_FRAMES = 64 };
+enum { GX_TEST_KEPT_FRAMES = 64, GX_TEST_KEPT_RECORDS = 4096 };
 
 struct GXTestTevStage
 {
@@ -199,7 +202,8 @@ GXTestState              GXTestGetState(void);
 // Forgets frames, draws, copies, list calls, region invalidations and state.
 void                     GXTestReset(void);
 // The texture copies, display-list calls and region invalidations since the
-// last take; each take clears its own.
+// last take (at least the last GX_TEST_KEPT_RECORDS), oldest first; each
+// take clears its own.
 std::vector<GXTestTexCopy>      GXTestTakeTexCopies(void);
 std::vector<GXTestListCall>     GXTestTakeListCalls(void);
 std::vector<const GXTexRegion*> GXTestTakeInvalidatedRegions(void);

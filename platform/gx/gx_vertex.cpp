@@ -616,7 +616,7 @@ void GXCallDisplayList(const void* List, uint32_t Size)
     OSTraceCall("GXCallDisplayList");
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
-    R.ListCalls.push_back(GXTestListCall{ List, Size });
+    FRecorder::Note(R.ListCalls, GXTestListCall{ List, Size });
     if (List && !R.bInDraw)
         DecodeList(R, (const uint8_t*)List, (const uint8_t*)List + Size);
 }

@@ -212,6 +212,28 @@ TEST(Gx, LoadingATextureAsksTheRegionCallbackAndIndexedVerticesKeepTheirIndices)
     EXPECT_EQ(Copies[0].Format, (uint32_t)GX_TF_RGB565);
 }
 
+// A program that never takes the records keeps only the latest: display-list
+// calls and region invalidations made every frame of a long run (and texture
+// copies, kept alike) stay within twice the records kept, the last call last.
+TEST(Gx, RecordsNobodyTakesAreKeptWithinABound)
+{
+    GXTestReset();
+    alignas(32) uint8_t List[32] = {};
+    const uint32_t Calls = 5 * GX_TEST_KEPT_RECORDS + 3;
+    for (uint32_t i = 0; i < Calls; i++)
+    {
+        GXCallDisplayList(List, 32 * (i + 1));
+        GXInvalidateTexRegion(&GRegion);
+    }
+    const std::vector<GXTestListCall> Kept = GXTestTakeListCalls();
+    EXPECT_GE(Kept.size(), (size_t)GX_TEST_KEPT_RECORDS);
+    EXPECT_LE(Kept.size(), 2 * (size_t)GX_TEST_KEPT_RECORDS);
+    ASSERT_FALSE(Kept.empty());
+    EXPECT_EQ(Kept.back().Size, 32 * Calls);
+    EXPECT_EQ(Kept.front().Size, 32 * (Calls - (uint32_t)Kept.size() + 1));     // the latest, in order
+    EXPECT_LE(GXTestTakeInvalidatedRegions().size(), 2 * (size_t)GX_TEST_KEPT_RECORDS);
+}
+
 // A draw still being recorded when the draws are taken, or a frame is copied,
 // is not handed out half made: it comes whole, with its state, once it ends.
 TEST(Gx, ADrawInProgressIsHandedOutWholeOnceItEnds)
