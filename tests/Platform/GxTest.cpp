@@ -218,19 +218,21 @@ TEST(Gx, LoadingATextureAsksTheRegionCallbackAndIndexedVerticesKeepTheirIndices)
 TEST(Gx, RecordsNobodyTakesAreKeptWithinABound)
 {
     GXTestReset();
-    alignas(32) uint8_t List[32] = {};
+    // A list of no-operations of its own for each call, to tell the calls apart.
+    struct alignas(32) FList { uint8_t Bytes[32] = {}; };
     const uint32_t Calls = 5 * GX_TEST_KEPT_RECORDS + 3;
+    const std::vector<FList> Lists(Calls);
     for (uint32_t i = 0; i < Calls; i++)
     {
-        GXCallDisplayList(List, 32 * (i + 1));
+        GXCallDisplayList(&Lists[i], sizeof(FList));
         GXInvalidateTexRegion(&GRegion);
     }
     const std::vector<GXTestListCall> Kept = GXTestTakeListCalls();
     EXPECT_GE(Kept.size(), (size_t)GX_TEST_KEPT_RECORDS);
     EXPECT_LE(Kept.size(), 2 * (size_t)GX_TEST_KEPT_RECORDS);
     ASSERT_FALSE(Kept.empty());
-    EXPECT_EQ(Kept.back().Size, 32 * Calls);
-    EXPECT_EQ(Kept.front().Size, 32 * (Calls - (uint32_t)Kept.size() + 1));     // the latest, in order
+    EXPECT_EQ(Kept.back().List, &Lists[Calls - 1]);
+    EXPECT_EQ(Kept.front().List, &Lists[Calls - Kept.size()]);      // the latest, in order
     EXPECT_LE(GXTestTakeInvalidatedRegions().size(), 2 * (size_t)GX_TEST_KEPT_RECORDS);
 }
 
