@@ -1729,29 +1729,28 @@ namespace
         }
     }
 
+    // One half of a stage with its tail chosen; whether input a is zero is the caller's.
+    template <bool bAZero, int Count, int G>
+    __attribute__((always_inline)) inline void HalfWithTail(const FStageLanes& L, const __m128i* const (*In)[4], int First,
+                                                            int Half, __m128i* const* Result)
+    {
+        const int Tail = L.Tail[Half];
+        if (Tail == 2)
+            HalfSums<bAZero, 2, Count, G>(L, In, First, Half, Result);
+        else if (Tail == 1)
+            HalfSums<bAZero, 1, Count, G>(L, In, First, Half, Result);
+        else
+            HalfSums<bAZero, 0, Count, G>(L, In, First, Half, Result);
+    }
+
     template <int Count, int G>
     __attribute__((always_inline)) inline void HalfOf(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
                                                       __m128i* const* Result)
     {
-        const int Tail = L.Tail[Half];
         if (L.bHalfAZero[Half])
-        {
-            if (Tail == 2)
-                HalfSums<true, 2, Count, G>(L, In, First, Half, Result);
-            else if (Tail == 1)
-                HalfSums<true, 1, Count, G>(L, In, First, Half, Result);
-            else
-                HalfSums<true, 0, Count, G>(L, In, First, Half, Result);
-        }
+            HalfWithTail<true, Count, G>(L, In, First, Half, Result);
         else
-        {
-            if (Tail == 2)
-                HalfSums<false, 2, Count, G>(L, In, First, Half, Result);
-            else if (Tail == 1)
-                HalfSums<false, 1, Count, G>(L, In, First, Half, Result);
-            else
-                HalfSums<false, 0, Count, G>(L, In, First, Half, Result);
-        }
+            HalfWithTail<false, Count, G>(L, In, First, Half, Result);
     }
 
     // The stages over G groups of the block, from the rows Block holds; the
