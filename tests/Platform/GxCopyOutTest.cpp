@@ -158,7 +158,7 @@ TEST(GxCopyOut, ListVerticesReadEachComponentTypeAndFraction)
         GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
         GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_U16, 8);
         const size_t PosBytes = C.Type == GX_F32 ? 12 : C.Type == GX_S16 || C.Type == GX_U16 ? 6 : 3;
-        std::vector<uint8_t> List = { (uint8_t)(GX_TRIANGLES | GX_VTXFMT3), 0, 3 };
+        std::vector<uint8_t> List = { (uint8_t)((uint32_t)GX_TRIANGLES | (uint32_t)GX_VTXFMT3), 0, 3 };
         for (int v = 0; v < 3; v++)
         {
             List.insert(List.end(), C.Bytes, C.Bytes + PosBytes);
