@@ -327,22 +327,57 @@ namespace
 
     // Job j of Jobs: a draw with the state object of the one before on the
     // same thread reuses that one's set-up.
-    void DrawJob(const std::vector<gxrec::FRasterJob>& Jobs, size_t j, size_t Begin, int Band, int Bands,
+    void DrawJob(const std::vector<gxrec::FRasterJob>& Jobs, size_t j, size_t Begin, const gxrast::FBandRows& Band = {},
                  gxrast::FTransformed* Shared = nullptr, const gxrast::FTransformed* Before = nullptr)
     {
         const gxrec::FRasterJob& Job = Jobs[j];
         const bool bSameState = j > Begin && Jobs[j - 1].State == Job.State;
         gxrast::DrawPrimitive(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
-                              Band, Bands, Shared, bSameState, Before);
+                              Band, Shared, bSameState, Before);
+    }
+
+    // The rows that jobs Begin..End-1 and the copy (when given) can reach,
+    // their scissors and the copy's rectangle applied: the rows the bands
+    // share out. Every row when they reach none.
+    void RowsReached(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End, const gxrec::FRasterJob* Copy,
+                     int& Top, int& Bottom)
+    {
+        Top = gxrast::EFB_HEIGHT;
+        Bottom = 0;
+        const auto Reach = [&](int First, int Last) {
+            if (First < Last)
+            {
+                Top = std::min(Top, First);
+                Bottom = std::max(Bottom, Last);
+            }
+        };
+        for (size_t j = Begin; j < End; j++)
+        {
+            int First, Last;
+            gxrast::ScissorRows(*Jobs[j].State, Jobs[j].Top, Jobs[j].Bottom, First, Last);
+            Reach(First, Last);
+        }
+        if (Copy)
+        {
+            uint32_t Left, CopyTop, Width, Height;
+            gxrast::CopyRect(*Copy->State, Left, CopyTop, Width, Height);
+            Reach((int)CopyTop, (int)(CopyTop + Height));
+        }
+        if (Top >= Bottom)
+        {
+            Top = 0;
+            Bottom = gxrast::EFB_HEIGHT;
+        }
     }
 
     // Draws jobs Begin..End-1 in order, then makes the copy Copy (when given)
     // into Picture (when given). Bands of rows are filled at once by several
     // threads: each band is every job drawn into its own rows only and then
     // those rows copied and cleared, so each pixel still sees the draws and
-    // the copy in order. A band's rows are every Bands-th run of 8, so that
-    // each has its share of every draw; there are twice as many bands as
-    // threads, so that the others finish the work of one held back. Each
+    // the copy in order. A band's rows lie together (FBandRows), cut from the
+    // rows the batch reaches; there are twice as many bands as threads, so
+    // that the others finish the work of a band heavier than the rest or of
+    // a thread held back. Each
     // draw's vertices are moved and its triangles set up once for every
     // band, ahead of the bands by the threads together, a run of draws of
     // about equal vertices at a time; a band reaching a draw not yet made
@@ -354,7 +389,7 @@ namespace
         if (Threads == 1 || (End - Begin < 2 && !Copy))
         {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, 0, 1);
+                DrawJob(Jobs, j, Begin);
             if (Copy)
                 gxrast::CopyOut(*Copy->State, Copy->bClear, Picture);
             return;
@@ -387,6 +422,8 @@ namespace
         }
         Runs.push_back(End);
         const unsigned Ready = (unsigned)(Runs.size() - 1), Bands = 2 * Threads;
+        int Top, Bottom;
+        RowsReached(Jobs, Begin, End, Copy, Top, Bottom);
         const std::function<void(unsigned)> Task = [&](unsigned i) {
             if (i < Ready)
             {
@@ -399,12 +436,11 @@ namespace
                 }
                 return;
             }
-            const unsigned Band = i - Ready;
+            const gxrast::FBandRows Band{ (int)(i - Ready), (int)Bands, Top, Bottom };
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, (int)Band, (int)Bands, Kept[j - Begin].get(),
-                        j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
+                DrawJob(Jobs, j, Begin, Band, Kept[j - Begin].get(), j > Begin ? Kept[j - 1 - Begin].get() : nullptr);
             if (Copy)
-                gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)Band, (int)Bands);
+                gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, Band);
         };
         Workers().Run(Threads, Ready + Bands, Task);
         // The set-ups kept hold no decoded textures past the frame, which

@@ -634,15 +634,19 @@ namespace
 }
 #endif
 
-void SetBand(int Band, int Bands)
+void SetBand(const FBandRows& B)
 {
-    Bands = std::max(Bands, 1);
-    if (GBand.Band == Band && GBand.Bands == Bands)
-        return;
-    GBand.Band = Band;
-    GBand.Bands = Bands;
-    for (int Run = 0; Run < EFB_HEIGHT / 8; Run++)
-        GBand.bRunOther[Run] = Run % Bands != Band;
+    const int Bands = std::max(B.Bands, 1), Band = std::clamp(B.Band, 0, Bands - 1);
+    const int Top = std::clamp(B.Top, 0, (int)EFB_HEIGHT), Bottom = std::clamp(B.Bottom, Top, (int)EFB_HEIGHT);
+    const int64_t Rows = Bottom - Top;
+    GBand.First = Band == 0 ? 0 : Top + (int)(Rows * Band / Bands);
+    GBand.Last = Band == Bands - 1 ? (int)EFB_HEIGHT : Top + (int)(Rows * (Band + 1) / Bands);
+}
+
+void ScissorRows(const GXTestState& S, int Top, int Bottom, int& First, int& Last)
+{
+    First = std::max(Top, (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT));
+    Last = std::min(Bottom, (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT));
 }
 
 void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
@@ -653,9 +657,8 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
     D.ScLeft = (int)std::min<uint32_t>(S.Scissor[0], EFB_WIDTH);
-    D.ScTop = std::max(Top, (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT));
     D.ScRight = (int)std::min<uint64_t>((uint64_t)S.Scissor[0] + S.Scissor[2], EFB_WIDTH);
-    D.ScBottom = std::min(Bottom, (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT));
+    ScissorRows(S, Top, Bottom, D.ScTop, D.ScBottom);
     SetupFormat(D, S.PixelFmt);
     for (int r = 0; r < 4; r++)
     {
@@ -2605,7 +2608,7 @@ void SizeCopy(const GXTestState& S, GXTestBuffer& Picture)
     Picture.Color.resize((size_t)Width * Height);
 }
 
-void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int Band, int Bands)
+void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, const FBandRows& Band)
 {
     FEfb& E = Efb();
     uint32_t Left, Top, Width, Height;
@@ -2614,7 +2617,7 @@ void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int B
     FDrawSetup Format;
     SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
-    SetBand(Band, Bands);
+    SetBand(Band);
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);

@@ -138,31 +138,21 @@ namespace gxrast
     void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom);
 
     // The band of rows the thread fills, whatever draw it fills them with
-    // (so that the bands of a draw share its set-up): the runs of 8 rows that
-    // are Band counting Bands round. Every row until the first SetBand.
+    // (so that the bands of a draw share its set-up): rows First..Last-1.
+    // Every row until the first SetBand.
     struct FBand
     {
-        int  Band, Bands;
-        bool bRunOther[EFB_HEIGHT / 8];     // by run of 8 rows, whether another band fills it
+        int First = 0, Last = EFB_HEIGHT;
     };
     inline constinit thread_local FBand GBand{};
-    void SetBand(int Band, int Bands);
-    inline bool RowMine(const FDrawSetup&, int Y) { return !GBand.bRunOther[Y >> 3]; }
+    void SetBand(const FBandRows& Band);
+    inline bool RowMine(const FDrawSetup&, int Y) { return Y >= GBand.First && Y < GBand.Last; }
 
     // False for a triangle that covers no pixel of the draw's rows.
     bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
                        FTriangle& T);
     // Whether rows MinY..MaxY-1 reach one of the band's.
-    inline bool ReachesBand(int MinY, int MaxY)
-    {
-        const int First = MinY >> 3, Last = (MaxY - 1) >> 3;
-        if (Last - First + 1 >= GBand.Bands)
-            return true;
-        for (int Run = First; Run <= Last; Run++)
-            if (!GBand.bRunOther[Run])
-                return true;
-        return false;
-    }
+    inline bool ReachesBand(int MinY, int MaxY) { return MinY < GBand.Last && MaxY > GBand.First; }
     // Fills a triangle set up in the band's rows.
     void FillSetUp(const FDrawSetup& D, const FTriangle& T);
     // Sets up and fills.

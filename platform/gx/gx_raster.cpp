@@ -559,9 +559,9 @@ namespace
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState, const FTransformed* Before)
+                   int Bottom, const FBandRows& Band, FTransformed* Shared, bool bSameState, const FTransformed* Before)
 {
-    SetBand(Band, Bands);
+    SetBand(Band);
     if (!Shared && !bSameState)
         GSetFor = nullptr;
     if (!Count || Count > 0xFFFF)

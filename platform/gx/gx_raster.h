@@ -33,6 +33,18 @@ namespace gxrast
     // The largest frame the embedded buffer holds.
     enum { EFB_WIDTH = 640, EFB_HEIGHT = 528, MAX_Z24 = 0xFFFFFF };
 
+    // The rows a thread fills of a batch that several fill at once: band
+    // Band of Bands, rows Top..Bottom-1 cut into Bands runs one below the
+    // other, the first taking every row above them too and the last every
+    // row below, so that each row of the EFB is one band's. A band's rows
+    // lie together, so that its thread reads the textures and rows that one
+    // part of the picture needs, not strips of all of it.
+    struct FBandRows
+    {
+        int Band = 0, Bands = 1;
+        int Top = 0, Bottom = EFB_HEIGHT;
+    };
+
     // A vertex as the writers and display lists give it, before transform.
     struct FVertex
     {
@@ -55,15 +67,15 @@ namespace gxrast
     struct FTransformed;
 
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
-    // scissor still applies), only the bands of 8 rows that are Band
-    // counting Bands round; draws into rows apart may run at once. Threads
+    // scissor still applies), only those of the band (FBandRows); draws into
+    // rows apart may run at once. Threads
     // drawing bands of one draw share through Shared its vertices moved to
     // clip space and its triangles set up, made by whichever comes first,
     // and each fills only the triangles reaching its rows. bSameState says
     // that S is the very state object of the call before on this thread
     // (whose room, with Shared, is Before), whose set-up may then serve again.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
-                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1, FTransformed* Shared = nullptr,
+                       int Top = 0, int Bottom = EFB_HEIGHT, const FBandRows& Band = {}, FTransformed* Shared = nullptr,
                        bool bSameState = false, const FTransformed* Before = nullptr);
     // Makes Shared ready for the bands of DrawPrimitive ahead of them, on
     // any thread, unless one of them came first; Before as DrawPrimitive's,
@@ -81,7 +93,9 @@ namespace gxrast
     // do: the picture sized once, then each band's rows read out and cleared,
     // then FinishDisplayCopy once every band is done.
     void SizeCopy(const GXTestState& S, GXTestBuffer& Picture);
-    void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int Band = 0, int Bands = 1);
+    void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, const FBandRows& Band = {});
+    // The rows Top..Bottom-1 that the state's scissor leaves (none when First >= Last).
+    void ScissorRows(const GXTestState& S, int Top, int Bottom, int& First, int& Last);
     // The display copy's vertical scale and gamma applied to its picture.
     void FinishDisplayCopy(const GXTestState& S, GXTestBuffer& Picture);
     // A GXCopyTex with the state's copy source, destination and format.

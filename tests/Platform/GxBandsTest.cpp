@@ -33,8 +33,9 @@ GXTestBuffer DrawFrame()
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
 
-    // Small triangles about the edges of the runs of 8 rows, overlapping and
-    // blended, so that a triangle filled twice, missed or out of order shows.
+    // Small triangles down the whole frame, overlapping and blended, so
+    // that a row filled by two bands, by none or out of order shows
+    // wherever the bands' edges fall.
     for (int Draw = 0; Draw < 40; Draw++)
     {
         GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 30);
@@ -58,7 +59,7 @@ GXTestBuffer DrawFrame()
     for (int i = 1; i < 40; i++)
         Vertex(420.f + 4.f * (float)i, i & 1 ? 7.f : 473.f, -20.f, Colour(i));
     GXEnd();
-    // Lines, wide and thin, and points on the edges of the runs.
+    // Lines, wide and thin, and points down the frame.
     GXSetLineWidth(18, GX_TO_ZERO);
     GXBegin(GX_LINES, GX_VTXFMT0, 20);
     for (int i = 0; i < 20; i++)
@@ -73,7 +74,7 @@ GXTestBuffer DrawFrame()
     for (int i = 0; i < 60; i++)
         Vertex(10.f * (float)i + 3.f, 8.f * (float)i - 0.5f - (float)(i & 1), -50.f, Colour(i));
     GXEnd();
-    // A scissor off the runs' edges.
+    // A scissor of rows of its own.
     GXSetScissor(37, 13, 401, 290);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     Vertex(0.f, 0.f, -60.f, Colour(9));
