@@ -377,11 +377,10 @@ namespace
     // the copy in order. A band's rows lie together (FBandRows), cut from the
     // rows the batch reaches; there are twice as many bands as threads, so
     // that the others finish the work of a band heavier than the rest or of
-    // a thread held back. Each
-    // draw's vertices are moved and its triangles set up once for every
-    // band, ahead of the bands by the threads together, a run of draws of
-    // about equal vertices at a time; a band reaching a draw not yet made
-    // ready makes it so itself.
+    // a thread held back. Each draw's vertices are moved and its triangles
+    // set up once for every band, ahead of the bands by the threads
+    // together, a run of draws of about equal vertices at a time; a band
+    // reaching a draw not yet made ready makes it so itself.
     void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End, const gxrec::FRasterJob* Copy,
                   GXTestBuffer* Picture)
     {

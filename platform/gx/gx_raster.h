@@ -68,10 +68,10 @@ namespace gxrast
 
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
     // scissor still applies), only those of the band (FBandRows); draws into
-    // rows apart may run at once. Threads
-    // drawing bands of one draw share through Shared its vertices moved to
-    // clip space and its triangles set up, made by whichever comes first,
-    // and each fills only the triangles reaching its rows. bSameState says
+    // rows apart may run at once. Threads drawing bands of one draw share
+    // through Shared its vertices moved to clip space and its triangles set
+    // up, made by whichever comes first, and each fills only the triangles
+    // reaching its rows. bSameState says
     // that S is the very state object of the call before on this thread
     // (whose room, with Shared, is Before), whose set-up may then serve again.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
