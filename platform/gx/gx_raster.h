@@ -71,9 +71,9 @@ namespace gxrast
     // rows apart may run at once. Threads drawing bands of one draw share
     // through Shared its vertices moved to clip space and its triangles set
     // up, made by whichever comes first, and each fills only the triangles
-    // reaching its rows. bSameState says
-    // that S is the very state object of the call before on this thread
-    // (whose room, with Shared, is Before), whose set-up may then serve again.
+    // reaching its rows. bSameState says that S is the very state object of
+    // the call before on this thread (whose room, with Shared, is Before),
+    // whose set-up may then serve again.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
                        int Top = 0, int Bottom = EFB_HEIGHT, const FBandRows& Band = {}, FTransformed* Shared = nullptr,
                        bool bSameState = false, const FTransformed* Before = nullptr);
