@@ -33,6 +33,19 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__SSE4_1__) && defined(__x86_64__)
+#include <immintrin.h>
+// Parts of the fast fill are built a second time for 256-bit vectors and
+// chosen at run time: the build asks for no more than SSE4.2 of the processor.
+#define GX_WIDE_FILL 1
+#if defined(__clang__)
+#define GX_WIDE_BEGIN _Pragma("clang attribute push (__attribute__((target(\"avx2\"))), apply_to = function)")
+#define GX_WIDE_END   _Pragma("clang attribute pop")
+#else
+#define GX_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GX_WIDE_END   _Pragma("GCC pop_options")
+#endif
+#endif
 
 namespace gxrast
 {
@@ -548,6 +561,17 @@ namespace
 
     bool bReferenceFill = false;
 
+#if defined(GX_WIDE_FILL)
+    bool WideFillAvailable()
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    }
+    // Whether the fast fill's wide parts run (Wide below): where the
+    // processor has 256-bit vectors, unless a test asks for the 128-bit code.
+    std::atomic<bool> GWideFill{ WideFillAvailable() };
+#endif
+
     // A coordinate's S and T divided by its Q (C holds the three): with Q
     // as 1/w (no projection in the generator) the one division serves both.
     inline void CoordAt(const float* C, float IW, float W, float& S, float& T)
@@ -1024,11 +1048,12 @@ namespace
     {
         return _mm_shuffle_epi8(V, _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
     }
-    // V with the alpha lanes of A, or the colour lanes of C.
+    // V with the alpha lanes of A.
     inline __m128i WithAlphaOf(__m128i V, __m128i A) { return _mm_blend_epi16(V, A, 0x88); }
-    inline __m128i WithColourOf(__m128i V, __m128i C) { return _mm_blend_epi16(V, C, 0x77); }
 #else
     inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
+    // V with the alpha lanes of A, or the colour lanes of C (the stages
+    // without SSE4.1 write a register's halves apart).
     inline __m128i WithAlphaOf(__m128i V, __m128i A) { return Select(Lanes(0, -1), A, V); }
     inline __m128i WithColourOf(__m128i V, __m128i C) { return Select(Lanes(-1, 0), C, V); }
 #endif
@@ -1687,123 +1712,34 @@ namespace
         Second = Widen4(_mm_unpackhi_epi16(RG, BA));
     }
 
-    // One half of a stage (the colour's three channels, or the alpha) over
-    // G groups: the mix, the steps the half takes after it, the clamp.
-    template <bool bAZero, int Tail, int Count, int G>
-    __attribute__((always_inline)) inline void HalfSums(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
-                                                        __m128i* const* Dest)
+    // The stages' sums in 128-bit vectors, and where the processor has them
+    // in 256-bit ones: one source for both (gx_stage_sums.inl).
+    namespace Narrow
     {
-        const __m128i Sub = L.HalfSub[Half], Bias = L.HalfBias[Half], Scale = L.HalfScale[Half];
-        const __m128i Shift = L.HalfShift[Half], Lo = L.HalfLo[Half], Hi = L.HalfHi[Half];
-        // The last channel first: a row standing for several channels is the
-        // first channel's, so it is written after every channel reading it.
-#pragma GCC unroll 4
-        for (int k = Count - 1; k >= 0; k--)
+#define GX_STAGE_SUMS_WIDE 0
+#include "gx/gx_stage_sums.inl"
+#undef GX_STAGE_SUMS_WIDE
+    }
+
+#if defined(GX_WIDE_FILL)
+    GX_WIDE_BEGIN
+    namespace Wide
+    {
+#define GX_STAGE_SUMS_WIDE 1
+#include "gx/gx_stage_sums.inl"
+#undef GX_STAGE_SUMS_WIDE
+
+        // Both groups of a block at once. Only code built for 256-bit
+        // vectors lies in this namespace (scripts/check-wide-code.sh checks
+        // the library), and it runs only where GWideFill says so.
+        __attribute__((noinline)) void CombineBothGroups(const FStageLanes* Stages, int NumStages, FBlockRows& Block,
+                                                         __m128i (*Out)[GROUPS])
         {
-            const int c = First + k;
-            const __m128i* const A = In[0][c];
-            const __m128i* const B = In[1][c];
-            const __m128i* const C = In[2][c];
-            const __m128i* const D = In[3][c];
-            __m128i* const Out = Dest[c];
-#pragma GCC unroll 2
-            for (int h = 0; h < G; h++)
-            {
-                const __m128i C1 = _mm_add_epi16(C[h], _mm_srli_epi16(C[h], 7));
-                __m128i V;
-                if constexpr (bAZero)
-                    V = _mm_srli_epi16(_mm_mullo_epi16(B[h], C1), 8);
-                else
-                    V = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A[h], _mm_sub_epi16(_mm_set1_epi16(256), C1)),
-                                                     _mm_mullo_epi16(B[h], C1)), 8);
-                if constexpr (Tail == 2)
-                {
-                    // d - v as d + (v ^ -1) + 1 where the half subtracts.
-                    V = _mm_add_epi16(D[h], _mm_sub_epi16(_mm_xor_si128(V, Sub), Sub));
-                    V = _mm_mullo_epi16(_mm_add_epi16(V, Bias), Scale);
-                    V = _mm_sra_epi16(V, Shift);
-                }
-                else if constexpr (Tail == 1)
-                    V = _mm_mullo_epi16(_mm_add_epi16(D[h], V), Scale);
-                else
-                    V = _mm_add_epi16(D[h], V);
-                Out[h] = _mm_max_epi16(_mm_min_epi16(V, Hi), Lo);
-            }
+            CombineBlock<GROUPS>(Stages, NumStages, Block, Out);
         }
     }
-
-    // One half of a stage with its tail chosen; whether input a is zero is the caller's.
-    template <bool bAZero, int Count, int G>
-    __attribute__((always_inline)) inline void HalfWithTail(const FStageLanes& L, const __m128i* const (*In)[4], int First,
-                                                            int Half, __m128i* const* Result)
-    {
-        const int Tail = L.Tail[Half];
-        if (Tail == 2)
-            HalfSums<bAZero, 2, Count, G>(L, In, First, Half, Result);
-        else if (Tail == 1)
-            HalfSums<bAZero, 1, Count, G>(L, In, First, Half, Result);
-        else
-            HalfSums<bAZero, 0, Count, G>(L, In, First, Half, Result);
-    }
-
-    template <int Count, int G>
-    __attribute__((always_inline)) inline void HalfOf(const FStageLanes& L, const __m128i* const (*In)[4], int First, int Half,
-                                                      __m128i* const* Result)
-    {
-        if (L.bHalfAZero[Half])
-            HalfWithTail<true, Count, G>(L, In, First, Half, Result);
-        else
-            HalfWithTail<false, Count, G>(L, In, First, Half, Result);
-    }
-
-    // The stages over G groups of the block, from the rows Block holds; the
-    // last stage's output, clamped to 0..255, in Out.
-    template <int G>
-    __attribute__((always_inline)) inline void CombineBlock(const FStageLanes* Stages, int NumStages, FBlockRows& Block,
-                                                            __m128i (*Out)[GROUPS])
-    {
-        __m128i* Dest[4];
-        for (int s = 0; s < NumStages; s++)
-        {
-            const FStageLanes& L = Stages[s];
-            const bool bOnce = Block.bColourOnce[s];
-            // The stage's outputs go straight to their registers: the colour's
-            // channels read no other channel of the register written (an input
-            // reads its own channel, the alpha, which the colour half leaves,
-            // or the first channel's row standing for its own, written last),
-            // and each lane is read before it is written.
-            for (int c = 0; c < 4; c++)
-                Dest[c] = Block.Work[c < 3 ? L.ColorOut : L.AlphaOut][c];
-            const __m128i* const (*In)[4] = Block.In[s];
-            const __m128i* ClampedIn[4][4];
-            __m128i Clamped[3][4][G];
-            if (L.bClampInputs)
-            {
-                // a, b and c read as 0..255 where an earlier stage may leave a register outside.
-                for (int c = 0; c < 4; c++)
-                {
-                    if (bOnce && (c == 1 || c == 2))
-                        continue;
-                    for (int i = 0; i < 3; i++)
-                    {
-                        for (int h = 0; h < G; h++)
-                            Clamped[i][c][h] = Clamp255(In[i][c][h]);
-                        ClampedIn[i][c] = Clamped[i][c];
-                    }
-                    ClampedIn[3][c] = In[3][c];
-                }
-                In = ClampedIn;
-            }
-            if (bOnce)
-                HalfOf<1, G>(L, In, 0, 0, Dest);
-            else
-                HalfOf<3, G>(L, In, 0, 0, Dest);
-            HalfOf<1, G>(L, In, 3, 1, Dest);
-        }
-        for (int c = 0; c < 4; c++)
-            for (int h = 0; h < G; h++)
-                Out[c][h] = Clamp255(Block.Final[c][h]);
-    }
+    GX_WIDE_END
+#endif
 
     // What a stage of the lanes kind reads, kept in locals.
     struct FStageRead
@@ -1944,6 +1880,9 @@ namespace
         const __m128i Zero = _mm_setzero_si128();
         // The stages in lanes: what the draw's stages read and how, made once a draw.
         FLanesDraw* const LD = bLanes ? &LanesOf(D) : nullptr;
+#if defined(GX_WIDE_FILL)
+        const bool bWideFill = bLanes && GWideFill.load(std::memory_order_relaxed);
+#endif
         const FStageLanes* const Lanes = bLanes ? LD->Lanes : nullptr;
         const FStageRead* const Reads = bLanes ? LD->Reads : nullptr;
         const int* const Planes = bLanes ? LD->Planes : nullptr;
@@ -2287,9 +2226,13 @@ namespace
                         }
                         __m128i Channels[4][GROUPS];
                         if (Groups == 1)
-                            CombineBlock<1>(Lanes, NumStages, *Block, Channels);
+                            Narrow::CombineBlock<1>(Lanes, NumStages, *Block, Channels);
+#if defined(GX_WIDE_FILL)
+                        else if (bWideFill)
+                            Wide::CombineBothGroups(Lanes, NumStages, *Block, Channels);
+#endif
                         else
-                            CombineBlock<2>(Lanes, NumStages, *Block, Channels);
+                            Narrow::CombineBlock<2>(Lanes, NumStages, *Block, Channels);
                         FFour Combined[BLOCK_QUADS];
                         for (int g = 0; g < Groups; g++)
                             FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
@@ -2659,4 +2602,15 @@ void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
 void GXTestSetReferenceFill(bool bReference)
 {
     gxrast::bReferenceFill = bReference;
+}
+
+bool GXTestSetWideFill(bool bWide)
+{
+#if defined(GX_WIDE_FILL)
+    gxrast::GWideFill.store(bWide && gxrast::WideFillAvailable());
+    return gxrast::GWideFill.load();
+#else
+    (void)bWide;
+    return false;
+#endif
 }

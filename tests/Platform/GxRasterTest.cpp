@@ -1089,6 +1089,11 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
     GXTestSetReferenceFill(false);
     const GXTestBuffer Fast = Scene();
     EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
+    // The fast fill's 128-bit code alone draws the same, where it took its 256-bit parts.
+    GXTestSetWideFill(false);
+    const GXTestBuffer Narrow = Scene();
+    GXTestSetWideFill(true);
+    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
 }
 
 // Texture reads across the wrap edges (masked and other repeats, clamps,
@@ -1348,11 +1353,15 @@ TEST(GxFill, TheStagedBenchmarkSceneIsTheSameWithTheReferenceFillAndOnSeveralThr
     const GXTestBuffer Reference = Draw();
     GXTestSetReferenceFill(false);
     const GXTestBuffer One = Draw();
+    GXTestSetWideFill(false);
+    const GXTestBuffer Narrow = Draw();
+    GXTestSetWideFill(true);
     GXTestSetRasterThreads(4);
     const GXTestBuffer Several = Draw();
     GXTestSetRasterThreads(0);
     ASSERT_EQ(Reference.Color.size(), One.Color.size());
     EXPECT_EQ(PixelsApart(Reference, One), 0u);
+    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
     EXPECT_EQ(PixelsApart(One, Several), 0u);
     // The scene is there: the floor and the sky above it differ.
     EXPECT_FALSE(Same(One.Color[400 * 640 + 320], One.Color[10 * 640 + 320]));
