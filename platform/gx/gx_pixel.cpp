@@ -2604,13 +2604,11 @@ void GXTestSetReferenceFill(bool bReference)
     gxrast::bReferenceFill = bReference;
 }
 
-bool GXTestSetWideFill(bool bWide)
+void GXTestSetWideFill(bool bWide)
 {
 #if defined(GX_WIDE_FILL)
     gxrast::GWideFill.store(bWide && gxrast::WideFillAvailable());
-    return gxrast::GWideFill.load();
 #else
     (void)bWide;
-    return false;
 #endif
 }

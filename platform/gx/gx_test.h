@@ -225,10 +225,10 @@ struct GXTestBuffer
 // Fills with the plain per-pixel pipeline the fast fill must match (true),
 // or the fast fill (false, the default): pictures to compare them by.
 void         GXTestSetReferenceFill(bool bReference);
-// The fast fill's parts built for 256-bit vectors (true, the default where
-// the processor has them) or its 128-bit code alone (false): the two
-// pictures to compare. Gives whether the 256-bit code is now used.
-bool         GXTestSetWideFill(bool bWide);
+// The fast fill's parts built for 256-bit vectors (true, the default; only
+// where the processor has them) or its 128-bit code alone (false): the two
+// pictures to compare.
+void         GXTestSetWideFill(bool bWide);
 // The threads that fill bands of rows at once (at least 1); 0 goes back to
 // the default (the host's cores, at most 4).
 void         GXTestSetRasterThreads(unsigned Threads);
