@@ -823,10 +823,14 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
                                                          "RoomStripes, unfaded time [0-9.]+ s, newest section's fade "
                                                          "0\\.99[0-9]+\n")))
         << Run.Output;
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Fluid surface FluidSurfaceInfo1 at \\(640.0, 320.0, 24.0\\): "
-                                                         "16 x 16 vertices, unstepped tick [0-9.]+ s, stepped 1, "
-                                                         "highest wave [0-9]*\\.[0-9]*[1-9]")))
-        << Run.Output;
+    // A wave of any height above zero, a whole number of units too ("2.00").
+    std::smatch Pool;
+    const bool bPool = std::regex_search(Run.Output, Pool, std::regex("Fluid surface FluidSurfaceInfo1 at \\(640.0, 320.0, 24.0\\): "
+                                                                      "16 x 16 vertices, unstepped tick [0-9.]+ s, stepped 1, "
+                                                                      "highest wave ([0-9]+\\.[0-9]+)"));
+    EXPECT_TRUE(bPool) << Run.Output;
+    if (bPool)
+        EXPECT_GT(std::stod(Pool[1].str()), 0.0) << Run.Output;
 
     // The lit rows of the text's corner, in bands of one line each.
     const uint32_t X0 = 40, X1 = 300, Y0 = 80, Y1 = 180;
