@@ -1847,6 +1847,283 @@ namespace
         static constexpr int  ZFunc = ZFunc_;
     };
 
+#if defined(GX_WIDE_FILL)
+    // What the light-mapped fill's rows read, put together once a row for
+    // its eight-pixel runs (Wide::LitRow): the planes at the row's first
+    // pixel and their steps, both textures, the channel colour, the light
+    // map's scale and alpha, the depth test and what the store keeps.
+    struct FLitRow
+    {
+        FLevelRead Level, Level1;
+        int     MinX;
+        float   Z0, DZ, IW0, DIW, RowW;
+        float   S0, DS, T0, DT, Q0, DQ, S1, DS1, T1, DT1, Q1, DQ1;
+        __m128  Colour0, DColour;
+        FFour   RowRas;                     // the channel colour along a row that keeps one
+        __m128i LightScale, KonstAlpha, Kept;
+        bool    bFlatW, bFlatRas, bKonstAlpha, bLinear1, bDepthTest, bDepthWrite, bDepth16;
+    };
+
+    GX_WIDE_BEGIN
+    namespace Wide
+    {
+        /*---------------------------------------------------------------------
+            The light-mapped fill eight pixels at a time, for rows of plain
+            reads: every step the four-pixel loop of FillFast takes, in the
+            same order, so the pictures are the same. Eight pixels' colours
+            are two registers of four pixels each (pixels 0 and 1 in a
+            register's low half, 2 and 3 in its high half).
+        ---------------------------------------------------------------------*/
+
+        struct FEight
+        {
+            __m256i Lo, Hi;
+        };
+
+        __attribute__((always_inline)) inline FEight Widen8(__m256i Bytes)
+        {
+            return { _mm256_cvtepu8_epi16(_mm256_castsi256_si128(Bytes)), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(Bytes, 1)) };
+        }
+
+        __attribute__((always_inline)) inline __m256i Pack8(const FEight& V)
+        {
+            // The pack works in halves: pixels 0, 1, 4, 5, 2, 3, 6, 7, put back in order.
+            return _mm256_permute4x64_epi64(_mm256_packus_epi16(V.Lo, V.Hi), 0xD8);
+        }
+
+        __attribute__((always_inline)) inline FEight Eight(const FFour& A, const FFour& B)
+        {
+            return { _mm256_set_m128i(A.Hi, A.Lo), _mm256_set_m128i(B.Hi, B.Lo) };
+        }
+
+        __attribute__((always_inline)) inline __m256 At8(float At0, float Step, __m256 DX)
+        {
+            return _mm256_add_ps(_mm256_set1_ps(At0), _mm256_mul_ps(_mm256_set1_ps(Step), DX));
+        }
+
+        __attribute__((always_inline)) inline __m256 Hold8(__m256 V)
+        {
+            V = _mm256_and_ps(V, _mm256_cmp_ps(V, V, _CMP_EQ_OQ));
+            return _mm256_min_ps(_mm256_max_ps(V, _mm256_set1_ps(-1.0e6f)), _mm256_set1_ps(1.0e6f));
+        }
+
+        // A plain read's columns and rows brought inside the level, as WrapS4 and WrapT4 bring them.
+        __attribute__((always_inline)) inline __m256i Cut8(__m256i I, int32_t Mask, int32_t Size)
+        {
+            return _mm256_min_epi32(_mm256_max_epi32(_mm256_and_si256(I, _mm256_set1_epi32(Mask)), _mm256_setzero_si256()),
+                                    _mm256_set1_epi32(Size - 1));
+        }
+
+        __attribute__((always_inline)) inline __m256i Indices8(const FLevelRead& L, __m256i X, __m256i Y)
+        {
+            return _mm256_madd_epi16(_mm256_or_si256(Y, _mm256_slli_epi32(X, 16)), _mm256_set1_epi32(L.Width | 1 << 16));
+        }
+
+        __attribute__((always_inline)) inline std::array<int32_t, 8> Lanes8(__m256i Indices)
+        {
+            const __m128i A = _mm256_castsi256_si128(Indices), B = _mm256_extracti128_si256(Indices, 1);
+            return { _mm_cvtsi128_si32(A), _mm_extract_epi32(A, 1), _mm_extract_epi32(A, 2), _mm_extract_epi32(A, 3),
+                     _mm_cvtsi128_si32(B), _mm_extract_epi32(B, 1), _mm_extract_epi32(B, 2), _mm_extract_epi32(B, 3) };
+        }
+
+        // Eight texels put together in registers.
+        __attribute__((always_inline)) inline FEight Gather8(const GXColor* Texels, __m256i Indices)
+        {
+            const std::array<int32_t, 8> I = Lanes8(Indices);
+            int32_t Bits[8];
+            for (int p = 0; p < 8; p++)
+                std::memcpy(&Bits[p], &Texels[I[p]], 4);
+            return Widen8(_mm256_setr_epi32(Bits[0], Bits[1], Bits[2], Bits[3], Bits[4], Bits[5], Bits[6], Bits[7]));
+        }
+
+        // The texels at eight wrapped coordinates: one load where they follow each other in a row.
+        __attribute__((always_inline)) inline FEight Texels8(const FLevelRead& L, __m256i X, __m256i Y)
+        {
+            const __m256i Indices = Indices8(L, X, Y);
+            const __m256i Run = _mm256_add_epi32(_mm256_broadcastd_epi32(_mm256_castsi256_si128(Indices)),
+                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(Indices, Run)) == -1)
+                return Widen8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(L.Texels + _mm256_cvtsi256_si32(Indices))));
+            return Gather8(L.Texels, Indices);
+        }
+
+        // A weight of each of eight pixels in its four lanes: pixels 0 to 3, then 4 to 7.
+        __attribute__((always_inline)) inline FEight Spread8(__m256i W32)
+        {
+            const __m256i W = _mm256_or_si256(W32, _mm256_slli_epi32(W32, 16));
+            return { _mm256_permutevar8x32_epi32(W, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)),
+                     _mm256_permutevar8x32_epi32(W, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)) };
+        }
+
+        __attribute__((always_inline)) inline FEight Nearest8(const FLevelRead& L, __m256 S, __m256 T)
+        {
+            const __m256i X = Cut8(_mm256_cvttps_epi32(_mm256_floor_ps(Hold8(_mm256_mul_ps(S, _mm256_set1_ps((float)L.Width))))), L.MaskS, L.Width);
+            const __m256i Y = Cut8(_mm256_cvttps_epi32(_mm256_floor_ps(Hold8(_mm256_mul_ps(T, _mm256_set1_ps((float)L.Height))))), L.MaskT, L.Height);
+            return Texels8(L, X, Y);
+        }
+
+        // (a (256 - f) + b f + 128) / 256, as Mix16.
+        __attribute__((always_inline)) inline __m256i Mix8(__m256i A, __m256i B, __m256i F)
+        {
+            const __m256i Sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(A, _mm256_sub_epi16(_mm256_set1_epi16(256), F)),
+                                                                  _mm256_mullo_epi16(B, F)), _mm256_set1_epi16(128));
+            return _mm256_srli_epi16(Sum, 8);
+        }
+
+        // Eight pixels' texels of a row mixed with those right of them, as
+        // MixedPairsAt mixes four: W[k] holds the weights of pixels k and
+        // k + 2 (k = 0, 1) and of pixels 2 + k and 4 + k (k = 2, 3).
+        // Pixels p's and q's two texels summed by their weights, a channel to each 32-bit lane.
+        __attribute__((always_inline)) inline __m256i PairSums8(const GXColor* Texels, int32_t P, int32_t Q, __m256i Weights)
+        {
+            const __m256i Interleave = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                                        0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+            const __m256i Pairs = _mm256_set_m128i(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[Q])),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[P])));
+            return _mm256_madd_epi16(_mm256_shuffle_epi8(Pairs, Interleave), Weights);
+        }
+
+        __attribute__((always_inline)) inline FEight MixedPairs8(const GXColor* Texels, const std::array<int32_t, 8>& I, const __m256i* W)
+        {
+            const __m256i Round = _mm256_set1_epi16(128);
+            const __m256i Lo = _mm256_packus_epi32(PairSums8(Texels, I[0], I[2], W[0]), PairSums8(Texels, I[1], I[3], W[1]));
+            const __m256i Hi = _mm256_packus_epi32(PairSums8(Texels, I[4], I[6], W[2]), PairSums8(Texels, I[5], I[7], W[3]));
+            return { _mm256_srli_epi16(_mm256_add_epi16(Lo, Round), 8), _mm256_srli_epi16(_mm256_add_epi16(Hi, Round), 8) };
+        }
+
+        // The bilinear read of Bilinear4 over eight pixels.
+        __attribute__((always_inline)) inline FEight Bilinear8(const FLevelRead& L, __m256 S, __m256 T)
+        {
+            const __m256 U = Hold8(_mm256_sub_ps(_mm256_mul_ps(S, _mm256_set1_ps((float)L.Width)), _mm256_set1_ps(0.5f)));
+            const __m256 V = Hold8(_mm256_sub_ps(_mm256_mul_ps(T, _mm256_set1_ps((float)L.Height)), _mm256_set1_ps(0.5f)));
+            const __m256 FU = _mm256_floor_ps(U), FV = _mm256_floor_ps(V);
+            const __m256i X = _mm256_cvttps_epi32(FU), Y = _mm256_cvttps_epi32(FV);
+            const __m256i WX32 = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(U, FU), _mm256_set1_ps(256.f)));
+            const __m256i WY32 = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(V, FV), _mm256_set1_ps(256.f)));
+            const __m256i X0 = Cut8(X, L.MaskS, L.Width), Y0 = Cut8(Y, L.MaskT, L.Height);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(WX32, WY32), _mm256_setzero_si256())) == -1)
+                return Texels8(L, X0, Y0);
+            const FEight WY = Spread8(WY32);
+            const __m256i One = _mm256_set1_epi32(1);
+            const __m256i X1 = Cut8(_mm256_add_epi32(X, One), L.MaskS, L.Width), Y1 = Cut8(_mm256_add_epi32(Y, One), L.MaskT, L.Height);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(X1, _mm256_add_epi32(X0, One))) != -1)
+            {
+                // A pixel at the wrap or the clamp: the right texels lie elsewhere.
+                const FEight WX = Spread8(WX32);
+                const FEight A = Gather8(L.Texels, Indices8(L, X0, Y0)), B = Gather8(L.Texels, Indices8(L, X1, Y0));
+                const FEight C = Gather8(L.Texels, Indices8(L, X0, Y1)), E = Gather8(L.Texels, Indices8(L, X1, Y1));
+                const FEight Top = { Mix8(A.Lo, B.Lo, WX.Lo), Mix8(A.Hi, B.Hi, WX.Hi) };
+                const FEight Bottom = { Mix8(C.Lo, E.Lo, WX.Lo), Mix8(C.Hi, E.Hi, WX.Hi) };
+                return { Mix8(Top.Lo, Bottom.Lo, WY.Lo), Mix8(Top.Hi, Bottom.Hi, WY.Hi) };
+            }
+            const __m256i Pairs = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), WX32), _mm256_slli_epi32(WX32, 16));
+            const __m256i Split = _mm256_permutevar8x32_epi32(Pairs, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+            const __m256i Weights[4] = { _mm256_shuffle_epi32(Split, 0x00), _mm256_shuffle_epi32(Split, 0x55),
+                                         _mm256_shuffle_epi32(Split, 0xAA), _mm256_shuffle_epi32(Split, 0xFF) };
+            const std::array<int32_t, 8> I = Lanes8(Indices8(L, X0, Y0));
+            const FEight Top = MixedPairs8(L.Texels, I, Weights);
+            // The lower texels a row of the level below the upper ones: the same indices, a row on.
+            const FEight Bottom = _mm256_movemask_epi8(_mm256_cmpeq_epi32(Y1, _mm256_add_epi32(Y0, One))) == -1
+                                      ? MixedPairs8(L.Texels + L.Width, I, Weights)
+                                      : MixedPairs8(L.Texels, Lanes8(Indices8(L, X0, Y1)), Weights);
+            return { Mix8(Top.Lo, Bottom.Lo, WY.Lo), Mix8(Top.Hi, Bottom.Hi, WY.Hi) };
+        }
+
+        // b times c, c read as 0..256.
+        __attribute__((always_inline)) inline __m256i Times8(__m256i B, __m256i C)
+        {
+            return _mm256_srli_epi16(_mm256_mullo_epi16(B, _mm256_add_epi16(C, _mm256_srli_epi16(C, 7))), 8);
+        }
+
+        // 1/q of a coordinate: W where q is 1/w, as InvQOf gives it.
+        __attribute__((always_inline)) inline __m256 InvQ8(__m256 Q, __m256 IW, __m256 W)
+        {
+            const __m256 Same = _mm256_cmp_ps(Q, IW, _CMP_EQ_OQ);
+            if (_mm256_movemask_ps(Same) == 0xFF)
+                return W;
+            const __m256 Recip = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), Q), _mm256_cmp_ps(Q, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+            return _mm256_blendv_ps(Recip, W, Same);
+        }
+
+        // The light map's texel by the colour, scaled and held to 255, with the alpha of Alpha.
+        __attribute__((always_inline)) inline __m256i Lit8(__m256i Light, __m256i Prev, __m256i Scale, __m256i Alpha)
+        {
+            const __m256i V = _mm256_min_epi16(_mm256_mullo_epi16(Times8(Light, Prev), Scale), _mm256_set1_epi16(255));
+            return _mm256_blend_epi16(V, Alpha, 0x88);
+        }
+
+        // The 6-bit colour buffer's cut, as the four-pixel fill makes it.
+        __attribute__((always_inline)) inline __m256i Six8(__m256i V)
+        {
+            return _mm256_or_si256(_mm256_and_si256(V, _mm256_set1_epi16(0xFC)), _mm256_srli_epi16(V, 6));
+        }
+
+        // Draws the row's pixels from X eight at a time while eight remain
+        // before End; returns the first pixel not drawn, where the four-pixel
+        // loop draws the row's last pixels.
+        template <int Kind>
+        __attribute__((noinline)) int LitRow(const FLitRow& Args, GXColor* Row, uint32_t* DepthRow, int X, int End)
+        {
+            // Copied: the stores into the row could otherwise be these, read again every eight pixels.
+            const FLitRow A = Args;
+            const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+            const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
+            const __m256i Kept = _mm256_broadcastsi128_si256(A.Kept);
+            for (; X + 8 <= End; X += 8)
+            {
+                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
+                __m256i Live = _mm256_set1_epi32(-1), Depth = Live, Stored = Live;
+                uint32_t* const Depths = DepthRow + X;
+                if (A.bDepthTest)
+                {
+                    const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(A.Z0, A.DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
+                    Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
+                    if (A.bDepth16)
+                        Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
+                    Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
+                    // Less or equal, unsigned.
+                    Live = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
+                                            _mm256_set1_epi32(-1));
+                    if (_mm256_movemask_epi8(Live) == 0)
+                        continue;       // nothing passes: nothing changes
+                }
+                const __m256 IW = At8(A.IW0, A.DIW, DX);
+                const __m256 W = A.bFlatW ? _mm256_set1_ps(A.RowW)
+                                          : _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+                const __m256 InvQ = InvQ8(At8(A.Q0, A.DQ, DX), IW, W), InvQ1 = InvQ8(At8(A.Q1, A.DQ1, DX), IW, W);
+                const __m256 SS = _mm256_mul_ps(At8(A.S0, A.DS, DX), InvQ), TT = _mm256_mul_ps(At8(A.T0, A.DT, DX), InvQ);
+                const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
+                const FEight Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear8(A.Level, SS, TT) : Nearest8(A.Level, SS, TT);
+                const FEight Light = A.bLinear1 ? Bilinear8(A.Level1, SS1, TT1) : Nearest8(A.Level1, SS1, TT1);
+                if (A.bDepthTest && A.bDepthWrite)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Live));
+                FEight Ras;
+                if (A.bFlatRas)
+                    Ras = Eight(A.RowRas, A.RowRas);
+                else
+                {
+                    const __m128 DX0 = _mm256_castps256_ps128(DX), DX1 = _mm256_extractf128_ps(DX, 1);
+                    const __m128 W0 = _mm256_castps256_ps128(W), W1 = _mm256_extractf128_ps(W, 1);
+                    Ras = Eight(Ras4(A.Colour0, A.DColour, DX0, W0), Ras4(A.Colour0, A.DColour, DX1, W1));
+                }
+                FEight Out = (Kind & FAST_RAS_BY_TEX) != 0 ? FEight{ Times8(Ras.Lo, Tex.Lo), Times8(Ras.Hi, Tex.Hi) }
+                                                           : FEight{ Times8(Tex.Lo, Ras.Lo), Times8(Tex.Hi, Ras.Hi) };
+                // The alpha a konstant or kept.
+                const __m256i Scale = _mm256_broadcastsi128_si256(A.LightScale), Konst = _mm256_broadcastsi128_si256(A.KonstAlpha);
+                Out = { Lit8(Light.Lo, Out.Lo, Scale, A.bKonstAlpha ? Konst : Out.Lo),
+                        Lit8(Light.Hi, Out.Hi, Scale, A.bKonstAlpha ? Konst : Out.Hi) };
+                if constexpr ((Kind & FAST_SIX) != 0)
+                    Out = { Six8(Out.Lo), Six8(Out.Hi) };
+                GXColor* const Pixels = Row + X;
+                const __m256i Before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pixels));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixels), _mm256_blendv_epi8(Before, Pack8(Out), _mm256_and_si256(Live, Kept)));
+            }
+            return X;
+        }
+    }
+    GX_WIDE_END
+#endif
+
     template <int Kind>
     void FillFast(const FDrawSetup& D, const FTriangle& Tri)
     {
@@ -1881,7 +2158,7 @@ namespace
         // The stages in lanes: what the draw's stages read and how, made once a draw.
         FLanesDraw* const LD = bLanes ? &LanesOf(D) : nullptr;
 #if defined(GX_WIDE_FILL)
-        const bool bWideFill = bLanes && GWideFill.load(std::memory_order_relaxed);
+        const bool bWideFill = (bLanes || bLight) && GWideFill.load(std::memory_order_relaxed);
 #endif
         const FStageLanes* const Lanes = bLanes ? LD->Lanes : nullptr;
         const FStageRead* const Reads = bLanes ? LD->Reads : nullptr;
@@ -2038,7 +2315,22 @@ namespace
                 }
                 else if (bFlatChan[0])
                     RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
-                for (int XB = First; XB < Last; XB += 4 * Quads)
+                int XFirst = First;
+#if defined(GX_WIDE_FILL)
+                // A light map's row of plain reads goes eight pixels at a time
+                // where the processor can, its last pixels four at a time.
+                if constexpr (bLight && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
+                    if (bWideFill)
+                    {
+                        const FLitRow Lit{ Level, Level1, Tri.MinX, Z0, DZ, IW0, DIW, RowW,
+                                           Start(TI), DS, Start(TI + 1), DT, Start(TI + 2), DQ,
+                                           Start(TI1), DS1, Start(TI1 + 1), DT1, Start(TI1 + 2), DQ1,
+                                           Colour0, DColour, RowRas[0], LightScale, KonstAlpha, Kept,
+                                           bFlatW, bFlatChan[0], bKonstAlpha, bLinear1, bDepthTest, bDepthWrite, bDepth16 };
+                        XFirst = Wide::LitRow<Kind>(Lit, Row, DepthRow, First, Last);
+                    }
+#endif
+                for (int XB = XFirst; XB < Last; XB += 4 * Quads)
                 {
                     // The stages in lanes run over a block of quads at once (their
                     // texels and colours gathered first, the block's results stored

@@ -1150,6 +1150,110 @@ TEST_F(GxRasterTest, TheFastFillReadsEveryWrapAndDepthTestAsTheReferenceFill)
     }
 }
 
+// A light map as the level draws it (a texture by the colour, then the
+// light map's texel by that, scaled, with a konstant alpha or the first
+// stage's), its texture repeating and its light map clamped, both stretched
+// past their edges, over a quad in front of it: drawn alike by the fast
+// fill, by its 128-bit code alone and by the reference fill, whatever the
+// filters, the colour buffer, the order of the first stage's product, the
+// scale, the alpha, the depth test and the colours at the corners.
+TEST_F(GxRasterTest, ALightMapIsDrawnAsTheReferenceFillDrawsIt)
+{
+    struct FCase
+    {
+        const char* What;
+        GXTexFilter TexFilter, LightFilter;
+        GXPixelFmt Format;
+        bool bColourByTexture, bKonstAlpha, bDepthTest, bCornerColours;
+        GXTevScale Scale;
+    };
+    const FCase Cases[] = {
+        { "both bilinear, the previous alpha", GX_LINEAR, GX_LINEAR, GX_PF_RGB8_Z24, false, false, true, true, GX_CS_SCALE_2 },
+        { "a nearest light map into 6 bits, the colour by the texture", GX_LINEAR, GX_NEAR, GX_PF_RGBA6_Z24, true, true, true, true, GX_CS_SCALE_1 },
+        { "a nearest texture, untested, one colour", GX_NEAR, GX_LINEAR, GX_PF_RGB8_Z24, false, true, false, false, GX_CS_SCALE_4 },
+        { "both nearest into 6 bits", GX_NEAR, GX_NEAR, GX_PF_RGBA6_Z24, true, false, true, true, GX_CS_SCALE_2 },
+    };
+    std::vector<uint8_t> Texels(GXGetTexBufferSize(16, 8, GX_TF_RGBA8, GX_FALSE, 0));
+    for (size_t i = 0; i < Texels.size(); i++)
+        Texels[i] = (uint8_t)(i * 29 + (i >> 5) * 7);
+    std::vector<uint8_t> Lights(GXGetTexBufferSize(8, 8, GX_TF_RGBA8, GX_FALSE, 0));
+    for (size_t i = 0; i < Lights.size(); i++)
+        Lights[i] = (uint8_t)(i * 13 + 60);
+    const GXColor Background{ 20, 40, 60, 255 };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.What);
+        const auto Scene = [&] {
+            Prepare(true);
+            GXSetPixelFmt(C.Format, GX_ZC_LINEAR);
+            Quad(0, 0, 640, 480, -900.f, Background);
+            Quad(100, 60, 300, 300, -0.5f, Red);        // in front of the light-mapped quad
+            GXTexObj Tex, Light;
+            GXInitTexObj(&Tex, Texels.data(), 16, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+            GXInitTexObjLOD(&Tex, C.TexFilter, C.TexFilter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXInitTexObj(&Light, Lights.data(), 8, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+            GXInitTexObjLOD(&Light, C.LightFilter, C.LightFilter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&Tex, GX_TEXMAP0);
+            GXLoadTexObj(&Light, GX_TEXMAP1);
+            GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+            Mtx Stretch = { { 2.5f, 0.f, 0.f, -0.8f }, { 0.f, 2.5f, 0.f, -0.8f }, { 0.f, 0.f, 1.f, 0.f } };
+            Mtx LightStretch = { { 1.3f, 0.f, 0.f, -0.15f }, { 0.f, 1.2f, 0.f, -0.1f }, { 0.f, 0.f, 1.f, 0.f } };
+            GXLoadTexMtxImm(Stretch, GX_TEXMTX0, GX_MTX2x4);
+            GXLoadTexMtxImm(LightStretch, GX_TEXMTX1, GX_MTX2x4);
+            GXSetNumTexGens(2);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+            GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX1);
+            GXSetNumTevStages(2);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            if (C.bColourByTexture)
+            {
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+                GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+                GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            }
+            else
+                GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
+            GXSetTevKColor(GX_KCOLOR0, GXColor{ 0, 0, 0, 77 });
+            GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K0_A);
+            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+            GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, C.Scale, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, C.bKonstAlpha ? GX_CA_KONST : GX_CA_APREV);
+            GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetZMode(C.bDepthTest ? GX_TRUE : GX_FALSE, GX_LEQUAL, GX_TRUE);
+            const GXColor Corners[4] = { { 255, 200, 120, 255 }, { 90, 255, 40, 200 }, { 30, 60, 255, 120 }, { 200, 30, 90, 255 } };
+            const float At[4][4] = { { 3.5f, 2.25f, 0, 0 }, { 603.f, 2.25f, 1, 0 }, { 603.f, 451.5f, 1, 1 }, { 3.5f, 451.5f, 0, 1 } };
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            for (int i = 0; i < 4; i++)
+            {
+                const GXColor& V = Corners[C.bCornerColours ? i : 0];
+                GXPosition3f32(At[i][0], At[i][1], -1.f);
+                GXColor4u8(V.r, V.g, V.b, V.a);
+                GXTexCoord2f32(At[i][2], At[i][3]);
+            }
+            GXEnd();
+            return GXTestReadEfb();
+        };
+        GXTestSetReferenceFill(true);
+        const GXTestBuffer Reference = Scene();
+        GXTestSetReferenceFill(false);
+        const GXTestBuffer Fast = Scene();
+        GXTestSetWideFill(false);
+        const GXTestBuffer Narrow = Scene();
+        GXTestSetWideFill(true);
+        EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
+        EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
+        // The light map is there: most of the quad is neither the background nor the quad in front.
+        size_t Lit = 0;
+        for (const GXColor& P : Fast.Color)
+            Lit += !Same(P, Red) && !Same(P, Background);
+        EXPECT_GT(Lit, 150000u);
+        // Behind the quad in front only where the depth is tested.
+        EXPECT_EQ(Same(Fast.At(200, 200), Red), C.bDepthTest);
+    }
+}
+
 // A texture object whose levels run past the end of the console memory its
 // image lies in is refused with a message, and samples as one without data;
 // one that ends exactly at the end is kept.
