@@ -1864,6 +1864,26 @@ namespace
         bool    bFlatW, bFlatRas, bKonstAlpha, bLinear1, bDepthTest, bDepthWrite, bDepth16;
     };
 
+    // What the stages in lanes read along a row, for its blocks drawn in
+    // 256-bit vectors (Wide::LanesBlock): the depth and 1/w planes at the
+    // row's first pixel, and each stage's own read, its level and its
+    // coordinate's planes.
+    struct FLanesRow
+    {
+        struct FRead
+        {
+            FLevelRead L;
+            int        Stage;
+            bool       bLinear;
+            float      S0, DS, T0, DT, Q0, DQ;
+        };
+        int   MinX;
+        float Z0, DZ, IW0, DIW, RowW;
+        bool  bFlatW, bDepthTest, bDepthWrite, bDepth16;
+        int   NumReads;
+        FRead Reads[GX_MAX_TEVSTAGE];
+    };
+
     GX_WIDE_BEGIN
     namespace Wide
     {
@@ -2120,6 +2140,56 @@ namespace
             }
             return X;
         }
+
+        // The texels of a block of the stages in lanes (sixteen pixels from
+        // X, in the row) as the block's sums read them, channel by channel,
+        // and each quad's pixels that pass the depth test (Live): as the
+        // four-pixel loop of FillFast gathers them, for rows where every
+        // stage's own read is plain and short and no channel colour changes
+        // along the row. Whether any pixel passes.
+        __attribute__((noinline)) bool LanesBlock(const FLanesRow& A, int X, uint32_t* DepthRow, FBlockRows& Block, __m128i* Live)
+        {
+            const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+            const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
+            bool bAny = false;
+            for (int g = 0; g < GROUPS; g++, X += 8)
+            {
+                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
+                __m256i Pass = _mm256_set1_epi32(-1);
+                if (A.bDepthTest)
+                {
+                    uint32_t* const Depths = DepthRow + X;
+                    const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(A.Z0, A.DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
+                    __m256i Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
+                    if (A.bDepth16)
+                        Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
+                    const __m256i Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
+                    Pass = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
+                                            _mm256_set1_epi32(-1));
+                    if (A.bDepthWrite)
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Pass));
+                }
+                Live[2 * g] = _mm256_castsi256_si128(Pass);
+                Live[2 * g + 1] = _mm256_extracti128_si256(Pass, 1);
+                bAny = bAny || _mm256_movemask_epi8(Pass) != 0;
+                const __m256 IW = At8(A.IW0, A.DIW, DX);
+                // One division a row where 1/w stays the same along it.
+                __m256 W = _mm256_set1_ps(A.RowW);
+                if (!A.bFlatW)
+                    W = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+                for (int o = 0; o < A.NumReads; o++)
+                {
+                    const FLanesRow::FRead& R = A.Reads[o];
+                    const __m256 InvQ = InvQ8(At8(R.Q0, R.DQ, DX), IW, W);
+                    const __m256 SS = _mm256_mul_ps(At8(R.S0, R.DS, DX), InvQ), TT = _mm256_mul_ps(At8(R.T0, R.DT, DX), InvQ);
+                    const FEight Texel = R.bLinear ? Bilinear8(R.L, SS, TT) : Nearest8(R.L, SS, TT);
+                    const FFour First{ _mm256_castsi256_si128(Texel.Lo), _mm256_extracti128_si256(Texel.Lo, 1) };
+                    const FFour Second{ _mm256_castsi256_si128(Texel.Hi), _mm256_extracti128_si256(Texel.Hi, 1) };
+                    ToChannels(First, Second, &Block.Tex[R.Stage][0][g], GROUPS);
+                }
+            }
+            return bAny;
+        }
     }
     GX_WIDE_END
 #endif
@@ -2177,6 +2247,13 @@ namespace
         }
         // The channels the stages read that change along a row.
         const int ChansVarying = ChansRead & ~((bFlatChan[0] ? 1 : 0) | (bFlatChan[1] ? 2 : 0));
+#if defined(GX_WIDE_FILL)
+        // The stages in lanes gather a block in 256-bit vectors where every
+        // stage's own read is short and no channel colour changes along a row.
+        bool bWideLanes = bLanes && bWideFill && ChansVarying == 0;
+        for (int o = 0; o < NumOwnReads; o++)
+            bWideLanes = bWideLanes && Reads[OwnReads[o]].bShort && Reads[OwnReads[o]].Coord >= 0;
+#endif
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
         // Blending, the pixel format's cut and the pack of four pixels' results over what they cover.
@@ -2317,6 +2394,30 @@ namespace
                     RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
                 int XFirst = First;
 #if defined(GX_WIDE_FILL)
+                constexpr bool bLanesRow = bLanes && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL;
+                [[maybe_unused]] FLanesRow LanesRow;
+                if constexpr (bLanesRow)
+                    if (bWideLanes)
+                    {
+                        LanesRow.MinX = Tri.MinX;
+                        LanesRow.Z0 = Z0;
+                        LanesRow.DZ = DZ;
+                        LanesRow.IW0 = IW0;
+                        LanesRow.DIW = DIW;
+                        LanesRow.RowW = RowW;
+                        LanesRow.bFlatW = bFlatW;
+                        LanesRow.bDepthTest = bDepthTest;
+                        LanesRow.bDepthWrite = bDepthWrite;
+                        LanesRow.bDepth16 = bDepth16;
+                        LanesRow.NumReads = NumOwnReads;
+                        for (int o = 0; o < NumOwnReads; o++)
+                        {
+                            const FStageRead& R = Reads[OwnReads[o]];
+                            const int P = R.TI;
+                            LanesRow.Reads[o] = { R.L, OwnReads[o], R.bLinear, RowStart[P], DFDX[P], RowStart[P + 1], DFDX[P + 1],
+                                                  RowStart[P + 2], DFDX[P + 2] };
+                        }
+                    }
                 // A light map's row of plain reads goes eight pixels at a time
                 // where the processor can, its last pixels four at a time.
                 if constexpr (bLight && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
@@ -2339,163 +2440,175 @@ namespace
                     __m128i BlockLive[Quads];
                     int NumQuads = 0;
                     bool bAnyLive = false;
-                    for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
-                    {
-                        const int q = NumQuads;
-                        // The row's last pixels are drawn four wide with the others
-                        // kept as they are: in place (the row is this thread's), or
-                        // through a copy at the end of the buffer's row.
-                        const int Count = std::min(4, Last - X);
-                        alignas(16) GXColor TailColour[4];
-                        alignas(16) uint32_t TailDepth[4];
-                        GXColor* Pixels = Row + X;
-                        uint32_t* Depths = DepthRow + X;
-                        const bool bCopied = X + 4 > EFB_WIDTH;
-                        if (bCopied)
+                    // A whole block of the stages in lanes gathered in 256-bit vectors where it can be.
+                    bool bRowsMade = false;
+#if defined(GX_WIDE_FILL)
+                    if constexpr (bLanesRow)
+                        if (bWideLanes && XB + 4 * Quads <= Last)
                         {
-                            std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
-                            std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
-                            Pixels = TailColour;
-                            Depths = TailDepth;
+                            bAnyLive = Wide::LanesBlock(LanesRow, XB, DepthRow, *Block, BlockLive);
+                            NumQuads = Quads;
+                            bRowsMade = true;
                         }
-                        const auto PutBack = [&] {
+#endif
+                    if (!bRowsMade)
+                        for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
+                        {
+                            const int q = NumQuads;
+                            // The row's last pixels are drawn four wide with the others
+                            // kept as they are: in place (the row is this thread's), or
+                            // through a copy at the end of the buffer's row.
+                            const int Count = std::min(4, Last - X);
+                            alignas(16) GXColor TailColour[4];
+                            alignas(16) uint32_t TailDepth[4];
+                            GXColor* Pixels = Row + X;
+                            uint32_t* Depths = DepthRow + X;
+                            const bool bCopied = X + 4 > EFB_WIDTH;
                             if (bCopied)
                             {
-                                std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
-                                std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
+                                std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                                std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
+                                Pixels = TailColour;
+                                Depths = TailDepth;
                             }
-                        };
-                        const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                        __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
-                        if (bDepthTest)
-                        {
-                            const __m128i Depth = Depth4(bDepth16, PZ, DX);
-                            const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
-                            Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
-                            if (bDepthWrite)
-                                _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
-                            if (_mm_movemask_epi8(Live) == 0)
-                            {
-                                PutBack();
-                                if constexpr (bLanes)
+                            const auto PutBack = [&] {
+                                if (bCopied)
                                 {
-                                    // Read by the block's sums, never stored.
-                                    BlockLive[q] = Live;
-                                    for (int s = 0; s < NumStages; s++)
-                                        QuadTex[s][q] = { Zero, Zero };
-                                    QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
+                                    std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                                    std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
                                 }
+                            };
+                            const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                            __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                            if (bDepthTest)
+                            {
+                                const __m128i Depth = Depth4(bDepth16, PZ, DX);
+                                const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                                Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
+                                if (bDepthWrite)
+                                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                                if (_mm_movemask_epi8(Live) == 0)
+                                {
+                                    PutBack();
+                                    if constexpr (bLanes)
+                                    {
+                                        // Read by the block's sums, never stored.
+                                        BlockLive[q] = Live;
+                                        for (int s = 0; s < NumStages; s++)
+                                            QuadTex[s][q] = { Zero, Zero };
+                                        QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
+                                    }
+                                    continue;
+                                }
+                            }
+                            const __m128 IW = PIW.At(DX);
+                            const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                                    : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                            // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                            const auto InvQOf = [&](__m128 Q) {
+                                const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                                if (_mm_movemask_ps(Same) == 0xF)
+                                    return _mm_castps_si128(W);
+                                const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                                return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                            };
+                            FFour Out;
+                            if constexpr (bLanes)
+                            {
+                                if (ChansVarying)
+                                    for (int Chan = 0; Chan < NumChans; Chan++)
+                                        if (ChansVarying & (1 << Chan))
+                                        {
+                                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                            QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                                        }
+                                // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
+                                for (int o = 0; o < NumOwnReads; o++)
+                                {
+                                    const int s = OwnReads[o];
+                                    const FStageRead& R = Reads[s];
+                                    FFour Texel;
+                                    __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                                    if (R.Coord >= 0)
+                                    {
+                                        const int P = R.TI;
+                                        const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
+                                        SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
+                                        TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
+                                    }
+                                    if (R.bShort)
+                                        Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
+                                    else
+                                    {
+                                        // Anything else through the sampler, a pixel at a time.
+                                        alignas(16) float Ss[4], Ts[4], DXs[4];
+                                        alignas(16) int32_t Lives[4];
+                                        alignas(16) GXColor Texels[4] = {};
+                                        _mm_store_ps(Ss, SS);
+                                        _mm_store_ps(Ts, TT);
+                                        _mm_store_ps(DXs, DX);
+                                        _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                        for (int i = 0; i < 4; i++)
+                                        {
+                                            if (!Lives[i])
+                                                continue;
+                                            float Lod = 0.f;
+                                            if (R.bLod)
+                                            {
+                                                float Vw[MAX_VARY];
+                                                const int I = VARY_TEX + 3 * R.Coord;
+                                                for (int k = 0; k < 3; k++)
+                                                    Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                                Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                            }
+                                            Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                        }
+                                        Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                    }
+                                    QuadTex[s][q] = Texel;
+                                }
+                                BlockLive[q] = Live;
+                                bAnyLive = true;
+                                PutBack();          // the depths; the colours go after the block's sums
                                 continue;
                             }
-                        }
-                        const __m128 IW = PIW.At(DX);
-                        const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                                : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                        // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
-                        const auto InvQOf = [&](__m128 Q) {
-                            const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                            if (_mm_movemask_ps(Same) == 0xF)
-                                return _mm_castps_si128(W);
-                            const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                            return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
-                        };
-                        FFour Out;
-                        if constexpr (bLanes)
-                        {
-                            if (ChansVarying)
-                                for (int Chan = 0; Chan < NumChans; Chan++)
-                                    if (ChansVarying & (1 << Chan))
-                                    {
-                                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                                        QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                                    }
-                            // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
-                            for (int o = 0; o < NumOwnReads; o++)
+                            else
                             {
-                                const int s = OwnReads[o];
-                                const FStageRead& R = Reads[s];
-                                FFour Texel;
-                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                                if (R.Coord >= 0)
+                                const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
+                                Out = Ras;
+                                if constexpr (bTextured)
                                 {
-                                    const int P = R.TI;
-                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
-                                    SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
-                                    TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
-                                }
-                                if (R.bShort)
-                                    Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
-                                else
-                                {
-                                    // Anything else through the sampler, a pixel at a time.
-                                    alignas(16) float Ss[4], Ts[4], DXs[4];
-                                    alignas(16) int32_t Lives[4];
-                                    alignas(16) GXColor Texels[4] = {};
-                                    _mm_store_ps(Ss, SS);
-                                    _mm_store_ps(Ts, TT);
-                                    _mm_store_ps(DXs, DX);
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                    for (int i = 0; i < 4; i++)
-                                    {
-                                        if (!Lives[i])
-                                            continue;
-                                        float Lod = 0.f;
-                                        if (R.bLod)
-                                        {
-                                            float Vw[MAX_VARY];
-                                            const int I = VARY_TEX + 3 * R.Coord;
-                                            for (int k = 0; k < 3; k++)
-                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                        }
-                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
-                                    }
-                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
-                                }
-                                QuadTex[s][q] = Texel;
-                            }
-                            BlockLive[q] = Live;
-                            bAnyLive = true;
-                            PutBack();          // the depths; the colours go after the block's sums
-                            continue;
-                        }
-                        else
-                        {
-                            const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
-                            Out = Ras;
-                            if constexpr (bTextured)
-                            {
-                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
-                                const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
-                                const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
-                                const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
-                                // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                                const auto Times = [](__m128i B, __m128i C) {
-                                    return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
-                                };
-                                if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
-                                    Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
-                                else
-                                    Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
-                                if constexpr (bLight)
-                                {
-                                    // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
-                                    const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
-                                    const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
-                                    const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
-                                    const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
-                                    const auto Lit = [&](__m128i L, __m128i Prev) {
-                                        const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
-                                        return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
+                                    const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
+                                    const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
+                                    const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
+                                    // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                                    const auto Times = [](__m128i B, __m128i C) {
+                                        return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
                                     };
-                                    Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                                    if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                                        Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                                    else
+                                        Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                                    if constexpr (bLight)
+                                    {
+                                        // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
+                                        const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
+                                        const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
+                                        const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
+                                        const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
+                                        const auto Lit = [&](__m128i L, __m128i Prev) {
+                                            const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
+                                            return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                        };
+                                        Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                                    }
                                 }
                             }
+                            const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
+                            PutBack();
                         }
-                        const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
-                        PutBack();
-                    }
                     if constexpr (bLanes)
                     {
                         if (!bAnyLive)
@@ -2508,7 +2621,7 @@ namespace
                                 QuadTex[s][NumQuads] = { Zero, Zero };
                             QuadRas[0][NumQuads] = QuadRas[1][NumQuads] = { Zero, Zero };
                         }
-                        for (int g = 0; g < Groups; g++)
+                        for (int g = 0; g < Groups && !bRowsMade; g++)
                         {
                             for (int o = 0; o < NumOwnReads; o++)
                                 ToChannels(QuadTex[OwnReads[o]][2 * g], QuadTex[OwnReads[o]][2 * g + 1], &Block->Tex[OwnReads[o]][0][g], GROUPS);

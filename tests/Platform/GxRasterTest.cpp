@@ -1471,6 +1471,83 @@ TEST(GxFill, TheStagedBenchmarkSceneIsTheSameWithTheReferenceFillAndOnSeveralThr
     EXPECT_FALSE(Same(One.Color[400 * 640 + 320], One.Color[10 * 640 + 320]));
 }
 
+// Stages in lanes over a floor in perspective, tilted across the view (a
+// texture by a konstant, no channel colour, the depth tested and written)
+// and, over it, a quad whose depth runs from near at its left to far at its
+// right (the texture by the colour plus a konstant), kept where it lies in
+// front: its edge crosses each row at another pixel. The fast fill, its
+// 128-bit code alone and the reference fill leave the same colours and
+// depths.
+TEST(GxFill, StagesInLanesDrawInPerspectiveAndBehindEdgesAsTheReferenceFill)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    const auto Draw = [&Texels](bool bQuad) {
+        GXTestReset();
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GxFrameScene::PixelSpace();
+        GXSetTevKColor(GX_KCOLOR0, GXColor{ 200, 150, 90, 180 });
+        GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+        GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_ZERO);
+        Mtx44 Perspective;
+        C_MTXPerspective(Perspective, 60.f, 640.f / 448.f, 1.f, 500.f);
+        GXSetProjection(Perspective, GX_PERSPECTIVE);
+        const GXColor White{ 255, 255, 255, 255 };
+        for (int Row = 0; Row < 32; Row++)
+        {
+            GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 66);
+            for (int Col = 0; Col <= 32; Col++)
+                for (int Side = 0; Side < 2; Side++)
+                    GxFrameScene::Vertex(-40.f + 2.5f * Col, -8.f + 0.2f * Col, -5.f - 4.f * (Row + Side), Col / 8.f, (Row + Side) / 8.f, White);
+            GXEnd();
+        }
+        if (!bQuad)
+            return GXTestReadEfb();
+        GxFrameScene::PixelSpace();
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_KONST);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        const GXColor Tint{ 90, 160, 230, 255 };
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GxFrameScene::Vertex(0.f, 0.f, -950.f, 0.f, 0.f, Tint);
+        GxFrameScene::Vertex(640.f, 0.f, -999.f, 2.5f, 0.f, Tint);
+        GxFrameScene::Vertex(640.f, 448.f, -999.f, 2.5f, 1.75f, Tint);
+        GxFrameScene::Vertex(0.f, 448.f, -950.f, 0.f, 1.75f, Tint);
+        GXEnd();
+        return GXTestReadEfb();
+    };
+    GXTestSetReferenceFill(true);
+    const GXTestBuffer Reference = Draw(true);
+    GXTestSetReferenceFill(false);
+    const GXTestBuffer Fast = Draw(true);
+    const GXTestBuffer Floor = Draw(false);
+    GXTestSetWideFill(false);
+    const GXTestBuffer Narrow = Draw(true);
+    GXTestSetWideFill(true);
+    ASSERT_EQ(Reference.Color.size(), Fast.Color.size());
+    EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
+    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
+    // In rows of the floor the quad is kept at some pixels and not at
+    // others, and at as many in no two of them.
+    const auto Kept = [&](uint32_t Y) {
+        uint32_t Count = 0;
+        for (uint32_t X = 0; X < 640; X++)
+            Count += Fast.DepthAt(X, Y) != Floor.DepthAt(X, Y);
+        return Count;
+    };
+    for (uint32_t Y : { 300u, 330u })
+    {
+        EXPECT_GT(Kept(Y), 0u);
+        EXPECT_LT(Kept(Y), 640u);
+    }
+    EXPECT_NE(Kept(300), Kept(330));
+}
+
 // Quads drawn a texel to a pixel, as a pass over the whole screen reads a
 // copy of it: on texel centres, off them by a hair (less than a 256th of a
 // texel: no weight) or by more, clamped or repeated past the texture's
