@@ -2055,6 +2055,15 @@ namespace
             return _mm256_srli_epi16(_mm256_mullo_epi16(B, _mm256_add_epi16(C, _mm256_srli_epi16(C, 7))), 8);
         }
 
+        // w from 1/w: the row's one division where 1/w stays the same along it
+        // (a branch: the division is not made and thrown away), 0 for 0.
+        __attribute__((always_inline)) inline __m256 Recip8(__m256 IW, bool bFlat, float RowW)
+        {
+            if (bFlat)
+                return _mm256_set1_ps(RowW);
+            return _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+        }
+
         // 1/q of a coordinate: W where q is 1/w, as InvQOf gives it.
         __attribute__((always_inline)) inline __m256 InvQ8(__m256 Q, __m256 IW, __m256 W)
         {
@@ -2108,8 +2117,7 @@ namespace
                         continue;       // nothing passes: nothing changes
                 }
                 const __m256 IW = At8(A.IW0, A.DIW, DX);
-                const __m256 W = A.bFlatW ? _mm256_set1_ps(A.RowW)
-                                          : _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+                const __m256 W = Recip8(IW, A.bFlatW, A.RowW);
                 const __m256 InvQ = InvQ8(At8(A.Q0, A.DQ, DX), IW, W), InvQ1 = InvQ8(At8(A.Q1, A.DQ1, DX), IW, W);
                 const __m256 SS = _mm256_mul_ps(At8(A.S0, A.DS, DX), InvQ), TT = _mm256_mul_ps(At8(A.T0, A.DT, DX), InvQ);
                 const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
@@ -2173,10 +2181,7 @@ namespace
                 Live[2 * g + 1] = _mm256_extracti128_si256(Pass, 1);
                 bAny = bAny || _mm256_movemask_epi8(Pass) != 0;
                 const __m256 IW = At8(A.IW0, A.DIW, DX);
-                // One division a row where 1/w stays the same along it.
-                __m256 W = _mm256_set1_ps(A.RowW);
-                if (!A.bFlatW)
-                    W = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+                const __m256 W = Recip8(IW, A.bFlatW, A.RowW);
                 for (int o = 0; o < A.NumReads; o++)
                 {
                     const FLanesRow::FRead& R = A.Reads[o];
