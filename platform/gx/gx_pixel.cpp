@@ -2064,6 +2064,24 @@ namespace
             return _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
         }
 
+        // The depth test of eight pixels at Depths (less or equal, as the rows
+        // drawn in 256-bit vectors take it) and its write: all ones where it passes.
+        __attribute__((always_inline)) inline __m256i DepthTest8(float Z0, float DZ, __m256 DX, bool bDepth16, bool bWrite, uint32_t* Depths)
+        {
+            const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(Z0, DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
+            __m256i Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
+            if (bDepth16)
+                Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
+            const __m256i Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
+            // Unsigned: both flipped into the signed compare's range.
+            const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
+            const __m256i Pass = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
+                                                  _mm256_set1_epi32(-1));
+            if (bWrite)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Pass));
+            return Pass;
+        }
+
         // 1/q of a coordinate: W where q is 1/w, as InvQOf gives it.
         __attribute__((always_inline)) inline __m256 InvQ8(__m256 Q, __m256 IW, __m256 W)
         {
@@ -2096,25 +2114,16 @@ namespace
             // Copied: the stores into the row could otherwise be these, read again every eight pixels.
             const FLitRow A = Args;
             const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
-            const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
             const __m256i Kept = _mm256_broadcastsi128_si256(A.Kept);
             for (; X + 8 <= End; X += 8)
             {
                 const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
-                __m256i Live = _mm256_set1_epi32(-1), Depth = Live, Stored = Live;
-                uint32_t* const Depths = DepthRow + X;
+                __m256i Live = _mm256_set1_epi32(-1);
                 if (A.bDepthTest)
                 {
-                    const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(A.Z0, A.DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
-                    Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
-                    if (A.bDepth16)
-                        Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
-                    Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
-                    // Less or equal, unsigned.
-                    Live = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
-                                            _mm256_set1_epi32(-1));
+                    Live = DepthTest8(A.Z0, A.DZ, DX, A.bDepth16, A.bDepthWrite, DepthRow + X);
                     if (_mm256_movemask_epi8(Live) == 0)
-                        continue;       // nothing passes: nothing changes
+                        continue;       // nothing passes: no colour changes
                 }
                 const __m256 IW = At8(A.IW0, A.DIW, DX);
                 const __m256 W = Recip8(IW, A.bFlatW, A.RowW);
@@ -2123,8 +2132,6 @@ namespace
                 const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
                 const FEight Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear8(A.Level, SS, TT) : Nearest8(A.Level, SS, TT);
                 const FEight Light = A.bLinear1 ? Bilinear8(A.Level1, SS1, TT1) : Nearest8(A.Level1, SS1, TT1);
-                if (A.bDepthTest && A.bDepthWrite)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Live));
                 FEight Ras;
                 if (A.bFlatRas)
                     Ras = Eight(A.RowRas, A.RowRas);
@@ -2158,25 +2165,12 @@ namespace
         __attribute__((noinline)) bool LanesBlock(const FLanesRow& A, int X, uint32_t* DepthRow, FBlockRows& Block, __m128i* Live)
         {
             const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
-            const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
             bool bAny = false;
             for (int g = 0; g < GROUPS; g++, X += 8)
             {
                 const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
-                __m256i Pass = _mm256_set1_epi32(-1);
-                if (A.bDepthTest)
-                {
-                    uint32_t* const Depths = DepthRow + X;
-                    const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(A.Z0, A.DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
-                    __m256i Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
-                    if (A.bDepth16)
-                        Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
-                    const __m256i Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
-                    Pass = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
-                                            _mm256_set1_epi32(-1));
-                    if (A.bDepthWrite)
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Pass));
-                }
+                const __m256i Pass = A.bDepthTest ? DepthTest8(A.Z0, A.DZ, DX, A.bDepth16, A.bDepthWrite, DepthRow + X)
+                                                  : _mm256_set1_epi32(-1);
                 Live[2 * g] = _mm256_castsi256_si128(Pass);
                 Live[2 * g + 1] = _mm256_extracti128_si256(Pass, 1);
                 bAny = bAny || _mm256_movemask_epi8(Pass) != 0;
