@@ -89,6 +89,24 @@ protected:
 
 const GXColor Red{ 255, 0, 0, 255 }, Green{ 0, 255, 0, 255 }, Blue{ 0, 0, 255, 255 }, Black{ 0, 0, 0, 255 };
 
+// Draws a scene with the reference fill, with the fast fill and with the
+// fast fill's 128-bit code alone (where it took its 256-bit parts): the
+// same colours and depths each time. The fast fill's picture.
+template <typename FDraw> GXTestBuffer DrawnAsByTheReferenceFill(const FDraw& Draw)
+{
+    GXTestSetReferenceFill(true);
+    const GXTestBuffer Reference = Draw();
+    GXTestSetReferenceFill(false);
+    GXTestBuffer Fast = Draw();
+    GXTestSetWideFill(false);
+    const GXTestBuffer Narrow = Draw();
+    GXTestSetWideFill(true);
+    EXPECT_EQ(Reference.Color.size(), Fast.Color.size());
+    EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
+    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
+    return Fast;
+}
+
 TEST_F(GxRasterTest, NearerHidesFartherWhateverTheOrderAndDepthIsKept)
 {
     Quad(10, 10, 50, 50, -100.f, Red);          // near
@@ -1084,16 +1102,7 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         Quad(3.7f, 200.2f, 637.9f, 301.6f, -700.f, GXColor{ 255, 255, 255, 255 });
         return GXTestReadEfb();
     };
-    GXTestSetReferenceFill(true);
-    const GXTestBuffer Reference = Scene();
-    GXTestSetReferenceFill(false);
-    const GXTestBuffer Fast = Scene();
-    EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
-    // The fast fill's 128-bit code alone draws the same, where it took its 256-bit parts.
-    GXTestSetWideFill(false);
-    const GXTestBuffer Narrow = Scene();
-    GXTestSetWideFill(true);
-    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
+    DrawnAsByTheReferenceFill(Scene);
 }
 
 // Texture reads across the wrap edges (masked and other repeats, clamps,
@@ -1235,15 +1244,7 @@ TEST_F(GxRasterTest, ALightMapIsDrawnAsTheReferenceFillDrawsIt)
             GXEnd();
             return GXTestReadEfb();
         };
-        GXTestSetReferenceFill(true);
-        const GXTestBuffer Reference = Scene();
-        GXTestSetReferenceFill(false);
-        const GXTestBuffer Fast = Scene();
-        GXTestSetWideFill(false);
-        const GXTestBuffer Narrow = Scene();
-        GXTestSetWideFill(true);
-        EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
-        EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
+        const GXTestBuffer Fast = DrawnAsByTheReferenceFill(Scene);
         // The light map is there: most of the quad is neither the background nor the quad in front.
         size_t Lit = 0;
         for (const GXColor& P : Fast.Color)
@@ -1297,14 +1298,20 @@ TEST_F(GxRasterTest, ATextureRunningPastItsMemoryIsRefused)
 
 namespace
 {
-// The benchmark's scene over a texture of noise, drawn afresh.
-GXTestBuffer DrawBenchmarkScene(const std::vector<uint8_t>& Texels)
+// A reset GPU in the benchmark's state, its texture the noise given, repeated and filtered.
+void BenchmarkState(const std::vector<uint8_t>& Texels)
 {
     GXTestReset();
     GXTexObj Tex;
     GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GxFrameScene::CommonState(Tex);
+}
+
+// The benchmark's scene over a texture of noise, drawn afresh.
+GXTestBuffer DrawBenchmarkScene(const std::vector<uint8_t>& Texels)
+{
+    BenchmarkState(Texels);
     GxFrameScene::Scene();
     return GXTestReadEfb();
 }
@@ -1482,11 +1489,7 @@ TEST(GxFill, StagesInLanesDrawInPerspectiveAndBehindEdgesAsTheReferenceFill)
 {
     const std::vector<uint8_t> Texels = NoiseTexels();
     const auto Draw = [&Texels](bool bQuad) {
-        GXTestReset();
-        GXTexObj Tex;
-        GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GxFrameScene::CommonState(Tex);
+        BenchmarkState(Texels);
         GxFrameScene::PixelSpace();
         GXSetTevKColor(GX_KCOLOR0, GXColor{ 200, 150, 90, 180 });
         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
@@ -1521,17 +1524,8 @@ TEST(GxFill, StagesInLanesDrawInPerspectiveAndBehindEdgesAsTheReferenceFill)
         GXEnd();
         return GXTestReadEfb();
     };
-    GXTestSetReferenceFill(true);
-    const GXTestBuffer Reference = Draw(true);
-    GXTestSetReferenceFill(false);
-    const GXTestBuffer Fast = Draw(true);
+    const GXTestBuffer Fast = DrawnAsByTheReferenceFill([&Draw] { return Draw(true); });
     const GXTestBuffer Floor = Draw(false);
-    GXTestSetWideFill(false);
-    const GXTestBuffer Narrow = Draw(true);
-    GXTestSetWideFill(true);
-    ASSERT_EQ(Reference.Color.size(), Fast.Color.size());
-    EXPECT_EQ(PixelsApart(Reference, Fast), 0u);
-    EXPECT_EQ(PixelsApart(Reference, Narrow), 0u);
     // In rows of the floor the quad is kept at some pixels and not at
     // others, and at as many in no two of them.
     const auto Kept = [&](uint32_t Y) {
