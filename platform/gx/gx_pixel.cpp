@@ -1848,26 +1848,33 @@ namespace
     };
 
 #if defined(GX_WIDE_FILL)
-    // What the light-mapped fill's rows read, put together once a row for
-    // its eight-pixel runs (Wide::LitRow): the planes at the row's first
-    // pixel and their steps, both textures, the channel colour, the light
-    // map's scale and alpha, the depth test and what the store keeps.
-    struct FLitRow
+    // A row as the fills in 256-bit vectors start it: its first pixel, the
+    // depth and 1/w planes there and their steps, and the depth test.
+    struct FWideRow
     {
-        FLevelRead Level, Level1;
-        int     MinX;
-        float   Z0, DZ, IW0, DIW, RowW;
-        float   S0, DS, T0, DT, Q0, DQ, S1, DS1, T1, DT1, Q1, DQ1;
-        __m128  Colour0, DColour;
-        FFour   RowRas;                     // the channel colour along a row that keeps one
-        __m128i LightScale, KonstAlpha, Kept;
-        bool    bFlatW, bFlatRas, bKonstAlpha, bLinear1, bDepthTest, bDepthWrite, bDepth16;
+        int   MinX;
+        float Z0, DZ, IW0, DIW, RowW;
+        bool  bFlatW, bDepthTest, bDepthWrite, bDepth16;
     };
 
-    // What the stages in lanes read along a row, for its blocks drawn in
-    // 256-bit vectors (Wide::LanesBlock): the depth and 1/w planes at the
-    // row's first pixel, and each stage's own read, its level and its
-    // coordinate's planes.
+    // What the light-mapped fill's rows read besides, put together once a
+    // row for its eight-pixel runs (Wide::LitRow): the coordinates' planes,
+    // both textures, the channel colour, the light map's scale and alpha and
+    // what the store keeps.
+    struct FLitRow
+    {
+        FWideRow   Row;
+        FLevelRead Level, Level1;
+        float      S0, DS, T0, DT, Q0, DQ, S1, DS1, T1, DT1, Q1, DQ1;
+        __m128     Colour0, DColour;
+        FFour      RowRas;                  // the channel colour along a row that keeps one
+        __m128i    LightScale, KonstAlpha, Kept;
+        bool       bFlatRas, bKonstAlpha, bLinear1;
+    };
+
+    // What the stages in lanes read along a row besides, for its blocks
+    // drawn in 256-bit vectors (Wide::LanesBlock): each stage's own read,
+    // its level and its coordinate's planes.
     struct FLanesRow
     {
         struct FRead
@@ -1877,11 +1884,9 @@ namespace
             bool       bLinear;
             float      S0, DS, T0, DT, Q0, DQ;
         };
-        int   MinX;
-        float Z0, DZ, IW0, DIW, RowW;
-        bool  bFlatW, bDepthTest, bDepthWrite, bDepth16;
-        int   NumReads;
-        FRead Reads[GX_MAX_TEVSTAGE];
+        FWideRow Row;
+        int      NumReads;
+        FRead    Reads[GX_MAX_TEVSTAGE];
     };
 
     GX_WIDE_BEGIN
@@ -1990,9 +1995,6 @@ namespace
             return _mm256_srli_epi16(Sum, 8);
         }
 
-        // Eight pixels' texels of a row mixed with those right of them, as
-        // MixedPairsAt mixes four: W[k] holds the weights of pixels k and
-        // k + 2 (k = 0, 1) and of pixels 2 + k and 4 + k (k = 2, 3).
         // Pixels p's and q's two texels summed by their weights, a channel to each 32-bit lane.
         __attribute__((always_inline)) inline __m256i PairSums8(const GXColor* Texels, int32_t P, int32_t Q, __m256i Weights)
         {
@@ -2003,6 +2005,9 @@ namespace
             return _mm256_madd_epi16(_mm256_shuffle_epi8(Pairs, Interleave), Weights);
         }
 
+        // Eight pixels' texels of a row mixed with those right of them, as
+        // MixedPairsAt mixes four: W[k] holds the weights of pixels k and
+        // k + 2 (k = 0, 1) and of pixels 2 + k and 4 + k (k = 2, 3).
         __attribute__((always_inline)) inline FEight MixedPairs8(const GXColor* Texels, const std::array<int32_t, 8>& I, const __m256i* W)
         {
             const __m256i Round = _mm256_set1_epi16(128);
@@ -2057,27 +2062,27 @@ namespace
 
         // w from 1/w: the row's one division where 1/w stays the same along it
         // (a branch: the division is not made and thrown away), 0 for 0.
-        __attribute__((always_inline)) inline __m256 Recip8(__m256 IW, bool bFlat, float RowW)
+        __attribute__((always_inline)) inline __m256 Recip8(const FWideRow& R, __m256 IW)
         {
-            if (bFlat)
-                return _mm256_set1_ps(RowW);
+            if (R.bFlatW)
+                return _mm256_set1_ps(R.RowW);
             return _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.f), IW), _mm256_cmp_ps(IW, _mm256_setzero_ps(), _CMP_NEQ_UQ));
         }
 
         // The depth test of eight pixels at Depths (less or equal, as the rows
         // drawn in 256-bit vectors take it) and its write: all ones where it passes.
-        __attribute__((always_inline)) inline __m256i DepthTest8(float Z0, float DZ, __m256 DX, bool bDepth16, bool bWrite, uint32_t* Depths)
+        __attribute__((always_inline)) inline __m256i DepthTest8(const FWideRow& R, __m256 DX, uint32_t* Depths)
         {
-            const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(Z0, DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
+            const __m256 Z01 = _mm256_min_ps(_mm256_max_ps(At8(R.Z0, R.DZ, DX), _mm256_setzero_ps()), _mm256_set1_ps(1.f));
             __m256i Depth = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Z01, _mm256_set1_ps((float)MAX_Z24)), _mm256_set1_ps(0.5f)));
-            if (bDepth16)
+            if (R.bDepth16)
                 Depth = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(Depth, 8), 8), _mm256_srli_epi32(Depth, 16));
             const __m256i Stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Depths));
             // Unsigned: both flipped into the signed compare's range.
             const __m256i Flip = _mm256_set1_epi32(INT32_MIN);
             const __m256i Pass = _mm256_xor_si256(_mm256_cmpgt_epi32(_mm256_xor_si256(Depth, Flip), _mm256_xor_si256(Stored, Flip)),
                                                   _mm256_set1_epi32(-1));
-            if (bWrite)
+            if (R.bDepthWrite)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(Depths), _mm256_blendv_epi8(Stored, Depth, Pass));
             return Pass;
         }
@@ -2115,18 +2120,19 @@ namespace
             const FLitRow A = Args;
             const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
             const __m256i Kept = _mm256_broadcastsi128_si256(A.Kept);
+            const __m256i Scale = _mm256_broadcastsi128_si256(A.LightScale), Konst = _mm256_broadcastsi128_si256(A.KonstAlpha);
             for (; X + 8 <= End; X += 8)
             {
-                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
+                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.Row.MinX)), Steps);
                 __m256i Live = _mm256_set1_epi32(-1);
-                if (A.bDepthTest)
+                if (A.Row.bDepthTest)
                 {
-                    Live = DepthTest8(A.Z0, A.DZ, DX, A.bDepth16, A.bDepthWrite, DepthRow + X);
+                    Live = DepthTest8(A.Row, DX, DepthRow + X);
                     if (_mm256_movemask_epi8(Live) == 0)
                         continue;       // nothing passes: no colour changes
                 }
-                const __m256 IW = At8(A.IW0, A.DIW, DX);
-                const __m256 W = Recip8(IW, A.bFlatW, A.RowW);
+                const __m256 IW = At8(A.Row.IW0, A.Row.DIW, DX);
+                const __m256 W = Recip8(A.Row, IW);
                 const __m256 InvQ = InvQ8(At8(A.Q0, A.DQ, DX), IW, W), InvQ1 = InvQ8(At8(A.Q1, A.DQ1, DX), IW, W);
                 const __m256 SS = _mm256_mul_ps(At8(A.S0, A.DS, DX), InvQ), TT = _mm256_mul_ps(At8(A.T0, A.DT, DX), InvQ);
                 const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
@@ -2144,7 +2150,6 @@ namespace
                 FEight Out = (Kind & FAST_RAS_BY_TEX) != 0 ? FEight{ Times8(Ras.Lo, Tex.Lo), Times8(Ras.Hi, Tex.Hi) }
                                                            : FEight{ Times8(Tex.Lo, Ras.Lo), Times8(Tex.Hi, Ras.Hi) };
                 // The alpha a konstant or kept.
-                const __m256i Scale = _mm256_broadcastsi128_si256(A.LightScale), Konst = _mm256_broadcastsi128_si256(A.KonstAlpha);
                 Out = { Lit8(Light.Lo, Out.Lo, Scale, A.bKonstAlpha ? Konst : Out.Lo),
                         Lit8(Light.Hi, Out.Hi, Scale, A.bKonstAlpha ? Konst : Out.Hi) };
                 if constexpr ((Kind & FAST_SIX) != 0)
@@ -2168,14 +2173,13 @@ namespace
             bool bAny = false;
             for (int g = 0; g < GROUPS; g++, X += 8)
             {
-                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.MinX)), Steps);
-                const __m256i Pass = A.bDepthTest ? DepthTest8(A.Z0, A.DZ, DX, A.bDepth16, A.bDepthWrite, DepthRow + X)
-                                                  : _mm256_set1_epi32(-1);
+                const __m256 DX = _mm256_add_ps(_mm256_set1_ps((float)(X - A.Row.MinX)), Steps);
+                const __m256i Pass = A.Row.bDepthTest ? DepthTest8(A.Row, DX, DepthRow + X) : _mm256_set1_epi32(-1);
                 Live[2 * g] = _mm256_castsi256_si128(Pass);
                 Live[2 * g + 1] = _mm256_extracti128_si256(Pass, 1);
                 bAny = bAny || _mm256_movemask_epi8(Pass) != 0;
-                const __m256 IW = At8(A.IW0, A.DIW, DX);
-                const __m256 W = Recip8(IW, A.bFlatW, A.RowW);
+                const __m256 IW = At8(A.Row.IW0, A.Row.DIW, DX);
+                const __m256 W = Recip8(A.Row, IW);
                 for (int o = 0; o < A.NumReads; o++)
                 {
                     const FLanesRow::FRead& R = A.Reads[o];
@@ -2394,20 +2398,12 @@ namespace
                 int XFirst = First;
 #if defined(GX_WIDE_FILL)
                 constexpr bool bLanesRow = bLanes && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL;
+                const FWideRow WideRow{ Tri.MinX, Z0, DZ, IW0, DIW, RowW, bFlatW, bDepthTest, bDepthWrite, bDepth16 };
                 [[maybe_unused]] FLanesRow LanesRow;
                 if constexpr (bLanesRow)
                     if (bWideLanes)
                     {
-                        LanesRow.MinX = Tri.MinX;
-                        LanesRow.Z0 = Z0;
-                        LanesRow.DZ = DZ;
-                        LanesRow.IW0 = IW0;
-                        LanesRow.DIW = DIW;
-                        LanesRow.RowW = RowW;
-                        LanesRow.bFlatW = bFlatW;
-                        LanesRow.bDepthTest = bDepthTest;
-                        LanesRow.bDepthWrite = bDepthWrite;
-                        LanesRow.bDepth16 = bDepth16;
+                        LanesRow.Row = WideRow;
                         LanesRow.NumReads = NumOwnReads;
                         for (int o = 0; o < NumOwnReads; o++)
                         {
@@ -2422,11 +2418,11 @@ namespace
                 if constexpr (bLight && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
                     if (bWideFill)
                     {
-                        const FLitRow Lit{ Level, Level1, Tri.MinX, Z0, DZ, IW0, DIW, RowW,
+                        const FLitRow Lit{ WideRow, Level, Level1,
                                            Start(TI), DS, Start(TI + 1), DT, Start(TI + 2), DQ,
                                            Start(TI1), DS1, Start(TI1 + 1), DT1, Start(TI1 + 2), DQ1,
                                            Colour0, DColour, RowRas[0], LightScale, KonstAlpha, Kept,
-                                           bFlatW, bFlatChan[0], bKonstAlpha, bLinear1, bDepthTest, bDepthWrite, bDepth16 };
+                                           bFlatChan[0], bKonstAlpha, bLinear1 };
                         XFirst = Wide::LitRow<Kind>(Lit, Row, DepthRow, First, Last);
                     }
 #endif
@@ -2450,164 +2446,164 @@ namespace
                             bRowsMade = true;
                         }
 #endif
-                    if (!bRowsMade)
-                        for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
+                    // Otherwise quad by quad (a block made above leaves no quad to take).
+                    for (int X = XB; NumQuads < Quads && X < Last; X += 4, NumQuads++)
+                    {
+                        const int q = NumQuads;
+                        // The row's last pixels are drawn four wide with the others
+                        // kept as they are: in place (the row is this thread's), or
+                        // through a copy at the end of the buffer's row.
+                        const int Count = std::min(4, Last - X);
+                        alignas(16) GXColor TailColour[4];
+                        alignas(16) uint32_t TailDepth[4];
+                        GXColor* Pixels = Row + X;
+                        uint32_t* Depths = DepthRow + X;
+                        const bool bCopied = X + 4 > EFB_WIDTH;
+                        if (bCopied)
                         {
-                            const int q = NumQuads;
-                            // The row's last pixels are drawn four wide with the others
-                            // kept as they are: in place (the row is this thread's), or
-                            // through a copy at the end of the buffer's row.
-                            const int Count = std::min(4, Last - X);
-                            alignas(16) GXColor TailColour[4];
-                            alignas(16) uint32_t TailDepth[4];
-                            GXColor* Pixels = Row + X;
-                            uint32_t* Depths = DepthRow + X;
-                            const bool bCopied = X + 4 > EFB_WIDTH;
+                            std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                            std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
+                            Pixels = TailColour;
+                            Depths = TailDepth;
+                        }
+                        const auto PutBack = [&] {
                             if (bCopied)
                             {
-                                std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
-                                std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
-                                Pixels = TailColour;
-                                Depths = TailDepth;
+                                std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                                std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
                             }
-                            const auto PutBack = [&] {
-                                if (bCopied)
-                                {
-                                    std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
-                                    std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
-                                }
-                            };
-                            const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                            __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
-                            if (bDepthTest)
+                        };
+                        const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                        __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                        if (bDepthTest)
+                        {
+                            const __m128i Depth = Depth4(bDepth16, PZ, DX);
+                            const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                            Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
+                            if (bDepthWrite)
+                                _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                            if (_mm_movemask_epi8(Live) == 0)
                             {
-                                const __m128i Depth = Depth4(bDepth16, PZ, DX);
-                                const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
-                                Live = _mm_and_si128(Live, Compare4(decltype(Plan)::ZFunc >= 0 ? (uint32_t)decltype(Plan)::ZFunc : ZFunc, Depth, Stored));
-                                if (bDepthWrite)
-                                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
-                                if (_mm_movemask_epi8(Live) == 0)
+                                PutBack();
+                                if constexpr (bLanes)
                                 {
-                                    PutBack();
-                                    if constexpr (bLanes)
-                                    {
-                                        // Read by the block's sums, never stored.
-                                        BlockLive[q] = Live;
-                                        for (int s = 0; s < NumStages; s++)
-                                            QuadTex[s][q] = { Zero, Zero };
-                                        QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
-                                    }
-                                    continue;
+                                    // Read by the block's sums, never stored.
+                                    BlockLive[q] = Live;
+                                    for (int s = 0; s < NumStages; s++)
+                                        QuadTex[s][q] = { Zero, Zero };
+                                    QuadRas[0][q] = QuadRas[1][q] = { Zero, Zero };
                                 }
-                            }
-                            const __m128 IW = PIW.At(DX);
-                            const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                                    : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                            // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
-                            const auto InvQOf = [&](__m128 Q) {
-                                const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                                if (_mm_movemask_ps(Same) == 0xF)
-                                    return _mm_castps_si128(W);
-                                const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                                return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
-                            };
-                            FFour Out;
-                            if constexpr (bLanes)
-                            {
-                                if (ChansVarying)
-                                    for (int Chan = 0; Chan < NumChans; Chan++)
-                                        if (ChansVarying & (1 << Chan))
-                                        {
-                                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                                            QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
-                                        }
-                                // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
-                                for (int o = 0; o < NumOwnReads; o++)
-                                {
-                                    const int s = OwnReads[o];
-                                    const FStageRead& R = Reads[s];
-                                    FFour Texel;
-                                    __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
-                                    if (R.Coord >= 0)
-                                    {
-                                        const int P = R.TI;
-                                        const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
-                                        SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
-                                        TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
-                                    }
-                                    if (R.bShort)
-                                        Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
-                                    else
-                                    {
-                                        // Anything else through the sampler, a pixel at a time.
-                                        alignas(16) float Ss[4], Ts[4], DXs[4];
-                                        alignas(16) int32_t Lives[4];
-                                        alignas(16) GXColor Texels[4] = {};
-                                        _mm_store_ps(Ss, SS);
-                                        _mm_store_ps(Ts, TT);
-                                        _mm_store_ps(DXs, DX);
-                                        _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
-                                        for (int i = 0; i < 4; i++)
-                                        {
-                                            if (!Lives[i])
-                                                continue;
-                                            float Lod = 0.f;
-                                            if (R.bLod)
-                                            {
-                                                float Vw[MAX_VARY];
-                                                const int I = VARY_TEX + 3 * R.Coord;
-                                                for (int k = 0; k < 3; k++)
-                                                    Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
-                                                Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
-                                            }
-                                            Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
-                                        }
-                                        Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
-                                    }
-                                    QuadTex[s][q] = Texel;
-                                }
-                                BlockLive[q] = Live;
-                                bAnyLive = true;
-                                PutBack();          // the depths; the colours go after the block's sums
                                 continue;
                             }
-                            else
-                            {
-                                const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
-                                Out = Ras;
-                                if constexpr (bTextured)
-                                {
-                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
-                                    const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
-                                    const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
-                                    const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
-                                    // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                                    const auto Times = [](__m128i B, __m128i C) {
-                                        return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
-                                    };
-                                    if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
-                                        Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
-                                    else
-                                        Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
-                                    if constexpr (bLight)
+                        }
+                        const __m128 IW = PIW.At(DX);
+                        const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                                : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                        // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                        const auto InvQOf = [&](__m128 Q) {
+                            const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                            if (_mm_movemask_ps(Same) == 0xF)
+                                return _mm_castps_si128(W);
+                            const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                            return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                        };
+                        FFour Out;
+                        if constexpr (bLanes)
+                        {
+                            if (ChansVarying)
+                                for (int Chan = 0; Chan < NumChans; Chan++)
+                                    if (ChansVarying & (1 << Chan))
                                     {
-                                        // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
-                                        const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
-                                        const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
-                                        const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
-                                        const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
-                                        const auto Lit = [&](__m128i L, __m128i Prev) {
-                                            const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
-                                            return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
-                                        };
-                                        Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
+                                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                                        QuadRas[Chan][q] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
                                     }
+                            // Each stage reading texels of its own reads them here; the others take theirs, swapped, in the sums.
+                            for (int o = 0; o < NumOwnReads; o++)
+                            {
+                                const int s = OwnReads[o];
+                                const FStageRead& R = Reads[s];
+                                FFour Texel;
+                                __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                                if (R.Coord >= 0)
+                                {
+                                    const int P = R.TI;
+                                    const __m128 InvQ = _mm_castsi128_ps(InvQOf(RowPlanes[P + 2].At(DX)));
+                                    SS = _mm_mul_ps(RowPlanes[P].At(DX), InvQ);
+                                    TT = _mm_mul_ps(RowPlanes[P + 1].At(DX), InvQ);
+                                }
+                                if (R.bShort)
+                                    Texel = R.bLinear ? Bilinear4<bPlain>(R.L, SS, TT) : Nearest4<bPlain>(R.L, SS, TT);
+                                else
+                                {
+                                    // Anything else through the sampler, a pixel at a time.
+                                    alignas(16) float Ss[4], Ts[4], DXs[4];
+                                    alignas(16) int32_t Lives[4];
+                                    alignas(16) GXColor Texels[4] = {};
+                                    _mm_store_ps(Ss, SS);
+                                    _mm_store_ps(Ts, TT);
+                                    _mm_store_ps(DXs, DX);
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                    for (int i = 0; i < 4; i++)
+                                    {
+                                        if (!Lives[i])
+                                            continue;
+                                        float Lod = 0.f;
+                                        if (R.bLod)
+                                        {
+                                            float Vw[MAX_VARY];
+                                            const int I = VARY_TEX + 3 * R.Coord;
+                                            for (int k = 0; k < 3; k++)
+                                                Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                            Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                        }
+                                        Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                    }
+                                    Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                                }
+                                QuadTex[s][q] = Texel;
+                            }
+                            BlockLive[q] = Live;
+                            bAnyLive = true;
+                            PutBack();          // the depths; the colours go after the block's sums
+                            continue;
+                        }
+                        else
+                        {
+                            const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
+                            Out = Ras;
+                            if constexpr (bTextured)
+                            {
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(PQ.At(DX)));
+                                const __m128 SS = _mm_mul_ps(PS.At(DX), InvQ);
+                                const __m128 TT = _mm_mul_ps(PT.At(DX), InvQ);
+                                const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4<bPlain>(Level, SS, TT) : Nearest4<bPlain>(Level, SS, TT);
+                                // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                                const auto Times = [](__m128i B, __m128i C) {
+                                    return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
+                                };
+                                if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                                    Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                                else
+                                    Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
+                                if constexpr (bLight)
+                                {
+                                    // The light map's texel by the colour, scaled and held to 255; the alpha a konstant or kept.
+                                    const __m128 InvQ1 = _mm_castsi128_ps(InvQOf(PQ1.At(DX)));
+                                    const __m128 SS1 = _mm_mul_ps(PS1.At(DX), InvQ1);
+                                    const __m128 TT1 = _mm_mul_ps(PT1.At(DX), InvQ1);
+                                    const FFour Light = bLinear1 ? Bilinear4<bPlain>(Level1, SS1, TT1) : Nearest4<bPlain>(Level1, SS1, TT1);
+                                    const auto Lit = [&](__m128i L, __m128i Prev) {
+                                        const __m128i V = _mm_min_epi16(_mm_mullo_epi16(Times(L, Prev), LightScale), _mm_set1_epi16(255));
+                                        return WithAlphaOf(V, bKonstAlpha ? KonstAlpha : Prev);
+                                    };
+                                    Out = { Lit(Light.Lo, Out.Lo), Lit(Light.Hi, Out.Hi) };
                                 }
                             }
-                            const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
-                            PutBack();
                         }
+                        const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Finish(Out, Before), Before));
+                        PutBack();
+                    }
                     if constexpr (bLanes)
                     {
                         if (!bAnyLive)
