@@ -1857,11 +1857,12 @@ namespace
         bool  bFlatW, bDepthTest, bDepthWrite, bDepth16;
     };
 
-    // What the light-mapped fill's rows read besides, put together once a
-    // row for its eight-pixel runs (Wide::LitRow): the coordinates' planes,
-    // both textures, the channel colour, the light map's scale and alpha and
-    // what the store keeps.
-    struct FLitRow
+    // What the one-texture fill's rows read besides, put together once a
+    // row for its eight-pixel runs (Wide::TexturedRow): the coordinates'
+    // planes, the texture and the light map's (where a light map follows),
+    // the channel colour, the light map's scale and alpha and what the store
+    // keeps.
+    struct FTexturedRow
     {
         FWideRow   Row;
         FLevelRead Level, Level1;
@@ -1893,11 +1894,13 @@ namespace
     namespace Wide
     {
         /*---------------------------------------------------------------------
-            The light-mapped fill eight pixels at a time, for rows of plain
-            reads: every step the four-pixel loop of FillFast takes, in the
-            same order, so the pictures are the same. Eight pixels' colours
-            are two registers of four pixels each (pixels 0 and 1 in a
-            register's low half, 2 and 3 in its high half).
+            The one-texture fill that stores what it makes (the texture by the
+            colour, and then a light map's texel by that where one follows)
+            eight pixels at a time, for rows of plain reads: every step the
+            four-pixel loop of FillFast takes, in the same order, so the
+            pictures are the same. Eight pixels' colours are two registers of
+            four pixels each (pixels 0 and 1 in a register's low half, 2 and 3
+            in its high half).
         ---------------------------------------------------------------------*/
 
         struct FEight
@@ -2114,10 +2117,10 @@ namespace
         // before End; returns the first pixel not drawn, where the four-pixel
         // loop draws the row's last pixels.
         template <int Kind>
-        __attribute__((noinline)) int LitRow(const FLitRow& Args, GXColor* Row, uint32_t* DepthRow, int X, int End)
+        __attribute__((noinline)) int TexturedRow(const FTexturedRow& Args, GXColor* Row, uint32_t* DepthRow, int X, int End)
         {
             // Copied: the stores into the row could otherwise be these, read again every eight pixels.
-            const FLitRow A = Args;
+            const FTexturedRow A = Args;
             const __m256 Steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
             const __m256i Kept = _mm256_broadcastsi128_si256(A.Kept);
             const __m256i Scale = _mm256_broadcastsi128_si256(A.LightScale), Konst = _mm256_broadcastsi128_si256(A.KonstAlpha);
@@ -2133,11 +2136,9 @@ namespace
                 }
                 const __m256 IW = At8(A.Row.IW0, A.Row.DIW, DX);
                 const __m256 W = Recip8(A.Row, IW);
-                const __m256 InvQ = InvQ8(At8(A.Q0, A.DQ, DX), IW, W), InvQ1 = InvQ8(At8(A.Q1, A.DQ1, DX), IW, W);
+                const __m256 InvQ = InvQ8(At8(A.Q0, A.DQ, DX), IW, W);
                 const __m256 SS = _mm256_mul_ps(At8(A.S0, A.DS, DX), InvQ), TT = _mm256_mul_ps(At8(A.T0, A.DT, DX), InvQ);
-                const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
                 const FEight Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear8(A.Level, SS, TT) : Nearest8(A.Level, SS, TT);
-                const FEight Light = A.bLinear1 ? Bilinear8(A.Level1, SS1, TT1) : Nearest8(A.Level1, SS1, TT1);
                 FEight Ras;
                 if (A.bFlatRas)
                     Ras = Eight(A.RowRas, A.RowRas);
@@ -2149,9 +2150,15 @@ namespace
                 }
                 FEight Out = (Kind & FAST_RAS_BY_TEX) != 0 ? FEight{ Times8(Ras.Lo, Tex.Lo), Times8(Ras.Hi, Tex.Hi) }
                                                            : FEight{ Times8(Tex.Lo, Ras.Lo), Times8(Tex.Hi, Ras.Hi) };
-                // The alpha a konstant or kept.
-                Out = { Lit8(Light.Lo, Out.Lo, Scale, A.bKonstAlpha ? Konst : Out.Lo),
-                        Lit8(Light.Hi, Out.Hi, Scale, A.bKonstAlpha ? Konst : Out.Hi) };
+                if constexpr ((Kind & FAST_LIGHT) != 0)
+                {
+                    const __m256 InvQ1 = InvQ8(At8(A.Q1, A.DQ1, DX), IW, W);
+                    const __m256 SS1 = _mm256_mul_ps(At8(A.S1, A.DS1, DX), InvQ1), TT1 = _mm256_mul_ps(At8(A.T1, A.DT1, DX), InvQ1);
+                    const FEight Light = A.bLinear1 ? Bilinear8(A.Level1, SS1, TT1) : Nearest8(A.Level1, SS1, TT1);
+                    // The alpha a konstant or kept.
+                    Out = { Lit8(Light.Lo, Out.Lo, Scale, A.bKonstAlpha ? Konst : Out.Lo),
+                            Lit8(Light.Hi, Out.Hi, Scale, A.bKonstAlpha ? Konst : Out.Hi) };
+                }
                 if constexpr ((Kind & FAST_SIX) != 0)
                     Out = { Six8(Out.Lo), Six8(Out.Hi) };
                 GXColor* const Pixels = Row + X;
@@ -2231,7 +2238,9 @@ namespace
         // The stages in lanes: what the draw's stages read and how, made once a draw.
         FLanesDraw* const LD = bLanes ? &LanesOf(D) : nullptr;
 #if defined(GX_WIDE_FILL)
-        const bool bWideFill = (bLanes || bLight) && GWideFill.load(std::memory_order_relaxed);
+        // The one-texture fills that store what they make (a light map's among them) go eight pixels at a time too.
+        constexpr bool bWideRow = bTextured && (Kind & (FAST_ALPHA | FAST_BLEND)) == 0;
+        const bool bWideFill = (bLanes || bWideRow) && GWideFill.load(std::memory_order_relaxed);
 #endif
         const FStageLanes* const Lanes = bLanes ? LD->Lanes : nullptr;
         const FStageRead* const Reads = bLanes ? LD->Reads : nullptr;
@@ -2413,17 +2422,17 @@ namespace
                                                   RowStart[P + 2], DFDX[P + 2] };
                         }
                     }
-                // A light map's row of plain reads goes eight pixels at a time
-                // where the processor can, its last pixels four at a time.
-                if constexpr (bLight && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
+                // A row of plain reads of those fills goes eight pixels at a
+                // time where the processor can, its last pixels four at a time.
+                if constexpr (bWideRow && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
                     if (bWideFill)
                     {
-                        const FLitRow Lit{ WideRow, Level, Level1,
+                        const FTexturedRow Lit{ WideRow, Level, Level1,
                                            Start(TI), DS, Start(TI + 1), DT, Start(TI + 2), DQ,
                                            Start(TI1), DS1, Start(TI1 + 1), DT1, Start(TI1 + 2), DQ1,
                                            Colour0, DColour, RowRas[0], LightScale, KonstAlpha, Kept,
                                            bFlatChan[0], bKonstAlpha, bLinear1 };
-                        XFirst = Wide::LitRow<Kind>(Lit, Row, DepthRow, First, Last);
+                        XFirst = Wide::TexturedRow<Kind>(Lit, Row, DepthRow, First, Last);
                     }
 #endif
                 for (int XB = XFirst; XB < Last; XB += 4 * Quads)

@@ -1161,12 +1161,13 @@ TEST_F(GxRasterTest, TheFastFillReadsEveryWrapAndDepthTestAsTheReferenceFill)
 
 // A light map as the level draws it (a texture by the colour, then the
 // light map's texel by that, scaled, with a konstant alpha or the first
-// stage's), its texture repeating and its light map clamped, both stretched
-// past their edges, over a quad in front of it: drawn alike by the fast
-// fill, by its 128-bit code alone and by the reference fill, whatever the
-// filters, the colour buffer, the order of the first stage's product, the
-// scale, the alpha, the depth test and the colours at the corners.
-TEST_F(GxRasterTest, ALightMapIsDrawnAsTheReferenceFillDrawsIt)
+// stage's), and the texture by the colour alone, its texture repeating and
+// its light map clamped, both stretched past their edges, over a quad in
+// front of it: drawn alike by the fast fill, by its 128-bit code alone and
+// by the reference fill, whatever the filters, the colour buffer, the order
+// of the first stage's product, the scale, the alpha, the depth test and the
+// colours at the corners.
+TEST_F(GxRasterTest, ATextureAndALightMapAreDrawnAsTheReferenceFillDrawsThem)
 {
     struct FCase
     {
@@ -1175,12 +1176,16 @@ TEST_F(GxRasterTest, ALightMapIsDrawnAsTheReferenceFillDrawsIt)
         GXPixelFmt Format;
         bool bColourByTexture, bKonstAlpha, bDepthTest, bCornerColours;
         GXTevScale Scale;
+        bool bLightMap = true;
     };
     const FCase Cases[] = {
         { "both bilinear, the previous alpha", GX_LINEAR, GX_LINEAR, GX_PF_RGB8_Z24, false, false, true, true, GX_CS_SCALE_2 },
         { "a nearest light map into 6 bits, the colour by the texture", GX_LINEAR, GX_NEAR, GX_PF_RGBA6_Z24, true, true, true, true, GX_CS_SCALE_1 },
         { "a nearest texture, untested, one colour", GX_NEAR, GX_LINEAR, GX_PF_RGB8_Z24, false, true, false, false, GX_CS_SCALE_4 },
         { "both nearest into 6 bits", GX_NEAR, GX_NEAR, GX_PF_RGBA6_Z24, true, false, true, true, GX_CS_SCALE_2 },
+        { "a bilinear texture alone", GX_LINEAR, GX_LINEAR, GX_PF_RGB8_Z24, false, false, true, true, GX_CS_SCALE_1, false },
+        { "a nearest texture alone into 6 bits, the colour by it, untested", GX_NEAR, GX_LINEAR, GX_PF_RGBA6_Z24, true, false, false, true, GX_CS_SCALE_1, false },
+        { "a bilinear texture alone by one colour", GX_LINEAR, GX_LINEAR, GX_PF_RGBA6_Z24, false, false, true, false, GX_CS_SCALE_1, false },
     };
     std::vector<uint8_t> Texels(GXGetTexBufferSize(16, 8, GX_TF_RGBA8, GX_FALSE, 0));
     for (size_t i = 0; i < Texels.size(); i++)
@@ -1212,7 +1217,7 @@ TEST_F(GxRasterTest, ALightMapIsDrawnAsTheReferenceFillDrawsIt)
             GXSetNumTexGens(2);
             GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
             GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX1);
-            GXSetNumTevStages(2);
+            GXSetNumTevStages(C.bLightMap ? 2 : 1);
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             if (C.bColourByTexture)
             {
