@@ -2427,12 +2427,12 @@ namespace
                 if constexpr (bWideRow && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL)
                     if (bWideFill)
                     {
-                        const FTexturedRow Lit{ WideRow, Level, Level1,
-                                           Start(TI), DS, Start(TI + 1), DT, Start(TI + 2), DQ,
-                                           Start(TI1), DS1, Start(TI1 + 1), DT1, Start(TI1 + 2), DQ1,
-                                           Colour0, DColour, RowRas[0], LightScale, KonstAlpha, Kept,
-                                           bFlatChan[0], bKonstAlpha, bLinear1 };
-                        XFirst = Wide::TexturedRow<Kind>(Lit, Row, DepthRow, First, Last);
+                        const FTexturedRow Textured{ WideRow, Level, Level1,
+                                                     Start(TI), DS, Start(TI + 1), DT, Start(TI + 2), DQ,
+                                                     Start(TI1), DS1, Start(TI1 + 1), DT1, Start(TI1 + 2), DQ1,
+                                                     Colour0, DColour, RowRas[0], LightScale, KonstAlpha, Kept,
+                                                     bFlatChan[0], bKonstAlpha, bLinear1 };
+                        XFirst = Wide::TexturedRow<Kind>(Textured, Row, DepthRow, First, Last);
                     }
 #endif
                 for (int XB = XFirst; XB < Last; XB += 4 * Quads)
