@@ -1250,7 +1250,7 @@ TEST_F(GxRasterTest, ATextureAndALightMapAreDrawnAsTheReferenceFillDrawsThem)
             return GXTestReadEfb();
         };
         const GXTestBuffer Fast = DrawnAsByTheReferenceFill(Scene);
-        // The light map is there: most of the quad is neither the background nor the quad in front.
+        // The textured quad is there: most of the picture is neither the background nor the quad in front.
         size_t Lit = 0;
         for (const GXColor& P : Fast.Color)
             Lit += !Same(P, Red) && !Same(P, Background);
