@@ -1712,6 +1712,30 @@ namespace
         Second = Widen4(_mm_unpackhi_epi16(RG, BA));
     }
 
+    // The 6-bit colour buffer's cut of values 0..255 in 16-bit lanes.
+    __attribute__((always_inline)) inline __m128i Six16(__m128i V)
+    {
+        return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6));
+    }
+
+    // Four channels of eight pixels (0..255) as the two quads' pixels packed,
+    // cut for the 6-bit buffer where bSix: what FromChannels and the store
+    // make of them where nothing is blended, without widening them first.
+    template <bool bSix>
+    __attribute__((always_inline)) inline void PackChannels(__m128i R, __m128i G, __m128i B, __m128i A, __m128i& First, __m128i& Second)
+    {
+        if constexpr (bSix)
+        {
+            R = Six16(R);
+            G = Six16(G);
+            B = Six16(B);
+            A = Six16(A);
+        }
+        const __m128i RG = _mm_or_si128(R, _mm_slli_epi16(G, 8)), BA = _mm_or_si128(B, _mm_slli_epi16(A, 8));
+        First = _mm_unpacklo_epi16(RG, BA);
+        Second = _mm_unpackhi_epi16(RG, BA);
+    }
+
     // The stages' sums in 128-bit vectors, and where the processor has them
     // in 256-bit ones: one source for both (gx_stage_sums.inl).
     namespace Narrow
@@ -2319,8 +2343,7 @@ namespace
             }
             if constexpr ((Kind & FAST_SIX) != 0)
             {
-                const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
-                Out = { Six(Out.Lo), Six(Out.Hi) };
+                Out = { Six16(Out.Lo), Six16(Out.Hi) };
             }
             return _mm_packus_epi16(Out.Lo, Out.Hi);
         };
@@ -2331,6 +2354,11 @@ namespace
         FFour QuadTex[GX_MAX_TEVSTAGE][BLOCK_QUADS], QuadRas[2][BLOCK_QUADS];
         float RowStart[MAX_VARY + 2];
         FRowPlane RowPlanes[MAX_VARY + 2];
+#if defined(GX_WIDE_FILL)
+        // What a row of the stages in lanes reads in 256-bit blocks: made
+        // here, once, and filled in each row (it has room for every stage).
+        [[maybe_unused]] FLanesRow LanesRow;
+#endif
         const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
         const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
         // The rows, their texture reads and depth test as chosen once here
@@ -2408,7 +2436,6 @@ namespace
 #if defined(GX_WIDE_FILL)
                 constexpr bool bLanesRow = bLanes && bPlain && decltype(Plan)::ZFunc == GX_LEQUAL;
                 const FWideRow WideRow{ Tri.MinX, Z0, DZ, IW0, DIW, RowW, bFlatW, bDepthTest, bDepthWrite, bDepth16 };
-                [[maybe_unused]] FLanesRow LanesRow;
                 if constexpr (bLanesRow)
                     if (bWideLanes)
                     {
@@ -2642,9 +2669,17 @@ namespace
 #endif
                         else
                             Narrow::CombineBlock<2>(Lanes, NumStages, *Block, Channels);
-                        FFour Combined[BLOCK_QUADS];
+                        // The block's pixels as the store keeps them: packed straight
+                        // from the channels where nothing is blended.
+                        constexpr bool bBlended = (Kind & (FAST_ALPHA | FAST_BLEND)) != 0;
+                        [[maybe_unused]] FFour Combined[BLOCK_QUADS];
+                        [[maybe_unused]] __m128i Packed[BLOCK_QUADS];
                         for (int g = 0; g < Groups; g++)
-                            FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
+                            if constexpr (bBlended)
+                                FromChannels(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g], Combined[2 * g], Combined[2 * g + 1]);
+                            else
+                                PackChannels<(Kind & FAST_SIX) != 0>(Channels[0][g], Channels[1][g], Channels[2][g], Channels[3][g],
+                                                                     Packed[2 * g], Packed[2 * g + 1]);
                         for (int q = 0; q < NumQuads; q++)
                         {
                             if (_mm_movemask_epi8(BlockLive[q]) == 0)
@@ -2659,8 +2694,12 @@ namespace
                                 Pixels = TailColour;
                             }
                             const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels),
-                                             Select(_mm_and_si128(BlockLive[q], Kept), Finish(Combined[q], Before), Before));
+                            __m128i Out;
+                            if constexpr (bBlended)
+                                Out = Finish(Combined[q], Before);
+                            else
+                                Out = Packed[q];
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(BlockLive[q], Kept), Out, Before));
                             if (bCopied)
                                 std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
                         }
