@@ -2721,6 +2721,18 @@ namespace
             Rows(FRowPlan<false, -1>{});
     }
 
+    // Count depths from Depths set to Value, four at a time: a plain loop
+    // (std::fill among them) is built to store them one by one.
+    inline void SetDepths(uint32_t* Depths, int Count, uint32_t Value)
+    {
+        const __m128i Four = _mm_set1_epi32((int32_t)Value);
+        int i = 0;
+        for (; i + 4 <= Count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths + i), Four);
+        for (; i < Count; i++)
+            Depths[i] = Value;
+    }
+
     // Only the depth test and its write, where no colour is kept.
     void FillDepthOnly(const FDrawSetup& D, const FTriangle& Tri)
     {
@@ -2744,7 +2756,7 @@ namespace
                 continue;               // a test that writes nothing leaves nothing behind
             if (bFill)
             {
-                std::fill(D.Depth + (size_t)Y * EFB_WIDTH + First, D.Depth + (size_t)Y * EFB_WIDTH + Last, Flat);
+                SetDepths(D.Depth + (size_t)Y * EFB_WIDTH + First, Last - First, Flat);
                 continue;
             }
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
