@@ -2721,8 +2721,8 @@ namespace
             Rows(FRowPlan<false, -1>{});
     }
 
-    // Count depths from Depths set to Value, four at a time: a plain loop
-    // (std::fill among them) is built to store them one by one.
+    // Count depths from Depths set to Value, four at a time: at the level we
+    // build with, a plain loop (std::fill's among them) stores one at a time.
     inline void SetDepths(uint32_t* Depths, int Count, uint32_t Value)
     {
         const __m128i Four = _mm_set1_epi32((int32_t)Value);
