@@ -1704,14 +1704,6 @@ namespace
         Channels[3 * Stride] = _mm_unpackhi_epi64(U1, U3);
     }
 
-    // Back: four channels of eight pixels (0..255) as two quads' colours.
-    __attribute__((always_inline)) inline void FromChannels(__m128i R, __m128i G, __m128i B, __m128i A, FFour& First, FFour& Second)
-    {
-        const __m128i RG = _mm_or_si128(R, _mm_slli_epi16(G, 8)), BA = _mm_or_si128(B, _mm_slli_epi16(A, 8));
-        First = Widen4(_mm_unpacklo_epi16(RG, BA));
-        Second = Widen4(_mm_unpackhi_epi16(RG, BA));
-    }
-
     // The 6-bit colour buffer's cut of values 0..255 in 16-bit lanes.
     __attribute__((always_inline)) inline __m128i Six16(__m128i V)
     {
@@ -1719,8 +1711,8 @@ namespace
     }
 
     // Four channels of eight pixels (0..255) as the two quads' pixels packed,
-    // cut for the 6-bit buffer where bSix: what FromChannels and the store
-    // make of them where nothing is blended, without widening them first.
+    // cut for the 6-bit buffer where bSix: what the store keeps where nothing
+    // is blended, without widening them first.
     template <bool bSix>
     __attribute__((always_inline)) inline void PackChannels(__m128i R, __m128i G, __m128i B, __m128i A, __m128i& First, __m128i& Second)
     {
@@ -1734,6 +1726,15 @@ namespace
         const __m128i RG = _mm_or_si128(R, _mm_slli_epi16(G, 8)), BA = _mm_or_si128(B, _mm_slli_epi16(A, 8));
         First = _mm_unpacklo_epi16(RG, BA);
         Second = _mm_unpackhi_epi16(RG, BA);
+    }
+
+    // Back: four channels of eight pixels (0..255) as two quads' colours.
+    __attribute__((always_inline)) inline void FromChannels(__m128i R, __m128i G, __m128i B, __m128i A, FFour& First, FFour& Second)
+    {
+        __m128i Packed[2];
+        PackChannels<false>(R, G, B, A, Packed[0], Packed[1]);
+        First = Widen4(Packed[0]);
+        Second = Widen4(Packed[1]);
     }
 
     // The stages' sums in 128-bit vectors, and where the processor has them
