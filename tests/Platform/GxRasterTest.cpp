@@ -1251,10 +1251,10 @@ TEST_F(GxRasterTest, ATextureAndALightMapAreDrawnAsTheReferenceFillDrawsThem)
         };
         const GXTestBuffer Fast = DrawnAsByTheReferenceFill(Scene);
         // The textured quad is there: most of the picture is neither the background nor the quad in front.
-        size_t Lit = 0;
+        size_t Textured = 0;
         for (const GXColor& P : Fast.Color)
-            Lit += !Same(P, Red) && !Same(P, Background);
-        EXPECT_GT(Lit, 150000u);
+            Textured += !Same(P, Red) && !Same(P, Background);
+        EXPECT_GT(Textured, 150000u);
         // Behind the quad in front only where the depth is tested.
         EXPECT_EQ(Same(Fast.At(200, 200), Red), C.bDepthTest);
     }
@@ -1552,18 +1552,22 @@ TEST(GxFill, StagesInLanesDrawInPerspectiveAndBehindEdgesAsTheReferenceFill)
 // texel: no weight) or by more, clamped or repeated past the texture's
 // edges and running into the frame's right edge, read by one stage, by a
 // light map's two, and by the contrast's six (one of them naming the
-// texture without reading it), nearest and bilinear: the fast fill draws
-// what the reference fill draws, and a hair past the texel centres (no
-// weight left) the bilinear read is the nearest one.
+// texture without reading it; stored as they come, or blended over what
+// is there, into an 8- or a 6-bit buffer), nearest and bilinear: the fast
+// fill draws what the reference fill draws, and a hair past the texel
+// centres (no weight left) the bilinear read is the nearest one.
 TEST(GxFill, QuadsReadATexelToAPixelAsTheReferenceFillReadsThem)
 {
     const std::vector<uint8_t> Texels = NoiseTexels();
     enum EStages { ONE_STAGE, LIGHT_MAP, CONTRAST };
+    enum EBlend { STORED, OVER, ADDED };    // stored, mixed by the source's alpha, or added
     struct FCase
     {
         float         Offset;   // texels between the pixel centres and the texel centres
         GXTexWrapMode Wrap;
         EStages  Stages;
+        EBlend   Blend = STORED;
+        bool     bSix = false;  // into the 6-bit buffer
     };
     const FCase Cases[] = {
         { 0.f, GX_CLAMP, ONE_STAGE },         { 0.f, GX_REPEAT, ONE_STAGE },     { 1.f / 1024.f, GX_REPEAT, ONE_STAGE },
@@ -1571,10 +1575,17 @@ TEST(GxFill, QuadsReadATexelToAPixelAsTheReferenceFillReadsThem)
         { 0.f, GX_CLAMP, LIGHT_MAP },         { 1.f / 1024.f, GX_REPEAT, LIGHT_MAP },
         { 0.f, GX_CLAMP, CONTRAST },          { 0.f, GX_REPEAT, CONTRAST },      { 1.f / 1024.f, GX_CLAMP, CONTRAST },
         { 0.25f, GX_REPEAT, CONTRAST },
+        { 0.f, GX_CLAMP, CONTRAST, OVER },    { 0.25f, GX_REPEAT, CONTRAST, ADDED, true }, { 0.f, GX_CLAMP, CONTRAST, STORED, true },
     };
     const auto Draw = [&Texels](const FCase& C, GXTexFilter Filter) {
         GxTests::UnlitVertexColour();
         GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        if (C.bSix)
+            GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        if (C.Blend == OVER)
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        else if (C.Blend == ADDED)
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
         GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
         GXTexObj Tex;
@@ -1653,7 +1664,8 @@ TEST(GxFill, QuadsReadATexelToAPixelAsTheReferenceFillReadsThem)
             Fast[f] = Draw(C, Filters[f]);
             ASSERT_EQ(Reference.Color.size(), Fast[f].Color.size());
             EXPECT_EQ(PixelsApart(Reference, Fast[f]), 0u)
-                << "offset " << C.Offset << ", wrap " << C.Wrap << ", stages " << C.Stages << ", filter " << Filters[f];
+                << "offset " << C.Offset << ", wrap " << C.Wrap << ", stages " << C.Stages << ", blend " << C.Blend << ", 6-bit "
+                << C.bSix << ", filter " << Filters[f];
         }
         if (C.Offset > 0.f && C.Offset < 1.f / 256.f)
         {
