@@ -2,8 +2,11 @@
 // files of a save game, flash-memory failures and the checkpoint round trip.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+#include "CheckpointDamage.h"
+#include "ErrorTrap.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "ScriptedMeshInstance.h"
 
@@ -409,4 +412,28 @@ TEST(Checkpoint, ARoundTripKeepsAPawnsRootMotionRecord)
         EXPECT_EQ(After->m_pstRootMotionInfos->m_iBoneIndexForRoot, 1);
         EXPECT_EQ(After->m_pstRootMotionInfos->m_RootLocation, FVector(3.f, 4.f, 5.f));
     });
+}
+
+// Read from flash, whatever the damage, the checkpoint package loads or is
+// a load error: no fault in its data reaches the fatal error device.
+TEST(Checkpoint, ADamagedCheckpointReadFromFlashIsNeverAFatalError)
+{
+    std::vector<std::pair<std::string, std::function<std::string(std::string)>>> Damages;
+    for (const FPackageDamage& Damage : PackageDamages)
+        Damages.push_back({ Damage.What, Damage.Apply });
+    // Noise over the whole package, a stretch at a time.
+    for (size_t At = 48; At < 2400; At += 96)
+        Damages.push_back({ "noise at " + std::to_string(At),
+                            [At](std::string B) { return PackageDamage::Noise(std::move(B), At, 48, (uint32_t)At); } });
+    for (const auto& [What, Apply] : Damages)
+        RunInFreshProcess([&] {
+            FSaveWorld W;
+            SaveNativePackages();
+            ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+            W.World.Disk.Put("Chckpt.sav", Apply(W.World.Disk.Get("Chckpt.sav")));
+            FErrorTrap Trap;
+            GIsCheckpointing = 1;
+            EXPECT_NO_THROW(UObject::LoadPackage(W.Level->GetOuter(), "Chckpt.sav", 0)) << What;
+            GIsCheckpointing = 0;
+        });
 }

@@ -28,14 +28,45 @@ enum { LINKER_MaxNesting = 512 };
 
 static INT GLinkerNesting = 0;
 
+// The linker's own mark, beside the caller's load flags, of a file read
+// from flash memory: a save or checkpoint, the player's own data, whose
+// faults refuse the file where a disc package's stay fatal.
+enum : DWORD { LoadFlags_FromFlash = 0x80000000 };
+
+static UBOOL FromFlash(const ULinkerLoad* Linker)
+{
+    return (Linker->LoadFlags & LoadFlags_FromFlash) != 0;
+}
+
+// A file from flash was refused since the last take: the end of the load,
+// which reads the objects' data, tells it from a disc package's fault.
+static UBOOL GFlashFileRefused = 0;
+
+UBOOL TakeFlashFileRefused()
+{
+    const UBOOL bRefused = GFlashFileRefused;
+    GFlashFileRefused = 0;
+    return bRefused;
+}
+
 // A file that fails a structural check is treated as one that is not a
 // package; Why, when given, goes to the log.
 [[noreturn]] static void RejectFile(ULinkerLoad* Linker, const char* Why)
 {
+    if (FromFlash(Linker))
+        GFlashFileRefused = 1;
     GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Linker->Filename);
     if (Why)
         GLog->Logf("%s: %s", *Linker->Filename, Why);
     appThrowf("%s", LocalizeError("Aborted", "Core"));
+}
+
+// A fault found in the file's data while its objects are read.
+static void DataFault(ULinkerLoad* Linker, const char* Text)
+{
+    if (FromFlash(Linker))
+        RejectFile(Linker, Text);
+    GError->Logf("%s", Text);
 }
 
 // Counts one level of nested creation for its scope.
@@ -101,6 +132,7 @@ void ULinkerLoad::OpenAndRead()
         Loader = GPersistFileManager->CreateFileReader(*Filename, 0, GError);
         if (!Loader)
             throw CheckpointReadOpenFailed;
+        LoadFlags |= LoadFlags_FromFlash;
     }
     else
     {
@@ -546,7 +578,11 @@ UObject* ULinkerLoad::CreateExport(INT i)
         RejectFile(this, "export replaces an object that is being loaded");
 
     const DWORD Flags = (Export.GetObjectFlags() & EXPORT_StoredFlags) | ObjectFlags_NeedLoad | ObjectFlags_NeedPostLoad;
-    UObject* const Object = StaticConstructObject(LoadClass, OuterObject, Export.ObjectName, Flags, nullptr, GError);
+    FStringOutputDevice Refusal;
+    UObject* const Object = StaticConstructObject(LoadClass, OuterObject, Export.ObjectName, Flags, nullptr,
+                                                  FromFlash(this) ? (FOutputDevice*)&Refusal : GError);
+    if (!Object)
+        RejectFile(this, *Refusal);
     Export.Set_Object(Object);
     Object->SetLinker(this, i);
     GObjLoaded.AddItem(Object);
@@ -605,13 +641,13 @@ UObject* ULinkerLoad::IndexToObject(INT Index)
     if (Index > 0)
     {
         if (Index - 1 >= ExportMap.Num())
-            GError->Logf(LocalizeError("ExportIndex", "Core"), Index - 1, ExportMap.Num());
+            DataFault(this, *FString::Printf(LocalizeError("ExportIndex", "Core"), Index - 1, ExportMap.Num()));
         return CreateExport(Index - 1);
     }
     if (Index < 0)
     {
         if (-(SQWORD)Index - 1 >= ImportMap.Num())
-            GError->Logf(LocalizeError("ImportIndex", "Core"), -Index - 1, ImportMap.Num());
+            DataFault(this, *FString::Printf(LocalizeError("ImportIndex", "Core"), -Index - 1, ImportMap.Num()));
         return CreateImport(-Index - 1);
     }
     return nullptr;
@@ -676,7 +712,7 @@ void ULinkerLoad::Preload(UObject* Object)
 
     const INT Read = Tell() - Export.SerialOffset;
     if (Read != Export.SerialSize)
-        GError->Logf(LocalizeError("SerialSize", "Core"), Object->GetFullName(), Read, Export.SerialSize);
+        DataFault(this, *FString::Printf(LocalizeError("SerialSize", "Core"), Object->GetFullName(), Read, Export.SerialSize));
     if (Loader != AsyncLoader)
         Loader->Seek(SavedPos);
 }
@@ -702,7 +738,7 @@ FArchive& ULinkerLoad::operator<<(FName& Name)
     }
     if (Index < 0 || Index >= NameMap.Num())
     {
-        if (Success == LINKER_UnderConstruction)
+        if (Success == LINKER_UnderConstruction || FromFlash(this))
             RejectFile(this, "name index out of range");
         GError->Logf(NAME_FriendlyError,
                      "Bad name index %i/%i.  This error is probably due to either your computer overheating, "

@@ -270,23 +270,37 @@ static void ForgetImports()
     }
 }
 
+UBOOL TakeFlashFileRefused();
+
+// A fault in the data of a disc package is fatal. One in a file from flash
+// (a save or checkpoint) is the load error of that file: what was read for
+// the load is dropped and the error goes to the bracket's caller.
 void UObject::EndLoad()
 {
     check(GObjBeginLoadCount > 0);
     if (--GObjBeginLoadCount > 0)
         return;
+    TakeFlashFileRefused();
     try
     {
         CompleteLoadedObjects();
-        if (GImportCount)
-        {
-            ForgetImports();
-            GImportCount = 0;
-        }
     }
     catch (const TCHAR* Error)
     {
-        GError->Logf("%s", Error);
+        if (!TakeFlashFileRefused())
+        {
+            GError->Logf("%s", Error);
+            return;
+        }
+        GObjLoaded.Empty();
+        ForgetImports();
+        GImportCount = 0;
+        throw;
+    }
+    if (GImportCount)
+    {
+        ForgetImports();
+        GImportCount = 0;
     }
 }
 
@@ -317,10 +331,26 @@ template<class F> static UBOOL RunInLoadBracket(F Body, char* Error, INT ErrorSi
     }
     catch (...)
     {
-        UObject::EndLoad();
+        // The first failure goes on; the end of the load may refuse its file as well.
+        try
+        {
+            UObject::EndLoad();
+        }
+        catch (const TCHAR*)
+        {
+        }
         throw;
     }
-    UObject::EndLoad();
+    try
+    {
+        UObject::EndLoad();
+    }
+    catch (const TCHAR* Thrown)
+    {
+        if (bOk)
+            KeepError(Thrown, Error, ErrorSize);
+        bOk = 0;
+    }
     return bOk;
 }
 
