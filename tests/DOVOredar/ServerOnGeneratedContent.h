@@ -1,6 +1,7 @@
 // The program's own start-up, in the test's process, on the built-in content:
 // the generator writes a fresh disc under Root, and the engine starts on it as
-// the program's main starts a server run of the start map.
+// the program's main starts it from its command line (a server run of the
+// start map, or any other).
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,8 @@
 void GCN_StopLogoProcess();
 
 #ifdef ASHGROVE_CONTENTGEN
-inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
+// The program started with the command line Args (the program's name first).
+inline UGameEngine* StartOnGeneratedContent(const std::filesystem::path& Root, INT ArgCount, const char* const* Args)
 {
     std::filesystem::remove_all(Root);
     std::filesystem::create_directories(Root / "disc");
@@ -26,12 +28,17 @@ inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& R
     setenv("ASHGROVE_FLASH", (Root / "flash").c_str(), 1);
     if (chdir(Root.c_str()) != 0)
         return nullptr;
-    const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
-    BuildCommandLine(4, Args);
+    BuildCommandLine(ArgCount, Args);
     // The console's memory as at power-on: the test program's own start took the first arenas.
     OSArenaPushForTest();
     UEngine* const Engine = ::StartProgram();
     GCN_StopLogoProcess();
     return Cast<UGameEngine>(Engine);
+}
+
+inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
+{
+    const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
+    return StartOnGeneratedContent(Root, 4, Args);
 }
 #endif

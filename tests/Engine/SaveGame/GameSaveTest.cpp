@@ -66,6 +66,20 @@ public:
     FArchive* CreateFileWriter(const char*, DWORD, FOutputDevice*) override { throw FFileError{ Code, 0 }; }
 };
 
+// A flash memory whose readers fail from a given open of them on.
+class FFlakyFlash : public FEngineDisk
+{
+public:
+    INT Opens = 0;
+    INT FailFrom = 0;
+    FArchive* CreateFileReader(const char* Filename, DWORD Flags, FOutputDevice* Error) override
+    {
+        if (++Opens >= FailFrom && FailFrom)
+            return nullptr;
+        return FEngineDisk::CreateFileReader(Filename, Flags, Error);
+    }
+};
+
 // An instance playing Walk at rate 10 on channel 0.
 class FWalking : public FMeshInstanceOps
 {
@@ -297,19 +311,26 @@ TEST(Checkpoint, LoadWithoutACheckpointDoesNothing)
     });
 }
 
-TEST(Checkpoint, AFailedLoadGivesTheLevelBackItsCollision)
+// The flash fails the reload's own read after the file was found whole: the
+// level has been taken apart by then, and gets its collision back.
+TEST(Checkpoint, AFlashFailingDuringTheReloadGivesTheLevelBackItsCollision)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
+        FFlakyFlash Flash;
+        GPersistFileManager = &Flash;
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         GameEngineIsInitialized = 1;
         GEngineHooks.InitLogoProcess = [](INT Mode, const TCHAR*, UEngine*) { LogCall("InitLogo " + std::to_string(Mode)); };
         GEngineHooks.StopLogoProcess = [] { LogCall("StopLogo"); };
-        W.Engine->bCheckpointAvailable = 1;
-        EXPECT_FALSE(W.Engine->LoadCheckpoint("Missing.sav"));
+        Flash.FailFrom = Flash.Opens + 2;
+        GCalls().clear();
+        EXPECT_FALSE(W.Engine->LoadCheckpoint("Chckpt.sav"));
         EXPECT_FALSE(GIsCheckpointing);
         const FCalls Expected = { "InitLogo 2", "CleanupDestroyed", "Collision 0", "UI.StartDialogBox 2 0", "Collision 1",
                                   "StopLogo" };
         EXPECT_EQ(GCalls(), Expected);
+        GPersistFileManager = &W.World.Disk;
     });
 }
 
@@ -411,6 +432,39 @@ TEST(Checkpoint, ARoundTripKeepsAPawnsRootMotionRecord)
         EXPECT_EQ(After->m_pstRootMotionInfos->m_eRootMotionMode, skm_ERootMotionMode_Root);
         EXPECT_EQ(After->m_pstRootMotionInfos->m_iBoneIndexForRoot, 1);
         EXPECT_EQ(After->m_pstRootMotionInfos->m_RootLocation, FVector(3.f, 4.f, 5.f));
+    });
+}
+
+// A checkpoint file that no longer holds what was written, or one never
+// written in this run, is refused before anything of the running level is
+// taken apart: the player sees the corrupted-checkpoint box, checkpoints go
+// off, and the checkpoint itself, whole again, still loads.
+TEST(Checkpoint, ADamagedCheckpointIsRefusedBeforeTheLevelIsTouched)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        SaveNativePackages();
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        const std::string Whole = W.World.Disk.Get("Chckpt.sav");
+        const INT Actors = W.Level->Actors.Num();
+        auto Refused = [&](const char* Filename, const char* What) {
+            W.Engine->bAllowCheckpoint = 1;
+            GCalls().clear();
+            EXPECT_FALSE(W.Engine->LoadCheckpoint(Filename)) << What;
+            EXPECT_EQ(GCalls(), FCalls{ "UI.StartDialogBox 2 0" }) << What;
+            EXPECT_FALSE(W.Engine->bAllowCheckpoint) << What;
+            EXPECT_FALSE(GIsCheckpointing) << What;
+            EXPECT_EQ(W.Level->Actors.Num(), Actors) << What;
+        };
+        for (const FPackageDamage& Damage : PackageDamages)
+        {
+            W.World.Disk.Put("Chckpt.sav", Damage.Apply(Whole));
+            Refused("Chckpt.sav", Damage.What);
+        }
+        W.World.Disk.Put("Chckpt.sav", Whole);
+        W.World.Disk.Put("Other.sav", Whole);
+        Refused("Other.sav", "another file");
+        EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));
     });
 }
 

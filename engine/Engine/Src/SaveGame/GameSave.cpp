@@ -13,6 +13,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
+#include "PhysicsKit.h"
 
 namespace
 {
@@ -118,6 +119,97 @@ void CopyHubFile(const FString& Dest, const FString& Src)
         return;
     }
     GFileManager->Move(*Dest, *Temp, 1, 1, 0);
+}
+
+// Not a flash failure: a checkpoint file that no longer holds what this run
+// wrote. It is reported as the corrupted checkpoint file.
+const INT CheckpointDamaged = 1;
+
+// The checkpoint this run wrote last: its file, size and CRC. A checkpoint is
+// read back only by the run that wrote it, so a file that reads otherwise has
+// been damaged; it is refused whole before the running level is touched,
+// since the reload replaces the level's objects in place as it reads them.
+struct FCheckpointSeal
+{
+    FString Filename;
+    INT Size = -1;
+    DWORD Crc = 0;
+};
+FCheckpointSeal CheckpointSeal;
+
+// The seal of a flash file as it reads now (size -1 when it reads short);
+// failures of the flash are thrown as file errors.
+FCheckpointSeal ReadSeal(const TCHAR* Filename)
+{
+    FArchive* const Reader = GPersistFileManager->CreateFileReader(Filename, 0, GThrow);
+    if (!Reader)
+        throw CheckpointReadOpenFailed;
+    FCheckpointSeal Seal;
+    Seal.Filename = Filename;
+    try
+    {
+        const INT Size = Reader->TotalSize();
+        BYTE Chunk[4096];
+        for (INT Done = 0; Done < Size; Done += ARRAY_COUNT(Chunk))
+        {
+            const INT Count = Min<INT>(ARRAY_COUNT(Chunk), Size - Done);
+            Reader->Serialize(Chunk, Count);
+            Seal.Crc = appMemCrc(Chunk, Count, Seal.Crc);
+        }
+        Seal.Size = Reader->IsError() ? -1 : Size;
+    }
+    catch (...)
+    {
+        delete Reader;
+        throw;
+    }
+    delete Reader;
+    return Seal;
+}
+
+// Whether Filename still holds the checkpoint this run wrote; else Code says why.
+UBOOL CheckpointIsIntact(const TCHAR* Filename, INT& Code)
+{
+    Code = CheckpointDamaged;
+    if (CheckpointSeal.Size < 0 || appStricmp(*CheckpointSeal.Filename, Filename) != 0)
+        return 0;
+    try
+    {
+        const FCheckpointSeal Now = ReadSeal(Filename);
+        return Now.Size == CheckpointSeal.Size && Now.Crc == CheckpointSeal.Crc;
+    }
+    catch (const FFileError& Error)
+    {
+        Code = Error.Code;
+        return 0;
+    }
+}
+
+// KTermLevelNovodex released the kit's whole scene: the actors' links to
+// their kit actors and bone bodies point into freed memory and go before
+// the kit actors are made again.
+void DropKitLinks(ULevel* Level)
+{
+    GLastRagDollActor = nullptr;
+    ForEachActor(Level, [](AActor* Actor) {
+        if (Actor->KinemParamsPtr)
+            Actor->KinemParamsPtr->NovodexData = nullptr;
+        if (USkeletalMeshInstance* const Skeletal = Actor->MeshInstance ? Actor->MeshInstance->GetUSkeletalMeshInstance() : nullptr)
+        {
+            Skeletal->KSkelModels.Empty();
+            Skeletal->KSkelJoints.Empty();
+        }
+    });
+}
+
+// A reload that failed once the level was taken apart: the level plays on,
+// its collision back and its kit actors made again in a fresh scene.
+void GiveBackLevel(ULevel* Level, UEngine* Engine)
+{
+    Level->SetActorCollision(1, 0);
+    DropKitLinks(Level);
+    Level->PlayStep(LPS_InitPhysics, Engine);
+    ForEachActor(Level, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
 }
 
 } // namespace
@@ -279,13 +371,19 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
     GLevel->CleanupDestroyed(1);
     CaptureCheckpointAnims(GLevel);
     UBOOL Result = 0;
+    CheckpointSeal = FCheckpointSeal();
     try
     {
-        Result = SavePackage(GLevel->GetOuter(), (UObject*)GLevel, 0, Filename, GLog, nullptr);
+        // What the flash gives back is what a reload will be held to; a file
+        // that cannot be read back whole is no checkpoint.
+        if (SavePackage(GLevel->GetOuter(), (UObject*)GLevel, 0, Filename, GLog, nullptr))
+            CheckpointSeal = ReadSeal(Filename);
+        Result = CheckpointSeal.Size >= 0;
     }
     catch (const FFileError& Error)
     {
         ReportFlashError(Error.Code, 0);
+        CheckpointSeal = FCheckpointSeal();
         Result = 0;
     }
     DropCheckpointAnims(GLevel);
@@ -314,12 +412,23 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
 {
     if (!bCheckpointAvailable || !GLevel)
         return 0;
+    if (!Filename)
+        Filename = DefaultCheckpointFile;
     if (GameEngineIsInitialized && GEngineHooks.InitLogoProcess)
         GEngineHooks.InitLogoProcess(2, "", this);
     auto StopLogo = [] {
         if (GameEngineIsInitialized && GEngineHooks.StopLogoProcess)
             GEngineHooks.StopLogoProcess();
     };
+    INT Refused = 0;
+    if (!CheckpointIsIntact(Filename, Refused))
+    {
+        // Nothing is torn down yet: the running level plays on as it was.
+        ReportFlashError(Refused, 0);
+        StopLogo();
+        GLog->Logf("Checkpoint not loaded from %s: the file does not read back as written", Filename);
+        return 0;
+    }
     GIsCheckpointing = 1;
     if (Audio)
         Audio->StopSounds("All");
@@ -337,23 +446,23 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     Keep.Model = GLevel->Model;
     KTermLevelNovodex(GLevel);
     UObject* Result = nullptr;
+    INT Failure = CheckpointDamaged;
     try
     {
-        Result = LoadPackage(Package, Filename ? Filename : DefaultCheckpointFile, 0);
+        Result = LoadPackage(Package, Filename, 0);
     }
     catch (const FFileError& Error)
     {
-        ReportFlashError(Error.Code, 0);
+        Failure = Error.Code;
         Result = nullptr;
     }
     if (!Result)
     {
-        // The running level goes on: its collision and physics come back.
-        GLevel->SetActorCollision(1, 0);
-        GLevel->PlayStep(LPS_InitPhysics, this);
-        ForEachActor(GLevel, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
+        ReportFlashError(Failure, 0);
+        GiveBackLevel(GLevel, this);
         GIsCheckpointing = 0;
         StopLogo();
+        GLog->Logf("Checkpoint not loaded from %s", Filename);
         return 0;
     }
     ResetLoaders(Package, 0, 0);
@@ -388,7 +497,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     if (APlayerController* const After = LocalPlayer(GLevel))
         AdaptDifficulty(After, NbDeathSinceLastCheckpoint);
     StopLogo();
-    GLog->Logf("Checkpoint loaded from %s", Filename ? Filename : DefaultCheckpointFile);
+    GLog->Logf("Checkpoint loaded from %s", Filename);
     return 1;
 }
 

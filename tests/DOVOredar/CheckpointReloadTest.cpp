@@ -1,0 +1,119 @@
+// The checkpoint reload the pause menu's button asks for ("LOADCHECKPOINT"),
+// in a single-player run of the start map, against a checkpoint file on the
+// flash memory that has been damaged since it was written.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "CheckpointDamage.h"
+#include "FreshProcess.h"
+#include "ServerOnGeneratedContent.h"
+#include "PhysicsKit.h"
+#include "nand/nand_test.h"
+
+namespace fs = std::filesystem;
+
+#ifdef ASHGROVE_CONTENTGEN
+
+namespace
+{
+    std::string ReadBytes(const fs::path& Path)
+    {
+        std::ifstream In(Path, std::ios::binary);
+        std::ostringstream Bytes;
+        Bytes << In.rdbuf();
+        return Bytes.str();
+    }
+
+    void WriteBytes(const fs::path& Path, const std::string& Bytes)
+    {
+        std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+    }
+
+    // The actors' kit actors, counted; -1 when one of them is not in the kit's scene.
+    INT LiveKitActors(ULevel* Level)
+    {
+        NxScene* const Scene = NovodexScene();
+        INT Count = 0;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            NxActor* const Kit = Actor ? (NxActor*)Actor->getNxActor() : nullptr;
+            if (!Kit)
+                continue;
+            bool bInScene = false;
+            for (NxU32 k = 0; Scene && k < Scene->getNbActors() && !bInScene; k++)
+                bInScene = Scene->getActors()[k] == Kit;
+            if (!bInScene)
+                return -1;
+            Count++;
+        }
+        return Count;
+    }
+
+    void Frames(UGameEngine* Engine, INT Count)
+    {
+        for (INT Frame = 0; Frame < Count; Frame++)
+            Engine->Tick(1.f / 30.f);
+    }
+}
+
+// Each damage, and a flash that fails the reload's own read of a whole
+// file, leaves the running level playing: the same level, its kit actors
+// all in the kit's scene, the player told by the corrupted-checkpoint box
+// (checkpoints then go off: the test turns them on again). Whole again, the
+// checkpoint reloads.
+TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-checkpoint-" + std::to_string(::getpid()));
+        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
+        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_NE(Level, nullptr);
+        GIsRunning = 1;
+        Engine->Exec("SAVECHECKPOINT", *GLog);
+        for (INT Frame = 0; Frame < 30 && !Engine->bCheckpointAvailable; Frame++)
+            Engine->Tick(1.f / 30.f);
+        ASSERT_TRUE(Engine->bCheckpointAvailable);
+        const INT KitActors = LiveKitActors(Level);
+        ASSERT_GT(KitActors, 0);
+        const fs::path File = Root / "flash" / "tmp" / "Chckpt.sav";
+        const std::string Whole = ReadBytes(File);
+        ASSERT_FALSE(Whole.empty());
+
+        auto ReloadIsRefused = [&](const std::string& What) {
+            Engine->bAllowCheckpoint = 1;
+            Engine->Exec("LOADCHECKPOINT", *GLog);
+            Frames(Engine, 1);
+            EXPECT_FALSE(Engine->bAllowCheckpoint) << What;
+            EXPECT_FALSE(GIsCheckpointing) << What;
+            EXPECT_EQ(Engine->GLevel, Level) << What;
+            EXPECT_EQ(LiveKitActors(Level), KitActors) << What;
+            Frames(Engine, 3);
+            EXPECT_EQ(LiveKitActors(Level), KitActors) << What;
+        };
+        for (const FPackageDamage& Damage : PackageDamages)
+        {
+            WriteBytes(File, Damage.Apply(Whole));
+            ReloadIsRefused(Damage.What);
+        }
+        WriteBytes(File, Whole);
+        // The check's open of the file passes, the reload's own fails.
+        NANDTestFail("NANDOpen", "Chckpt.sav", NAND_RESULT_ACCESS, 2);
+        ReloadIsRefused("a flash failing during the reload");
+        NANDTestClearFaults();
+
+        Engine->bAllowCheckpoint = 1;
+        EXPECT_TRUE(Engine->LoadCheckpoint(nullptr));
+        Frames(Engine, 3);
+        EXPECT_GT(LiveKitActors(Engine->GLevel), 0);
+        fs::remove_all(Root);
+    });
+}
+
+#endif
