@@ -140,3 +140,44 @@ TEST_F(RenderDeviceTest, TheRetraceLooksForTheRemotesOnlyOnceAFrameIsLocked)
     EXPECT_EQ(GLoadingAsked, 1);
     GEngineHooks = SavedHooks;
 }
+
+// A viewport the engine sets inside a frame (a view drawn into a rectangle,
+// the viewport given back after it) is scissored to the locked viewport: a
+// clear of the whole screen through it leaves the bands of a letterboxed
+// view and the other player's view as they were. Once the frame is unlocked
+// (the loading screen's way back to the game) the whole screen is reached.
+TEST_F(RenderDeviceTest, AViewportSetInAFrameDrawsOnlyInsideTheLockedOne)
+{
+    struct FCase { INT OffX, OffY, SizeX, SizeY, OutX, OutY; const char* What; };
+    static const FCase Cases[] = {
+        { 0, 60, 640, 360, 320, 30, "letterboxed, the band above" },
+        { 0, 60, 640, 360, 320, 440, "letterboxed, the band below" },
+        { 320, 0, 320, 480, 100, 240, "the right player's, the left one's view" },
+    };
+    UGCNViewport* const View = ConstructObject<UGCNViewport>(UGCNViewport::StaticClass(), FRenderViewports::Get().Client);
+    View->ViewportIndex = 1;
+    View->FOVRatioXY = 1.f;
+    const auto PaintAll = [](FRenderInterface* RI, FColor Color) {
+        RI->SetViewport(0, 0, 640, 480);
+        RI->Clear(1, Color, 0, 1.f, 0, 0);
+    };
+    const FColor Black(0, 0, 0, 255), White(255, 255, 255, 255);
+    for (const FCase& C : Cases)
+    {
+        View->OffX = C.OffX;
+        View->OffY = C.OffY;
+        View->SizeX = C.SizeX;
+        View->SizeY = C.SizeY;
+        PaintAll(GCNRenderInterface, Black);
+        FRenderInterface* const RI = Device->Lock(View, nullptr, nullptr);
+        ASSERT_NE(RI, nullptr);
+        PaintAll(RI, White);
+        GXTestBuffer Efb = GXTestReadEfb();
+        EXPECT_EQ(Efb.At(C.OffX + C.SizeX / 2, C.OffY + C.SizeY / 2).r, 255) << C.What;
+        EXPECT_EQ(Efb.At(C.OutX, C.OutY).r, 0) << C.What;
+        Device->Unlock(RI);
+        PaintAll(GCNRenderInterface, White);
+        Efb = GXTestReadEfb();
+        EXPECT_EQ(Efb.At(C.OutX, C.OutY).r, 255) << C.What << ", unlocked";
+    }
+}

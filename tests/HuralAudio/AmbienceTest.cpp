@@ -380,3 +380,18 @@ TEST_F(HuralMusicTest, UnloadingTheMapForgetsTheListenersZonesAndTheWaitingStrea
     Device->Update(0.f);
     EXPECT_EQ(GFakeAudio.Requests.size(), Before) << "no stream of the old map starts";
 }
+
+TEST_F(HuralMusicTest, TheDeathOfTheMusicManagerTakesItsWaitingStreamWithIt)
+{
+    Device->Update(0.f);
+    ASSERT_TRUE(Device->NextStrAmb);
+    ASSERT_EQ(Device->NextStrAmb->Actor, Zik);
+    Device->ActorDied(Zik);
+    EXPECT_EQ(Device->m_ZikManager, nullptr);
+    EXPECT_EQ(Device->NextStrAmb, nullptr);
+    const size_t Before = SendsOn(Zik);
+    Device->Update(0.f);
+    Device->Update(0.f);
+    EXPECT_EQ(SendsOn(Zik), Before) << "no stream starts on the destroyed manager";
+    EXPECT_FALSE(Device->LastStrAmb->IsPlaying);
+}

@@ -5,6 +5,8 @@ IMPLEMENT_CLASS(UScriptedMeshInstance)
 IMPLEMENT_CLASS(UScriptedMesh)
 IMPLEMENT_CLASS(UScriptedSkeletalMesh)
 
+INT UScriptedMeshInstance::Made = 0;
+
 UMeshInstance* FScriptedOps::Hand(UMeshInstance* Instance, const AActor* Actor) const
 {
     if (UScriptedMeshInstance* const Scripted = Cast<UScriptedMeshInstance>(Instance))

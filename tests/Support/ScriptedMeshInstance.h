@@ -129,8 +129,9 @@ public:
     AActor*           Owner = nullptr;
     UMesh*            Mesh = nullptr;
     FMeshInstanceOps* Script = nullptr;
+    static INT        Made;     // instances constructed so far, for tests of who makes them
 
-    UScriptedMeshInstance() {}
+    UScriptedMeshInstance() { Made++; }
     AActor* GetActor() const override { return Owner; }
     void SetActor(AActor* Actor) override { Owner = Actor; }
     UMesh* GetMesh() const override { return Mesh; }

@@ -86,6 +86,9 @@ public:
     void* m_pDisplayPackage = nullptr;
     FPostEffectManager* PostEffectManager = nullptr;
     FLOAT ViewPX = 0.f, ViewPY = 0.f, ViewPWidth = 0.f, ViewPHeight = 0.f;
+    // Set from a viewport's Lock to the device's Unlock: the viewports set
+    // meanwhile are scissored to the locked viewport's own rectangle.
+    INT   bScissorInLocked = 0;
     FLOAT DeltaTime = 0.f;
     INT   ResX = 0, ResY = 0;
     FLOAT FogStart = 1000.f;

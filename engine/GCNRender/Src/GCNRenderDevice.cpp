@@ -79,6 +79,8 @@ FRenderInterface* UGCNRenderDevice::Lock(UViewport* Viewport, BYTE* HitData, INT
 
 void UGCNRenderDevice::Unlock(FRenderInterface* RI)
 {
+    if (GCNRenderInterface)
+        GCNRenderInterface->bScissorInLocked = 0;
     UGCNViewport* const Viewport = GCNRenderInterface ? Cast<UGCNViewport>(GCNRenderInterface->LockedViewport) : nullptr;
     if (!Viewport || !Viewport->bPadConnectionLost)
         return;

@@ -144,6 +144,7 @@ void FGCNRenderInterface::Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize)
     }
     GXSetViewport((FLOAT)Viewport->OffX, (FLOAT)Viewport->OffY, (FLOAT)Viewport->SizeX, (FLOAT)Viewport->SizeY, 0.f, 1.f);
     GXSetScissor(Viewport->OffX, Viewport->OffY, Viewport->SizeX, Viewport->SizeY);
+    bScissorInLocked = 1;
     ViewPX = (FLOAT)Viewport->OffX;
     ViewPY = (FLOAT)Viewport->OffY;
     ViewPWidth = (FLOAT)Viewport->SizeX;
@@ -233,10 +234,28 @@ INT FGCNRenderInterface::SetRenderTarget(FRenderTarget* RenderTarget)
     return RenderTarget && LockedViewport && RenderTarget == &LockedViewport->RenderTarget;
 }
 
+// The part of a rectangle inside the locked viewport's, as the scissor
+// takes it: nothing drawn in a frame reaches past the frame's own viewport
+// (the bands above and below a letterboxed screen, another player's view).
+static void ScissorWithin(const UViewport* Locked, INT X, INT Y, INT Width, INT Height)
+{
+    INT Left = X, Top = Y, Right = X + Width, Bottom = Y + Height;
+    if (Locked)
+    {
+        Left = Max(Left, Locked->OffX);
+        Top = Max(Top, Locked->OffY);
+        Right = Min(Right, Locked->OffX + Locked->SizeX);
+        Bottom = Min(Bottom, Locked->OffY + Locked->SizeY);
+    }
+    Left = Max(Left, 0);
+    Top = Max(Top, 0);
+    GXSetScissor((DWORD)Left, (DWORD)Top, (DWORD)Max(Right - Left, 0), (DWORD)Max(Bottom - Top, 0));
+}
+
 void FGCNRenderInterface::SetViewport(INT X, INT Y, INT Width, INT Height)
 {
     GXSetViewport((FLOAT)X, (FLOAT)Y, (FLOAT)Width, (FLOAT)Height, 0.f, 1.f);
-    GXSetScissor(X, Y, Width, Height);
+    ScissorWithin(bScissorInLocked ? LockedViewport : nullptr, X, Y, Width, Height);
     ViewPX = (FLOAT)X;
     ViewPY = (FLOAT)Y;
     ViewPWidth = (FLOAT)Width;

@@ -214,6 +214,12 @@ void UHuralAudioSubsystem::ActorDied(AActor* Actor)
                 [Actor](const UDelayedMix& Mix) { return Mix.m_eMixType == EMix_Actor && Mix.m_poActor == Actor; });
     if (LastStrAmb->Actor == Actor)
         LastStrAmb->IsPlaying = 0;
+    // A stream waiting to start on the actor would start on it once it is gone.
+    if (NextStrAmb && NextStrAmb->Actor == Actor)
+    {
+        delete NextStrAmb;
+        NextStrAmb = nullptr;
+    }
     if ((AActor*)m_ZikManager == Actor)
         m_ZikManager = nullptr;
 }

@@ -75,6 +75,68 @@ TEST_F(MeshClasses, AnActorKeepsItsInstanceUntilItShowsAnotherMesh)
     EXPECT_EQ(Busy->GetStatus(), 2);
 }
 
+// An actor shown for a while with a mesh besides its own: the instance kept
+// aside for that mesh is the actor's meanwhile, then its own comes back; an
+// instance that something made meanwhile for a third mesh is dropped, one
+// for the shown mesh kept in its place; its own mesh shows through its own
+// instance, and a dying actor keeps nothing; the kept ones go with the actor.
+TEST_F(MeshClasses, AnActorShownWithAnotherMeshKeepsThatInstanceAside)
+{
+    ULodMesh* const Own = NewMesh<ULodMesh>();
+    ULodMesh* const Shown = NewMesh<ULodMesh>();
+    ALevelTestActor* const Actor = Spawn();
+    Actor->Mesh = Own;
+    const BYTE OwnDrawType = Actor->DrawType;
+    UMeshInstance* const OwnInstance = Own->MeshGetInstance(Actor);
+    const auto Made = [Before = CountOf(ULodMeshInstance::StaticClass())] {
+        return CountOf(ULodMeshInstance::StaticClass()) - Before;
+    };
+    UMeshInstance* Kept = nullptr;
+    {
+        const FMeshShownAside Aside(Actor, Shown);
+        Kept = Aside.Instance();
+        ASSERT_TRUE(Kept);
+        EXPECT_EQ(Kept->GetMesh(), Shown);
+        EXPECT_EQ(Actor->Mesh, Shown);
+        EXPECT_EQ(Actor->DrawType, DT_Mesh);
+        EXPECT_EQ(MeshInstanceOps(Actor), &Kept->InstanceOps());
+    }
+    EXPECT_EQ(Actor->Mesh, Own);
+    EXPECT_EQ(Actor->DrawType, OwnDrawType);
+    EXPECT_EQ(Actor->MeshInstance, OwnInstance);
+    EXPECT_EQ(Made(), 1);
+    {
+        const FMeshShownAside Again(Actor, Shown);
+        EXPECT_EQ(Again.Instance(), Kept);
+        NewMesh<ULodMesh>()->MeshGetInstance(Actor);    // asked of the actor meanwhile: Kept is dropped
+    }
+    EXPECT_EQ(Actor->MeshInstance, OwnInstance);
+    EXPECT_EQ(Made(), 0) << "the third mesh's instance is not kept";
+    UMeshInstance* Replacement = nullptr;
+    {
+        const FMeshShownAside Remade(Actor, Shown);
+        NewMesh<ULodMesh>()->MeshGetInstance(Actor);
+        Replacement = Shown->MeshGetInstance(Actor);
+    }
+    EXPECT_EQ(Made(), 1);
+    EXPECT_EQ(FMeshShownAside(Actor, Shown).Instance(), Replacement);
+
+    {
+        const FMeshShownAside OwnMesh(Actor, Own);
+        EXPECT_EQ(OwnMesh.Instance(), OwnInstance);
+    }
+    EXPECT_EQ(Made(), 1);
+    Actor->bDeleteMe = 1;
+    {
+        const FMeshShownAside Dying(Actor, NewMesh<ULodMesh>());
+        EXPECT_EQ(Dying.Instance(), Dying.Instance()->GetMesh()->DefMeshInstance);
+    }
+    Actor->bDeleteMe = 0;
+    EXPECT_EQ(Made(), 2) << "the default instance";
+    Actor->CleanupSubObjects();
+    EXPECT_EQ(Made(), 0) << "the own instance gone, the default one kept";
+}
+
 TEST_F(MeshClasses, WithoutALiveActorTheMeshHandsOutItsDefaultInstance)
 {
     ULodMesh* const Mesh = NewMesh<ULodMesh>();

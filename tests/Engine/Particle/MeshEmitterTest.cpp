@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MeshInstanceOps.h"
+#include "Mesh/SkeletalMeshSamples.h"
 #include "ScriptedMeshInstance.h"
 #include "ParticleTestSupport.h"
 #include "RecordingRender.h"
@@ -182,6 +183,50 @@ TEST_F(MeshEmitterTest, APlaylistPlaysEachEntryItsRepeatCountOfTimes)
     EXPECT_EQ(Played.size(), 59u);
 }
 
+// Two animated-mesh emitters of different meshes on an owner that shows a
+// mesh of its own, frame after frame: each emitter's instance is made once
+// and kept, the owner keeps its mesh and its instance, and the kept ones go
+// with the owner.
+TEST_F(MeshEmitterTest, EmittersOfOtherMeshesKeepTheirInstancesBesideTheOwnersOwn)
+{
+    FIdleInstance OwnAnims;
+    UScriptedMesh* const Own = NewScriptedMesh(&OwnAnims);
+    UAnimMeshEmitter* Emitters[2] = {};
+    const char* const Names[2] = { "Wave", "Spin" };
+    for (INT e = 0; e < 2; e++)
+        Emitters[e] = ReadyEmitter<UAnimMeshEmitter>(1, [&](UAnimMeshEmitter* E) {
+            E->Mesh = NewScriptedMesh(&Idle);
+            E->AnimationName.AddItem(FString(Names[e]));
+        });
+    Actor->DrawType = DT_Mesh;
+    Actor->Mesh = Own;
+    UMeshInstance* const OwnInstance = Own->MeshGetInstance(Actor);
+    const INT Before = UScriptedMeshInstance::Made;
+    for (INT Frame = 0; Frame < 3; Frame++)
+    {
+        for (UAnimMeshEmitter* const E : Emitters)
+            E->UpdateParticles(0.1f);
+        EXPECT_EQ(Actor->Mesh, Own) << Frame;
+        EXPECT_EQ(Actor->DrawType, DT_Mesh);
+        EXPECT_EQ(Actor->MeshInstance, OwnInstance) << Frame;
+        EXPECT_EQ(Own->MeshGetInstance(Actor), OwnInstance) << "the owner's own draw, frame " << Frame;
+    }
+    EXPECT_EQ(UScriptedMeshInstance::Made - Before, 2) << "one instance a mesh, made on the first frame";
+    ASSERT_EQ(Idle.Played.size(), 6u);
+    EXPECT_EQ(Idle.Played[4], "Wave");
+    EXPECT_EQ(Idle.Played[5], "Spin");
+
+    const auto KeptOf = [&] {
+        INT Kept = 0;
+        for (TObjectIterator<UScriptedMeshInstance> It; It; ++It)
+            Kept += It->Owner == Actor && It->Mesh != Own;
+        return Kept;
+    };
+    EXPECT_EQ(KeptOf(), 2);
+    Actor->CleanupSubObjects();
+    EXPECT_EQ(KeptOf(), 0);
+}
+
 TEST_F(MeshEmitterTest, ParticlesSpawnAtPointsAndFollowThePath)
 {
     AParticleEmitterPoint* const P0 = Spawn<AParticleEmitterPoint>(FVector(0.f, 0.f, 0.f));
@@ -248,6 +293,43 @@ TEST_F(MeshEmitterTest, AnimatedParticlesPatchTheSkinIntoTheListAndStayUnturnedW
     EXPECT_EQ(E->RenderParticles(nullptr, FParticleView(), nullptr, &RI), 2);
     ASSERT_EQ(RI.TransformLog.size(), 2u);
     EXPECT_EQ(RI.TransformLog[1].second.TransformNormal(FVector(0.f, 1.f, 0.f)), FVector(0.f, 1.f, 0.f));
+}
+
+// The program's own source poses a skeletal particle mesh for an owner that
+// shows a mesh of its own on the instance it keeps of that mesh: the same
+// one each frame, leaving the owner its mesh and its instance.
+TEST_F(MeshEmitterTest, TheProgramsSourcePosesTheParticleMeshBesideTheOwnersOwn)
+{
+    const UBOOL bOwnPool = !GSkeletalMeshDataPool;
+    if (bOwnPool)
+        CreateSkeletalPool();
+    USkeletalMesh* const Skeletal = NewObject<USkeletalMesh>();
+    FillSampleSkeletalMesh(Skeletal);
+    FIdleInstance OwnAnims;
+    UScriptedMesh* const Own = NewScriptedMesh(&OwnAnims);
+    Actor->DrawType = DT_Mesh;
+    Actor->Mesh = Own;
+    UMeshInstance* const OwnInstance = Own->MeshGetInstance(Actor);
+    const FVertexStream* Posed[2] = {};
+    for (INT Frame = 0; Frame < 2; Frame++)
+    {
+        const FParticleSkinnedMesh* const Data = EngineSource->SkinnedFrame(Skeletal, Actor);
+        ASSERT_NE(Data, nullptr) << Frame;
+        Posed[Frame] = Data->SkinStream;
+        EXPECT_EQ(Actor->Mesh, Own) << Frame;
+        EXPECT_EQ(Actor->DrawType, DT_Mesh) << Frame;
+        ASSERT_TRUE(Actor->MeshInstance) << Frame;
+        EXPECT_EQ(Actor->MeshInstance->GetMesh(), Own) << Frame;
+        EXPECT_EQ(Own->MeshGetInstance(Actor), OwnInstance) << "the owner's own draw, frame " << Frame;
+    }
+    INT Instances = 0;
+    for (TObjectIterator<USkeletalMeshInstance> It; It; ++It)
+        Instances += It->GetActor() == Actor;
+    EXPECT_EQ(Instances, 1);
+    EXPECT_EQ(Posed[1], Posed[0]);
+    Actor->CleanupSubObjects();
+    if (bOwnPool)
+        DestroySkeletalPool();
 }
 
 // The program's own source: a static mesh hands its positions and texture

@@ -285,6 +285,39 @@ public:
 // actor's mesh; null for an actor without a mesh.
 FMeshInstanceOps* MeshInstanceOps(AActor* Actor);
 
+// An actor that shows, for a while, a mesh besides its own (an emitter
+// animating and posing its particle mesh for its owner). An actor holds one
+// instance, and a request for another mesh would replace it; so the actor
+// keeps its instances of such meshes aside, one per mesh, and for the life
+// of this object shows Mesh through the one kept for it (made by the mesh on
+// first use): whatever asks the actor's instance meanwhile gets that one.
+// An actor whose own instance is of Mesh shows it through that one.
+// The actor's own draw type, mesh and instance come back afterwards; what
+// was kept aside goes with the actor's own instance (CleanupSubObjects).
+class FMeshShownAside
+{
+public:
+    FMeshShownAside(AActor* InActor, UMesh* Mesh);
+    ~FMeshShownAside();
+    FMeshShownAside(const FMeshShownAside&) = delete;
+    FMeshShownAside& operator=(const FMeshShownAside&) = delete;
+
+    // The actor's instance of Mesh; null without an actor or a mesh.
+    UMeshInstance* Instance() const { return Shown; }
+
+private:
+    AActor*        Actor;
+    UMesh*         Mesh;
+    BYTE           OldDrawType = 0;
+    UMesh*         OldMesh = nullptr;
+    UMeshInstance* OldInstance = nullptr;
+    UMeshInstance* Shown = nullptr;
+    UBOOL          bAside = 0;      // Shown sits in the actor's slot, kept aside
+};
+
+// Deletes the instances kept aside for the actor (FMeshShownAside).
+void MeshReleaseInstancesAside(AActor* Actor);
+
 class ULodMeshInstance : public UMeshInstance
 {
     DECLARE_CLASS(ULodMeshInstance, UMeshInstance, 0x8, Engine)

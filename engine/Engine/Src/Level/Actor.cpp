@@ -63,6 +63,7 @@ void AActor::CleanupSubObjects()
     if (MeshInstance)
         delete (UObject*)(void*)MeshInstance;
     MeshInstance = nullptr;
+    MeshReleaseInstancesAside(this);
 }
 
 UMaterial* AActor::GetSkin(INT Index)

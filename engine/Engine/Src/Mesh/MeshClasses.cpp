@@ -37,6 +37,15 @@ void UMesh::Serialize(FArchive& Ar)
         Ar << *(UObject**)&DefMeshInstance;
 }
 
+// An instance no one shows any more.
+static void DropInstance(UMeshInstance* Instance)
+{
+    if (Instance->GetStatus() & 1)
+        Instance->SetStatus(2);      // in its own update: it deletes itself when that ends
+    else
+        delete Instance;
+}
+
 UMeshInstance* UMesh::MeshGetInstance(const AActor* InActor)
 {
     UMeshInstance** Slot = &DefMeshInstance;
@@ -48,10 +57,7 @@ UMeshInstance* UMesh::MeshGetInstance(const AActor* InActor)
             return Current;
         if (Current)
         {
-            if (Current->GetStatus() & 1)
-                Current->SetStatus(2);      // in its own update: it deletes itself when that ends
-            else
-                delete Current;
+            DropInstance(Current);
             Actor->MeshInstance = nullptr;
         }
         Slot = &Actor->MeshInstance;
@@ -73,6 +79,126 @@ FMeshInstanceOps* MeshInstanceOps(AActor* Actor)
         return nullptr;
     UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
     return Instance ? &Instance->InstanceOps() : nullptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Instances of meshes an actor shows besides its own.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // An instance kept aside for an actor and a mesh, with its slot in the
+    // object table: instances outlive the list at the object system's exit,
+    // and a freed one's memory may hold another, so an entry counts only
+    // while its slot still holds an instance of that actor and mesh.
+    struct FInstanceAside
+    {
+        const AActor*  Actor;
+        const UMesh*   Mesh;
+        UMeshInstance* Instance;
+        DWORD          Index;
+    };
+
+    // Few actors pose a second mesh (animated-mesh emitters' owners): a
+    // list searched in order is enough.
+    TArray<FInstanceAside> GMeshInstancesAside;
+
+    UBOOL IsOf(const UMeshInstance* Instance, const AActor* Actor, const UMesh* Mesh)
+    {
+        return Instance && Instance->GetActor() == Actor && Instance->GetMesh() == Mesh;
+    }
+
+    UBOOL IsLive(const FInstanceAside& Entry)
+    {
+        const TArray<UObject*>& Objects = UObject::GObjObjects;
+        return Entry.Index < (DWORD)Objects.Num() && Objects(Entry.Index) == Entry.Instance &&
+               Entry.Instance->IsA(UMeshInstance::StaticClass()) && IsOf(Entry.Instance, Entry.Actor, Entry.Mesh);
+    }
+
+    // The entry of the actor and the mesh, or INDEX_NONE; stale entries are forgotten.
+    INT FindAside(const AActor* Actor, const UMesh* Mesh)
+    {
+        for (INT i = GMeshInstancesAside.Num() - 1; i >= 0; i--)
+        {
+            const FInstanceAside& Entry = GMeshInstancesAside(i);
+            if (!IsLive(Entry))
+                GMeshInstancesAside.Remove(i);
+            else if (Entry.Actor == Actor && Entry.Mesh == Mesh)
+                return i;
+        }
+        return INDEX_NONE;
+    }
+
+    void KeepAside(const AActor* Actor, const UMesh* Mesh, UMeshInstance* Instance)
+    {
+        const INT Kept = FindAside(Actor, Mesh);
+        const FInstanceAside Entry{ Actor, Mesh, Instance, Instance->GetIndex() };
+        if (Kept == INDEX_NONE)
+            GMeshInstancesAside.AddItem(Entry);
+        else
+            GMeshInstancesAside(Kept) = Entry;
+    }
+}
+
+FMeshShownAside::FMeshShownAside(AActor* InActor, UMesh* InMesh)
+    : Actor(InMesh ? InActor : nullptr), Mesh(InMesh)
+{
+    if (!Actor)
+        return;
+    OldDrawType = Actor->DrawType;
+    OldMesh = Actor->Mesh;
+    OldInstance = Actor->MeshInstance;
+    Actor->DrawType = DT_Mesh;
+    Actor->Mesh = Mesh;
+    // One being destroyed gets the mesh's default instance, one that shows
+    // the mesh itself its own: nothing to keep.
+    if (Actor->bDeleteMe || IsOf(OldInstance, Actor, Mesh))
+    {
+        Shown = Mesh->MeshGetInstance(Actor);
+        return;
+    }
+    // The mesh finds the kept instance in the actor's slot, or makes one there.
+    const INT Kept = FindAside(Actor, Mesh);
+    Actor->MeshInstance = Kept != INDEX_NONE ? GMeshInstancesAside(Kept).Instance : nullptr;
+    Shown = Mesh->MeshGetInstance(Actor);
+    bAside = 1;
+}
+
+FMeshShownAside::~FMeshShownAside()
+{
+    if (!Actor)
+        return;
+    // What was asked of the actor meanwhile may have replaced the kept
+    // instance: one of this mesh is kept in its place, one of another
+    // dropped.
+    UMeshInstance* const Now = Actor->MeshInstance;
+    if (bAside && IsOf(Now, Actor, Mesh))
+        KeepAside(Actor, Mesh, Now);
+    else if (bAside)
+    {
+        const INT Kept = FindAside(Actor, Mesh);
+        if (Kept != INDEX_NONE)
+            GMeshInstancesAside.Remove(Kept);
+        if (Now)
+            DropInstance(Now);
+    }
+    Actor->DrawType = OldDrawType;
+    Actor->Mesh = OldMesh;
+    Actor->MeshInstance = OldInstance;
+}
+
+void MeshReleaseInstancesAside(AActor* Actor)
+{
+    for (INT i = GMeshInstancesAside.Num() - 1; i >= 0; i--)
+    {
+        const FInstanceAside Entry = GMeshInstancesAside(i);
+        const UBOOL bLive = IsLive(Entry);
+        if (bLive && Entry.Actor != Actor)
+            continue;
+        GMeshInstancesAside.Remove(i);
+        if (bLive)
+            DropInstance(Entry.Instance);
+    }
 }
 
 /*-----------------------------------------------------------------------------

@@ -230,34 +230,32 @@ void UAnimMeshEmitter::UpdateParticles(FLOAT DeltaTime)
 }
 
 // Plays the playlist on the owner's instance of the mesh: the next entry
-// once the instance stops, each entry its repeat count of times.
+// once the instance stops, each entry its repeat count of times. The owner
+// keeps that instance beside its own, so neither its own mesh nor another
+// emitter's replaces it.
 void UAnimMeshEmitter::StepPlaylist(FLOAT DeltaTime)
 {
     if (!Mesh || AnimationName.Num() == 0 || !Owner)
         return;
     if (AnimIndex != -1 && (AnimIndex >= AnimationName.Num() || AnimationName(AnimIndex).Len() == 0))
         return;
-    const BYTE OldDrawType = Owner->DrawType;
-    Owner->DrawType = DT_Mesh;
-    Owner->Mesh = Mesh;
-    if (FMeshInstanceOps* const Instance = MeshInstanceOps(Owner))
+    const FMeshShownAside Shown(Owner, Mesh);
+    if (!Shown.Instance())
+        return;
+    FMeshInstanceOps& Instance = Shown.Instance()->InstanceOps();
+    if (Instance.IsAnimating(0))
     {
-        if (!Instance->IsAnimating(0))
-        {
-            if (--AnimCount <= 0)
-            {
-                AnimIndex = AnimIndex + 1 < AnimationName.Num() ? AnimIndex + 1 : 0;
-                AnimCount = RepeatCount(AnimIndex);
-            }
-            const FName Sequence(*AnimationName(AnimIndex), FNAME_Add);
-            Instance->PlayAnim(0, Sequence, 1.f, 0.f, Instance->IsLoopAnim(Sequence));
-            Instance->UpdateAnimation(0.f);
-        }
-        else
-            Instance->UpdateAnimation(DeltaTime);
+        Instance.UpdateAnimation(DeltaTime);
+        return;
     }
-    Owner->DrawType = OldDrawType;
-    Owner->Mesh = nullptr;
+    if (--AnimCount <= 0)
+    {
+        AnimIndex = AnimIndex + 1 < AnimationName.Num() ? AnimIndex + 1 : 0;
+        AnimCount = RepeatCount(AnimIndex);
+    }
+    const FName Sequence(*AnimationName(AnimIndex), FNAME_Add);
+    Instance.PlayAnim(0, Sequence, 1.f, 0.f, Instance.IsLoopAnim(Sequence));
+    Instance.UpdateAnimation(0.f);
 }
 
 FMatrix UAnimMeshEmitter::ParticleTransform(FDynamicActor* Actor, INT j) const

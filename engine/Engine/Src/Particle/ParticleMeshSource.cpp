@@ -85,18 +85,17 @@ namespace
             FSkeletalMeshTransientPool* const Pool = USkeletalMeshInstance::ms_pDataPool;
             if (!Skeletal || !Owner || !Pool || !Skeletal->LODModels.Num())
                 return nullptr;
-            USkeletalMeshInstance* const Instance = Cast<USkeletalMeshInstance>(Skeletal->MeshGetInstance(Owner));
-            if (!Instance)
-                return nullptr;
-            // The pose is the owner's as if it showed the mesh itself.
-            const BYTE OldDrawType = Owner->DrawType;
-            UMesh* const OldMesh = Owner->Mesh;
-            Owner->DrawType = DT_Mesh;
-            Owner->Mesh = Skeletal;
-            Pool->pRequestAssociatedData(Instance);
-            Instance->GetFrame(Owner, 0);
-            Owner->DrawType = OldDrawType;
-            Owner->Mesh = OldMesh;
+            // The pose is the owner's as if it showed the mesh itself, on the
+            // instance it keeps of the mesh beside its own.
+            USkeletalMeshInstance* Instance = nullptr;
+            {
+                const FMeshShownAside Shown(Owner, Skeletal);
+                Instance = Cast<USkeletalMeshInstance>(Shown.Instance());
+                if (!Instance)
+                    return nullptr;
+                Pool->pRequestAssociatedData(Instance);
+                Instance->GetFrame(Owner, 0);
+            }
             if (!Pool->pFindAssociatedData(Instance))
                 return nullptr;
             FStaticLODModel& Model = Skeletal->LODModels(0);
