@@ -29,7 +29,7 @@ void RegisterNamesGameContent()
     Tables and lookups.
 -----------------------------------------------------------------------------*/
 
-#define GAMECONTENT_NATIVE_ROW(TClass, Name, Body) \
+#define GAMECONTENT_NATIVE_ROW(TClass, Name) \
     { "int" #TClass "exec" #Name, static_cast<Native>(&TClass::exec##Name) },
 #define GAMECONTENT_NATIVE_TABLE(TClass) \
     FNativeEntry GGameContent##TClass##Natives[] = \
@@ -57,24 +57,10 @@ const FEngineNativeLookup GGameContentNativeLookups[GAMECONTENT_NativeClassCount
     answers is kept per native in <Class>exec<Name>Temp.
 -----------------------------------------------------------------------------*/
 
-#define GAMECONTENT_NATIVE_REGISTER_ROW(TClass, Name, Body) \
+#define GAMECONTENT_NATIVE_REGISTER_ROW(TClass, Name) \
     static BYTE TClass##exec##Name##Temp = GRegisterNative(NATIVE_ByName, static_cast<Native>(&TClass::exec##Name));
 #define GAMECONTENT_NATIVE_REGISTER(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_NATIVE_REGISTER_ROW)
 GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_REGISTER)
-
-/*-----------------------------------------------------------------------------
-    Stand-in bodies: the engine's unbound-native report and pass over the call.
------------------------------------------------------------------------------*/
-
-#define GAMECONTENT_NATIVE_STUB_Stub(TClass, Name) \
-    void TClass::exec##Name(FFrame& Stack, void* const Result) \
-    { \
-        UnboundEngineNative(this, Stack, "int" #TClass "exec" #Name, #Name, ENGINE_NATIVE_ITERATOR_Call); \
-    }
-#define GAMECONTENT_NATIVE_STUB_Body(TClass, Name)
-#define GAMECONTENT_NATIVE_STUB(TClass, Name, Body) GAMECONTENT_NATIVE_STUB_##Body(TClass, Name)
-#define GAMECONTENT_NATIVE_STUBS(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_NATIVE_STUB)
-GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_STUBS)
 
 /*-----------------------------------------------------------------------------
     ASample.

@@ -212,7 +212,7 @@ void* UCacheManager::GetRecords(const char* Kind)
 // Registered by the cache itself, under the numbers compiled script calls.
 static BYTE RegisterCacheManagerNatives()
 {
-#define CACHE_NATIVE_REGISTER(TClass, Name, Number, Owner, Shape, Body) \
+#define CACHE_NATIVE_REGISTER(TClass, Name, Number, Owner) \
     GRegisterNative(Number, static_cast<Native>(&UCacheManager::exec##Name));
     ENGINE_NATIVES_UCacheManager(CACHE_NATIVE_REGISTER)
 #undef CACHE_NATIVE_REGISTER
