@@ -66,13 +66,7 @@ void FCacheTracker::InitRegObjects()
     for (INT Slot = 0; Slot < 3; Slot++)
     {
         RegList[Slot].Empty();
-        const FString MetaPath = MetaClasses[Slot]->GetPathName();
-        for (INT i = 0; i < UObject::GObjDrivers.Num(); i++)
-        {
-            const FRegistryObjectInfo& Info = UObject::GObjDrivers(i);
-            if (!appStricmp(*Info.Class, "Class") && !appStricmp(*Info.MetaClass, *MetaPath))
-                RegList[Slot].AddItem(Info);
-        }
+        UObject::GetRegistryObjects(RegList[Slot], UClass::StaticClass(), MetaClasses[Slot], 0);
         for (INT i = 0; i < RegList[Slot].Num(); i++)
             FoundUnregistered(CacheTag[Slot], RegList[Slot](i).Object);
     }

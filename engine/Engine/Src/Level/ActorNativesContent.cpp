@@ -9,19 +9,11 @@
 namespace
 {
 
-// The registry records of a class (by name), restricted to a meta class when given.
-TArray<FRegistryObjectInfo> RegistryObjects(const char* ClassName, UClass* MetaClass)
+// The registry's records of a class, of a meta class or (null) of none.
+TArray<FRegistryObjectInfo> RegistryObjects(UClass* Class, UClass* MetaClass)
 {
     TArray<FRegistryObjectInfo> Found;
-    for (INT i = 0; i < UObject::GObjDrivers.Num(); i++)
-    {
-        const FRegistryObjectInfo& Info = UObject::GObjDrivers(i);
-        if (appStricmp(*Info.Class, ClassName))
-            continue;
-        if (MetaClass && appStricmp(*Info.MetaClass, MetaClass->GetPathName()))
-            continue;
-        Found.AddItem(Info);
-    }
+    UObject::GetRegistryObjects(Found, Class, MetaClass, 0);
     return Found;
 }
 
@@ -67,7 +59,7 @@ void AActor::execGetNextInt(FFrame& Stack, void* const Result)
     FString Answer;
     if (!GContentCache->CacheInt(&Answer, nullptr, ClassName, CurrentInt))
     {
-        const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(ClassName));
+        const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(ClassName));
         Answer = CurrentInt >= 0 && CurrentInt < List.Num() ? List(CurrentInt).Object : FString();
     }
     *(FString*)Result = Answer;
@@ -84,7 +76,7 @@ void AActor::execGetNextIntDesc(FFrame& Stack, void* const Result)
     *Description = FString();
     if (GContentCache->CacheInt(EntryName, Description, ClassName, CurrentInt))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(ClassName));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(ClassName));
     if (CurrentInt >= 0 && CurrentInt < List.Num())
     {
         *EntryName = List(CurrentInt).Object;
@@ -100,7 +92,7 @@ void AActor::execGetAllInt(FFrame& Stack, void* const Result)
     Entries->Empty();
     if (GContentCache->CacheInt(Entries, nullptr, MetaClass))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(MetaClass));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(MetaClass));
     for (INT i = 0; i < List.Num(); i++)
         Entries->AddItem(List(i).Object);
 }
@@ -115,7 +107,7 @@ void AActor::execGetAllIntDesc(FFrame& Stack, void* const Result)
     Descriptions->Empty();
     if (GContentCache->CacheInt(Entries, Descriptions, MetaClass))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(MetaClass));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(MetaClass));
     for (INT i = 0; i < List.Num(); i++)
     {
         Entries->AddItem(List(i).Object);
@@ -207,7 +199,7 @@ void AActor::execGetNextSkin(FFrame& Stack, void* const Result)
     P_GET_REF(FString, SkinName);
     P_GET_REF(FString, SkinDesc);
     P_FINISH;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Texture", nullptr);
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UTexture::StaticClass(), nullptr);
     const FRegistryObjectInfo* First = nullptr;
     const FRegistryObjectInfo* Prev = nullptr;
     const FRegistryObjectInfo* Answer = nullptr;
