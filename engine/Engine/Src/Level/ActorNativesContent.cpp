@@ -22,6 +22,20 @@ UClass* MetaClassNamed(const FString& Name)
     return (UClass*)UObject::StaticFindObjectChecked(UClass::StaticClass(), OUTER_Any, *Name);
 }
 
+// The files Pattern lists that Names does not hold yet (without regard to case).
+void AddMapFiles(TArray<FString>& Names, const FString& Pattern)
+{
+    const TArray<FString> Files = GFileManager->FindFiles(*Pattern, 1, 0);
+    for (INT f = 0; f < Files.Num(); f++)
+    {
+        UBOOL bListed = 0;
+        for (INT n = 0; n < Names.Num() && !bListed; n++)
+            bListed = !appStricmp(*Names(n), *Files(f));
+        if (!bListed)
+            Names.AddItem(Files(f));
+    }
+}
+
 UBOOL StartsWithNoCase(const FString& Text, const FString& Prefix)
 {
     return !appStrnicmp(*Text, *Prefix, Prefix.Len());
@@ -251,22 +265,14 @@ void AActor::execGetMapName(FFrame& Stack, void* const Result)
         }
     const FString Wildcard = FString("*.") + FURL::DefaultMapExt;
     TArray<FString> Names;
-    for (INT i = 0; GSys && GFileManager && i < GSys->Paths.Num(); i++)
-    {
-        const FString& Path = GSys->Paths(i);
-        const INT At = Path.InStr(*Wildcard);
-        if (At < 0)
-            continue;
-        const TArray<FString> Files = GFileManager->FindFiles(*(Path.Left(At) + Prefix + Wildcard), 1, 0);
-        for (INT f = 0; f < Files.Num(); f++)
+    for (INT Pass = 0; GSys && GFileManager && Pass < appSearchPathPasses(); Pass++)
+        for (INT i = 0; i < GSys->Paths.Num(); i++)
         {
-            UBOOL bListed = 0;
-            for (INT n = 0; n < Names.Num() && !bListed; n++)
-                bListed = !appStricmp(*Names(n), *Files(f));
-            if (!bListed)
-                Names.AddItem(Files(f));
+            const FString& Path = GSys->Paths(i);
+            const INT At = Path.InStr(*Wildcard);
+            if (At >= 0)
+                AddMapFiles(Names, appSearchPathPrefix(Pass) + Path.Left(At) + Prefix + Wildcard);
         }
-    }
     for (INT i = 0; i < Names.Num(); i++)
     {
         const INT Slash = Names(i).InStr("\\", 1);
