@@ -1,8 +1,7 @@
 /*=============================================================================
     GameContentNatives.cpp: the package's names, its native tables and
-    their lookups, the registration of every native without a number, the
-    stand-in bodies of natives whose code has not landed, and the sample
-    class's native.
+    their lookups, the registration of every native without a number, and
+    the sample class's native.
 
     The registrations live beside the lookups on purpose: the start-up
     refers to the lookups, so this object is always in the program and its

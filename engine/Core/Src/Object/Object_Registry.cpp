@@ -23,14 +23,30 @@ FString EntryValue(const TCHAR* Value)
     return Text;
 }
 
+// A record's text fields, each parsed from "<Key>=" in an entry's value.
+template<class T> struct TTextField
+{
+    const char* Key;
+    FString T::*Field;
+};
+
+template<class T, INT N> void ParseTextFields(const FString& Value, T& Record, const TTextField<T> (&Fields)[N])
+{
+    for (const TTextField<T>& Text : Fields)
+        Parse(*Value, Text.Key, Record.*Text.Field);
+}
+
 void AddObject(const FString& Value)
 {
+    static const TTextField<FRegistryObjectInfo> Fields[] = {
+        { "Name=", &FRegistryObjectInfo::Object },
+        { "Class=", &FRegistryObjectInfo::Class },
+        { "MetaClass=", &FRegistryObjectInfo::MetaClass },
+        { "Description=", &FRegistryObjectInfo::Description },
+        { "Autodetect=", &FRegistryObjectInfo::Autodetect },
+    };
     FRegistryObjectInfo Info;
-    Parse(*Value, "Name=", Info.Object);
-    Parse(*Value, "Class=", Info.Class);
-    Parse(*Value, "MetaClass=", Info.MetaClass);
-    Parse(*Value, "Description=", Info.Description);
-    Parse(*Value, "Autodetect=", Info.Autodetect);
+    ParseTextFields(Value, Info, Fields);
     UObject::GObjDrivers.AddItem(Info);
 }
 
@@ -38,10 +54,13 @@ void AddObject(const FString& Value)
 // that a collection never deletes it.
 void AddPreferences(const FString& Value)
 {
+    static const TTextField<FPreferencesInfo> Fields[] = {
+        { "Caption=", &FPreferencesInfo::Caption },
+        { "Parent=", &FPreferencesInfo::ParentCaption },
+        { "Class=", &FPreferencesInfo::Class },
+    };
     FPreferencesInfo Info;
-    Parse(*Value, "Caption=", Info.Caption);
-    Parse(*Value, "Parent=", Info.ParentCaption);
-    Parse(*Value, "Class=", Info.Class);
+    ParseTextFields(Value, Info, Fields);
     Parse(*Value, "Category=", Info.Category);
     UBOOL bImmediate = 0;
     ParseUBOOL(*Value, "Immediate=", bImmediate);
