@@ -1639,6 +1639,9 @@ TEST_F(ProgramStartTest, TheStartMapsIdlePawnLoopsTheCharactersIdleFromItsAnimat
     EXPECT_GE(Idle.Frame, 0.f);
     EXPECT_LT(Idle.Frame, 1.f);
     EXPECT_NEAR(std::sqrt(Idle.X * Idle.X + Idle.Y * Idle.Y + Idle.Z * Idle.Z), 64.f, 1.f) << Run.Output;
+    // Its begin play made its root-motion record (Pawn.PostBeginPlay calls PostBeginPlayInitCpp).
+    const std::regex Recorded("Pawn \\w+: channel 0 plays Idle [^\n]*, root-motion record 1\n");
+    EXPECT_TRUE(std::regex_search(Run.Output, Recorded)) << Run.Output;
     EXPECT_GE(UnpackedChunks(Run.Output), 1) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }

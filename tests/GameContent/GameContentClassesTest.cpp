@@ -161,7 +161,7 @@ TEST(GameContentNatives, TablesAndLookupOrder)
 {
     auto Count = [](const char* Class) {
         INT N = 0;
-#define GAMECONTENT_COUNT_ROW(TClass, Name, Body) N += appStrcmp(#TClass, Class) == 0;
+#define GAMECONTENT_COUNT_ROW(TClass, Name) N += appStrcmp(#TClass, Class) == 0;
 #define GAMECONTENT_COUNT_CLASS(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_COUNT_ROW)
         GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_COUNT_CLASS)
 #undef GAMECONTENT_COUNT_CLASS
@@ -183,7 +183,7 @@ TEST(GameContentNatives, TablesAndLookupOrder)
         EXPECT_EQ(Count(Expected[i].Class), Expected[i].Natives) << Expected[i].Class;
     }
     // Every row is found under its own name.
-#define GAMECONTENT_FIND_ROW(TClass, Name, Body) \
+#define GAMECONTENT_FIND_ROW(TClass, Name) \
     EXPECT_NE(FindGameContent##TClass##Native("int" #TClass "exec" #Name), nullptr) << #Name;
 #define GAMECONTENT_FIND_CLASS(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_FIND_ROW)
     GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_FIND_CLASS)

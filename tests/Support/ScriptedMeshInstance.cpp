@@ -270,7 +270,8 @@ UBOOL FScriptedMeshInstance::bGetRootMotionSpan(FName Sequence, FVector* DeltaPo
 
 void FScriptedMeshInstance::vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType)
 {
-    Calls.push_back("Smooth " + std::to_string(Duration).substr(0, 4) + " " + std::to_string(TimerType));
+    Calls.push_back(std::string(bOn ? "Smooth on " : "Smooth off ") + std::to_string(Duration).substr(0, 4) + " "
+                    + std::to_string(TimerType));
 }
 
 static UBOOL SetIn(std::vector<FScriptedDirector>& List, FName Bone, FRotator Turn, FLOAT Alpha, INT Space)

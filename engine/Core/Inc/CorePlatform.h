@@ -148,6 +148,15 @@ extern TCHAR GModName[256];         // "-MOD="
 extern TCHAR GModDef[1024];         // the mod's definition file (mod start only)
 extern TCHAR GIni[1024];            // the main ini file
 extern TCHAR GUserIni[1024];        // the user ini file
+// The CD path: text put before "System/" for a second search of the search
+// paths; up to 255 characters, empty unless the platform sets it.
+extern TCHAR GCdPath[256];
+
+// The passes over the search paths: the paths as they are, then, only when
+// GCdPath is set, the same paths under its "System/" folder. The prefix of
+// pass 0 is empty.
+INT appSearchPathPasses();
+FString appSearchPathPrefix(INT Pass);
 extern TCHAR GBuildLabel[256];      // "No Label" until appInit
 // Taken around the network name look-up.
 extern FCriticalSection* gethostbyname_mutex;

@@ -483,6 +483,16 @@ public:
     static TArray<FPreferencesInfo>    GObjPreferences;
     static char             GObjCachedLanguage[32];
 
+    // The registry of the localisation files (Object_Registry.cpp): rebuilt
+    // from the search paths' ".int" files and the Core localisation files
+    // when the language changed since the last build, or when forced.
+    static void CacheDrivers(UBOOL ForceRefresh);
+    // Appends to Results (not emptied) every record, in registry order, of
+    // Class's name and of MetaClass's path name (an empty one when null),
+    // both without regard to case; the registry is cached first.
+    static void GetRegistryObjects(TArray<FRegistryObjectInfo>& Results, UClass* Class, UClass* MetaClass,
+                                   UBOOL ForceRefresh);
+
     // Text export of properties, console commands and reference tracing
     // (ExportImport.h, Object_Exec.cpp, Object_Refs.cpp).
     // Lines "Name=Value" for each portable property of Object that differs

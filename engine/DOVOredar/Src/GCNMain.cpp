@@ -74,7 +74,7 @@ static void MarkMainStackEnd()
 }
 
 // What the engine and the console driver ask of the packages above them,
-// answered by those; and the listers of the hook tables of those packages.
+// answered by those.
 // Before the first console screen, which gives the frame layout back.
 static void FillEngineHooks()
 {
@@ -85,7 +85,6 @@ static void FillEngineHooks()
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
-    appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 
 void InitializeGCN()
@@ -636,9 +635,10 @@ static INT OccupiedCacheBlocks(AnimationBlockInfo* Block)
 }
 
 // One line per pawn of the level the run ends in that animates a skeletal
-// mesh: the sequence its base channel plays, where in it, and where the
-// evaluated pose puts the mesh's last bone; then how many motion chunks the
-// animation cache holds unpacked.
+// mesh: the sequence its base channel plays, where in it, where the
+// evaluated pose puts the mesh's last bone (the root-motion bone that begin
+// play adds is passed over), and whether its root-motion record is made;
+// then how many motion chunks the animation cache holds unpacked.
 static void ReportAnimatedPawns(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -652,12 +652,17 @@ static void ReportAnimatedPawns(UEngine* Engine)
         USkeletalMeshInstance* const Instance = Base ? Base->GetUSkeletalMeshInstance() : nullptr;
         if (!Instance || Instance->GetActiveAnimSequence(0) == NAME_None || !Mesh->RefSkeleton.Num())
             continue;
-        const FName Bone = Mesh->RefSkeleton(Mesh->RefSkeleton.Num() - 1).Name;
+        INT Last = Mesh->RefSkeleton.Num() - 1;
+        if (Last > 0 && Mesh->RefSkeleton(Last).Name == skm_GetRootMotionBoneName())
+            Last--;
+        const FName Bone = Mesh->RefSkeleton(Last).Name;
         Instance->ForceGetFrame();
         const FVector At = Instance->GetLocationBoneOrTag(Bone) - Pawn->Location;
-        GLog->Logf("Pawn %s: channel 0 plays %s at frame %.3f, rate %.3f, looping %i; bone %s at (%.2f, %.2f, %.2f)",
+        GLog->Logf("Pawn %s: channel 0 plays %s at frame %.3f, rate %.3f, looping %i; bone %s at (%.2f, %.2f, %.2f), "
+                   "root-motion record %i",
                    Pawn->GetName(), *Instance->GetActiveAnimSequence(0), Instance->GetActiveAnimFrame(0),
-                   Instance->GetActiveAnimRate(0), (INT)Instance->IsAnimLooping(0), *Bone, At.X, At.Y, At.Z);
+                   Instance->GetActiveAnimRate(0), (INT)Instance->IsAnimLooping(0), *Bone, At.X, At.Y, At.Z,
+                   Instance->m_pstRootMotionInfos ? 1 : 0);
     }
     GLog->Logf("Animation cache: %i motion chunks unpacked", OccupiedCacheBlocks(AnimationBlockInfo::ms_poFirstBlock));
 }

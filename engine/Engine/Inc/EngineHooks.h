@@ -28,8 +28,3 @@ template<INT N> void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room,
     AppendEmptySlots(Names, Room, Slots, N);
 }
 
-// The steps of bringing a level up for play that have no subsystem yet.
-void ListBringUpEmptySlots(TArray<FString>& Names);
-
-// What saving a game does not do yet (GameSave.cpp).
-void ListSaveGameEmptySlots(TArray<FString>& Names);

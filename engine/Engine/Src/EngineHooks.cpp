@@ -1,7 +1,8 @@
 /*=============================================================================
-    EngineHooks.cpp: the engine classes the Core treats specially, and the
-    listers of the rooms whose subsystems are not built yet, and the
-    table of what the engine asks of the console packages.
+    EngineHooks.cpp: the engine classes the Core treats specially, the
+    listers of what may still be empty (the hooks the console packages
+    fill, the render room's drawing), and the table of what the engine asks
+    of the console packages.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EmptySlots.h"
@@ -54,13 +55,7 @@ void EngineFillCoreHooks()
     GCoreHooks.ClassRenames = ClassRenames;
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
-    FEmptySlotLister const RoomListers[] = {
-        ListRenderEmptySlots, ListParticleEmptySlots,
-    };
-    for (FEmptySlotLister Lister : RoomListers)
-        appAddEmptySlotLister(Lister);
-    appAddEmptySlotLister(ListBringUpEmptySlots);
-    appAddEmptySlotLister(ListSaveGameEmptySlots);
+    appAddEmptySlotLister(ListRenderEmptySlots);
     appAddEmptySlotLister(&ListEmptyConsoleHooks);
 }
 

@@ -46,7 +46,3 @@ class UGCNRenderDevice : public URenderDevice
 
 // Registers the device's class (once; at once when the object system is up).
 void InitGCNRenderPackage();
-
-// The render interface's calls that still do nothing (the material set-up
-// and the global colour), for the program's list of empty places.
-void GCNRenderListEmptySlots(TArray<FString>& Names);

@@ -19,11 +19,6 @@ void InitGCNRenderPackage()
     GCNInstallDisplayListHooks();
 }
 
-// Every recipe of the device has its body: nothing is listed.
-void GCNRenderListEmptySlots(TArray<FString>& Names)
-{
-}
-
 void UGCNRenderDevice::Tick(FLOAT DeltaTime)
 {
     if (GCNRenderInterface)

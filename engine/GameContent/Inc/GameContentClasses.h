@@ -48,7 +48,7 @@ template<> struct TGameContentConfigName<APC_PlayerController> { static const ch
     alignas(8) BYTE NativeFieldsStart_[0]; \
     FIELDS_##TClass(ENGINE_FIELD_DECL)
 
-#define DECLARE_GAMECONTENT_NATIVE_MEMBER(TClass, Name, Body) \
+#define DECLARE_GAMECONTENT_NATIVE_MEMBER(TClass, Name) \
     void exec##Name(FFrame& Stack, void* const Result);
 #define DECLARE_GAMECONTENT_NATIVES(TClass) \
 public: \

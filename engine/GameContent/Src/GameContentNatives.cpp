@@ -1,8 +1,7 @@
 /*=============================================================================
     GameContentNatives.cpp: the package's names, its native tables and
-    their lookups, the registration of every native without a number, the
-    stand-in bodies of natives whose code has not landed, and the sample
-    class's native.
+    their lookups, the registration of every native without a number, and
+    the sample class's native.
 
     The registrations live beside the lookups on purpose: the start-up
     refers to the lookups, so this object is always in the program and its
@@ -29,7 +28,7 @@ void RegisterNamesGameContent()
     Tables and lookups.
 -----------------------------------------------------------------------------*/
 
-#define GAMECONTENT_NATIVE_ROW(TClass, Name, Body) \
+#define GAMECONTENT_NATIVE_ROW(TClass, Name) \
     { "int" #TClass "exec" #Name, static_cast<Native>(&TClass::exec##Name) },
 #define GAMECONTENT_NATIVE_TABLE(TClass) \
     FNativeEntry GGameContent##TClass##Natives[] = \
@@ -57,24 +56,10 @@ const FEngineNativeLookup GGameContentNativeLookups[GAMECONTENT_NativeClassCount
     answers is kept per native in <Class>exec<Name>Temp.
 -----------------------------------------------------------------------------*/
 
-#define GAMECONTENT_NATIVE_REGISTER_ROW(TClass, Name, Body) \
+#define GAMECONTENT_NATIVE_REGISTER_ROW(TClass, Name) \
     static BYTE TClass##exec##Name##Temp = GRegisterNative(NATIVE_ByName, static_cast<Native>(&TClass::exec##Name));
 #define GAMECONTENT_NATIVE_REGISTER(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_NATIVE_REGISTER_ROW)
 GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_REGISTER)
-
-/*-----------------------------------------------------------------------------
-    Stand-in bodies: the engine's unbound-native report and pass over the call.
------------------------------------------------------------------------------*/
-
-#define GAMECONTENT_NATIVE_STUB_Stub(TClass, Name) \
-    void TClass::exec##Name(FFrame& Stack, void* const Result) \
-    { \
-        UnboundEngineNative(this, Stack, "int" #TClass "exec" #Name, #Name, ENGINE_NATIVE_ITERATOR_Call); \
-    }
-#define GAMECONTENT_NATIVE_STUB_Body(TClass, Name)
-#define GAMECONTENT_NATIVE_STUB(TClass, Name, Body) GAMECONTENT_NATIVE_STUB_##Body(TClass, Name)
-#define GAMECONTENT_NATIVE_STUBS(TClass) GAMECONTENT_NATIVES_##TClass(GAMECONTENT_NATIVE_STUB)
-GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_STUBS)
 
 /*-----------------------------------------------------------------------------
     ASample.

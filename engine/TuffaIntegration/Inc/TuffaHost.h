@@ -357,6 +357,3 @@ public:
     FMatrix m_matrixStack[MAX_MATRICES];
     uint32_t m_stackIndex = 0;
 };
-
-// Names the host places that still have no body.
-void ListTuffaIntegrationEmptySlots(TArray<FString>& Names);

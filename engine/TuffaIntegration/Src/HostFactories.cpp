@@ -40,8 +40,3 @@ void BinaryLoadVisitorOmbrix::EnableImagePool(bool bEnabled) { ImageOmbrix::ms_p
 void BinaryLoadVisitorOmbrix::EnableRectShapePool(bool bEnabled) { RectShapeOmbrix::ms_pool.Enable(bEnabled); }
 void BinaryLoadVisitorOmbrix::EnableTexturePool(bool bEnabled) { TextureOmbrix::ms_pool.Enable(bEnabled); }
 void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_pool.Enable(bEnabled); }
-
-// Every slot of the user interface has its body now; the lister stays for later ones.
-void ListTuffaIntegrationEmptySlots(TArray<FString>&)
-{
-}

@@ -16,8 +16,6 @@ UTuffaUISubsystem::UTuffaUISubsystem()
 
 UBOOL UTuffaUISubsystem::Init()
 {
-    // What the UI still lacks matters only where a UI comes up: clients.
-    appAddEmptySlotLister(&ListTuffaIntegrationEmptySlots);
     tuffa::Engine::ms_singleton = EngineFactoryOmbrix::MakeEngine();
     TuffaIniLoader::ms_singleton = new TuffaIniLoader();
     ProfileManager::ms_singleton = new ProfileManager();

@@ -88,6 +88,33 @@ TEST_F(CacheManager, ARefreshReadsLinesFromMemoryAndScansAgain)
     EXPECT_STREQ(*Cache->CacheMaps(0).Acronym, "DM") << "the file on disk is not read again";
 }
 
+// The scan reads the search paths, then, with a CD path, the same paths
+// under its System folder, each path's files from the last.
+TEST_F(CacheManager, TheScanReadsTheCdPathAfterThePlainPaths)
+{
+    Put("../Maps/DM-Alpha.qt2");
+    Put("../System/Weapons.q");
+    Put("cd/System/../Maps/DM-Disc.qt2");
+    Put("cd/System/../Maps/DM-Drift.qt2");
+    Put("cd/System/../System/Extras.q");
+    const auto Scan = [&] {
+        FCacheTracker Tracker;
+        Cache->ScanDirectories(&Tracker);
+        std::vector<std::string> Detected, Maps;
+        for (INT i = 0; i < Tracker.DetectedPackages.Num(); i++)
+            Detected.push_back(*Tracker.DetectedPackages(i));
+        for (INT i = 0; i < Tracker.UnregisteredPackages.Num(); i++)
+            Maps.push_back(*Tracker.UnregisteredPackages(i).Value);
+        return std::make_pair(Detected, Maps);
+    };
+    using FNames = std::vector<std::string>;
+    EXPECT_EQ(Scan(), std::make_pair(FNames{ "DM-Alpha", "Weapons" }, FNames{ "DM-Alpha" }));
+    appStrcpy(GCdPath, "cd/");
+    EXPECT_EQ(Scan(), std::make_pair(FNames{ "DM-Alpha", "Weapons", "DM-Drift", "DM-Disc", "Extras" },
+                                     FNames{ "DM-Alpha", "DM-Drift", "DM-Disc" }));
+    GCdPath[0] = 0;
+}
+
 TEST_F(CacheManager, DefaultContentTests)
 {
     EXPECT_FALSE(Cache->IsDefaultPackage(FString()));

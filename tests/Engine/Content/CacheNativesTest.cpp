@@ -18,6 +18,7 @@ protected:
     void TearDown() override
     {
         UObject::GObjDrivers.Empty();
+        UObject::GObjCachedLanguage[0] = 0;
         CacheWorld::TearDown();
     }
 
@@ -161,6 +162,8 @@ TEST_F(CacheNatives, TeamSymbolsPutTheGamesOwnFirstAndDropSinglePlayerOnesWhenAs
     Register("teamSymbols_Lost.Cat", "Texture", "");           // the prefix is case-sensitive
     Register("TeamSymbols_Other.Pig", "Material", "");
     Register("TeamSymbols_Other.Ram", "Texture", "", "Engine.Texture");
+    // The registry stands as built for the current language.
+    appStrncpy(UObject::GObjCachedLanguage, UObject::GetLanguage(), ARRAY_COUNT(UObject::GObjCachedLanguage));
     const auto List = [&](bool bNoSP) {
         Call(Cache, &UCacheManager::execGetTeamSymbolList, [&](FScriptAssembler& A) {
             Out(A, Strings, "ManifestEntries");

@@ -260,6 +260,20 @@ TEST(GameTick, ServerTravelWaitsForTheCountdownAndRestartKeepsTheLevelsTravel)
     });
 }
 
+// The interaction master's travel is the first viewport's: the next frame goes there.
+TEST(GameTick, TheInteractionMastersTravelIsBrowsedByTheNextFrame)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+        Master->Client = W.Engine->Client;
+        Master->Travel("Keep");
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls().back(), "Browse Keep");
+        EXPECT_STREQ(*W.Viewport->TravelURL, "");
+    });
+}
+
 TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
 {
     RunInFreshProcess([] {

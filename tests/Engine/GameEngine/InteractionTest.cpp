@@ -141,3 +141,38 @@ TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
         EXPECT_EQ(Call(Global, &UInteraction::execConsoleCommand, [](FScriptAssembler& A) { A.StringConst("GETPING"); }, 7u), 0u);
     });
 }
+
+// Script's travel: the first viewport of the master's client takes the URL,
+// absolute and without items, for the next frame tick; without a client or
+// a viewport nothing happens.
+TEST_F(InteractionNatives, TravelSetsTheFirstViewportsTravel)
+{
+    RunInFreshProcess([this] {
+        FEngineWorld World;
+        MakeDriver(UInteractionMaster::StaticClass());
+        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+        const auto Travel = [&](const char* URL) {
+            Call(Master, &UInteractionMaster::execTravel, [&](FScriptAssembler& A) { A.StringConst(URL); });
+        };
+        Travel("Nowhere");                          // no client
+
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        Master->Client = Client;
+        Travel("Nowhere");                          // a client without viewports
+
+        UViewport* const First = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        UViewport* const Second = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        for (UViewport* Viewport : { First, Second })
+        {
+            Viewport->TravelType = TRAVEL_Relative;
+            Viewport->bTravelItems = 1;
+        }
+        Travel("Tower?Name=P1");
+        EXPECT_STREQ(*First->TravelURL, "Tower?Name=P1");
+        EXPECT_EQ(First->TravelType, TRAVEL_Absolute);
+        EXPECT_EQ(First->bTravelItems, 0);
+        EXPECT_STREQ(*Second->TravelURL, "");
+        EXPECT_EQ(Second->TravelType, TRAVEL_Relative);
+        EXPECT_EQ(Second->bTravelItems, 1);
+    });
+}

@@ -85,3 +85,48 @@ TEST_F(ContentNatives, CacheEntriesCountOnlyFilesStillInTheCache)
     GSys = SavedSys;
     GFileManager = SavedFiles;
 }
+
+// Map names come from the search paths, then, with a CD path, from the same
+// paths under its System folder; a name listed already (in any case) once.
+TEST_F(ContentNatives, MapNamesAreListedFromTheCdPathAfterThePlainPaths)
+{
+    struct FListingDisk : FMemoryFileManager
+    {
+        std::vector<std::string> Listed;
+        TArray<FString> FindFiles(const char* Pattern, INT bFiles, INT) override
+        {
+            Listed.push_back(Pattern);
+            return bFiles ? ListFolder(Pattern) : TArray<FString>();
+        }
+    } Disk;
+    for (const char* Map : { "../Maps/DM-Alpha.qnr", "../Maps/DM-Beta.qnr", "../Maps/CTF-Face.qnr",
+                             "cd/System/../Maps/dm-alpha.qnr", "cd/System/../Maps/DM-Disc.qnr" })
+        Disk.Files[Map] = "x";
+    FFileManager* const SavedFiles = GFileManager;
+    USystem* const SavedSys = GSys;
+    const FString SavedExt = FURL::DefaultMapExt;
+    GFileManager = &Disk;
+    GSys = ConstructObject<USystem>(USystem::StaticClass());
+    GSys->Paths.AddItem(FString("../Maps/*.qnr"));
+    GSys->Paths.AddItem(FString("../System/*.q"));
+    FURL::DefaultMapExt = "qnr";
+    const auto Next = [&](const char* MapName, INT Dir) {
+        return std::string(*Call<FString>(Self, &AActor::execGetMapName, [&](FScriptAssembler& A) {
+            A.StringConst("DM").StringConst(MapName).IntConst(Dir);
+        }));
+    };
+
+    EXPECT_EQ(Next("DM-Beta.qnr", 1), "DM-Alpha.qnr") << "one pass: the last map wraps to the first";
+    EXPECT_EQ(Disk.Listed, (std::vector<std::string>{ "../Maps/DM*.qnr" }));
+
+    appStrcpy(GCdPath, "cd/");
+    Disk.Listed.clear();
+    EXPECT_EQ(Next("DM-Beta.qnr", 1), "DM-Disc.qnr");
+    EXPECT_EQ(Next("DM-Alpha.qnr", -1), "DM-Disc.qnr") << "the CD's copy of DM-Alpha is not listed again";
+    EXPECT_EQ(Disk.Listed, (std::vector<std::string>{ "../Maps/DM*.qnr", "cd/System/../Maps/DM*.qnr",
+                                                      "../Maps/DM*.qnr", "cd/System/../Maps/DM*.qnr" }));
+    GCdPath[0] = 0;
+    FURL::DefaultMapExt = SavedExt;
+    GSys = SavedSys;
+    GFileManager = SavedFiles;
+}

@@ -23,11 +23,11 @@ inline const std::vector<FNativeRow>& NativeRows()
 {
     static const std::vector<FNativeRow> Rows = [] {
         std::vector<FNativeRow> R;
-#define NATIVE_TEST_ROW_Engine(TClass, Name, Number, Owner, Shape, Body) \
+#define NATIVE_TEST_ROW_Engine(TClass, Name, Number, Owner) \
         R.push_back({ #TClass, #Name, "int" #TClass "exec" #Name, Number, 1 });
-#define NATIVE_TEST_ROW_Own(TClass, Name, Number, Owner, Shape, Body) \
+#define NATIVE_TEST_ROW_Own(TClass, Name, Number, Owner) \
         R.push_back({ #TClass, #Name, "int" #TClass "exec" #Name, Number, 0 });
-#define NATIVE_TEST_CLASS(TClass, Declared, Registrar) ENGINE_NATIVES_##TClass(NATIVE_TEST_ROW_##Registrar)
+#define NATIVE_TEST_CLASS(TClass, Registrar) ENGINE_NATIVES_##TClass(NATIVE_TEST_ROW_##Registrar)
         ENGINE_NATIVE_CLASSES(NATIVE_TEST_CLASS)
 #undef NATIVE_TEST_CLASS
 #undef NATIVE_TEST_ROW_Own

@@ -139,3 +139,55 @@ TEST_F(PawnLookAt, TheTwistLookSpreadsOverSpineAndHead)
     Pawn->SetTwistLook(100, 90);
     EXPECT_TRUE(Instance().WorldSpacers.empty());
 }
+
+// Switching the arm correction on smooths the spine in; off smooths it out
+// and lets the arm's world directions go; a switch to the state the pawn
+// is in does nothing. Without a mesh only the flag switches.
+TEST_F(PawnLookAt, TheArmCorrectionSwitchesWithTheSpinesSmoothing)
+{
+    const auto Toggle = [&](UBOOL bOn) {
+        Call<DWORD, APawn>(Pawn, &APawn::execToggleFakeArmsCorrection, [&](FScriptAssembler& A) {
+            bOn ? A.True() : A.False();
+        });
+    };
+    const auto Spacer = [&](const char* Bone) { return Instance().Find(Instance().WorldSpacers, Bone); };
+    Instance().WorldSpacers.push_back({ FName("J_NPC_L_UpperArm", FNAME_Add), FRotator(10, 20, 30), 1.f, 1 });
+    Instance().Calls.clear();
+    Toggle(1);
+    EXPECT_EQ(Instance().Calls, (std::vector<std::string>{ "Smooth on 0.25 5" }));
+    EXPECT_TRUE(Pawn->m_bUseARmsFakeCorrectionForLookat);
+    EXPECT_EQ(Spacer("J_NPC_L_UpperArm")->Turn, FRotator(10, 20, 30)) << "switching on leaves the arm";
+    Toggle(1);
+    EXPECT_EQ(Instance().Calls.size(), 1u) << "already on";
+
+    Toggle(0);
+    EXPECT_EQ(Instance().Calls, (std::vector<std::string>{ "Smooth on 0.25 5", "Smooth off 0.25 5" }));
+    EXPECT_FALSE(Pawn->m_bUseARmsFakeCorrectionForLookat);
+    for (const char* Bone : { "J_NPC_L_UpperArm", "J_NPC_L_ForeArm" })
+    {
+        ASSERT_NE(Spacer(Bone), nullptr) << Bone;
+        EXPECT_EQ(Spacer(Bone)->Turn, FRotator(0, 0, 0)) << Bone;
+        EXPECT_EQ(Spacer(Bone)->Alpha, 0.f) << Bone;
+        EXPECT_EQ(Spacer(Bone)->Space, 1) << Bone;
+    }
+    EXPECT_EQ(Instance().WorldSpacers.size(), 2u);
+    Toggle(0);
+    EXPECT_EQ(Instance().Calls.size(), 2u) << "already off";
+
+    // A full world list takes no more directions.
+    Toggle(1);
+    Instance().WorldSpacers.clear();
+    for (INT i = 0; i < MESH_MaxWorldSpacers; i++)
+        Instance().WorldSpacers.push_back({ FName(("W" + std::to_string(i)).c_str(), FNAME_Add), FRotator(0, 0, 0), 1.f, 0 });
+    Toggle(0);
+    EXPECT_EQ(Spacer("J_NPC_L_ForeArm"), nullptr);
+    EXPECT_EQ(Instance().WorldSpacers.size(), (size_t)MESH_MaxWorldSpacers);
+
+    Pawn->Mesh = nullptr;
+    Instance().Calls.clear();
+    Toggle(1);
+    EXPECT_TRUE(Pawn->m_bUseARmsFakeCorrectionForLookat);
+    Toggle(0);
+    EXPECT_FALSE(Pawn->m_bUseARmsFakeCorrectionForLookat);
+    EXPECT_TRUE(Instance().Calls.empty());
+}

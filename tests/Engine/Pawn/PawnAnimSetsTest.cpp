@@ -13,7 +13,7 @@ TEST_F(PawnAnimSets, AChangeWaitsForAStateThatAllowsIt)
     Instance().Calls.clear();
     Pawn->ChangeAnimSet(1);
     EXPECT_EQ(Pawn->m_iCurrentAnimSet, 1);
-    EXPECT_EQ(Instance().Count("Smooth 0.20 1"), 1);
+    EXPECT_EQ(Instance().Count("Smooth on 0.20 1"), 1);
 
     // Starting: deferred, and asking for the current set cancels it.
     Pawn->m_eMovementState = AMMovementState_StartMoving;

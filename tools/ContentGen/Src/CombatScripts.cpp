@@ -488,9 +488,10 @@ namespace
         C.A.Into(Function);
     }
 
-    // Pawn.PostBeginPlay(): the pawn joins the level's active pawns, the
-    // ones a crosshair can lock onto, and is its own instigator, so that the
-    // noises it makes are its own.
+    // Pawn.PostBeginPlay(): the pawn's skeletal instance makes its
+    // root-motion record, the pawn joins the level's active pawns, the ones a
+    // crosshair can lock onto, and is its own instigator, so that the noises
+    // it makes are its own.
     void MakePawnJoinsLevel()
     {
         FFunctionBuilder F(APawn::StaticClass(), "PostBeginPlay", 0);
@@ -498,6 +499,7 @@ namespace
         UProperty* const LevelField = Field(AActor::StaticClass(), "Level");
         UProperty* const ActivePawns = Field(ALevelInfo::StaticClass(), "ActivePawns");
         FCode C;
+        C.A.Final(DeclareNative(APawn::StaticClass(), "PostBeginPlayInitCpp", "")).EndParms();
         const auto Pawns = [&] { C.Of([&] { C.A.Instance(LevelField); }, ActivePawns); };
         C.A.Let().Op(EX_DynArrayElement);
         C.Of([&] { C.A.Instance(LevelField); }, sizeof(INT), [&] { C.A.Op(EX_DynArrayLength).Instance(ActivePawns); });

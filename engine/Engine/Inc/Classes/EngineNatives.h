@@ -13,11 +13,9 @@
       while the program's static objects are built, numbered ones under
       their number, the rest with NATIVE_ByName.
 
-    A native whose code has not landed runs the shared stand-in body
-    (UnboundEngineNative): it reports "unbound native %s" through the
-    script frame (a warning, fatal in strict mode), passes over the call's
-    arguments as the script declaration of the function lays them out, and,
-    for an iterator, over its loop; it produces no result.
+    Every row is bound to its class's own member: there is no stand-in
+    body, so a native without code cannot be bound (the program does not
+    link).
 =============================================================================*/
 #pragma once
 
@@ -26,19 +24,19 @@
 #include "EngineNatives.inl"
 
 // The member declarations of a built class's natives.
-#define DECLARE_ENGINE_NATIVE_MEMBER(TClass, Name, Number, Owner, Shape, Body) \
+#define DECLARE_ENGINE_NATIVE_MEMBER(TClass, Name, Number, Owner) \
     void exec##Name(FFrame& Stack, void* const Result);
 #define DECLARE_ENGINE_NATIVES(TClass) \
 public: \
     ENGINE_NATIVES_##TClass(DECLARE_ENGINE_NATIVE_MEMBER)
 
 // The lookups, one per class of the list.
-#define DECLARE_ENGINE_NATIVE_LOOKUP(TClass, Declared, Registrar) \
+#define DECLARE_ENGINE_NATIVE_LOOKUP(TClass, Registrar) \
     Native* FindEngine##TClass##Native(const char* NativeName);
 ENGINE_NATIVE_CLASSES(DECLARE_ENGINE_NATIVE_LOOKUP)
 #undef DECLARE_ENGINE_NATIVE_LOOKUP
 
-#define COUNT_ENGINE_NATIVE_CLASS(TClass, Declared, Registrar) +1
+#define COUNT_ENGINE_NATIVE_CLASS(TClass, Registrar) +1
 enum { ENGINE_NativeClassCount = 0 ENGINE_NATIVE_CLASSES(COUNT_ENGINE_NATIVE_CLASS) };
 #undef COUNT_ENGINE_NATIVE_CLASS
 
@@ -54,12 +52,8 @@ struct FEngineNativeLookup
 };
 extern const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount];
 
-// How a stand-in body reads the native's shape.
+// What SkipEngineNativeCall passes over after the arguments.
 enum { ENGINE_NATIVE_ITERATOR_Call = 0, ENGINE_NATIVE_ITERATOR_Iter = 1 };
-
-// The shared body of every native whose code has not landed (see above).
-void UnboundEngineNative(UObject* Object, FFrame& Stack, const char* GeneratedName, const char* ScriptName,
-                         UBOOL bIterator);
 
 // Passes over a call's arguments, laid out as the script declaration of
 // ScriptName in the object's class lays them out, and the end of the

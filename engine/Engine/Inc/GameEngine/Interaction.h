@@ -153,6 +153,7 @@ class UTuningInteraction : public UInteraction
 class UInteractionMaster : public UInteractions
 {
     DECLARE_CLASS(UInteractionMaster, UInteractions, ClassFlags_Transient, Engine)
+    DECLARE_ENGINE_NATIVES(UInteractionMaster)
     UInteractionMaster() {}
     // Reflects the fields below, so that the script class loads over this one.
     void StaticConstructor();
@@ -178,7 +179,8 @@ class UInteractionMaster : public UInteractions
     void MasterProcessMessage(const FString& Msg, FLOAT MsgLife);
     // A console line for the first viewport's command chain.
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
-    // Script native Travel: the first viewport travels to the URL.
+    // The first viewport travels to the URL at the next frame tick, absolute
+    // and without items; nothing without a client or a viewport.
     void Travel(const FString& URL);
 
     // Script events of the master; each list is a copy.

@@ -908,8 +908,6 @@ UMaterial* TrailMaterialOf(AActor* Actor);
 URevPartMat* CreateParticleMaterial();
 // Classes whose unnamed objects take recycled names, once a map is up.
 void SetParticleArbitraryNameClasses();
-// Appends the particle room's places that are still without a body.
-void ListParticleEmptySlots(TArray<FString>& Names);
 // What an emitter lacks to draw anything ("particle texture", "particle
 // mesh", ...), null when it lacks nothing.
 const TCHAR* MissingParticleAsset(UParticleEmitter* Emitter);

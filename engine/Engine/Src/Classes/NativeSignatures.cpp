@@ -1,17 +1,9 @@
 /*=============================================================================
     NativeSignatures.cpp: the shapes of the engine's natives called by
-    number (ScriptNativeSignatures.h), for the code check.
-
-    Natives whose code has landed read fixed types: their rows are written
-    out below. The stand-in bodies read what the native's loaded declaration
-    names: their rows, expanded from EngineNatives.inl, have no shape. A
-    native whose body lands moves from the expansion to the list below.
+    number (ScriptNativeSignatures.h), for the code check. A row without a
+    shape reads what the native's loaded declaration names.
 =============================================================================*/
 #include "EnginePrivate.h"
-
-/*-----------------------------------------------------------------------------
-    Natives with their own bodies.
------------------------------------------------------------------------------*/
 
 static const FNativeSignature GEngineBodySignatures[] =
 {
@@ -169,25 +161,9 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 1416, "Pattern", "!" },               // WaitForResult's poll
 };
 
-/*-----------------------------------------------------------------------------
-    Stand-in bodies: they read the loaded declaration.
------------------------------------------------------------------------------*/
-
-#define ENGINE_SIGNATURE_IF_Stub(TClass, Number) { Number, #TClass + 1, nullptr },
-#define ENGINE_SIGNATURE_IF_Body(TClass, Number)
-#define ENGINE_SIGNATURE_ROW_Native(TClass, Name, Number, Owner, Shape, Body) ENGINE_SIGNATURE_IF_##Body(TClass, Number)
-#define ENGINE_SIGNATURE_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) ENGINE_SIGNATURE_IF_Stub(TClass, Number)
-#define ENGINE_SIGNATURE_ROWS(TClass, Declared, Registrar) ENGINE_NATIVES_##TClass(ENGINE_SIGNATURE_ROW_##Declared)
-
-static const FNativeSignature GEngineStandInSignatures[] =
-{
-    ENGINE_NATIVE_CLASSES(ENGINE_SIGNATURE_ROWS)
-};
-
 // Called by the registration of the natives themselves (NativesTables.cpp),
 // which every program that runs the engine's script holds.
 BYTE RegisterEngineNativeSignatures()
 {
-    GRegisterNativeSignatures(GEngineBodySignatures, ARRAY_COUNT(GEngineBodySignatures));
-    return GRegisterNativeSignatures(GEngineStandInSignatures, ARRAY_COUNT(GEngineStandInSignatures));
+    return GRegisterNativeSignatures(GEngineBodySignatures, ARRAY_COUNT(GEngineBodySignatures));
 }

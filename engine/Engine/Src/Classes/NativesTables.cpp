@@ -8,28 +8,23 @@
     static registrations always run.
 =============================================================================*/
 #include "EnginePrivate.h"
-#include "EngineNativesStandIn.h"
 #include "TerrainClasses.h"
 
 /*-----------------------------------------------------------------------------
     Where each row's native is.
 -----------------------------------------------------------------------------*/
 
-#define ENGINE_NATIVE_POINTER_Native(TClass, Name)  static_cast<Native>(&TClass::exec##Name)
-#define ENGINE_NATIVE_POINTER_StandIn(TClass, Name) static_cast<Native>(&UEngineNativeStandIn::exec##TClass##_##Name)
+#define ENGINE_NATIVE_POINTER(TClass, Name) static_cast<Native>(&TClass::exec##Name)
 
 /*-----------------------------------------------------------------------------
     Name tables: one row per native, a null row last.
 -----------------------------------------------------------------------------*/
 
-#define ENGINE_NATIVE_ROW_Native(TClass, Name, Number, Owner, Shape, Body) \
-    { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER_Native(TClass, Name) },
-#define ENGINE_NATIVE_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) \
-    { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER_StandIn(TClass, Name) },
-#define ENGINE_NATIVE_TABLE(TClass, Declared, Registrar) \
+#define ENGINE_NATIVE_ROW(TClass, Name, Number, Owner) { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER(TClass, Name) },
+#define ENGINE_NATIVE_TABLE(TClass, Registrar) \
     static FNativeEntry GEngine##TClass##Natives[] = \
     { \
-        ENGINE_NATIVES_##TClass(ENGINE_NATIVE_ROW_##Declared) \
+        ENGINE_NATIVES_##TClass(ENGINE_NATIVE_ROW) \
         { nullptr, nullptr }, \
     };
 ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_TABLE)
@@ -48,14 +43,14 @@ Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName)
     return nullptr;
 }
 
-#define ENGINE_NATIVE_LOOKUP(TClass, Declared, Registrar) \
+#define ENGINE_NATIVE_LOOKUP(TClass, Registrar) \
     Native* FindEngine##TClass##Native(const char* NativeName) \
     { \
         return FindEngineNativeIn(GEngine##TClass##Natives, NativeName); \
     }
 ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_LOOKUP)
 
-#define ENGINE_NATIVE_LOOKUP_ENTRY(TClass, Declared, Registrar) { #TClass, &FindEngine##TClass##Native },
+#define ENGINE_NATIVE_LOOKUP_ENTRY(TClass, Registrar) { #TClass, &FindEngine##TClass##Native },
 const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount] =
 {
     ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_LOOKUP_ENTRY)
@@ -68,15 +63,12 @@ const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount] =
     0) in <Class>exec<Name>Temp.
 -----------------------------------------------------------------------------*/
 
-#define ENGINE_NATIVE_REGISTER_ROW_Native(TClass, Name, Number, Owner, Shape, Body) \
-    Native int##TClass##exec##Name = ENGINE_NATIVE_POINTER_Native(TClass, Name); \
+#define ENGINE_NATIVE_REGISTER_ROW(TClass, Name, Number, Owner) \
+    Native int##TClass##exec##Name = ENGINE_NATIVE_POINTER(TClass, Name); \
     static BYTE TClass##exec##Name##Temp = GRegisterNative(Number, int##TClass##exec##Name);
-#define ENGINE_NATIVE_REGISTER_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) \
-    Native int##TClass##exec##Name = ENGINE_NATIVE_POINTER_StandIn(TClass, Name); \
-    static BYTE TClass##exec##Name##Temp = GRegisterNative(Number, int##TClass##exec##Name);
-#define ENGINE_NATIVE_REGISTER_Engine(TClass, Declared) ENGINE_NATIVES_##TClass(ENGINE_NATIVE_REGISTER_ROW_##Declared)
-#define ENGINE_NATIVE_REGISTER_Own(TClass, Declared)
-#define ENGINE_NATIVE_REGISTER(TClass, Declared, Registrar) ENGINE_NATIVE_REGISTER_##Registrar(TClass, Declared)
+#define ENGINE_NATIVE_REGISTER_Engine(TClass) ENGINE_NATIVES_##TClass(ENGINE_NATIVE_REGISTER_ROW)
+#define ENGINE_NATIVE_REGISTER_Own(TClass)
+#define ENGINE_NATIVE_REGISTER(TClass, Registrar) ENGINE_NATIVE_REGISTER_##Registrar(TClass)
 ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_REGISTER)
 
 // The code check needs what each of them reads (NativeSignatures.cpp).

@@ -164,11 +164,11 @@ void UCacheManager::execGetTeamSymbolList(FFrame& Stack, void* const Result)
     P_FINISH;
     Symbols->Empty();
     const INT PrefixLen = appStrlen(TeamSymbolPrefix);
-    for (INT i = 0; i < UObject::GObjDrivers.Num(); i++)
+    TArray<FRegistryObjectInfo> Textures;
+    UObject::GetRegistryObjects(Textures, UTexture::StaticClass(), nullptr, 0);
+    for (INT i = 0; i < Textures.Num(); i++)
     {
-        const FRegistryObjectInfo& Entry = UObject::GObjDrivers(i);
-        if (appStricmp(*Entry.Class, "Texture") || Entry.MetaClass.Len())
-            continue;
+        const FRegistryObjectInfo& Entry = Textures(i);
         if (appStrncmp(*Entry.Object, TeamSymbolPrefix, PrefixLen))
             continue;
         if (bNoSinglePlayer && appStrstr(*Entry.Description, "SP"))
@@ -212,7 +212,7 @@ void* UCacheManager::GetRecords(const char* Kind)
 // Registered by the cache itself, under the numbers compiled script calls.
 static BYTE RegisterCacheManagerNatives()
 {
-#define CACHE_NATIVE_REGISTER(TClass, Name, Number, Owner, Shape, Body) \
+#define CACHE_NATIVE_REGISTER(TClass, Name, Number, Owner) \
     GRegisterNative(Number, static_cast<Native>(&UCacheManager::exec##Name));
     ENGINE_NATIVES_UCacheManager(CACHE_NATIVE_REGISTER)
 #undef CACHE_NATIVE_REGISTER

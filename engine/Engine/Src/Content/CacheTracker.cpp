@@ -66,13 +66,7 @@ void FCacheTracker::InitRegObjects()
     for (INT Slot = 0; Slot < 3; Slot++)
     {
         RegList[Slot].Empty();
-        const FString MetaPath = MetaClasses[Slot]->GetPathName();
-        for (INT i = 0; i < UObject::GObjDrivers.Num(); i++)
-        {
-            const FRegistryObjectInfo& Info = UObject::GObjDrivers(i);
-            if (!appStricmp(*Info.Class, "Class") && !appStricmp(*Info.MetaClass, *MetaPath))
-                RegList[Slot].AddItem(Info);
-        }
+        UObject::GetRegistryObjects(RegList[Slot], UClass::StaticClass(), MetaClasses[Slot], 0);
         for (INT i = 0; i < RegList[Slot].Num(); i++)
             FoundUnregistered(CacheTag[Slot], RegList[Slot](i).Object);
     }
@@ -175,29 +169,33 @@ void FCacheTracker::Reset()
     Scanning and integration.
 -----------------------------------------------------------------------------*/
 
+// One search path's maps and packages, its pattern under Prefix; a path
+// that is neither is passed over. The files are walked from the last.
+static void ScanSearchPath(FCacheTracker* Tracker, const FString& Prefix, const FString& Entry)
+{
+    FString Pattern;
+    if (!BuildCachePattern(Prefix, Entry, Pattern))
+        return;
+    const UBOOL bMaps = ContainsMaps(Entry);
+    if (!bMaps && !ContainsPackages(Entry))
+        return;
+    const TArray<FString> Files = FindCacheFiles(Pattern);
+    for (INT i = Files.Num() - 1; i >= 0; i--)
+    {
+        if (bMaps && Tracker->IsValidMap(Files(i)))
+            Tracker->FoundUnregistered("Map", Files(i));
+        if (bMaps ? Tracker->IsValidMap(Files(i)) : Tracker->IsValidPackage(Files(i)))
+            Tracker->DetectedPackage(Files(i));
+    }
+}
+
 void UCacheManager::ScanDirectories(FCacheTracker* InTracker)
 {
     if (UCacheManager* const Single = Forward())
         return Single->ScanDirectories(InTracker);
-    // This system has no separate CD path: the search paths are read once.
-    for (INT p = 0; InTracker && GSys && p < GSys->Paths.Num(); p++)
-    {
-        const FString& Entry = GSys->Paths(p);
-        FString Pattern;
-        if (!BuildCachePattern(FString(), Entry, Pattern))
-            continue;
-        const UBOOL bMaps = ContainsMaps(Entry);
-        if (!bMaps && !ContainsPackages(Entry))
-            continue;
-        const TArray<FString> Files = FindCacheFiles(Pattern);
-        for (INT i = Files.Num() - 1; i >= 0; i--)
-        {
-            if (bMaps && InTracker->IsValidMap(Files(i)))
-                InTracker->FoundUnregistered("Map", Files(i));
-            if (bMaps ? InTracker->IsValidMap(Files(i)) : InTracker->IsValidPackage(Files(i)))
-                InTracker->DetectedPackage(Files(i));
-        }
-    }
+    for (INT Pass = 0; InTracker && GSys && Pass < appSearchPathPasses(); Pass++)
+        for (INT p = 0; p < GSys->Paths.Num(); p++)
+            ScanSearchPath(InTracker, appSearchPathPrefix(Pass), GSys->Paths(p));
 }
 
 UBOOL UCacheManager::ParseKind(const FString& Key, const char* Text)

@@ -65,20 +65,20 @@ void FindTokenFiles(const FString& InToken, FExportRequest& Request)
             Token = Token.Mid(i + 1);
             break;
         }
-    for (INT p = 0; GSys && p < GSys->Paths.Num(); p++)
-    {
-        const FString& Path = GSys->Paths(p);
-        const INT Star = Path.InStr("*.");
-        FString Pattern;
-        const UBOOL bFits = Token == "*.*" ? BuildCachePattern(FString(), Path, Pattern)
-                                           : BuildCachePattern(Star >= 0 ? Path.Left(Star) : Path, Token, Pattern);
-        if (!bFits)
-            continue;
-        if (appStrstr(*Path, *Extension))
-            Request.Maps += FindCacheFiles(Pattern);
-        if (ContainsPackages(Path))
-            Request.Packages += FindCacheFiles(Pattern);
-    }
+    for (INT Pass = 0; GSys && Pass < appSearchPathPasses(); Pass++)
+        for (INT p = 0; p < GSys->Paths.Num(); p++)
+        {
+            const FString& Path = GSys->Paths(p);
+            const INT Star = Path.InStr("*.");
+            const FString Head = appSearchPathPrefix(Pass) + (Token == "*.*" || Star < 0 ? Path : Path.Left(Star));
+            FString Pattern;
+            if (!BuildCachePattern(Head, Token == "*.*" ? FString() : Token, Pattern))
+                continue;
+            if (appStrstr(*Path, *Extension))
+                Request.Maps += FindCacheFiles(Pattern);
+            if (ContainsPackages(Path))
+                Request.Packages += FindCacheFiles(Pattern);
+        }
 }
 
 // The value of a record line's first field: after its second "=", up to the first comma.

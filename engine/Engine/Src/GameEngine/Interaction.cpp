@@ -243,12 +243,19 @@ UBOOL UInteractionMaster::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 
 void UInteractionMaster::Travel(const FString& URL)
 {
-    if (!Client || !Client->Viewports.Num())
+    UViewport* const Viewport = Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
+    if (!Viewport)
         return;
-    UViewport* const Viewport = Client->Viewports(0);
     Viewport->TravelURL = URL;
     Viewport->TravelType = TRAVEL_Absolute;
     Viewport->bTravelItems = 0;
+}
+
+void UInteractionMaster::execTravel(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(URL);
+    P_FINISH;
+    Travel(URL);
 }
 
 /*-----------------------------------------------------------------------------

@@ -9,25 +9,31 @@
 namespace
 {
 
-// The registry records of a class (by name), restricted to a meta class when given.
-TArray<FRegistryObjectInfo> RegistryObjects(const char* ClassName, UClass* MetaClass)
+// The registry's records of a class, of a meta class or (null) of none.
+TArray<FRegistryObjectInfo> RegistryObjects(UClass* Class, UClass* MetaClass)
 {
     TArray<FRegistryObjectInfo> Found;
-    for (INT i = 0; i < UObject::GObjDrivers.Num(); i++)
-    {
-        const FRegistryObjectInfo& Info = UObject::GObjDrivers(i);
-        if (appStricmp(*Info.Class, ClassName))
-            continue;
-        if (MetaClass && appStricmp(*Info.MetaClass, MetaClass->GetPathName()))
-            continue;
-        Found.AddItem(Info);
-    }
+    UObject::GetRegistryObjects(Found, Class, MetaClass, 0);
     return Found;
 }
 
 UClass* MetaClassNamed(const FString& Name)
 {
     return (UClass*)UObject::StaticFindObjectChecked(UClass::StaticClass(), OUTER_Any, *Name);
+}
+
+// The files Pattern lists that Names does not hold yet (without regard to case).
+void AddMapFiles(TArray<FString>& Names, const FString& Pattern)
+{
+    const TArray<FString> Files = GFileManager->FindFiles(*Pattern, 1, 0);
+    for (INT f = 0; f < Files.Num(); f++)
+    {
+        UBOOL bListed = 0;
+        for (INT n = 0; n < Names.Num() && !bListed; n++)
+            bListed = !appStricmp(*Names(n), *Files(f));
+        if (!bListed)
+            Names.AddItem(Files(f));
+    }
 }
 
 UBOOL StartsWithNoCase(const FString& Text, const FString& Prefix)
@@ -67,7 +73,7 @@ void AActor::execGetNextInt(FFrame& Stack, void* const Result)
     FString Answer;
     if (!GContentCache->CacheInt(&Answer, nullptr, ClassName, CurrentInt))
     {
-        const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(ClassName));
+        const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(ClassName));
         Answer = CurrentInt >= 0 && CurrentInt < List.Num() ? List(CurrentInt).Object : FString();
     }
     *(FString*)Result = Answer;
@@ -84,7 +90,7 @@ void AActor::execGetNextIntDesc(FFrame& Stack, void* const Result)
     *Description = FString();
     if (GContentCache->CacheInt(EntryName, Description, ClassName, CurrentInt))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(ClassName));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(ClassName));
     if (CurrentInt >= 0 && CurrentInt < List.Num())
     {
         *EntryName = List(CurrentInt).Object;
@@ -100,7 +106,7 @@ void AActor::execGetAllInt(FFrame& Stack, void* const Result)
     Entries->Empty();
     if (GContentCache->CacheInt(Entries, nullptr, MetaClass))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(MetaClass));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(MetaClass));
     for (INT i = 0; i < List.Num(); i++)
         Entries->AddItem(List(i).Object);
 }
@@ -115,7 +121,7 @@ void AActor::execGetAllIntDesc(FFrame& Stack, void* const Result)
     Descriptions->Empty();
     if (GContentCache->CacheInt(Entries, Descriptions, MetaClass))
         return;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Class", MetaClassNamed(MetaClass));
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UClass::StaticClass(), MetaClassNamed(MetaClass));
     for (INT i = 0; i < List.Num(); i++)
     {
         Entries->AddItem(List(i).Object);
@@ -207,7 +213,7 @@ void AActor::execGetNextSkin(FFrame& Stack, void* const Result)
     P_GET_REF(FString, SkinName);
     P_GET_REF(FString, SkinDesc);
     P_FINISH;
-    const TArray<FRegistryObjectInfo> List = RegistryObjects("Texture", nullptr);
+    const TArray<FRegistryObjectInfo> List = RegistryObjects(UTexture::StaticClass(), nullptr);
     const FRegistryObjectInfo* First = nullptr;
     const FRegistryObjectInfo* Prev = nullptr;
     const FRegistryObjectInfo* Answer = nullptr;
@@ -259,22 +265,14 @@ void AActor::execGetMapName(FFrame& Stack, void* const Result)
         }
     const FString Wildcard = FString("*.") + FURL::DefaultMapExt;
     TArray<FString> Names;
-    for (INT i = 0; GSys && GFileManager && i < GSys->Paths.Num(); i++)
-    {
-        const FString& Path = GSys->Paths(i);
-        const INT At = Path.InStr(*Wildcard);
-        if (At < 0)
-            continue;
-        const TArray<FString> Files = GFileManager->FindFiles(*(Path.Left(At) + Prefix + Wildcard), 1, 0);
-        for (INT f = 0; f < Files.Num(); f++)
+    for (INT Pass = 0; GSys && GFileManager && Pass < appSearchPathPasses(); Pass++)
+        for (INT i = 0; i < GSys->Paths.Num(); i++)
         {
-            UBOOL bListed = 0;
-            for (INT n = 0; n < Names.Num() && !bListed; n++)
-                bListed = !appStricmp(*Names(n), *Files(f));
-            if (!bListed)
-                Names.AddItem(Files(f));
+            const FString& Path = GSys->Paths(i);
+            const INT At = Path.InStr(*Wildcard);
+            if (At >= 0)
+                AddMapFiles(Names, appSearchPathPrefix(Pass) + Path.Left(At) + Prefix + Wildcard);
         }
-    }
     for (INT i = 0; i < Names.Num(); i++)
     {
         const INT Slash = Names(i).InStr("\\", 1);

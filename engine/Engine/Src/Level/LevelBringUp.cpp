@@ -3,9 +3,6 @@
     load brings the level up for play: the level info's flags and clock, the
     versions it is stamped with, the game's script events, the volumes each
     actor starts in, and each actor's own steps (roles, bases, zones).
-
-    Steps whose subsystems are not built (the static-mesh lighting,
-    projectors) do nothing yet; ListBringUpEmptySlots names them.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -204,10 +201,3 @@ void AActor::PlayEvent(FName Event, UBOOL bProbed)
         SendEvent(Event, (void*)nullptr, bProbed);
 }
 
-/*-----------------------------------------------------------------------------
-    Empty places.
------------------------------------------------------------------------------*/
-
-void ListBringUpEmptySlots(TArray<FString>& Names)
-{
-}

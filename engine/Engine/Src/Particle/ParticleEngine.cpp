@@ -58,9 +58,3 @@ const TCHAR* MissingParticleAsset(UParticleEmitter* E)
         return "particle texture";
     return nullptr;
 }
-
-void ListParticleEmptySlots(TArray<FString>& Names)
-{
-    if (!GParticleMeshSource)
-        Names.AddItem(FString("Particle.MeshSource"));
-}

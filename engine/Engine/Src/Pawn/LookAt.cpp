@@ -210,12 +210,15 @@ static void DistributeUpDown(APawn* Pawn, FLookShares& S, FLOAT Phi, INT Mode)
     The update.
 -----------------------------------------------------------------------------*/
 
+// The bones of the left arm that the fake correction points at the target.
+static const char* const CorrectedArmBones[] = { "J_NPC_L_UpperArm", "J_NPC_L_ForeArm" };
+
 // Points the left arm at the target while the correction is on, else lets go.
 static void CorrectArm(APawn* Pawn, FMeshInstanceOps* Instance, AActor* Target)
 {
     if (!Instance)
         return;
-    for (const char* Bone : { "J_NPC_L_UpperArm", "J_NPC_L_ForeArm" })
+    for (const char* Bone : CorrectedArmBones)
     {
         const FName Name = BoneName(Bone);
         FRotator Turn(0, 0, 0);
@@ -375,6 +378,26 @@ void APawn::SetTwistLook(INT Twist, INT Look)
     Instance->SetWorldSpacer(SpineBone1, Spine, 0, 1.f);
     Instance->SetWorldSpacer(SpineBone2, Spine, 0, 1.f);
     Instance->SetWorldSpacer(HeadBone, FRotator(0, 0, Look / 3), 0, 1.f);
+}
+
+// Seconds the spine's smoothing takes to follow the correction on and off.
+static constexpr FLOAT LOOK_ArmCorrectionSmoothing = 0.25f;
+
+// Switching the correction off also lets go of the arm's world directions.
+void APawn::execToggleFakeArmsCorrection(FFrame& Stack, void* const Result)
+{
+    P_GET_UBOOL(bCorrectionOn);
+    P_FINISH;
+    const UBOOL bOn = bCorrectionOn != 0;
+    if (bOn == (UBOOL)m_bUseARmsFakeCorrectionForLookat)
+        return;
+    if (FMeshInstanceOps* const Instance = PawnInstance(this))
+    {
+        Instance->vActivatePrecomputedHierarchiesBonesSmoothing(bOn, LOOK_ArmCorrectionSmoothing, SMOOTH_BodySpine2);
+        for (INT i = 0; !bOn && i < (INT)ARRAY_COUNT(CorrectedArmBones); i++)
+            Instance->SetWorldSpacer(BoneName(CorrectedArmBones[i]), FRotator(0, 0, 0), 1, 0.f);
+    }
+    m_bUseARmsFakeCorrectionForLookat = bOn;
 }
 
 void APawn::execSetTwistLook(FFrame& Stack, void* const Result)

@@ -305,6 +305,33 @@ void APawn::execSetViewPitch(FFrame& Stack, void* const Result)
     ViewPitch = (NewViewPitch >> 8) & 255;
 }
 
+// The pawn's mesh instance as a skeletal one, fetched for its mesh; null
+// without a mesh and for a mesh of another kind, which these natives leave be.
+static USkeletalMeshInstance* SkeletalInstanceOf(APawn* Pawn)
+{
+    UMeshInstance* const Instance = Pawn->Mesh ? Pawn->Mesh->MeshGetInstance(Pawn) : nullptr;
+    return Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
+}
+
+// Level iNewLOD is forced as iNewLOD + 1 (0 lets the distance choose),
+// never past the mesh's last model.
+void APawn::execForceLODModel(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(iNewLOD);
+    P_FINISH;
+    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(this);
+    USkeletalMesh* const Skeletal = Instance ? Instance->GetSkeletalMesh() : nullptr;
+    if (Skeletal)
+        Instance->ForcedLodModel = Min(iNewLOD, Skeletal->LODModels.Num() - 1) + 1;
+}
+
+void APawn::execPostBeginPlayInitCpp(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    if (USkeletalMeshInstance* const Instance = SkeletalInstanceOf(this))
+        Instance->vCreateRootMotionInfos();
+}
+
 void APawn::execChangeWeaponAiming_Actor(FFrame& Stack, void* const Result)
 {
     P_GET_OBJECT(AActor, AimedActor);

@@ -15,7 +15,7 @@ void RegisterCanvasNatives()
     if (bRegistered)
         return;
     bRegistered = 1;
-#define CANVAS_NATIVE_REGISTER(TClass, Name, Number, Owner, Shape, Body) \
+#define CANVAS_NATIVE_REGISTER(TClass, Name, Number, Owner) \
     GRegisterNative(Number, static_cast<Native>(&UCanvas::exec##Name));
     ENGINE_NATIVES_UCanvas(CANVAS_NATIVE_REGISTER)
 #undef CANVAS_NATIVE_REGISTER

@@ -501,10 +501,6 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     return 1;
 }
 
-void ListSaveGameEmptySlots(TArray<FString>&)
-{
-}
-
 /*-----------------------------------------------------------------------------
     Travel text.
 -----------------------------------------------------------------------------*/
