@@ -16,6 +16,7 @@ namespace
 
 HIO2HostPeer* GPeer = nullptr;
 int GSync = 0;
+INT GFile = -1;         // a host file open for the whole run
 
 std::string Packet(unsigned Protocol, const std::string& Body)
 {
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     HIO2TestAttachPeer(*GPeer);
     if (!FIOInit())
         std::abort();
+    GFile = FIOFopen("fuzz.txt", FIO_ModeCreate);
+    if (GFile == -1)
+        std::abort();
     return 0;
 }
 
@@ -71,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     if (!bSynced)
         std::abort();                               // the console text stopped arriving
-    const INT File = FIOFopen("fuzz.txt", FIO_ModeCreate);
-    if (File == -1 || FIOFwrite(File, "x", 1) != 1 || FIOFclose(File) != 1)
+    // A position of this input's own: a reply meant for anything else would not give it.
+    const INT Offset = GSync & 0xFFFF;
+    if (FIOFseek(GFile, Offset, 0) != Offset)
         std::abort();                               // a request no longer gets its own answer
     return 0;
 }
