@@ -2,8 +2,6 @@
 // host as one packet, must leave the channel working: the console text that
 // follows arrives as its own line and a file request gets its own answer.
 // Nothing may crash, overrun or hang.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +16,7 @@ namespace
 
 HIO2HostPeer* GPeer = nullptr;
 int GSync = 0;
+INT GFile = -1;         // a host file open for the whole run
 
 std::string Packet(unsigned Protocol, const std::string& Body)
 {
@@ -49,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     HIO2TestAttachPeer(*GPeer);
     if (!FIOInit())
         std::abort();
+    GFile = FIOFopen("fuzz.txt", FIO_ModeCreate);
+    if (GFile == -1)
+        std::abort();
     return 0;
 }
 
@@ -57,25 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     GPeer->SendPacket(std::vector<uint8_t>(Data, Data + std::min<size_t>(Size, FIO_BufferSize)));
     // A carriage return first ends any text the packet left open. Text that
     // finds the console's line buffer full is lost: the line is sent again
-    // once the lines before it have been taken.
+    // once the lines before it have been taken. No clock decides: each try
+    // waits until the console's link has handled every packet sent so far,
+    // so whether the line came through is known, however busy the host is.
     const std::string Token = "sync" + std::to_string(++GSync);
     char Line[FIO_TtySize];
     bool bSynced = false;
     for (int Attempt = 0; Attempt < 4 && !bSynced; Attempt++)
     {
         GPeer->SendLine("\r" + Token + "\r");
-        for (int Wait = 0; Wait < 5000 && !bSynced; Wait++)
-        {
-            if (TTYGets(Line))
-                bSynced = Token == Line;
-            else
-                usleep(50);
-        }
+        if (!HIO2TestWaitForMails(GPeer->MailsSent()))
+            std::abort();                           // the console's link ended
+        while (TTYGets(Line))
+            bSynced |= Token == Line;
     }
     if (!bSynced)
         std::abort();                               // the console text stopped arriving
-    const INT File = FIOFopen("fuzz.txt", FIO_ModeCreate);
-    if (File == -1 || FIOFwrite(File, "x", 1) != 1 || FIOFclose(File) != 1)
+    // A position of this input's own: a reply meant for anything else would not give it.
+    const INT Offset = GSync & 0xFFFF;
+    if (FIOFseek(GFile, Offset, 0) != Offset)
         std::abort();                               // a request no longer gets its own answer
     return 0;
 }

@@ -7,7 +7,9 @@
 //
 // Input: one byte choosing the versions (bit 0: licensee 82 or 88; bit 1:
 // package version 129 or 130; bit 2: a streamed texture of a pre-converted
-// package; bits 3-4: the format, P8, DXT1, RGBA8 or G16), then the record.
+// package; bits 3-4: the format, P8, DXT1, RGBA8 or G16; bit 5: a texture
+// made at run time, whose mips the record sizes but stores no texels for),
+// then the record.
 #include "FuzzSupport.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "Layouts/LayoutArchive.h"
@@ -32,6 +34,7 @@ struct FTextureFuzzWorld
     {
         UTexture* const Source = FEngineWorld::New<UTexture>();
         Source->Format = Formats[(Choice >> 3) & 3];
+        Source->bParametric = (Choice & 0x20) != 0;
         Source->Init(8, 8);
         FMipmap& Small = Source->AddMip();
         Small.USize = Small.VSize = 4;
@@ -52,6 +55,7 @@ struct FTextureFuzzWorld
         UTexture* const Texture = FEngineWorld::New<UTexture>();
         Texture->Format = Formats[(Choice >> 3) & 3];
         Texture->m_bStreamed = (Choice & 4) != 0;
+        Texture->bParametric = (Choice & 0x20) != 0;
         FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
         Prepare(Ar, Choice);
         Texture->Serialize(Ar);
@@ -90,7 +94,7 @@ FTextureFuzzWorld* GWorld = nullptr;
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> Seeds;
-    for (BYTE Choice : { 0x00, 0x03, 0x07, 0x0D, 0x16, 0x1F })
+    for (BYTE Choice : { 0x00, 0x03, 0x07, 0x0D, 0x16, 0x1F, 0x23, 0x32 })
         Seeds.push_back(GWorld->RecordBytes(Choice, 16));
     // Skips outside the stored bytes.
     Seeds.push_back(GWorld->RecordBytes(0x05, 1000));

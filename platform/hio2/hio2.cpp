@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,6 +36,11 @@ namespace
         std::thread            Receiver;
         HIO2ReceiveCallback    OnReceive = nullptr;
         HIO2DisconnectCallback OnDisconnect = nullptr;
+        // Mails from the host whose receive callback has returned since the
+        // link opened, and whether its thread has ended: HIO2TestWaitForMails.
+        uint64_t                MailsHandled = 0;
+        bool                    ReceiverEnded = false;
+        std::condition_variable MailHandled;
     };
 
     FLinkState& Link()
@@ -102,11 +108,18 @@ namespace
             }
             if (State.OnReceive)
                 State.OnReceive(ConsoleHandle);
+            {
+                std::lock_guard<std::mutex> Guard(State.Lock);
+                State.MailsHandled++;
+            }
+            State.MailHandled.notify_all();
         }
         {
             std::lock_guard<std::mutex> Guard(State.Lock);
             State.Status &= ~(uint32_t)HIO2_STATUS_CONNECTED;
+            State.ReceiverEnded = true;
         }
+        State.MailHandled.notify_all();
         if (!State.Closing.load() && State.OnDisconnect)
             State.OnDisconnect(ConsoleHandle);
     }
@@ -154,6 +167,8 @@ HIO2Handle HIO2Open(HIO2DeviceType Type, HIO2ReceiveCallback Receive_, HIO2Disco
     std::memset(State.Memory, 0, sizeof(State.Memory));
     State.Mailbox = 0;
     State.Status = State.Fd >= 0 ? HIO2_STATUS_CONNECTED : 0;
+    State.MailsHandled = 0;
+    State.ReceiverEnded = false;
     State.Open = true;
     if (State.Fd >= 0)
         State.Receiver = std::thread(Receive, State.Fd);
@@ -236,4 +251,12 @@ int32_t HIO2GetLastError(void)
 void HIO2TestSetNextLink(int Fd)
 {
     Link().NextFd = Fd;
+}
+
+bool HIO2TestWaitForMails(uint64_t Count)
+{
+    FLinkState& State = Link();
+    std::unique_lock<std::mutex> Guard(State.Lock);
+    State.MailHandled.wait(Guard, [&State, Count] { return State.MailsHandled >= Count || State.ReceiverEnded; });
+    return State.MailsHandled >= Count;
 }

@@ -106,7 +106,7 @@ void HIO2HostPeer::Serve()
         if (Frame.Value == 1 && AnswerConnect)
         {
             std::lock_guard<std::mutex> Guard(SendLock);
-            SendFrame(Fd, FRAME_Mail, 2, nullptr, 0);
+            Ring(2);
             BecomeConnected();
         }
         else if (Frame.Value == 3)
@@ -234,7 +234,13 @@ void HIO2HostPeer::PostHeld(const uint8_t* Packet, uint32_t Length)
     if (Fd < 0)
         return;
     SendFrame(Fd, FRAME_Write, 0, Packet, Length);
-    SendFrame(Fd, FRAME_Mail, 3, nullptr, 0);
+    Ring(3);
+}
+
+void HIO2HostPeer::Ring(uint32_t Mail)
+{
+    if (SendFrame(Fd, FRAME_Mail, Mail, nullptr, 0))
+        Mails++;
 }
 
 void HIO2HostPeer::BecomeConnected()

@@ -21,6 +21,10 @@
       Root are made.
     - a kill (protocol 0xE000) sets Killed and runs OnKill.
     - SendLine and SendPacket put a packet at offset 0 and ring mailbox 3.
+      MailsSent counts every mail the peer rang, connect answers included:
+      once the console's link to this peer has handled that many
+      (HIO2TestWaitForMails), it has taken every packet sent before,
+      whatever the timing.
       The console's link takes no line before its connect is answered, so
       SendLine holds lines until then and sends them, in order, first; a
       caller may type a line as soon as the peer starts.
@@ -55,6 +59,8 @@ public:
     // Any packet, header included, as the host would write it.
     void SendPacket(const std::vector<uint8_t>& Packet);
 
+    uint64_t MailsSent() const { return Mails.load(); }
+
     bool AnswerConnect = true;
     std::function<void()> OnKill;
     std::atomic<bool> Killed{false};
@@ -67,8 +73,9 @@ private:
     int32_t OpenFile(const char* Name, uint32_t Mode);
     void Reply(uint32_t Command, uint32_t Number, int32_t Result, int32_t Value);
     void Post(const uint8_t* Packet, uint32_t Length);
-    // Both with SendLock held.
+    // With SendLock held.
     void PostHeld(const uint8_t* Packet, uint32_t Length);
+    void Ring(uint32_t Mail);
     void BecomeConnected();
 
     std::string      Root;
@@ -81,6 +88,7 @@ private:
     uint8_t          Memory[0x2000] = {};   // the host's view: the console's requests land here
     std::map<int32_t, int> Files;           // host handle → descriptor
     int32_t          NextHandle = 1;
+    std::atomic<uint64_t> Mails{0};
 };
 
 // Gives one end of a new socket pair to the console's next HIO2Open and
@@ -88,3 +96,7 @@ private:
 void HIO2TestAttachPeer(HIO2HostPeer& Peer);
 // The descriptor the console's next HIO2Open uses instead of ASHGROVE_HIO2.
 void HIO2TestSetNextLink(int Fd);
+// Waits until the console's link has handled Count mails from the host since
+// it was opened (each one's receive callback returned): true then, false
+// when the link's thread ended first.
+bool HIO2TestWaitForMails(uint64_t Count);

@@ -918,6 +918,26 @@ TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsIn
     EXPECT_GT(Best[1], 40u) << "no loading frame shows the line below it";
 }
 
+// A loading script whose time lies past any bound (1e20 seconds) would hold
+// the end of its stage, and the loading screen with it, for good: the time
+// is taken as two minutes, said so, and the client leaves the loading
+// screen for the level. The script has no layers, so that its two minutes
+// on the virtual clock go by in some quarter of a minute; a run still
+// loading after three minutes is ended, and fails.
+TEST_F(ProgramStartTest, AClientLeavesTheLoadingScreenOfAScriptWithAStartTimePastAnyBound)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    std::ofstream(Root / "disc" / "LoadingData" / "loading_script_default.txt", std::ios::binary)
+        << "unused.tpl\r\n[Timeline]\r\nstartframe=99999999999999999999.0\r\n";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL 180 env");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Animatic: startframe=1e+20 in the default script is past the last 120 seconds"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine

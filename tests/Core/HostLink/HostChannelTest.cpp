@@ -5,6 +5,7 @@
 #include "os/os_test.h"
 
 #include <chrono>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +23,22 @@ TEST_F(HostPeerTest, HostLinesComeOneAtATimeWithBackspacesApplied)
     // A backspace at the start of a line removes nothing before it.
     Peer->SendLine("\b\bx\r");
     EXPECT_EQ(NextLine(), "x");
+}
+
+// Once the console's link has handled every mail the host rang, every line
+// sent before is there: no clock needs to decide when to look.
+TEST_F(HostPeerTest, OnceTheLinkHasHandledTheHostsMailsItsLinesAreThere)
+{
+    ASSERT_EQ(Connected, 1);
+    char Line[FIO_TtySize];
+    for (int Round = 0; Round < 200; Round++)
+    {
+        const std::string Text = "line" + std::to_string(Round);
+        Peer->SendLine(Text + "\r");
+        ASSERT_TRUE(HIO2TestWaitForMails(Peer->MailsSent()));
+        ASSERT_NE(TTYGets(Line), nullptr) << Round;
+        EXPECT_EQ(std::string(Line), Text);
+    }
 }
 
 TEST_F(HostPeerTest, AFullConsoleBufferGivesOneLineOf255Characters)
@@ -60,30 +77,37 @@ namespace
 std::vector<std::string> GHostReports;
 }
 
-// One reply the console never asked for must not answer the requests after it.
+// One reply the console never asked for must not answer the requests after
+// it: numbered for another request, or -1, the number of no request at all.
 TEST_F(HostPeerTest, AReplyToAnotherRequestIsDroppedAndReported)
 {
     ASSERT_EQ(Connected, 1);
-    GHostReports.clear();
-    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { GHostReports.push_back(Text); });
-    std::vector<uint8_t> Stray(24, 0);
-    Stray[1] = 24;                                  // length
-    Stray[4] = 0x01; Stray[5] = 0x20;               // file reply
-    Stray[6] = 2; Stray[7] = 1;
-    Stray[15] = 0xE7; Stray[14] = 0x03;             // request 999
-    Stray[23] = 0xE7; Stray[22] = 0x03;             // value 999
-    Peer->SendPacket(Stray);
-    Peer->SendLine("sync\r");
-    EXPECT_EQ(NextLine(), "sync");                  // the stray packet has been taken
+    for (const uint32_t Number : { 999u, 0xFFFFFFFFu })
+    {
+        GHostReports.clear();
+        const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { GHostReports.push_back(Text); });
+        std::vector<uint8_t> Stray(24, 0);
+        Stray[1] = 24;                                  // length
+        Stray[4] = 0x01; Stray[5] = 0x20;               // file reply
+        Stray[6] = 2; Stray[7] = 1;
+        for (int i = 0; i < 4; i++)
+            Stray[12 + i] = (uint8_t)(Number >> (24 - 8 * i));
+        Stray[16] = Stray[17] = Stray[18] = Stray[19] = 0xFF;   // result -1
+        Stray[23] = 0xE7; Stray[22] = 0x03;             // value 999
+        Peer->SendPacket(Stray);
+        Peer->SendLine("sync\r");
+        EXPECT_EQ(NextLine(), "sync");                  // the stray packet has been taken
 
-    const INT File = FIOFopen("log.txt", FIO_ModeCreate);
-    EXPECT_EQ(File, 1);
-    EXPECT_EQ(FIOFwrite(File, "entry", 5), 5);
-    EXPECT_EQ(FIOFclose(File), 1);
-    OSTestSetReportHook(Previous);
-    EXPECT_EQ(HostFile("log.txt"), "entry");
-    ASSERT_EQ(GHostReports.size(), 1u);
-    EXPECT_NE(GHostReports[0].find("stray reply to request 999"), std::string::npos);
+        const INT File = FIOFopen("log.txt", FIO_ModeCreate);
+        EXPECT_NE(File, -1) << (int)Number;
+        EXPECT_EQ(FIOFwrite(File, "entry", 5), 5) << (int)Number;
+        EXPECT_EQ(FIOFclose(File), 1) << (int)Number;
+        OSTestSetReportHook(Previous);
+        EXPECT_EQ(HostFile("log.txt"), "entry");
+        ASSERT_EQ(GHostReports.size(), 1u) << (int)Number;
+        EXPECT_NE(GHostReports[0].find("stray reply to request " + std::to_string((int)Number)), std::string::npos)
+            << GHostReports[0];
+    }
 }
 
 TEST_F(HostPeerTest, FilesAreWrittenPositionedAndClosedInsideTheHostRoot)

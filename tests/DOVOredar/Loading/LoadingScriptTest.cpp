@@ -7,6 +7,7 @@
 #include "GCNLoading.h"
 #include "../../GCNDrv/TplBuilder.h"
 #include "dvd/dvd_test.h"
+#include "os/os_test.h"
 
 namespace
 {
@@ -122,6 +123,34 @@ TEST_F(LoadingScript, OutOfRangeLinesAreSkipped)
     Parse("");
     EXPECT_EQ(numFrames, 0);
     EXPECT_EQ(Entry(0).Command, LOADING_EndMarker);
+}
+
+// A stage ends only at its end marker, and the loader waits for the last
+// one: a start time past two minutes, or no number, is taken as two
+// minutes (with a report naming the script), and a real script's times stay.
+TEST_F(LoadingScript, StartTimesAreBoundedSoEveryStageEnds)
+{
+    struct FCase { const char* Time; float Entry; bool bReported; };
+    const FCase Cases[] = {
+        { "99999999999999999999.0", 120.0f, true }, { "inf", 120.0f, true }, { "nan", 120.0f, true },
+        { "120.5", 120.0f, true }, { "120", 120.0f, false }, { "95.25", 95.25f, false }, { "-2", -2.0f, false },
+    };
+    static std::string Reported;
+    const OSReportHook Saved = OSTestSetReportHook([](const char* Text) { Reported += Text; });
+    for (const FCase& C : Cases)
+    {
+        Reported.clear();
+        GCNResetLayers();
+        const std::string Text = std::string("x\n[Timeline]\nstartframe=") + C.Time + "\nAddLayer 1\nZoomUV=0\n";
+        GCNParseLoadingScript(Text.c_str(), (INT)Text.size(), 1, "K01Restaurant");
+        ASSERT_EQ(numFrames, 1) << C.Time;
+        EXPECT_FLOAT_EQ(Entry(0).Time, C.Entry) << C.Time;
+        EXPECT_FLOAT_EQ(Entry(1).Time, C.Entry + 0.2f) << C.Time;      // the end marker
+        EXPECT_EQ(Reported.find("startframe=") != std::string::npos, C.bReported) << C.Time << ": " << Reported;
+        if (C.bReported)
+            EXPECT_NE(Reported.find("K01Restaurant"), std::string::npos) << Reported;
+    }
+    OSTestSetReportHook(Saved);
 }
 
 // Texture lines beyond the table are not registered; a texture path too

@@ -2,6 +2,8 @@
 // skips, post-load fix-ups, texel arithmetic, stream links, and the render
 // view's sizes, revisions, copies and debug colours.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../Classes/EngineClassTestSupport.h"
 #include "../Layouts/LayoutArchive.h"
@@ -154,6 +156,43 @@ TEST_F(Textures, ARecordClaimingMoreThanItsTexelsFailsItsLoad)
         UTexture* const Texture = NewTexture(C.Format, C.USize, C.VSize);
         EXPECT_EQ(Load(Texture, F, 130, 88), C.bLoads) << C.USize << "x" << C.VSize << " " << (INT)C.NumMips;
         EXPECT_EQ(Warnings.Contains("is more than its stored texels"), !C.bLoads) << Warnings.Joined();
+    }
+}
+
+// A texture made at run time stores no texels: its mips' sizes alone say what
+// is allocated for it. Each level halves the one before, down to 1 x 1; a
+// record claiming more (one of 4 KB could claim some 4.6 GB in 4096 x 4096
+// mips) is refused, naming the texture.
+TEST_F(Textures, AGeneratedTextureWhoseMipsOutgrowTheirChainIsRefused)
+{
+    struct FCase { const char* What; INT USize, VSize; std::vector<std::pair<INT, INT>> Mips; bool bLoads; };
+    const std::vector<std::pair<INT, INT>> Huge(290, { 4096, 4096 });
+    const FCase Cases[] = {
+        { "a whole chain", 8, 2, { { 8, 2 }, { 4, 1 }, { 2, 1 }, { 1, 1 } }, true },
+        { "smaller levels", 64, 64, { { 64, 64 }, { 16, 16 }, { 0, 0 } }, true },
+        { "one level", 4096, 4096, { { 4096, 4096 } }, true },
+        { "a second level as large", 64, 64, { { 64, 64 }, { 64, 32 } }, false },
+        { "a level past 1 x 1", 2, 1, { { 2, 1 }, { 1, 1 }, { 1, 1 } }, false },
+        { "290 levels of 4096 x 4096", 4096, 4096, Huge, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        FFixture F = Tags();
+        Compact(F, (INT)C.Mips.size());
+        for (const auto& Size : C.Mips)
+            Mip(F, 82, 0, 0, Size.first, Size.second);
+        F.U8(0).U8(0).U8(0);                                 // no date
+        FWarnCapture Warnings;
+        UTexture* const Texture = NewTexture(TEXF_RGBA8, C.USize, C.VSize);
+        Texture->bParametric = 1;
+        ASSERT_EQ(Load(Texture, F, 129, 82), C.bLoads) << C.What;
+        EXPECT_EQ(Warnings.Contains((std::string("Texture ") + Texture->GetName() + ": mip ").c_str()), !C.bLoads)
+            << C.What << ": " << Warnings.Joined();
+        if (!C.bLoads)
+            continue;
+        ASSERT_EQ(Texture->Mips.Num(), (INT)C.Mips.size()) << C.What;
+        for (INT i = 0; i < Texture->Mips.Num(); i++)     // zeroed texels, a byte each
+            EXPECT_EQ(Texture->Mips(i)->DataArray.Num(), C.Mips[i].first * C.Mips[i].second) << C.What << " " << i;
     }
 }
 

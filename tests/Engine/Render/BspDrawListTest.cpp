@@ -422,8 +422,10 @@ TEST_F(BspDrawLists, ASaveAfterARefreshStoresLinearTexelsWhileDrawsReadTiledOnes
         ASSERT_EQ(LoadRecord(Back, Bytes), (INT)Bytes.size());
         EXPECT_EQ(PageTexel(Back, 5, 3), Shade((BYTE)Revision)) << Revision;
         EXPECT_EQ(PageTexel(Back, 3, 3), FColor(0, 0, 0, 0)) << Revision;
-        EXPECT_EQ(DrawnTexel(Page.StaticTexture, 5, 3), Shade((BYTE)Revision)) << Revision;
-        EXPECT_EQ(DrawnTexel(Back.StaticTexture, 5, 3), Shade((BYTE)Revision)) << Revision;
+        // The device's copy carries the colour only: it is opaque.
+        const FColor Drawn(Shade((BYTE)Revision).R, 0, 0, 255);
+        EXPECT_EQ(DrawnTexel(Page.StaticTexture, 5, 3), Drawn) << Revision;
+        EXPECT_EQ(DrawnTexel(Back.StaticTexture, 5, 3), Drawn) << Revision;
         EXPECT_EQ(Back.StaticTexture.bConverted, 1);
     }
 }

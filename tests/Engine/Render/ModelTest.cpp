@@ -472,7 +472,9 @@ TEST_F(ModelWorld, LightMapCoordinatesComeFromThePageOffset)
     EXPECT_FLOAT_EQ(V.V2, -4.f / 128.f);
 }
 
-TEST(LightMapPage, TiledAndLinearLayoutsRoundTrip)
+// Red, green and blue go through both ways; the fourth byte does not: the
+// GPU's copy is opaque whatever the page holds, and so is a page read back.
+TEST(LightMapPage, TiledAndLinearLayoutsRoundTripTheColourAndMakeItOpaque)
 {
     std::vector<BYTE> Linear(LIGHTMAP_PageBytes), Tiled(LIGHTMAP_PageBytes), Back(LIGHTMAP_PageBytes);
     for (size_t i = 0; i < Linear.size(); i++)
@@ -480,11 +482,21 @@ TEST(LightMapPage, TiledAndLinearLayoutsRoundTrip)
     ConvertLightMap32ToGC(Tiled.data(), Linear.data());
     // Texel (5, 6): tile 33 of 32 per row, place 9 in it.
     const size_t In = (6 * 128 + 5) * 4, Out = 33 * 64 + 9 * 2;
-    EXPECT_EQ(Tiled[Out], Linear[In + 3]);          // A
+    ASSERT_NE(Linear[In + 3], 255);
+    EXPECT_EQ(Tiled[Out], 255);                     // A
     EXPECT_EQ(Tiled[Out + 1], Linear[In]);          // R
     EXPECT_EQ(Tiled[Out + 32], Linear[In + 1]);     // G
     EXPECT_EQ(Tiled[Out + 33], Linear[In + 2]);     // B
+    for (size_t i = 0; i < Tiled.size(); i += 64)
+        for (size_t A = i; A < i + 32; A += 2)
+            ASSERT_EQ(Tiled[A], 255) << "tiled byte " << A;
+
+    // A tiled page whose alpha plane holds anything reads back opaque.
+    for (size_t i = 0; i < Tiled.size(); i += 64)
+        Tiled[i + 2] = 17;
     ConvertLightMap32FromGC(Back.data(), Tiled.data());
+    for (size_t i = 0; i < Linear.size(); i += 4)
+        Linear[i + 3] = 255;
     EXPECT_EQ(Back, Linear);
 }
 

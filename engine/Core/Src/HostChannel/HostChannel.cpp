@@ -158,7 +158,7 @@ namespace
             // none at all) would answer the waiting request with its values.
             const INT Number = (INT)GetBE32(RecvBuffer + 12);
             const INT Awaited = AwaitedRequest.load(std::memory_order_acquire);
-            if (Number != Awaited || RfpMsgRecvd.load(std::memory_order_acquire))
+            if (Awaited < 0 || Number != Awaited || RfpMsgRecvd.load(std::memory_order_acquire))
             {
                 OSReport("stray reply to request %d dropped (awaiting %d)\n", (int)Number, (int)Awaited);
                 return;

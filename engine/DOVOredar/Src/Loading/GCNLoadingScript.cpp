@@ -6,6 +6,7 @@
 #include "GCNDrv.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
+#include "os/os.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -26,6 +27,11 @@ GCNLoadingSubtitle gArrayOfSubtitles[LOADING_Subtitles];
 namespace
 {
     enum { SCRIPT_LineChars = 255, SCRIPT_MaxTextures = 1000, SCRIPT_MaxFrames = 100000 };
+    // The latest time a script may give: a stage ends only at its end marker
+    // and the loader waits for the last stage's end, so a later time would
+    // hold the loading screen for good. Two minutes is past any sequence
+    // played while a level loads.
+    constexpr FLOAT SCRIPT_MaxSeconds = 120.0f;
     enum EValue { VAL_None, VAL_Value, VAL_Acc, VAL_AlphaSpd };
     enum EKind { KIND_Layer, KIND_AddLayer, KIND_AddMosaic, KIND_DrawText, KIND_NoLayer, KIND_Texture };
 
@@ -316,8 +322,12 @@ namespace
 
         void ReadTimelineLine()
         {
-            if (FindFloat(Lines.Line, "startframe=", CurrentTime))
+            FLOAT Time;
+            if (FindFloat(Lines.Line, "startframe=", Time))
+            {
+                CurrentTime = BoundedTime(Time);
                 return;
+            }
             for (const FKeyword& K : GKeywords)
             {
                 const char* const At = Find(Lines.Line, K.Name);
@@ -355,6 +365,17 @@ namespace
                 gArrayOfLayers[currentLayer] = Layer;
                 ReadAttributes(*Layer, K.Kind);
             }
+        }
+
+        // A time past the bound, or no number at all, is taken as the bound.
+        FLOAT BoundedTime(FLOAT Time) const
+        {
+            if (Time <= SCRIPT_MaxSeconds)          // false for a NaN too
+                return Time;
+            OSReport("Animatic: startframe=%g in %s is past the last %g seconds a script may give; %g taken\n",
+                     (double)Time, *Name ? Name : "the default script", (double)SCRIPT_MaxSeconds,
+                     (double)SCRIPT_MaxSeconds);
+            return SCRIPT_MaxSeconds;
         }
 
         GCNLoadingLayer* TakeFromPool(EKind Kind)

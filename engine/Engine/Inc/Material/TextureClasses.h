@@ -115,6 +115,7 @@ private:
     FStaticTexture* ConstructTexture();
     void SerializeMips(FArchive& Ar);
     UBOOL StoredChainFits(INT NumMips) const;
+    UBOOL GeneratedChainFits() const;
     void LoadMip(FArchive& Ar, FMipmap& Mip);
     void EmptyMips();
 };

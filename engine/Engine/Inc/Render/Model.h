@@ -216,6 +216,7 @@ UBOOL BrushHasNullMaterial(AActor* Actor);
 enum { LIGHTMAP_PageBytes = LIGHTMAP_PageSize * LIGHTMAP_PageSize * 4 };
 
 // Tiled to linear and back; Dest and Src are LIGHTMAP_PageBytes each and do not overlap.
+// Only red, green and blue are carried: each way the fourth byte comes out 255.
 void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src);
 void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src);
 // Stored pages keep their texels as (B, G, R, A); the same swap turns them

@@ -154,6 +154,11 @@ void UTexture::Serialize(FArchive& Ar)
     SerializeMips(Ar);
     if (Ar.IsLoading() && Ar.LicenseeVer() < LVER_StreamedSizes)
         m_iSourceNumMips = m_iSimplifiedNumMips = (BYTE)Mips.Num();
+    if (bGenerated && Ar.IsLoading() && !Ar.IsError() && !GeneratedChainFits())
+    {
+        Ar.SetError();
+        return;
+    }
     if (bGenerated)
         for (FMipmap* Mip : Mips)
         {
@@ -250,6 +255,31 @@ UBOOL UTexture::StoredChainFits(INT NumMips) const
         H = Max(H / 2, 1);
     }
     return Need <= (QWORD)Mips(0)->DataArray.Num();
+}
+
+// A generated texture stores no texels: the sizes of its mips alone say
+// what is made for it, so each must fit its level of the chain from the
+// first mip, halving down to 1 x 1, and there are no more mips than levels.
+UBOOL UTexture::GeneratedChainFits() const
+{
+    if (!Mips.Num())
+        return 1;
+    const INT FirstU = Max(Mips(0)->USize, 1), FirstV = Max(Mips(0)->VSize, 1);
+    INT W = FirstU, H = FirstV;
+    for (INT Level = 1; Level < Mips.Num(); Level++)
+    {
+        const FMipmap& Mip = *Mips(Level);
+        const UBOOL bPastTheEnd = W == 1 && H == 1;
+        W = Max(W / 2, 1);
+        H = Max(H / 2, 1);
+        if (bPastTheEnd || Mip.USize > W || Mip.VSize > H)
+        {
+            GWarn->Logf("Texture %s: mip %d of %d is %d x %d, more than its chain from %d x %d allows", GetName(),
+                        Level, Mips.Num(), Mip.USize, Mip.VSize, FirstU, FirstV);
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void UTexture::SerializeMips(FArchive& Ar)

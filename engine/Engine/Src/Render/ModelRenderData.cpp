@@ -169,12 +169,19 @@ void SwapLightMapRedBlue(BYTE* Dest, const BYTE* Src, INT Texels)
     }
 }
 
+// A light map's fourth byte means nothing to the lighting: the GPU's copy
+// is opaque, and a page read back from it is opaque too.
 void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src)
 {
     ConvertRGBA8FromTiled(Dest, Src, LIGHTMAP_PageSize, LIGHTMAP_PageSize);
+    for (INT i = 3; i < LIGHTMAP_PageBytes; i += 4)
+        Dest[i] = 255;
 }
 
 void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src)
 {
     ConvertRGBA8ToTiled(Dest, Src, LIGHTMAP_PageSize, LIGHTMAP_PageSize);
+    for (INT Tile = 0; Tile < LIGHTMAP_PageBytes; Tile += 64)
+        for (INT Texel = 0; Texel < 32; Texel += 2)
+            Dest[Tile + Texel] = 255;
 }
