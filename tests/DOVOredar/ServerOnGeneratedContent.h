@@ -15,13 +15,9 @@
 void GCN_StopLogoProcess();
 
 #ifdef ASHGROVE_CONTENTGEN
-inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
+// Another run on the disc (and the flash memory) a first run left under Root.
+inline UGameEngine* StartServerAgainOnGeneratedContent(const std::filesystem::path& Root)
 {
-    std::filesystem::remove_all(Root);
-    std::filesystem::create_directories(Root / "disc");
-    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
-    if (std::system(Generate.c_str()) != 0)
-        return nullptr;
     setenv("ASHGROVE_DISC", (Root / "disc").c_str(), 1);
     setenv("ASHGROVE_FLASH", (Root / "flash").c_str(), 1);
     if (chdir(Root.c_str()) != 0)
@@ -33,5 +29,15 @@ inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& R
     UEngine* const Engine = ::StartProgram();
     GCN_StopLogoProcess();
     return Cast<UGameEngine>(Engine);
+}
+
+inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
+{
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root / "disc");
+    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+    if (std::system(Generate.c_str()) != 0)
+        return nullptr;
+    return StartServerAgainOnGeneratedContent(Root);
 }
 #endif
