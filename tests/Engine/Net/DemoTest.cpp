@@ -54,6 +54,21 @@ protected:
         return Level->DemoRecDriver;
     }
 
+    // A recording of Frames frames of a twentieth of a second each.
+    void RecordFrames(const char* Name, INT Frames)
+    {
+        UDemoRecDriver* const Demo = Record(Name);
+        ASSERT_NE(Demo, nullptr);
+        for (INT i = 0; i < Frames; i++)
+        {
+            FLOAT Delta = 0.05f;
+            Demo->UpdateDemoTime(&Delta, 1.f);
+            Demo->TickFlush();
+        }
+        FStringOutputDevice Out;
+        Demo->Exec("STOPDEMO", Out);
+    }
+
     // A recording of one frame Delta seconds long.
     void RecordOneFrame(const char* Name, FLOAT Delta)
     {
@@ -151,16 +166,7 @@ TEST_F(NetDemo, EveryTickOpensAFrameWithTheTimeSinceTheLastOne)
 
 TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
 {
-    UDemoRecDriver* const Demo = Record("back.demo4");
-    ASSERT_NE(Demo, nullptr);
-    for (INT i = 0; i < 3; i++)
-    {
-        FLOAT Delta = 0.05f;
-        Demo->UpdateDemoTime(&Delta, 1.f);
-        Demo->TickFlush();
-    }
-    FStringOutputDevice Out;
-    Demo->Exec("STOPDEMO", Out);
+    RecordFrames("back.demo4", 3);
 
     FURL URL;
     URL.Map = "back.demo4";
@@ -326,16 +332,7 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
 // never fails to start without a word.
 TEST_F(NetDemo, ADamagedRecordingStartsOrSaysWhatIsWrong)
 {
-    UDemoRecDriver* const Demo = Record("whole.demo4");
-    ASSERT_NE(Demo, nullptr);
-    for (INT i = 0; i < 3; i++)
-    {
-        FLOAT Delta = 0.05f;
-        Demo->UpdateDemoTime(&Delta, 1.f);
-        Demo->TickFlush();
-    }
-    FStringOutputDevice Out;
-    Demo->Exec("STOPDEMO", Out);
+    RecordFrames("whole.demo4", 3);
     const std::string Whole = Files.Files["whole.demo4"];
 
     // Plays Bytes as "damaged.demo4" until its level is entered or the demo ends; whether it was entered.

@@ -226,14 +226,20 @@ public:
     // closed buttons of the main and the act page; MINUS goes back.
     FMenuScript& Chapters()
     {
+        FirstActsChapters();
+        Press("MINUS");
+        return Press("MINUS");
+    }
+
+    // From the main page, the unlock code opening the main and the act page's closed buttons.
+    FMenuScript& FirstActsChapters()
+    {
         Press("1");
         Press("2");
         Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Press("1");
         Press("2");
-        Click(MENU_ButtonX + 100, MENU_ActTop + 30);
-        Press("MINUS");
-        return Press("MINUS");
+        return Click(MENU_ButtonX + 100, MENU_ActTop + 30);
     }
 
     // From the main page to the first act's chapters (the unlock code on
@@ -243,12 +249,7 @@ public:
     // says so is closed by its OK; MINUS twice back to the main page.
     FMenuScript& ChapterNotOnDisc()
     {
-        Press("1");
-        Press("2");
-        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
-        Press("1");
-        Press("2");
-        Click(MENU_ButtonX + 100, MENU_ActTop + 30);
+        FirstActsChapters();
         const int ChapterY = MENU_ActTop + MENU_ChapterStep + MENU_SlotH / 2;
         Click(MENU_ButtonX + MENU_SlotW / 2, ChapterY);
         // That click's A began a code of two keys: one key more ends it unmatched.
