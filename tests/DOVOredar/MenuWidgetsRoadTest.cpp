@@ -203,6 +203,37 @@ namespace menu_widgets_road
             << Second.Output;
         EXPECT_EQ((First.Output + Second.Output).find("Critical:"), std::string::npos);
     }
+
+    // The generated disc holds the tutorial alone of the first act's
+    // chapters: the others are closed, and a click on one starts nothing.
+    // Opened by the unlock code, the second chapter's travel is refused:
+    // the front end stays on the chapters, a box names the level that
+    // could not be read, its OK closes it, and the menus go on to a new
+    // game, which starts the tutorial.
+    TEST_F(MenuWidgetsRoadTest, AChapterTheDiscLacksIsClosedAndItsFailedTravelStaysOnTheMenu)
+    {
+        const fs::path Frames = Root / "chapter";
+        const FRoadRun Run = Play(RoadScript("--chapter-not-on-disc-script ash"), Frames);
+        EXPECT_EQ(Run.Status, 0) << Run.Output;
+        for (const char* Map : { "K02Escape", "K04Massage", "K05TuningGarage", "K06Aerodrome" })
+            EXPECT_NE(Run.Output.find(std::string("Chapter ") + Map + " is not on the disc: its button is closed\n"),
+                      std::string::npos)
+                << Map;
+        EXPECT_EQ(Run.Output.find("Chapter K00TutoLook is not on the disc"), std::string::npos);
+        const size_t Start = Run.Output.find("START K02Escape?ZOVOZERO_LEVEL=0\n");
+        ASSERT_NE(Start, std::string::npos) << Run.Output;
+        EXPECT_EQ(Run.Output.find("START K02Escape", Start + 1), std::string::npos) << "the closed chapter started too";
+        const size_t Refused = Run.Output.find("Travel to K02Escape failed: ", Start);
+        EXPECT_NE(Refused, std::string::npos) << Run.Output;
+        EXPECT_NE(Run.Output.find("Message box MsgBox_Ok for action 32\n", Start), std::string::npos);
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: "
+                                                             "K02Escape could not be read\\.\n")))
+            << Run.Output;
+        ExpectPagesShown(Run, Frames, { "Act1", "MsgBox_Ok", "P_NewGame" });
+        EXPECT_NE(Run.Output.find("START K00TutoLook?SAVE_SLOT=0\n", Start), std::string::npos) << Run.Output;
+        EXPECT_NE(Run.Output.find("User interface for map K00TutoLook: menu set INGAMETUTO", Start), std::string::npos);
+        EXPECT_EQ(Run.Output.find("Critical:"), std::string::npos) << Run.Output;
+    }
 }
 
 #endif

@@ -397,6 +397,47 @@ TEST_F(ProgramStartTest, AServerListensThroughTheDriverItsIniNames)
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
 }
 
+// Damaged files on the generated disc name themselves and their fault: a
+// system ini cut by a zero byte stops the start with the localised message,
+// not a key, after the warning that names the ini; a menu font whose name
+// or glyphs are damaged is told before its texts show blank.
+TEST_F(ProgramStartTest, DamagedFilesOfTheDiscAreToldByNameAndFault)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini", Font = Root / "disc" / "tuffa" / "MenuFont.tff";
+    const auto Spoil = [](const fs::path& File, size_t At, char Byte) {
+        std::fstream Out(File, std::ios::binary | std::ios::in | std::ios::out);
+        Out.seekp((std::streamoff)At);
+        Out.put(Byte);
+        return (bool)Out;
+    };
+    ASSERT_TRUE(fs::copy_file(Ini, Root / "gcngame.ini"));
+    ASSERT_TRUE(Spoil(Ini, 302, 0));
+    const FRun Stopped = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Stopped.Status) && WEXITSTATUS(Stopped.Status) == 3) << Stopped.Output;
+    EXPECT_TRUE(Has(Stopped.Output, "Ini file gcngame.ini is damaged: a zero byte at offset 302 ends its text"))
+        << Stopped.Output;
+    EXPECT_TRUE(Has(Stopped.Output, "Critical: Failed to load '")) << Stopped.Output;
+    EXPECT_FALSE(Has(Stopped.Output, "CORE.ERRORS.")) << Stopped.Output;
+    fs::copy_file(Root / "gcngame.ini", Ini, fs::copy_options::overwrite_existing);
+
+    struct FCase { size_t At; const char* Told; };
+    const FCase Cases[] = {
+        { 0, "The font file '../tuffa/MenuFont.tff' cannot be read: it has no font signature" },
+        { 20, "The font file '../tuffa/MenuFont.tff' names its font \"MenuF?nt\", not \"MenuFont\"" },
+    };
+    ASSERT_TRUE(fs::copy_file(Font, Root / "MenuFont.tff"));
+    for (const FCase& C : Cases)
+    {
+        fs::copy_file(Root / "MenuFont.tff", Font, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(Spoil(Font, C.At, 1));
+        const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, C.Told)) << C.At << "\n" << Run.Output;
+    }
+}
+
 // A listen server on the start map: the ini's internet driver listens,
 // answers success and carries nothing, and the run ends as it should.
 TEST_F(ProgramStartTest, AListenServerRunsOnTheInternetDriverAndExitsCleanly)

@@ -16,14 +16,11 @@
 void GCN_StopLogoProcess();
 
 #ifdef ASHGROVE_CONTENTGEN
-// The program started with the command line Args (the program's name first).
-inline UGameEngine* StartOnGeneratedContent(const std::filesystem::path& Root, INT ArgCount, const char* const* Args)
+// The program started with the command line Args (the program's name first)
+// on the disc (and the flash memory) a first run left under Root.
+inline UGameEngine* StartAgainOnGeneratedContent(const std::filesystem::path& Root, INT ArgCount,
+                                                 const char* const* Args)
 {
-    std::filesystem::remove_all(Root);
-    std::filesystem::create_directories(Root / "disc");
-    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
-    if (std::system(Generate.c_str()) != 0)
-        return nullptr;
     setenv("ASHGROVE_DISC", (Root / "disc").c_str(), 1);
     setenv("ASHGROVE_FLASH", (Root / "flash").c_str(), 1);
     if (chdir(Root.c_str()) != 0)
@@ -36,9 +33,27 @@ inline UGameEngine* StartOnGeneratedContent(const std::filesystem::path& Root, I
     return Cast<UGameEngine>(Engine);
 }
 
+// The program started with the command line Args on a fresh disc under Root.
+inline UGameEngine* StartOnGeneratedContent(const std::filesystem::path& Root, INT ArgCount, const char* const* Args)
+{
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root / "disc");
+    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+    if (std::system(Generate.c_str()) != 0)
+        return nullptr;
+    return StartAgainOnGeneratedContent(Root, ArgCount, Args);
+}
+
+inline const char* const GServerArgs[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
+
 inline UGameEngine* StartServerOnGeneratedContent(const std::filesystem::path& Root)
 {
-    const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
-    return StartOnGeneratedContent(Root, 4, Args);
+    return StartOnGeneratedContent(Root, 4, GServerArgs);
+}
+
+// Another server run on the disc (and the flash memory) a first run left under Root.
+inline UGameEngine* StartServerAgainOnGeneratedContent(const std::filesystem::path& Root)
+{
+    return StartAgainOnGeneratedContent(Root, 4, GServerArgs);
 }
 #endif

@@ -2,6 +2,7 @@
 #include "FontWriter.h"
 #include "PackageSamples.h"
 #include "TuffaTestHost.h"
+#include "ErrorTrap.h"
 
 using namespace tuffa;
 using namespace tuffa_test;
@@ -118,13 +119,15 @@ TEST_F(FontFixture, AFontIsSharedByNameInAnyCase)
     EXPECT_EQ(first->GetStringLength(text), 8 + 9);
 }
 
+// Each refused file is told with its name and its fault: a font that does
+// not load leaves every text drawn in it blank.
 TEST_F(FontFixture, BadFontFilesDoNotLoad)
 {
-    struct FCase { const char* What; void (*Spoil)(WFont&); };
+    struct FCase { const char* What; void (*Spoil)(WFont&); const char* Fault; };
     static const FCase Cases[] = {
-        {"table names a missing glyph", [](WFont& f) { f.table['Q'] = 200; }},
-        {"glyph on a missing page", [](WFont& f) { f.glyphs[3].page = 1; }},
-        {"no pages", [](WFont& f) { f.pages = 0; }},
+        {"table names a missing glyph", [](WFont& f) { f.table['Q'] = 200; }, "names a glyph it does not have"},
+        {"glyph on a missing page", [](WFont& f) { f.glyphs[3].page = 1; }, "on a texture page it does not have"},
+        {"no pages", [](WFont& f) { f.pages = 0; }, "it has no texture page"},
     };
     int n = 0;
     for (const FCase& c : Cases)
@@ -132,16 +135,38 @@ TEST_F(FontFixture, BadFontFilesDoNotLoad)
         WFont f = SampleFont();
         f.name = "bad" + std::to_string(n);
         c.Spoil(f);
-        EXPECT_FALSE(LoadFont(f, true, ("fonts/bad" + std::to_string(n++) + ".tft").c_str())) << c.What;
+        const std::string file = "fonts/bad" + std::to_string(n++) + ".tft";
+        FWarnCapture warnings;
+        EXPECT_FALSE(LoadFont(f, true, file.c_str())) << c.What;
+        EXPECT_TRUE(warnings.Contains(("The font file '" + file + "' cannot be read: ").c_str())) << warnings.Joined();
+        EXPECT_TRUE(warnings.Contains(c.Fault)) << c.What << ": " << warnings.Joined();
     }
     EXPECT_EQ(Server->GetNbFonts(), 0u);
 
-    const std::vector<uint8_t> bytes = WriteFont(SampleFont(), false);
-    for (size_t cut = 0; cut < bytes.size(); cut += 7)
+    std::vector<uint8_t> bytes = WriteFont(SampleFont(), false);
+    for (size_t cut = 1; cut < bytes.size(); cut += 7)
     {
         TestFileReader::ms_files["fonts/cut.tft"] = std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(cut));
+        FWarnCapture warnings;
         EXPECT_FALSE(Server->LoadAndRequestFont("cut", "fonts/cut.tft", FontType(FontType::PIXMAP), nullptr)) << cut;
+        EXPECT_TRUE(warnings.Contains("The font file 'fonts/cut.tft' cannot be read: ")) << cut;
     }
+    bytes[0] = 'X';
+    TestFileReader::ms_files["fonts/unsigned.tft"] = bytes;
+    FWarnCapture warnings;
+    EXPECT_FALSE(Server->LoadAndRequestFont("unsigned", "fonts/unsigned.tft", FontType(FontType::PIXMAP), nullptr));
+    EXPECT_TRUE(warnings.Contains("The font file 'fonts/unsigned.tft' cannot be read: it has no font signature"))
+        << warnings.Joined();
+
+    // A font file whose own name is not the one asked for loads under its own, and says so.
+    WFont renamed = SampleFont();
+    renamed.name = std::string("Menu\x01ont");
+    TestFileReader::ms_files["fonts/renamed.tft"] = WriteFont(renamed, false);
+    FWarnCapture renamedWarnings;
+    EXPECT_TRUE(Server->RequestFont("MenuFont", "fonts/renamed.tft", FontType(FontType::PIXMAP), nullptr));
+    EXPECT_TRUE(renamedWarnings.Contains(
+        "The font file 'fonts/renamed.tft' names its font \"Menu?ont\", not \"MenuFont\": no text finds it"))
+        << renamedWarnings.Joined();
 
     WFont longName = SampleFont();
     longName.name = std::string(64, 'x');

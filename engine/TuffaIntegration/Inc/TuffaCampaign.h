@@ -61,6 +61,8 @@ extern const __mapInfo (&actNames)[CAMPAIGN_ActCount];
 int GetZovozeroLevelAccordingToProfileName();
 FString GetMapNameAccordingToProfileName(int& ZovozeroLevel);
 int LoadLevel(const FString& level);
+// Whether the package search finds the level's map on the disc.
+bool IsMapOnDisc(const char* szMapName);
 APlayerController* GetPCPlayerController(int viewportIndex);
 int NewGame();
 

@@ -36,6 +36,8 @@ class UTuffaUISubsystem : public UUserInterfaceSubsystem
     UHUDScoreboardSubsystem* GetScoreboard(INT ViewportIndex) override;
     void SetTeamVictory(INT Team) override;
     void DisplayCheckPoint(INT Viewport) override;
+    // An OK box over the current page naming the level that could not be read.
+    void TravelFailed(const FString& Map) override;
 
     void UseRatio(INT ViewportIndex, bool bFlag);
     // The UI key code of an engine key; -1 when the UI does not take it.

@@ -381,6 +381,17 @@ void UTuffaUISubsystem::StartQuitPage(bool bText, FString* Text)
     m_pEngine->OverGame(bText, Text);
 }
 
+void UTuffaUISubsystem::TravelFailed(const FString& Map)
+{
+    TuffaMsgBoxManager* const Boxes = TuffaMsgBoxManager::ms_singleton;
+    if (!m_pEngine || !Boxes)
+        return;
+    Boxes->DoMessageBox(MsgBoxOk, MsgBoxActionDiscCouldNotBeRead);
+    TuffaMsgBox* const Box = Boxes->GetTopMsgBox();
+    if (Box && Box->m_eAction == MsgBoxActionDiscCouldNotBeRead)
+        Box->ReplaceStringMarker(tuffa::StringUtil::ToUnicode("<X>"), tuffa::StringUtil::ToUnicode(*Map));
+}
+
 void UTuffaUISubsystem::StartDialogBox(INT Kind, INT ExtraParam)
 {
     static const eMessageBoxAction Actions[] = {

@@ -3,6 +3,7 @@
     font server.
 =============================================================================*/
 #include "TuffaPrivate.h"
+#include "Core.h"
 
 #include <cstring>
 #include <strings.h>
@@ -113,6 +114,24 @@ int PixmapFont::GetStringLength(const char16_t* text) const
     return length;
 }
 
+// The font goes by the name its file gives it: one other than the name asked
+// for is found by no text, which then shows blank.
+// A name read from a damaged file, fit for the log: what is not printable shows as '?'.
+static string Printable(const string& text)
+{
+    string shown(text);
+    for (char& c : shown)
+        if (c < 0x20 || c >= 0x7F)
+            c = '?';
+    return shown;
+}
+
+static void WarnOfOtherName(const FileName* file, const char* given, const char* asked)
+{
+    GWarn->Logf("The font file '%s' names its font \"%s\", not \"%s\": no text finds it",
+                file ? Printable(file->GetIdentifier()).c_str() : "", Printable(given).c_str(), asked);
+}
+
 bool PixmapFont::Load(const FileName* file, const char* name, Package* package)
 {
     if (!file || !name)
@@ -134,6 +153,8 @@ bool PixmapFont::Load(const FileName* file, const char* name, Package* package)
     delete reader;
     if (!loaded)
         return false;
+    if (strcasecmp(m_szName, name) != 0)
+        WarnOfOtherName(file, m_szName, name);
     return version < 130 || LoadFontTexture(file, package);
 }
 
@@ -145,7 +166,7 @@ void PixmapFont::GetOldTextureFileName(int page, const FileName* fontFile, Textu
     out.SetIdentifier(fontFile, name.c_str());
 }
 
-bool PixmapFont::LoadFontTexture(const FileName*, Package* package)
+bool PixmapFont::LoadFontTexture(const FileName* fontFile, Package* package)
 {
     Factory* factory = Factory::S();
     if (!factory)
@@ -156,7 +177,12 @@ bool PixmapFont::LoadFontTexture(const FileName*, Package* package)
         if (!material)
             return false;
         Util::AssignId(material, package, string(m_szName));
-        material->SetTexture(material->LoadTexture(info.m_textureFileName, ""));
+        Texture* const texture = material->LoadTexture(info.m_textureFileName, "");
+        if (!texture || !texture->IsValid())
+            GWarn->Logf("The font file '%s' names the texture page '%s', which cannot be read: its glyphs draw blank",
+                        fontFile ? Printable(fontFile->GetIdentifier()).c_str() : "",
+                        info.m_textureFileName ? Printable(info.m_textureFileName->GetIdentifier()).c_str() : "");
+        material->SetTexture(texture);
         if (LoadingPostProcess* process = factory->MakeLoadingPostProcess(LoadingPostProcess::FONT))
         {
             process->Process(material);

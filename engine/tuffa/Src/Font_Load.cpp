@@ -3,6 +3,7 @@
     checked against what the file holds.
 =============================================================================*/
 #include "TuffaPrivate.h"
+#include "Core.h"
 
 #include <cstring>
 #include <strings.h>
@@ -54,6 +55,14 @@ int16_t SwapBytes(int16_t v)
 
 // The glyph record: character, size, position, advance, coordinates, and from version 147 the page.
 constexpr uint32_t GlyphRecordBytes(int16_t version) { return 2 + 5 + 16 + (version > 146 ? 2 : 0); }
+
+// A font that does not load leaves every text drawn in it blank: the file
+// and what is wrong with it go to the warnings. Always false.
+bool Refuse(const FileName* file, const char* fault)
+{
+    GWarn->Logf("The font file '%s' cannot be read: %s", file ? file->GetIdentifier().c_str() : "", fault);
+    return false;
+}
 } // namespace
 
 bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_t* version)
@@ -68,26 +77,26 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
     char signature[11] = {};
     in.Bytes(signature, 11);
     if (std::memcmp(signature, "Tuffa Font", 11) != 0)
-        return false;
+        return Refuse(file, "it has no font signature");
     int16_t v = in.Read<int16_t>();
     const uint16_t marker = in.Read<uint16_t>();
     if (marker == 0)
     {
         if (v >= 141)
-            return false;   // from 141 on every file carries its marker
+            return Refuse(file, "its version has no byte-order marker");   // from 141 on every file carries its marker
     }
     else if ((marker >> 8) != 0xAB)
     {
         ReadSerializer* swapped = factory->MakeInvertByteReadSerializer();
         if (!swapped)
-            return false;
+            return Refuse(file, "its byte order cannot be read");
         swapped->SetArchive(archive);
         in.Swap(swapped);
         v = SwapBytes(v);
     }
     *version = v;
     if (v < MIN_VERSION || v > MAX_VERSION)
-        return false;
+        return Refuse(file, "its version is not one this reader knows");
 
     char name[NAME_LENGTH + 1] = {};
     in.Bytes(name, NAME_LENGTH);
@@ -96,7 +105,7 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
     {
         const uint32_t comment = in.Read<uint32_t>();
         if (!in.Fits(comment))
-            return false;
+            return Refuse(file, "its comment runs past the end of the file");
         in.Skip(comment);
     }
     if (v >= 145)
@@ -115,11 +124,11 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
     in.Read<uint32_t>();
     const uint16_t nbGlyph = v > 110 ? in.Read<uint16_t>() : 224;
     if (nbGlyph == 0 || !in.Fits(uint64_t(nbGlyph) * GlyphRecordBytes(v)))
-        return false;
+        return Refuse(file, "its glyph count does not fit the file");
     Free(m_glyphMetrics);
     m_glyphMetrics = static_cast<GlyphMetrics*>(Malloc(sizeof(GlyphMetrics) * nbGlyph, nullptr));
     if (!m_glyphMetrics)
-        return false;
+        return Refuse(file, "there is no memory for its glyphs");
     m_nbGlyph = nbGlyph;
     for (uint16_t i = 0; i < nbGlyph; ++i)
     {
@@ -146,12 +155,12 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
             if (in.Read<int8_t>() == 0)
                 continue;
             if (!in.Fits(512) || !m_glyphTable.UseNewBlock(uint8_t(high)))
-                return false;
+                return Refuse(file, "its glyph table runs past the end of the file");
             for (int low = 0; low < 256; ++low)
             {
                 const uint16_t index = in.Read<uint16_t>();
                 if (index >= nbGlyph)
-                    return false;   // the table must name glyphs that exist
+                    return Refuse(file, "its glyph table names a glyph it does not have");   // the table must name glyphs that exist
                 m_glyphTable.m_table[high][low] = index;
             }
         }
@@ -159,15 +168,15 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
     else
         for (int c = 32; c < 256; ++c)
             if (!m_glyphTable.AddCharacter(char16_t(c), uint16_t(c - 32), false))
-                return false;
+                return Refuse(file, "there is no memory for its glyph table");
     m_underlinePos = in.Read<float>();
     m_underlineThick = in.Read<float>();
     m_nbPage = v > 110 ? in.Read<uint8_t>() : 1;
     if (m_nbPage == 0)
-        return false;
+        return Refuse(file, "it has no texture page");
     for (uint16_t i = 0; i < nbGlyph; ++i)
         if (m_glyphMetrics[i].m_pageIndex >= m_nbPage)
-            return false;   // every glyph lies on a page of the font
+            return Refuse(file, "a glyph lies on a texture page it does not have");   // every glyph lies on a page of the font
 
     m_textureInfos.reserve(m_nbPage);
     for (int page = 0; page < m_nbPage; ++page)
@@ -176,12 +185,12 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
         info.m_textureFileName = MakeFileNameOf(FILE_CATEGORY_TEXTURE);
         m_textureInfos.push_back(info);
         if (!info.m_textureFileName)
-            return false;
+            return Refuse(file, "there is no memory for its texture names");
         if (v >= 144)
         {
             const uint32_t length = in.Read<uint32_t>();
             if (!in.Fits(length) || length > 4096)
-                return false;
+                return Refuse(file, "a texture name runs past the end of the file");
             char textureName[4097] = {};
             in.Bytes(textureName, length);
             info.m_textureFileName->SetIdentifier(file, textureName);
@@ -202,7 +211,7 @@ bool PixmapFont::LoadFontFile(ReadArchive* archive, const FileName* file, int16_
             for (int page = 0; page < m_nbPage; ++page)
                 GetOldTextureFileName(page, file, TextureFormat(m_textureFormat), *m_textureInfos[size_t(page)].m_textureFileName);
     }
-    return in.Good();   // a file that ended early does not load
+    return in.Good() || Refuse(file, "it ends before its last record");   // a file that ended early does not load
 }
 
 } // namespace tuffa

@@ -3,6 +3,7 @@
 
 #include "Core.h"
 #include "IniTestFiles.h"
+#include "ErrorTrap.h"
 
 namespace
 {
@@ -134,6 +135,37 @@ TEST(ConfigFile, ReadsUtf16TextWithByteOrderMark)
         FConfigFile File;
         File.Read(Name);
         EXPECT_EQ(Written(File), Name[0] == 'l' ? "[S]\nK=\x7F\n\n" : "[S]\nK=v\n\n") << Name;
+    }
+}
+
+// An ini file is text: its first zero byte or control character is told
+// with the file's name, for Read and Combine alike; tabs and line ends are text.
+TEST(ConfigFile, DamagedTextIsToldWithTheFilesName)
+{
+    FIniTestScope Scope;
+    struct FCase { const char* Name; std::string Bytes; const char* Told; };
+    const FCase Cases[] = {
+        { "clean.ini", "[S]\r\nK=a\tb\r\n", nullptr },
+        { "zero.ini", std::string("[S]\nK=1\0\n[T]\nL=2\n", 15),
+          "Ini file zero.ini is damaged: a zero byte at offset 7 ends its text, and nothing after it is read" },
+        { "control.ini", "[S]\nK=\x01\x9A\n", "Ini file control.ini is damaged: the byte 0x01 at offset 6 is not text" },
+    };
+    for (const FCase& C : Cases)
+    {
+        Scope.Disk.Files[C.Name] = C.Bytes;
+        for (const UBOOL bCombine : { 0, 1 })
+        {
+            FWarnCapture Warnings;
+            FConfigFile File;
+            if (bCombine)
+                File.Combine(C.Name);
+            else
+                File.Read(C.Name);
+            if (C.Told)
+                EXPECT_TRUE(Warnings.Contains(C.Told)) << C.Name << ": " << Warnings.Joined();
+            else
+                EXPECT_EQ(Warnings.Joined(), "") << C.Name;
+        }
     }
 }
 

@@ -77,6 +77,18 @@ TEST_F(LocalizeTest, KeyModeIsTheDefaultAndReadsNoFile)
     EXPECT_EQ(Ini.Disk.Reads[0], "Sys.ini");
 }
 
+// An error reaches the log and the error device, which resolve no keys: in
+// key mode too its text comes from the files, so that a format keeps the
+// arguments (the file, the object) it carries. Without a file text, the key.
+TEST_F(LocalizeTest, ErrorsTakeTheirFileTextInKeyMode)
+{
+    Ini.Disk.Files["Sys.ini"] = "[Core.System]\nOther=1\n";      // key mode
+    Ini.Disk.Files["Core.int"] = "[Errors]\nFailedLoad=Failed to load '%s': %s\n";
+    EXPECT_STREQ(LocalizeError("FailedLoad", "Core"), "Failed to load '%s': %s");
+    EXPECT_STREQ(LocalizeError("NoSuchError", "Core"), "CORE.ERRORS.NOSUCHERROR");
+    EXPECT_STREQ(Localize("Errors", "FailedLoad", "Core"), "CORE.ERRORS.FAILEDLOAD") << "other texts keep their keys";
+}
+
 TEST_F(LocalizeTest, ModeIsReadOnce)
 {
     UseFiles();

@@ -54,6 +54,21 @@ protected:
         return Level->DemoRecDriver;
     }
 
+    // A recording of Frames frames of a twentieth of a second each.
+    void RecordFrames(const char* Name, INT Frames)
+    {
+        UDemoRecDriver* const Demo = Record(Name);
+        ASSERT_NE(Demo, nullptr);
+        for (INT i = 0; i < Frames; i++)
+        {
+            FLOAT Delta = 0.05f;
+            Demo->UpdateDemoTime(&Delta, 1.f);
+            Demo->TickFlush();
+        }
+        FStringOutputDevice Out;
+        Demo->Exec("STOPDEMO", Out);
+    }
+
     // A recording of one frame Delta seconds long.
     void RecordOneFrame(const char* Name, FLOAT Delta)
     {
@@ -151,16 +166,7 @@ TEST_F(NetDemo, EveryTickOpensAFrameWithTheTimeSinceTheLastOne)
 
 TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
 {
-    UDemoRecDriver* const Demo = Record("back.demo4");
-    ASSERT_NE(Demo, nullptr);
-    for (INT i = 0; i < 3; i++)
-    {
-        FLOAT Delta = 0.05f;
-        Demo->UpdateDemoTime(&Delta, 1.f);
-        Demo->TickFlush();
-    }
-    FStringOutputDevice Out;
-    Demo->Exec("STOPDEMO", Out);
+    RecordFrames("back.demo4", 3);
 
     FURL URL;
     URL.Map = "back.demo4";
@@ -318,4 +324,59 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
     UDemoRecDriver* const Replay = Again->DemoRecDriver;
     EXPECT_STREQ(*Replay->DemoFilename, *Player->DemoFilename);
     EXPECT_TRUE(Replay->Loop);
+}
+
+// Twenty random bytes written over a recording's records, at places spread
+// over them: the playback either enters its level, or
+// it ends with a warning that names the file and what is wrong there. It
+// never fails to start without a word.
+TEST_F(NetDemo, ADamagedRecordingStartsOrSaysWhatIsWrong)
+{
+    RecordFrames("whole.demo4", 3);
+    const std::string Whole = Files.Files["whole.demo4"];
+
+    // Plays Bytes as "damaged.demo4" until its level is entered or the demo ends; whether it was entered.
+    const auto Play = [&](const std::string& Bytes, FWarnCapture& Warnings, INT* RecordsStart) {
+        Files.Files["damaged.demo4"] = Bytes;
+        FURL URL;
+        URL.Map = "damaged.demo4";
+        FString Error;
+        EXPECT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
+        UPendingLevel* const Pending = Engine->GPendingLevel;
+        UDemoRecDriver* const Player = Pending ? Pending->DemoRecDriver : nullptr;
+        if (!Player)
+            return false;
+        if (RecordsStart)
+            *RecordsStart = Player->FileAr->Tell();
+        for (INT i = 0; i < 40 && !Player->DemoEnded && !Pending->Success; i++)
+            Pending->Tick(0.05f);
+        const bool bEntered = Pending->Success != 0;
+        DeletePendingLevel(Engine->GPendingLevel);
+        Engine->GPendingLevel = nullptr;
+        return bEntered;
+    };
+    INT RecordsStart = 0;
+    {
+        FWarnCapture Warnings;
+        EXPECT_TRUE(Play(Whole, Warnings, &RecordsStart));
+        EXPECT_FALSE(Warnings.Contains("is damaged")) << Warnings.Joined();
+    }
+    ASSERT_GT((INT)Whole.size(), RecordsStart + 20);
+
+    DWORD Seed = 12345;
+    const auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7FFF; };
+    INT Told = 0;
+    for (INT Trial = 0; Trial < 24; Trial++)
+    {
+        std::string Bytes = Whole;
+        const INT At = RecordsStart + (INT)(Next() % (DWORD)(Whole.size() - RecordsStart - 20));
+        for (INT i = 0; i < 20; i++)
+            Bytes[At + i] = (char)Next();
+        FWarnCapture Warnings;
+        const bool bEntered = Play(Bytes, Warnings, nullptr);
+        const bool bTold = Warnings.Contains("Demo damaged.demo4 is damaged at byte ");
+        EXPECT_TRUE(bEntered || bTold) << "20 bytes at " << At << ": the demo did not start and said nothing";
+        Told += bTold;
+    }
+    EXPECT_GT(Told, 0) << "no damage was found";
 }

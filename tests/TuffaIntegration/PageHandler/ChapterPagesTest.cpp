@@ -2,6 +2,7 @@
 // played levels, a chapter button starts its level, hovering one shows its
 // results, and the two-key code.
 #include "MenuWorld.h"
+#include "MemoryFileManager.h"
 
 namespace
 {
@@ -17,6 +18,20 @@ protected:
         PC->LevelStats[10].iBulletsFired = 7;
         PC->LevelStats[10].iBHit = 3;
         PC->LevelStats[10].iVuveredBonus = 40;
+        // A disc that holds every level of the campaign.
+        for (const tuffa::__mapInfo& Map : tuffa::mapNames)
+            Disc.Files[std::string("../Maps/") + Map.m_mapName + ".qnr"] = "map";
+        SavedFiles = GFileManager;
+        GFileManager = &Disc;
+        SavedPaths = GPackageSearchPaths;
+        GPackageSearchPaths.Empty();
+        GPackageSearchPaths.AddItem(FString("../Maps/*.qnr"));
+    }
+    void TearDown() override
+    {
+        GPackageSearchPaths = SavedPaths;
+        GFileManager = SavedFiles;
+        MenuWorld::TearDown();
     }
     PageOmbrix* ActPage(const char* Name)
     {
@@ -29,6 +44,10 @@ protected:
     {
         return tuffa::Util::FindFocusable(Page, Name);
     }
+
+    FMemoryFileManager Disc;
+    FFileManager* SavedFiles = nullptr;
+    TArray<FString> SavedPaths;
 };
 
 TEST_F(ChapterPagesTest, AChapterButtonStartsItsLevelWithoutASaveSlot)
@@ -43,6 +62,27 @@ TEST_F(ChapterPagesTest, AChapterButtonStartsItsLevelWithoutASaveSlot)
     tuffa::Focusable* const Back = AddButton(Act2, "Button_Back");
     EXPECT_FALSE(Handler.OnMouseUp(*Back, tuffa::MouseInput()));
     EXPECT_EQ(Game->Commands, (std::vector<std::string>{ "START K13HarborTraffics?ZOVOZERO_LEVEL=3" }));
+}
+
+// A chapter whose level the disc does not hold is closed, with or without
+// the statistics panel and whatever was played; the others stay as they were.
+TEST_F(ChapterPagesTest, AChapterTheDiscLacksIsClosed)
+{
+    Disc.Files.erase("../Maps/K04Massage.qnr");
+    PageOmbrix* const Act1 = ActPage("Act1");
+    PC->LevelStats[2].fEndTime = 12.f;                  // played once, from another disc
+    ChaptersPageHandler ChapterHandler;
+    for (const bool bPanel : { false, true })
+    {
+        if (bPanel)
+            LinkArea(Act1, "MissionStats", AddTextArea("Stats"));
+        ChapterHandler.OnEnter(*Act1);
+        EXPECT_TRUE(Button(Act1, "Button_Chapters1")->IsEnabled()) << bPanel;
+        EXPECT_FALSE(Button(Act1, "Button_Chapters3")->IsEnabled()) << bPanel;
+    }
+    EXPECT_FALSE(tuffa::IsMapOnDisc("K04Massage"));
+    EXPECT_TRUE(tuffa::IsMapOnDisc("K02Escape"));
+    EXPECT_FALSE(tuffa::IsMapOnDisc(""));
 }
 
 TEST_F(ChapterPagesTest, ANewProfileSeesOnlyWhatItHasPlayed)

@@ -21,6 +21,12 @@
     the front end's main page, and there the credits, watched as they
     scroll, and A back to the title.
 
+    ashgrove-content --chapter-not-on-disc-script [name]: prints the remote
+    script that walks the front end from 3 s on to the first act's
+    chapters, chooses one the disc does not hold (closed, then opened by
+    the development builds' unlock code), closes the box that tells the
+    travel failed, and goes back to a new game in save slot 1.
+
     ashgrove-content --split-screen-script [players] [name]: prints the
     remote script that walks the front end from 3 s on into a split-screen
     match of that many players (2 to 4, default 2) on the multiplayer
@@ -51,6 +57,15 @@ int main(int argc, char** argv)
     {
         FMenuScript Script(3.0);
         Script.KnownProfile(argc >= 3 ? argv[2] : "ash");
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--chapter-not-on-disc-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Profile(argc >= 3 ? argv[2] : "ash");
+        Script.ChapterNotOnDisc();
+        Script.NewGameInSlot1();
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

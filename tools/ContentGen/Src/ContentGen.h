@@ -304,7 +304,7 @@ enum { MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize };
 // keyboard's 26 letter keys in rows of 13, its case key and its delete key
 // (of the slots' size) under them on the left and on the right; the new-game page's three slot
 // buttons and the zone they are dropped on; the box's save, continue and
-// cancel buttons side by side; the pause page's quit button and the
+// cancel buttons side by side, and a notice's OK in the middle; the pause page's quit button and the
 // confirmation's yes and no. The title page leaves for the profiles at
 // frame MENU_TitleLeaves of its animation.
 enum
@@ -316,6 +316,7 @@ enum
     MENU_SlotX = 40, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
     MENU_DropZoneX = 340, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
     MENU_BoxSaveX = 70, MENU_BoxButtonY = 300, MENU_BoxButtonW = 140, MENU_BoxButtonH = 50,
+    MENU_BoxOkX = MENU_BoxSaveX + 180,
     MENU_PauseQuitX = 240, MENU_PauseQuitY = 200, MENU_PauseYesX = 140, MENU_PauseYesY = 260,
     MENU_PauseButtonW = 160, MENU_PauseButtonH = 50,
     MENU_TitleLeaves = 3,

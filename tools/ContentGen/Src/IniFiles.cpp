@@ -88,6 +88,8 @@ std::string GameIniText()
         { "Paths", "../Maps/*.qnr" },
         // The user interface's pictures: "tfm_<UI package>.qtx".
         { "Paths", "../Textures/*.qtx" },
+        // Script's data objects load back by package name from their save folder.
+        { "Paths", "../Saves/*.qvx" },
         { "CacheRecordPath", "../System/*.qcl" },
         // Until the UI engine resolves message keys, messages read their
         // texts from the localisation files the disc carries.

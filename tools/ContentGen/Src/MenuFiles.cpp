@@ -513,14 +513,16 @@ namespace
         { 11, u"That name exists. Overwrite it?" },
         { 16, u"This profile cannot be read." },
         { 20, u"Play on without saving?" },
+        { 32, u"<X> could not be read." },
         { 37, u"<X> more blocks are needed." },
         { 38, u"No file is free." },
         { 41, u"Delete this profile?" },
         { 51, u"Really overwrite it?" },
     };
 
-    // The message boxes the front end opens: saving a new profile, and the
-    // question (and its confirmation) before a stored one is overwritten.
+    // The message boxes the front end opens: saving a new profile, the
+    // question (and its confirmation) before a stored one is overwritten,
+    // and the notices closed by their OK (a level that could not be read).
     // Each box's text is the string of its action, which the box's handler
     // sets on the text "Text" of the area its "Ainst_Text" shows.
     std::string CommonPackage()
@@ -552,7 +554,8 @@ namespace
                                  BoxButton("Binst_CWS", MENU_BoxSaveX + 180, u"DON'T SAVE"),
                                  BoxButton("Binst_Cancel", MENU_BoxSaveX + 360, u"CANCEL") }),
                           YesNoBox("MsgBox_Yes_No", Panel, Message),
-                          YesNoBox("MsgBox_Confirmation_Yes_No", Panel, Message) };
+                          YesNoBox("MsgBox_Confirmation_Yes_No", Panel, Message),
+                          Area(0, "MsgBox_Ok", { Panel, Message, BoxButton("Binst_Ok", MENU_BoxOkX, u"OK") }) };
         return Bytes(Write(Package, false));
     }
 
@@ -1179,7 +1182,7 @@ std::string TuffaIniText()
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
            "PAGE=P_Acts\r\nPAGE=Act1\r\nPAGE=Credits\r\n"
-           "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
+           "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\nPAGE=MsgBox_Ok\r\n"
            "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" + FrontEndOptionPageList() +
            PauseMenuPageList() +
            // The split-screen scoreboards.
@@ -1207,6 +1210,7 @@ std::string TuffaIniText()
            "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_MsgBox_Confirmation_Yes_No]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Yes,MsgBoxEventHandler\r\n"
            "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
+           "[PAGE_MsgBox_Ok]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Ok,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n" +
            PauseMenuIniSections() + FrontEndOptionIniSections() +
            "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n"

@@ -59,6 +59,12 @@ public:
     {
         Profile(Name);
         Chapters();
+        return NewGameInSlot1();
+    }
+
+    // From the main page: its new game, and save slot 1 dropped on the new-game page's zone.
+    FMenuScript& NewGameInSlot1()
+    {
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
         return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
                     MENU_DropZoneY + MENU_DropZoneH / 2);
@@ -220,12 +226,39 @@ public:
     // closed buttons of the main and the act page; MINUS goes back.
     FMenuScript& Chapters()
     {
+        FirstActsChapters();
+        Press("MINUS");
+        return Press("MINUS");
+    }
+
+    // From the main page, the unlock code opening the main and the act page's closed buttons.
+    FMenuScript& FirstActsChapters()
+    {
         Press("1");
         Press("2");
         Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Press("1");
         Press("2");
-        Click(MENU_ButtonX + 100, MENU_ActTop + 30);
+        return Click(MENU_ButtonX + 100, MENU_ActTop + 30);
+    }
+
+    // From the main page to the first act's chapters (the unlock code on
+    // the main and the act page), where the second chapter, whose level
+    // the disc does not hold, is clicked while closed, then opened by the
+    // unlock code and clicked again: its travel fails, and the box that
+    // says so is closed by its OK; MINUS twice back to the main page.
+    FMenuScript& ChapterNotOnDisc()
+    {
+        FirstActsChapters();
+        const int ChapterY = MENU_ActTop + MENU_ChapterStep + MENU_SlotH / 2;
+        Click(MENU_ButtonX + MENU_SlotW / 2, ChapterY);
+        // That click's A began a code of two keys: one key more ends it unmatched.
+        Press("1");
+        Press("1");
+        Press("2");
+        Click(MENU_ButtonX + MENU_SlotW / 2, ChapterY);
+        At += 1.0;      // the travel is tried and refused
+        Click(MENU_BoxOkX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
         Press("MINUS");
         return Press("MINUS");
     }

@@ -111,12 +111,35 @@ void FConfigFile::ParseText(const char* Text, UBOOL bCombine)
     }
 }
 
+// An ini file is text: a zero byte or a control character other than a tab
+// or a line end means the file was damaged, and the keys about it are lost.
+// The first such byte is reported with the file's name.
+static void ReportDamagedText(const char* Filename, const FString& Text)
+{
+    const INT Size = Text.Num() - 1;    // every byte read; the text itself ends at the first zero
+    for (INT i = 0; i < Size; i++)
+    {
+        const BYTE C = (BYTE)Text(i);
+        if (C >= 0x20 || C == '\t' || C == '\r' || C == '\n')
+            continue;
+        if (C == 0)
+            GWarn->Logf("Ini file %s is damaged: a zero byte at offset %i ends its text, and nothing after it is read",
+                        Filename, i);
+        else
+            GWarn->Logf("Ini file %s is damaged: the byte 0x%02X at offset %i is not text, and its line may be lost",
+                        Filename, C, i);
+        return;
+    }
+}
+
 void FConfigFile::Read(const char* Filename)
 {
     Empty();
     FString Text;
-    if (appLoadFileToString(Text, Filename, GFileManager, 0, 0))
-        ParseText(*Text, 0);
+    if (!appLoadFileToString(Text, Filename, GFileManager, 0, 0))
+        return;
+    ReportDamagedText(Filename, Text);
+    ParseText(*Text, 0);
 }
 
 void FConfigFile::ReadFromString(const FString& Text)
@@ -128,8 +151,10 @@ void FConfigFile::ReadFromString(const FString& Text)
 void FConfigFile::Combine(const char* Filename)
 {
     FString Text;
-    if (appLoadFileToString(Text, Filename, GFileManager, 0, 0))
-        ParseText(*Text, 1);
+    if (!appLoadFileToString(Text, Filename, GFileManager, 0, 0))
+        return;
+    ReportDamagedText(Filename, Text);
+    ParseText(*Text, 1);
 }
 
 /*-----------------------------------------------------------------------------

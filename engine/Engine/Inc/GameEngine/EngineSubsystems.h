@@ -209,6 +209,8 @@ class UUserInterfaceSubsystem : public USubsystem
     virtual void SetTeamVictory(INT Team) {}
     // The checkpoint notice on the HUD of a viewport, when it has one.
     virtual void DisplayCheckPoint(INT Viewport) {}
+    // A client travel to Map could not load it; the player stays where it was.
+    virtual void TravelFailed(const FString& Map) {}
 };
 
 // The save data on flash memory: USaveGameDevice.

@@ -62,6 +62,7 @@ class UDemoRecDriver : public UNetDriver
     FLOAT     DemoRecMultiFrameDeltaTime;
     INT       bWriteFailed;             // a write of the file failed: reported when it closes
     INT       bTracePositions;          // "-demotrace": every place recorded or played goes to the log
+    INT       LastRecordFrame;          // playing: the frame of the last record read
 
     UDemoRecDriver();
     void StaticConstructor();
@@ -101,6 +102,8 @@ private:
     void WriteHeader(ULevel* Level, UBOOL bClientDemo);
     UBOOL ReadHeader();
     void EndDemo();
+    // A record that cannot be played ends the demo, the file and its fault told.
+    void EndDamagedDemo(const TCHAR* Fault);
     void WriteBenchmarkFiles(FLOAT Rate);
 };
 

@@ -238,8 +238,16 @@ UBOOL UGameEngine::TickClientTravel()
     if (!bQuietMap && GEngineHooks.DisplaySavingBeforeBrowse)
         GEngineHooks.DisplaySavingBeforeBrowse();
     FString Error;
-    Browse(URL, &TravelInfo, Error);
+    const UBOOL bArrived = Browse(URL, &TravelInfo, Error);
     Viewport->TravelURL = "";
+    // A map that does not load is refused before the level goes: the player
+    // stays where it was and is told, whatever the menu offered.
+    if (!bArrived && Error.Len())
+    {
+        GLog->Logf("Travel to %s failed: %s", *URL.Map, *Error);
+        if (UserInterface)
+            UserInterface->TravelFailed(URL.Map);
+    }
     if (Audio)
     {
         Audio->StopSounds("All");

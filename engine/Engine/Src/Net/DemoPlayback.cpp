@@ -101,13 +101,21 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
 {
     UNetDriver::TickDispatch(DeltaTime);
     UNetConnection* const Server = ServerConnection;
+    // Closed by what it was sent, not by the file's end: a record was broken.
+    if (Server && FileAr && Server->State == USOCK_Closed && !DemoEnded)
+        return EndDamagedDemo("its link closed before the recording's end");
     if (!Server || (Server->State != USOCK_Pending && Server->State != USOCK_Open) || !FileAr)
         return;
     BYTE Data[DEMO_MaxPacket + 8];
     for (;;)
     {
-        if (FileAr->AtEnd() || FileAr->IsError())
+        if (FileAr->IsError())
+            return EndDamagedDemo("a record cannot be read");
+        if (FileAr->AtEnd())
         {
+            // The recorded welcome makes the link open: a demo that never got there has no level to play.
+            if (Server->State == USOCK_Pending)
+                return EndDamagedDemo("it ends before its level is entered");
             EndDemo();
             return;
         }
@@ -115,35 +123,34 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
         INT RecordFrame = 0, Count = 0;
         *FileAr << RecordDelta << RecordFrame;
         if (FileAr->IsError())
-        {
-            EndDemo();
-            return;
-        }
+            return EndDamagedDemo("it ends inside a record");
+        // Each recorded tick is the one after the last: any other frame number is broken.
+        if (RecordFrame < LastRecordFrame || RecordFrame > LastRecordFrame + 1)
+            return EndDamagedDemo(*FString::Printf("frame %i follows frame %i", RecordFrame, LastRecordFrame));
         if (RecordFrame > FrameNum)
         {
             FileAr->Seek(FileAr->Tell() - 8);
             return;
         }
+        LastRecordFrame = RecordFrame;
         *FileAr << Count;
         // The recorder writes no larger packet: a count beyond it is a broken file.
         if (FileAr->IsError() || Count < 0 || Count > DEMO_MaxPacket)
-        {
-            EndDemo();
-            return;
-        }
+            return EndDamagedDemo(*FString::Printf("a packet of %i bytes is not one a recording holds", Count));
         if (Count)
         {
             FileAr->Serialize(Data, Count);
             if (FileAr->IsError())
-            {
-                EndDemo();
-                return;
-            }
+                return EndDamagedDemo("a packet runs past the end of the file");
+            const INT Before = Server->State;
             Server->ReceivedRawPacket(Data, Count);
             TracePositions(Server, RecordFrame);
-            // A recording stopped as it should closes its link last: the demo is over.
+            // A recording stopped as it should closes its link last: the demo
+            // is over. Closed before its level was entered, a packet was broken.
             if (Server->State == USOCK_Closed)
             {
+                if (Before == USOCK_Pending)
+                    return EndDamagedDemo("its link closed before its level was entered");
                 EndDemo();
                 return;
             }
@@ -243,6 +250,12 @@ static FString LoopCommandName(const FURL& URL)
     for (INT i = 0; i < URL.Op.Num(); i++)
         Name += FString("?") + URL.Op(i);
     return Name;
+}
+
+void UDemoRecDriver::EndDamagedDemo(const TCHAR* Fault)
+{
+    GWarn->Logf("Demo %s is damaged at byte %i: %s", *DemoFilename, FileAr ? FileAr->Tell() : 0, Fault);
+    EndDemo();
 }
 
 void UDemoRecDriver::EndDemo()

@@ -55,6 +55,7 @@ void UDemoRecDriver::InitBase(const FURL& URL)
     DemoFilename = URL.Map;
     Time = 0.0;
     FrameNum = 0;
+    LastRecordFrame = 0;
     DemoEnded = 0;
     bTracePositions = ParseParam(appCmdLine(), "demotrace");
 }

@@ -134,6 +134,10 @@ namespace
             Box.Host.m_bCanPauseByInput = true;
             Box.Host.PauseGame(false, nullptr, false);
             return false;
+        case MsgBoxActionDiscCouldNotBeRead:
+            // A level that could not be read: the page under the box goes on.
+            Box.CloseTop();
+            return false;
         default:
             return false;
         }

@@ -231,6 +231,12 @@ int tuffa::LoadLevel(const FString& level)
     return Engine->Exec(*Command, *GLog);
 }
 
+bool tuffa::IsMapOnDisc(const char* szMapName)
+{
+    char Found[256];
+    return szMapName && *szMapName && appFindPackageFile(szMapName, nullptr, Found);
+}
+
 APlayerController* tuffa::GetPCPlayerController(int viewportIndex)
 {
     UGameEngine* const G = menu::GameEngine();

@@ -43,6 +43,27 @@ namespace
                                                                            : nullptr;
     }
 
+    // A chapter the disc does not hold is drawn at a third of its brightness.
+    constexpr tuffa::ScreenColor AbsentChapterColor = tuffa::ScreenColor::FromValue(0xFF555555u);
+
+    // The act's chapters whose level the disc does not hold are closed and
+    // dimmed: the page keeps every chapter, and offers only what it can start.
+    void OfferOnlyChaptersOnDisc(tuffa::Page& Page)
+    {
+        int Low, High;
+        tuffa::GetMapIndexBounds(Page, Low, High);
+        for (int i = Low; i >= 0 && i <= High; i++)
+        {
+            tuffa::Focusable* const Button = FocusableById(Page, tuffa::mapNames[i].m_id);
+            if (!Button || tuffa::IsMapOnDisc(tuffa::mapNames[i].m_mapName))
+                continue;
+            Button->Enable(false);
+            if (tuffa::State* const State = Button->GetWidget() ? Button->GetWidget()->GetState() : nullptr)
+                State->SetColor(AbsentChapterColor);
+            GLog->Logf("Chapter %s is not on the disc: its button is closed", tuffa::mapNames[i].m_mapName);
+        }
+    }
+
 }
 
 /*-----------------------------------------------------------------------------
@@ -194,15 +215,17 @@ tuffa::PageHandler* ChaptersPageHandler::CreateObject()
 bool ChaptersPageHandler::OnEnter(tuffa::Page& page)
 {
     m_statsArea = tuffa::Util::FindElementInArea(&page, "MissionStats");
-    if (!m_statsArea)
-        return false;
-    m_iAct = tuffa::GetActIndex(page);
-    tuffa::Area* const Stats = menu::AreaShownBy(m_statsArea);
-    m_rank = menu::TextElement(Stats, "RankingValue");
-    m_accuracy = menu::TextElement(Stats, "AccuracyValue");
-    m_time = menu::TextElement(Stats, "TimeValue");
-    m_respectpoint = menu::TextElement(Stats, "RespectValue");
-    EnableMapAccordingStat(page);
+    if (m_statsArea)
+    {
+        m_iAct = tuffa::GetActIndex(page);
+        tuffa::Area* const Stats = menu::AreaShownBy(m_statsArea);
+        m_rank = menu::TextElement(Stats, "RankingValue");
+        m_accuracy = menu::TextElement(Stats, "AccuracyValue");
+        m_time = menu::TextElement(Stats, "TimeValue");
+        m_respectpoint = menu::TextElement(Stats, "RespectValue");
+        EnableMapAccordingStat(page);
+    }
+    OfferOnlyChaptersOnDisc(page);
     return false;
 }
 
