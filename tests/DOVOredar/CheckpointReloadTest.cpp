@@ -12,6 +12,7 @@
 #include "FreshProcess.h"
 #include "ServerOnGeneratedContent.h"
 #include "PhysicsKit.h"
+#include "TuffaIntegration.h"
 #include "nand/nand_test.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,7 @@ namespace
 // Each damage, and a flash that fails the reload's own read of a whole
 // file, leaves the running level playing: the same level, its kit actors
 // all in the kit's scene, the player told by the corrupted-checkpoint box
-// (checkpoints then go off: the test turns them on again). Whole again, the
+// with its text (checkpoints then go off: the test turns them on again). Whole again, the
 // checkpoint reloads.
 TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
 {
@@ -94,6 +95,15 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
             EXPECT_FALSE(GIsCheckpointing) << What;
             EXPECT_EQ(Engine->GLevel, Level) << What;
             EXPECT_EQ(LiveKitActors(Level), KitActors) << What;
+            // The box is the generated level's own, with its words.
+            TuffaMsgBoxManager* const Boxes = TuffaMsgBoxManager::ms_singleton;
+            TuffaMsgBox* const Box = Boxes ? Boxes->GetTopMsgBox() : nullptr;
+            ASSERT_NE(Box, nullptr) << What;
+            EXPECT_EQ(Box->m_eAction, MsgBoxActionCheckpointFileCorrupted) << What;
+            ASSERT_NE(Box->m_pText, nullptr) << What;
+            EXPECT_EQ(Box->m_pText->GetString(), tuffa::StringUtil::ToUnicode("The checkpoint is damaged: it was not loaded."))
+                << What;
+            Boxes->PopAllMessageBox();
             Frames(Engine, 3);
             EXPECT_EQ(LiveKitActors(Level), KitActors) << What;
         };

@@ -19,7 +19,8 @@
     health, armour and sword bars, the inventory's weapon slot and
     ammunition figures, the reticle, the objective and the warning message
     (keys of its string table), the hit feedback, the subtitles, and the
-    pause page with its quit confirmation; the tutorial level's set adds
+    pause page with its quit confirmation, and the message boxes of
+    "Common" (a checkpoint that cannot be read); the tutorial level's set adds
     the tutorial page, whose panel shows an area of the package by name.
     The split-screen maps load the split-screen set of the package
     HudMulti.tfb: a HUD page for each viewport with the score,
@@ -518,7 +519,24 @@ namespace
         { 38, u"No file is free." },
         { 41, u"Delete this profile?" },
         { 51, u"Really overwrite it?" },
+        { 53, u"The checkpoint is damaged: it was not loaded." },
+        { 54, u"The flash memory is damaged: checkpoints are off." },
+        { 55, u"<X> more blocks are needed for checkpoints." },
+        { 56, u"No file is free for checkpoints." },
+        { 58, u"The saved level is damaged." },
+        { 59, u"The flash memory is damaged: the level was not saved." },
     };
+
+    // The boxes' texts as strings of a package's table.
+    void AddBoxTexts(WPackage& Package)
+    {
+        for (const FBoxText& Box : BoxTexts)
+        {
+            char Key[64];
+            std::snprintf(Key, sizeof(Key), "P_MENUMSGBOX.MENU.MENUMSGBOX000%02d", Box.Action);
+            Package.strings.push_back({ Crc(Key), Box.Text });
+        }
+    }
 
     // The message boxes the front end opens: saving a new profile, the
     // question (and its confirmation) before a stored one is overwritten,
@@ -530,12 +548,7 @@ namespace
         WPackage Package = MenuFontPackage("Common", CommonPictures);
         Package.stringTablePresence = 1;
         Package.stringTableName = "IngameLocalization";
-        for (const FBoxText& Box : BoxTexts)
-        {
-            char Key[64];
-            std::snprintf(Key, sizeof(Key), "P_MENUMSGBOX.MENU.MENUMSGBOX000%02d", Box.Action);
-            Package.strings.push_back({ Crc(Key), Box.Text });
-        }
+        AddBoxTexts(Package);
         // The profile page's hint, which its text names by its key ("##" and the key).
         Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
         AddMultiplayerStrings(Package);
@@ -1050,6 +1063,10 @@ namespace
         Package.stringTableName = "IngameLocalization";
         for (const FHudString& String : HudStrings)
             Package.strings.push_back({ Crc(String.Key), String.Text });
+        // In a level the boxes' pages come from "Common", loaded after this
+        // package: a string is looked up in the first table of its name, so
+        // their texts stand in this one.
+        AddBoxTexts(Package);
         WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
         Frame.material = "HUDFRAME";
         Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
@@ -1178,8 +1195,8 @@ namespace
 std::string TuffaIniText()
 {
     return "[MAIN]\r\nPACKAGE=Common.tfb\r\nPACKAGE=Multiplayer.tfb\r\nPACKAGE=Menus.tfb\r\nPAGE=P_PressA\r\nVISIBLE=1\r\n\r\n"
-           "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
-           "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
+           "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPACKAGE=Common.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
+           "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPACKAGE=Common.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
            "PAGE=P_Acts\r\nPAGE=Act1\r\nPAGE=Credits\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\nPAGE=MsgBox_Ok\r\n"
