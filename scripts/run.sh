@@ -46,7 +46,8 @@
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
 # data/out/playback/ and data/out/playback.wav): every place the recording
-# sent, frame by frame, must be the place the playback brought its actor to.
+# sent, frame by frame, must be the place the playback brought its actor to,
+# and its sound must hold the recording's hum and wind.
 # ASHGROVE_BUILD_DIR names the build dir (default build; scripts/sanitize.sh
 # program gives its sanitized one), ASHGROVE_JOBS its build's jobs.
 set -euo pipefail
@@ -1132,6 +1133,13 @@ fi
 # What the playback showed and played: the level through the recorded view.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/playback" "$OUT/playback.wav" "$QUITAFTER" $((QUITAFTER * 2)); then
   fail "run: the played-back demo's frames or sound do not show the game"
+fi
+# While the demo plays (its level is up from about 1.5 s on, for as long as
+# the recording ran) the playback sounds as the recording did: each half
+# second holds the light's 1 kHz hum and the wind under it at least half as
+# loud as the recording's second where the client's sound is checked.
+if ! "$BUILD/tests/ashgrove-run-check" --like "$OUT/record.wav" 1 2 "$OUT/playback.wav" 1.5 $((QUITAFTER + 1)) 1000; then
+  fail "run: the played-back demo does not sound as its recording did"
 fi
 # Where the demo left each of its actors: the last place of each channel.
 ends=$(printf '%s\n' "$recorded" | awk '{ last[$4] = $5 " " $7 ", " $8 ", " $9 } END { for (c in last) print "channel " c ": " last[c] }' | sort)

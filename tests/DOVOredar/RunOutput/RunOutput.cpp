@@ -674,6 +674,47 @@ namespace RunOutput
             Result.Faults.push_back(std::string("the sound is no louder than its background from ") + Span);
         return Result;
     }
+
+    static double SoundSeconds(const FSound& Sound)
+    {
+        return Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+    }
+
+    FLikeRecording CheckLikeRecording(const FSound& Record, double RecordFrom, double RecordTo, const FSound& Playback,
+                                      double From, double To, double ToneHz)
+    {
+        FLikeRecording Result;
+        char Span[64];
+        std::snprintf(Span, sizeof(Span), "%.2f s to %.2f s", RecordFrom, RecordTo);
+        if (RecordFrom >= RecordTo || RecordTo > SoundSeconds(Record) || From + PlaybackBlock > To ||
+            To > SoundSeconds(Playback))
+        {
+            Result.Faults.push_back("the recording or the playback does not hold the seconds to compare");
+            return Result;
+        }
+        Result.Recorded = FSecondHeard{ RecordFrom, Rms(Record, RecordFrom, RecordTo),
+                                        ToneRms(Record, RecordFrom, RecordTo, ToneHz) };
+        if (Result.Recorded.ToneRms < SilenceRms)
+            Result.Faults.push_back(std::string("the recording holds no tone from ") + Span);
+        for (double At = From; At + PlaybackBlock <= To + 1e-9; At += PlaybackBlock)
+        {
+            const FSecondHeard Second{ At, Rms(Playback, At, At + PlaybackBlock),
+                                       ToneRms(Playback, At, At + PlaybackBlock, ToneHz) };
+            Result.Played.push_back(Second);
+            const auto Weak = [&](const std::string& What, double Played, double Recorded) {
+                if (Played >= PlaybackOfRecording * Recorded)
+                    return;
+                char Where[128];
+                std::snprintf(Where, sizeof(Where), " from %.2f s: %.1f against the recording's %.1f", At, Played,
+                              Recorded);
+                Result.Faults.push_back("the playback's " + What + Where);
+            };
+            Weak("tone of " + std::to_string((int)ToneHz) + " Hz is too weak", Second.ToneRms, Result.Recorded.ToneRms);
+            Weak("mix is too quiet", Second.Rms, Result.Recorded.Rms);
+        }
+        return Result;
+    }
+
     std::vector<FViewport> ReadViewports(const std::string& Log)
     {
         std::map<int, FViewport> Last;
