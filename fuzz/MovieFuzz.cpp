@@ -1,7 +1,8 @@
 // Fuzz target for movies: any bytes, opened from the disc as a movie, its
-// buffer sized from its header and every frame read, decoded and drawn (at
-// most 64), must never crash, overrun or hang. A movie too large to need
-// less than 16 MB of frame buffer is refused before its frames are read.
+// buffer sized from its header, its sound track read and every frame read,
+// decoded and drawn (at most 64), must never crash, overrun or hang. A
+// movie too large to need less than 16 MB of buffer is refused before its
+// frames are read.
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,7 +41,13 @@ std::vector<std::string> FuzzSeeds()
             R[i] = (uint8_t)i;
         return R;
     }();
-    for (const std::vector<uint8_t>& Movie : { THPTestMakeMovie(8, 8, { Grey, Grey }, 50), THPTestMakeMovie(16, 8, { Ramp }, 90) })
+    THPTestTrack Tone;
+    Tone.Channels = 1;
+    Tone.Rate = 16000;
+    for (int i = 0; i < 64; i++)
+        Tone.Samples.push_back((int16_t)(i % 8 < 4 ? 4000 : -4000));
+    for (const std::vector<uint8_t>& Movie : { THPTestMakeMovie(8, 8, { Grey, Grey }, 50), THPTestMakeMovie(16, 8, { Ramp }, 90),
+                                               THPTestMakeMovie(8, 8, { Grey }, 50, Tone) })
         Seeds.emplace_back(Movie.begin(), Movie.end());
     return Seeds;
 }

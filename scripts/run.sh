@@ -41,12 +41,17 @@
 # every page it passes must show its texts, and the tutorial level its
 # tutorial panel. Another, on a flash memory of its own, walks from the main
 # page through the multiplayer set-up pages into a split-screen match of two
-# players (see below). The second build then runs once, to its reset.
+# players (see below). The second build then runs once, to its reset. A
+# run without "-novideo" shows the strap warning, the legal notice and the
+# company logo (frames in data/out/movie/, its tone in data/out/movie.wav);
+# the second build restarted after its reset plays its trailer until a
+# button is released (frames in data/out/trailer/).
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
 # data/out/playback/ and data/out/playback.wav): every place the recording
-# sent, frame by frame, must be the place the playback brought its actor to.
+# sent, frame by frame, must be the place the playback brought its actor to,
+# and its sound must hold the recording's hum and wind.
 # ASHGROVE_BUILD_DIR names the build dir (default build; scripts/sanitize.sh
 # program gives its sanitized one), ASHGROVE_JOBS its build's jobs.
 set -euo pipefail
@@ -888,6 +893,42 @@ need "$BUILD/second.log" "^trace: WPADShutdown" "run: the second build's reset d
 grep -v "^trace: " "$BUILD/second.log" | tail -n 5
 echo "run: the second build started its front end and its reset shut the remotes down (its log: $BUILD/second.log)"
 
+# The start-up movies. Without "-novideo" the program shows the strap
+# warning (a released A ends its hold at 0.8 s), the legal notice for two
+# seconds, then the company logo: each of its frames the log names by its
+# display copy ("Movie frame N: <path> frame F at x0 y0 x1 y1") shows it,
+# moving, in the middle of black, and its 440 Hz tone sounds while it plays.
+MOVIE="$OUT/movie"
+rm -rf "$MOVIE" "$OUT/movie.wav" "$OUT/movie.wav.part"
+ASHGROVE_FRAMES="$MOVIE" ASHGROVE_SOUND="$OUT/movie.wav" ASHGROVE_SCRIPT="at 0.7s pad 0 press A; at 0.8s pad 0 release A" \
+  run_program "$BUILD/movie.log" "the movie run" MenuOut "QUITAFTER=1"
+first=$(sed -n 's/^Movie frame \([0-9]*\): \.\.\/logo25[_43]*\.thp frame 0 .*/\1/p' "$BUILD/movie.log" | head -n 1)
+# The warning's fades and the legal notice take 180 frames at least.
+[ -n "$first" ] && [ "$first" -gt 180 ] || fail "run: the logo did not play after the strap warning and the legal notice"
+if ! "$BUILD/tests/ashgrove-run-check" --movie "$BUILD/movie.log" "$MOVIE" "$OUT/movie.wav" 440; then
+  fail "run: the logo's frames or tone do not show the movie"
+fi
+echo "run: the warning, the legal notice and the logo from frame $first showed (its frames: $MOVIE/, its sound: $OUT/movie.wav)"
+# After its reset the console starts the second build again with "-r": it
+# plays the trailer (20 frames), looping until a button is released (A at
+# 0.6 s), then starts its front end; its reset at 2 s ends the run again.
+TRAILER="$OUT/trailer"
+rm -rf "$TRAILER"
+set +e
+ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$FLASH" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$TRAILER" \
+  ASHGROVE_SCRIPT="at 0.5s pad 0 press A; at 0.6s pad 0 release A; at 2s reset press; at 2.2s reset release" \
+  "$BUILD/engine/ashgrove-second" -r > "$BUILD/trailer.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 13 ] || fail "run: the restarted second build did not end on its reset (status $status)"
+need "$BUILD/trailer.log" "menu set MAIN" "run: the restarted second build did not start its front end after the trailer"
+shown=$(grep -c '^Movie frame [0-9]*: \.\./trailer[_43]*\.thp ' "$BUILD/trailer.log" || true)
+[ "$shown" -gt 20 ] && [ "$shown" -lt 60 ] || fail "run: the trailer did not loop until the button's release ($shown frames)"
+if ! "$BUILD/tests/ashgrove-run-check" --movie "$BUILD/trailer.log" "$TRAILER"; then
+  fail "run: the trailer's frames do not show it"
+fi
+echo "run: the restarted second build looped its trailer for $shown frames until the button's release (its frames: $TRAILER/)"
+
 # The start map's gallery in the west half of its room, behind the player
 # start: a client on a disc whose player starts looking at it (ashgrove-content
 # -gallery) names each show piece its last frame drew and where ("Shown
@@ -1132,6 +1173,13 @@ fi
 # What the playback showed and played: the level through the recorded view.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/playback" "$OUT/playback.wav" "$QUITAFTER" $((QUITAFTER * 2)); then
   fail "run: the played-back demo's frames or sound do not show the game"
+fi
+# While the demo plays (its level is up from about 1.5 s on, for as long as
+# the recording ran) the playback sounds as the recording did: each half
+# second holds the light's 1 kHz hum and the wind under it at least half as
+# loud as the recording's second where the client's sound is checked.
+if ! "$BUILD/tests/ashgrove-run-check" --like "$OUT/record.wav" 1 2 "$OUT/playback.wav" 1.5 $((QUITAFTER + 1)) 1000; then
+  fail "run: the played-back demo does not sound as its recording did"
 fi
 # Where the demo left each of its actors: the last place of each channel.
 ends=$(printf '%s\n' "$recorded" | awk '{ last[$4] = $5 " " $7 ", " $8 ", " $9 } END { for (c in last) print "channel " c ": " last[c] }' | sort)

@@ -4,6 +4,9 @@
 =============================================================================*/
 #include "thp/thp.h"
 #include "thp/thp_test.h"
+#include "ax/ax.h"
+#include "mtx/mtx.h"
+#include "os/os_address.h"
 #include "os/os_system.h"
 
 #include <turbojpeg.h>
@@ -16,8 +19,18 @@ namespace
 {
     enum : uint32_t
     {
-        THP_Magic = 0x54485000, THP_Version = 1, THP_HeaderBytes = 32, THP_MaxSide = 2048,
+        THP_Magic = 0x54485000, THP_Version = 2, THP_HeaderBytes = 48, THP_MaxSide = 2048,
         THP_MaxFrames = 1u << 20, THP_MaxFrameBytes = 8u << 20,
+        // Ten minutes of sound at the highest rate: the track's planes are sized from its count.
+        THP_MinRate = 8000, THP_MaxRate = 48000, THP_MaxSamples = THP_MaxRate * 600,
+    };
+    // The voices' full level, and their priority: a movie plays alone.
+    enum : uint16_t { THP_VoiceLevel = 0x7FFF };
+    enum : uint32_t { THP_VoicePriority = 31 };
+
+    struct FTrack
+    {
+        uint32_t Channels = 0, Rate = 0, Samples = 0, Offset = 0;
     };
 
     struct FFrame
@@ -33,7 +46,9 @@ namespace
         DVDFileInfo         File{};
         uint32_t            Width = 0, Height = 0, MaxFrame = 0;
         std::vector<FFrame> Frames;
+        FTrack              Track;
         uint8_t*            Buffer = nullptr;
+        AXVPB*              Voices[2] = { nullptr, nullptr };   // left, right
         std::vector<uint8_t> Texels;        // the decoded frame in the GPU's RGBA8 tiles
         int32_t             State = THP_STATE_STOP;
         int32_t             Current = 0;
@@ -72,6 +87,19 @@ namespace
         return true;
     }
 
+    // The sound track: 16-bit big-endian samples, interleaved, none at all
+    // when it has no channels.
+    bool ReadTrack(FPlayer& P, const uint8_t* Header, uint32_t FileLength)
+    {
+        FTrack& T = P.Track;
+        T = FTrack{ Be32(&Header[32]), Be32(&Header[36]), Be32(&Header[40]), Be32(&Header[44]) };
+        if (!T.Channels)
+            return !T.Samples;
+        return T.Channels <= 2 && T.Rate >= THP_MinRate && T.Rate <= THP_MaxRate && T.Samples &&
+               T.Samples <= THP_MaxSamples && T.Offset % 32 == 0 && T.Offset <= FileLength &&
+               (uint64_t)T.Samples * T.Channels * 2 <= FileLength - T.Offset;
+    }
+
     // The header and the frame table, checked against the file.
     bool ReadIndex(FPlayer& P)
     {
@@ -86,7 +114,8 @@ namespace
         const uint32_t Count = Be32(&Header[16]), TableOffset = Be32(&Header[20]);
         P.MaxFrame = Be32(&Header[24]);
         if (!P.Width || !P.Height || P.Width > THP_MaxSide || P.Height > THP_MaxSide || !Count || Count > THP_MaxFrames ||
-            P.MaxFrame > THP_MaxFrameBytes || TableOffset > FileLength || (uint64_t)Count * 8 > FileLength - TableOffset)
+            P.MaxFrame > THP_MaxFrameBytes || TableOffset > FileLength || (uint64_t)Count * 8 > FileLength - TableOffset ||
+            !ReadTrack(P, Header.data(), FileLength))
             return false;
         std::vector<uint8_t> Table;
         if (!ReadAt(P, Table, TableOffset, Count * 8))
@@ -100,6 +129,69 @@ namespace
             if (F.Size > P.MaxFrame || F.Offset % 32 || F.Offset > FileLength || F.Size > FileLength - F.Offset)
                 return false;
         }
+        return true;
+    }
+
+    uint32_t PictureBytes(const FPlayer& P)
+    {
+        return Round32(P.Width * P.Height * 3);
+    }
+
+    uint32_t PlaneBytes(const FPlayer& P)
+    {
+        return Round32(P.Track.Samples * 2);
+    }
+
+    void FreeVoices(FPlayer& P)
+    {
+        for (AXVPB*& Voice : P.Voices)
+        {
+            AXFreeVoice(Voice);
+            Voice = nullptr;
+        }
+    }
+
+    // A voice over one plane of host-order samples, at the track's rate.
+    AXVPB* MakeVoice(const FPlayer& P, const int16_t* Plane, bool bLeft)
+    {
+        AXVPB* const Voice = AXAcquireVoice(THP_VoicePriority, nullptr, 0);
+        if (!Voice)
+            return nullptr;
+        const uint32_t Start = OSCachedToPhysical(Plane) / 2;
+        AXPBADDR Addr{};
+        Addr.loopFlag = P.bLoop ? 1 : 0;
+        Addr.format = AX_PB_FORMAT_PCM16;
+        Addr.loopAddress = Addr.currentAddress = Start;
+        Addr.endAddress = Start + P.Track.Samples - 1;
+        AXSetVoiceAddr(Voice, &Addr);
+        AXPBMIX Mix{};
+        (bLeft ? Mix.vL : Mix.vR) = THP_VoiceLevel;
+        AXSetVoiceMix(Voice, &Mix);
+        AXSetVoiceSrcType(Voice, 1);
+        AXSetVoiceSrcRatio(Voice, (float)P.Track.Rate / (float)AX_DSP_RATE);
+        return Voice;
+    }
+
+    // Reads the track into its two planes behind the picture and gives each a
+    // voice (a mono track sounds on both); false when it cannot be read.
+    bool PrepareTrack(FPlayer& P)
+    {
+        FreeVoices(P);
+        if (!P.Track.Channels)
+            return true;
+        std::vector<uint8_t> Bytes;
+        if (!ReadAt(P, Bytes, P.Track.Offset, P.Track.Samples * P.Track.Channels * 2))
+            return false;
+        int16_t* const Planes[2] = { (int16_t*)(P.Buffer + PictureBytes(P)),
+                                     (int16_t*)(P.Buffer + PictureBytes(P) + PlaneBytes(P)) };
+        for (uint32_t i = 0; i < P.Track.Samples; i++)
+            for (uint32_t c = 0; c < 2; c++)
+            {
+                const uint8_t* const At = &Bytes[((size_t)i * P.Track.Channels + std::min(c, P.Track.Channels - 1)) * 2];
+                Planes[c][i] = (int16_t)(At[0] << 8 | At[1]);
+            }
+        P.Voices[0] = MakeVoice(P, Planes[0], true);
+        P.Voices[1] = MakeVoice(P, Planes[1], false);
         return true;
     }
 
@@ -127,6 +219,38 @@ namespace
                 Tile[32 + T] = Src[1];
                 Tile[33 + T] = Src[2];
             }
+    }
+
+    // The player draws in a state of its own, whatever was drawn before it:
+    // pixels of the frame, the texture alone, nothing blended or depth-tested.
+    void SetUpDraw(const GXRenderModeObj& Mode)
+    {
+        Mtx Identity;
+        PSMTXIdentity(Identity);
+        GXLoadPosMtxImm(Identity, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        Mtx44 Projection;
+        C_MTXOrtho(Projection, 0.0f, (float)Mode.efbHeight, 0.0f, (float)Mode.fbWidth, 0.0f, 1.0f);
+        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
+        GXSetScissor(0, 0, Mode.fbWidth, Mode.efbHeight);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
     }
 
     void DrawQuad(FPlayer& P, uint32_t X, uint32_t Y, uint32_t W, uint32_t H)
@@ -205,16 +329,19 @@ int32_t THPPlayerGetVideoInfo(THPVideoInfo* Info)
 
 int32_t THPPlayerGetAudioInfo(THPAudioInfo* Info)
 {
-    if (Info)
-        *Info = THPAudioInfo{};
-    return Player().bOpen ? 1 : 0;
+    FPlayer& P = Player();
+    std::lock_guard<std::mutex> Guard(P.Lock);
+    if (!P.bOpen || !Info)
+        return 0;
+    *Info = THPAudioInfo{ P.Track.Channels, P.Track.Rate, P.Track.Samples, P.Track.Channels ? 1u : 0u };
+    return 1;
 }
 
 uint32_t THPPlayerCalcNeedMemory(void)
 {
     FPlayer& P = Player();
     std::lock_guard<std::mutex> Guard(P.Lock);
-    return P.bOpen ? Round32(P.Width * P.Height * 3) : 0;
+    return P.bOpen ? PictureBytes(P) + (P.Track.Channels ? 2 * PlaneBytes(P) : 0) : 0;
 }
 
 int32_t THPPlayerSetBuffer(uint8_t* Buffer)
@@ -233,16 +360,20 @@ int32_t THPPlayerPrepare(int32_t FirstFrame, int32_t bLoop, int32_t)
         return 0;
     P.Current = FirstFrame;
     P.bLoop = bLoop != 0;
+    if (!PrepareTrack(P))
+        return 0;
     P.State = THP_STATE_PREPARE;
     return 1;
 }
 
 void THPPlayerGetStreamAXPB(void** Left, void** Right)
 {
+    FPlayer& P = Player();
+    std::lock_guard<std::mutex> Guard(P.Lock);
     if (Left)
-        *Left = nullptr;
+        *Left = P.Voices[0];
     if (Right)
-        *Right = nullptr;
+        *Right = P.Voices[1];
 }
 
 int32_t THPPlayerPlay(void)
@@ -253,10 +384,13 @@ int32_t THPPlayerPlay(void)
     if (P.State != THP_STATE_PREPARE)
         return 0;
     P.State = THP_STATE_PLAY;
+    for (AXVPB* Voice : P.Voices)
+        if (Voice)
+            AXSetVoiceState(Voice, AX_PB_STATE_RUN);
     return 1;
 }
 
-int32_t THPPlayerDrawCurrentFrame(const GXRenderModeObj*, uint32_t X, uint32_t Y, uint32_t Width, uint32_t Height)
+int32_t THPPlayerDrawCurrentFrame(const GXRenderModeObj* Mode, uint32_t X, uint32_t Y, uint32_t Width, uint32_t Height)
 {
     FPlayer& P = Player();
     std::lock_guard<std::mutex> Guard(P.Lock);
@@ -272,6 +406,8 @@ int32_t THPPlayerDrawCurrentFrame(const GXRenderModeObj*, uint32_t X, uint32_t Y
         P.Log.BadFrames++;
         return -1;
     }
+    if (Mode)
+        SetUpDraw(*Mode);
     DrawQuad(P, X, Y, Width, Height);
     P.Log.FramesDrawn++;
     P.Log.FrameIndices.push_back(P.Current);
@@ -308,6 +444,7 @@ void THPPlayerStop(void)
 {
     OSTraceCall("THPPlayerStop");
     std::lock_guard<std::mutex> Guard(Player().Lock);
+    FreeVoices(Player());
     Player().State = THP_STATE_STOP;
 }
 
@@ -317,8 +454,10 @@ void THPPlayerQuit(void)
     THPPlayerClose();
     FPlayer& P = Player();
     std::lock_guard<std::mutex> Guard(P.Lock);
+    FreeVoices(P);
     P.Buffer = nullptr;
     P.Frames.clear();
+    P.Track = FTrack{};
     P.State = THP_STATE_STOP;
 }
 
@@ -338,7 +477,7 @@ namespace
 }
 
 std::vector<uint8_t> THPTestMakeMovie(uint32_t Width, uint32_t Height, const std::vector<std::vector<uint8_t>>& Frames,
-                                      int Quality)
+                                      int Quality, const THPTestTrack& Track)
 {
     tjhandle Encoder = tjInitCompress();
     std::vector<std::vector<uint8_t>> Jpegs;
@@ -353,7 +492,7 @@ std::vector<uint8_t> THPTestMakeMovie(uint32_t Width, uint32_t Height, const std
         tjFree(Out);
     }
     tjDestroy(Encoder);
-    const uint32_t TableOffset = THP_HeaderBytes;
+    const uint32_t TableOffset = Round32(THP_HeaderBytes);
     std::vector<uint8_t> File(Round32(TableOffset + (uint32_t)Frames.size() * 8), 0);
     Put32(File, 0, THP_Magic);
     Put32(File, 4, THP_Version);
@@ -374,6 +513,18 @@ std::vector<uint8_t> THPTestMakeMovie(uint32_t Width, uint32_t Height, const std
         File.insert(File.end(), Jpegs[i].begin(), Jpegs[i].end());
         File.resize(Round32((uint32_t)File.size()), 0);
     }
+    if (!Track.Channels || Track.Samples.empty())
+        return File;
+    Put32(File, 32, Track.Channels);
+    Put32(File, 36, Track.Rate);
+    Put32(File, 40, (uint32_t)(Track.Samples.size() / Track.Channels));
+    Put32(File, 44, (uint32_t)File.size());
+    for (size_t i = 0; i < Track.Samples.size() / Track.Channels * Track.Channels; i++)
+    {
+        File.push_back((uint8_t)((uint16_t)Track.Samples[i] >> 8));
+        File.push_back((uint8_t)Track.Samples[i]);
+    }
+    File.resize(Round32((uint32_t)File.size()), 0);
     return File;
 }
 

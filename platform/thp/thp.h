@@ -2,16 +2,22 @@
     thp.h: the console's movie player, as the engine calls it.
 
     The stand-in plays its own small movie format (thp_test.h writes it):
-    a 32-byte big-endian header ("THP\0", version 1, width, height, frame
+    a 48-byte big-endian header ("THP\0", version 2, width, height, frame
     count, frame-table offset, the largest frame's size, frames per second
-    as a float), a table of {offset, size} per frame, and one JPEG image per
-    frame, each starting on a 32-byte boundary. Every read goes through the
-    reader hook (the program sets trcDVDRead); the header, the table and each
-    frame are checked against the file's length before use, and a frame
-    that does not decode is skipped. THPPlayerDrawCurrentFrame reads and
-    decodes the current frame (libjpeg-turbo) and draws it as one textured
-    quad on the GPU recorder; THPPlayerDrawDone moves to the next frame.
-    The movie has no sound: the stream voices are null.
+    as a float; then the sound track's channels (0 for none, 1 or 2), its
+    rate in Hz, its samples per channel and its offset), a table of
+    {offset, size} per frame, one JPEG image per frame, and the track's
+    16-bit big-endian samples, interleaved, each part starting on a 32-byte
+    boundary. Every read goes through the reader hook (the program sets
+    trcDVDRead); the header, the table, each frame and the track are
+    checked against the file's length before use, and a frame that does not
+    decode is skipped. THPPlayerDrawCurrentFrame reads and decodes the
+    current frame (libjpeg-turbo) and draws it as one textured quad on the
+    GPU recorder; THPPlayerDrawDone moves to the next frame. The track is
+    read whole when the movie is prepared, into the movie's buffer behind
+    the picture, and plays from THPPlayerPlay on two DSP voices, left and
+    right (the stream voices; null without a track), looping with the
+    movie; THPPlayerStop and THPPlayerQuit free them.
 =============================================================================*/
 #pragma once
 

@@ -10,10 +10,19 @@
 
 #include "thp/thp.h"
 
+// A movie's sound: Channels (1 or 2; 0 for none) interleaved 16-bit samples at Rate.
+struct THPTestTrack
+{
+    uint32_t             Channels = 0;
+    uint32_t             Rate = 32000;
+    std::vector<int16_t> Samples;
+};
+
 // The bytes of a movie of Frames RGB images (Width x Height x 3 bytes each),
-// JPEG-encoded at Quality.
+// JPEG-encoded at Quality, with Track's sound. The content generator writes
+// the disc's movies with it too.
 std::vector<uint8_t> THPTestMakeMovie(uint32_t Width, uint32_t Height, const std::vector<std::vector<uint8_t>>& Frames,
-                                      int Quality = 90);
+                                      int Quality = 90, const THPTestTrack& Track = THPTestTrack());
 
 struct THPTestLog
 {

@@ -3,6 +3,7 @@
 // defaults and actors, and a class the registration gains is written
 // without a change to the generator.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,10 @@
 #include "SkinningStream.h"
 #include "TerrainClasses.h"
 #include "TuffaIntegration.h"
+#include "trcDisc.h"
+#include "ax/ax_test.h"
+#include "dvd/dvd_test.h"
+#include "thp/thp_test.h"
 
 namespace fs = std::filesystem;
 
@@ -197,6 +202,55 @@ TEST_F(ContentGenTest, TheSoundIniAndTheAudioProjectAreOnTheDisc)
         EXPECT_EQ(Tree[Path.substr(3)], Bytes) << Path;
     for (const char* File : { "Sounds/bin/mg_testleve2.sb7", "Sounds/bin/mg_testleve2.ss7" })
         EXPECT_FALSE(Tree[File].empty()) << File;
+}
+
+// The start-up movies play in the movie player: every frame decodes, the
+// block ends at the ground's right edge, and the tone sounds on its voices.
+TEST_F(ContentGenTest, TheStartMoviesPlayTheirFramesAndTone)
+{
+    Generate(Root);
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    THPPlayerSetReadHook(&trcDVDRead);
+    for (const FStartMovie& Movie : StartMovies())
+        for (const char* Path : { Movie.WidePath, Movie.NarrowPath })
+        {
+            THPPlayerInit(0);
+            ASSERT_TRUE(THPPlayerOpen(Path, 0)) << Path;
+            THPVideoInfo Video{};
+            THPAudioInfo Audio{};
+            THPPlayerGetVideoInfo(&Video);
+            THPPlayerGetAudioInfo(&Audio);
+            EXPECT_EQ(Video.xSize, (uint32_t)STARTMOVIE_Width) << Path;
+            EXPECT_EQ(Video.ySize, (uint32_t)STARTMOVIE_Height) << Path;
+            EXPECT_EQ(Audio.sndChannels, 1u) << Path;
+            EXPECT_EQ(Audio.sndNumSamples, (uint32_t)(Movie.Frames * Audio.sndFrequency / 60)) << Path;
+            std::vector<uint8_t> Buffer(THPPlayerCalcNeedMemory() + 32);
+            THPPlayerSetBuffer((uint8_t*)(((uintptr_t)Buffer.data() + 31) & ~(uintptr_t)31));
+            ASSERT_TRUE(THPPlayerPrepare(0, 0, 0)) << Path;
+            THPPlayerPlay();
+            AXTestRunFrames(20);
+            int16_t Out[96 * 2];
+            AXTestGetOutput(Out, 1);
+            EXPECT_GT(*std::max_element(std::begin(Out), std::end(Out)), 4000) << Path << ": its tone";
+            THPTestTake();
+            for (INT i = 0; i < 1000 && THPPlayerGetState() != THP_STATE_PLAYED; i++)
+            {
+                THPPlayerDrawCurrentFrame(&GXNtsc480IntDf, 0, 0, Video.xSize, Video.ySize);
+                THPPlayerDrawDone();
+            }
+            const THPTestLog Log = THPTestTake();
+            EXPECT_EQ(Log.FramesDrawn, Movie.Frames) << Path;
+            EXPECT_EQ(Log.BadFrames, 0) << Path;
+            ASSERT_EQ(Log.LastPixels.size(), (size_t)STARTMOVIE_Width * STARTMOVIE_Height * 3) << Path;
+            const uint8_t* const Right = &Log.LastPixels[((STARTMOVIE_Height / 2) * STARTMOVIE_Width + STARTMOVIE_Width - 8) * 3];
+            EXPECT_NEAR(Right[0], Movie.Block.R, 24) << Path;
+            EXPECT_NEAR(Right[2], Movie.Block.B, 24) << Path;
+            THPPlayerStop();
+            THPPlayerQuit();
+        }
+    EXPECT_EQ(AXTestVoicesInUse(), 0u);
+    DVDTestSetRoot(nullptr);
 }
 
 // The content cache finds the built-in maps on the disc and their records

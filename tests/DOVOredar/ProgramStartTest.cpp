@@ -1006,8 +1006,10 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const auto LastFrame = [&](const std::string& Folder, uint32_t& Width, uint32_t& Height) {
         const fs::path Frames = Root / Folder;
+        // The trailer that "-r" plays loops until a button is released.
         const FRun Run = RunProgram(Root / "disc", "testleve2 -r QUITAFTER=1",
-                                    "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + "'");
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() +
+                                        "' ASHGROVE_SCRIPT='at 0.1s pad 0 press A; at 0.2s pad 0 release A'");
         EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
         // The loading screen draws on its own thread in real time, so how
         // many of the first frames are its own depends on the machine; the

@@ -14,6 +14,7 @@
 #include "kpad/kpad_test.h"
 #include "os/os_test.h"
 #include "thp/thp_test.h"
+#include "ax/ax_test.h"
 #include "vi/vi_test.h"
 #include "wpad/wpad_test.h"
 
@@ -134,30 +135,27 @@ TEST_F(MovieTest, TheFrameIsCentred)
     EXPECT_FLOAT_EQ(Big[0].Draws[0].Vertices[0].Yf, 0.0f);
 }
 
-// A missing or damaged movie is skipped with its report; a damaged frame is skipped.
-TEST_F(MovieTest, BadMoviesAreSkipped)
+// A missing movie is skipped with its report and its name; so is one that
+// cannot be played, and a frame that does not decode is skipped and told once.
+TEST_F(MovieTest, MissingMoviesAndBadFramesAreNamedAndSkipped)
 {
     GCNPlayMovie("../none.thp");
-    ASSERT_FALSE(GReports.empty());
-    EXPECT_EQ(GReports.back(), "Movie file not found\n");
+    ASSERT_GE(GReports.size(), 2u);                         // a fresh disc may say first that it has none
+    EXPECT_EQ(std::vector<std::string>(GReports.end() - 2, GReports.end()),
+              (std::vector<std::string>{ "Movie file not found\n", "Movie ../none.thp skipped\n" }));
 
-    std::vector<uint8_t> Movie = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }));
-    std::vector<uint8_t> Table = Movie;
-    Table[16] = 0x7F;                                       // a frame count far past the file
-    Write("badtable.thp", Table);
-    GReports.clear();
-    GCNPlayMovie("../badtable.thp");
-    EXPECT_EQ(GReports.back(), "Movie file not found\n");
-    EXPECT_EQ(THPTestTake().FramesDrawn, 0);
-
-    const uint32_t Second = (uint32_t)Movie[32 + 8] << 24 | Movie[32 + 9] << 16 | Movie[32 + 10] << 8 | Movie[32 + 11];
+    std::vector<uint8_t> Movie = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2, 3 }));
+    const size_t Entry = 64 + 8;                            // the second frame's {offset, size}
+    const uint32_t Second = (uint32_t)Movie[Entry] << 24 | Movie[Entry + 1] << 16 | Movie[Entry + 2] << 8 | Movie[Entry + 3];
     for (uint32_t i = Second; i < Second + 32; i++)
         Movie[i] = 0;                                       // the second frame no longer decodes
     Write("badframe.thp", Movie);
+    GReports.clear();
     GCNPlayMovie("../badframe.thp");
     const THPTestLog Log = THPTestTake();
-    EXPECT_EQ(Log.FramesDrawn, 1);
+    EXPECT_EQ(Log.FrameIndices, (std::vector<int32_t>{ 0, 2 }));
     EXPECT_EQ(Log.BadFrames, 1);
+    EXPECT_EQ(GReports, (std::vector<std::string>{ "Movie ../badframe.thp: a frame that does not decode is skipped\n" }));
 }
 
 TEST_F(MovieTest, NoVideoPlaysNothing)
@@ -193,32 +191,85 @@ TEST_F(MovieTest, TheGameStateComesBack)
     WiiDefaultTexRegionCallback = GCNGameTexRegionCallback = nullptr;
 }
 
-// Header and frame-table values the file cannot back are refused at open.
-TEST_F(MovieTest, DamagedIndexesAreRefused)
+// A movie cut short, or whose header, frame table or sound track the file
+// cannot back, is refused at open: named on the log and skipped, at once.
+TEST_F(MovieTest, DamagedMoviesAreRefusedAndNamed)
 {
-    const std::vector<uint8_t> Good = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }));
+    THPTestTrack Tone;
+    Tone.Channels = 1;
+    Tone.Samples.assign(3200, 1000);
+    const std::vector<uint8_t> Good = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }), 90, Tone);
     auto Set32 = [](std::vector<uint8_t>& B, size_t At, uint32_t V) {
         B[At] = (uint8_t)(V >> 24); B[At + 1] = (uint8_t)(V >> 16); B[At + 2] = (uint8_t)(V >> 8); B[At + 3] = (uint8_t)V;
     };
-    struct FCase { const char* What; size_t At; uint32_t Value; };
+    struct FCase { const char* What; size_t At; uint32_t Value; size_t CutTo; };
+    const size_t Whole = Good.size();
     const FCase Cases[] = {
-        { "magic", 0, 0x12345678 }, { "version", 4, 2 }, { "width 0", 8, 0 }, { "width", 8, 100000 },
-        { "height", 12, 0xFFFFFFFF }, { "no frames", 16, 0 }, { "table past the end", 20, 0xFFFFFFF0 },
-        { "largest frame", 24, 0x7FFFFFFF }, { "unaligned frame", 32, 0x41 }, { "frame past the end", 32, 0xFFFFFF00 },
-        { "frame size", 36, 0xFFFFFF },
+        { "magic", 0, 0x12345678, Whole }, { "version", 4, 1, Whole }, { "width 0", 8, 0, Whole },
+        { "width", 8, 100000, Whole }, { "height", 12, 0xFFFFFFFF, Whole }, { "no frames", 16, 0, Whole },
+        { "table past the end", 20, 0xFFFFFFF0, Whole }, { "largest frame", 24, 0x7FFFFFFF, Whole },
+        { "three channels", 32, 3, Whole }, { "rate 0", 36, 0, Whole }, { "rate", 36, 1000000, Whole },
+        { "samples past the end", 40, 0x10000, Whole }, { "samples 0", 40, 0, Whole },
+        { "unaligned track", 44, Good.size() - 6400 + 2, Whole }, { "track past the end", 44, 0xFFFFFF00, Whole },
+        { "unaligned frame", 64, 0x41, Whole }, { "frame past the end", 64, 0xFFFFFF00, Whole },
+        { "frame size", 68, 0xFFFFFF, Whole },
+        { "cut in the header", 0, 0x54485000, 40 }, { "cut in the table", 0, 0x54485000, 70 },
+        { "cut in a frame", 0, 0x54485000, 200 }, { "cut in the track", 0, 0x54485000, Whole - 100 },
     };
     for (const FCase& C : Cases)
     {
         std::vector<uint8_t> Movie = Good;
         Set32(Movie, C.At, C.Value);
+        Movie.resize(C.CutTo);
         Write("bad.thp", Movie);
         GReports.clear();
         GCNPlayMovie("../bad.thp");
-        ASSERT_FALSE(GReports.empty()) << C.What;
-        EXPECT_EQ(GReports.back(), "Movie file not found\n") << C.What;
+        EXPECT_EQ(GReports, (std::vector<std::string>{ "Movie file not found\n", "Movie ../bad.thp skipped\n" }))
+            << C.What;
         EXPECT_EQ(THPTestTake().FramesDrawn, 0) << C.What;
+        EXPECT_EQ(AXTestVoicesInUse(), 0u) << C.What;
     }
     Write("good.thp", Good);
     GCNPlayMovie("../good.thp");
     EXPECT_EQ(THPTestTake().FramesDrawn, 2);
+}
+
+// The movie's sound plays on the two stream voices from its start, looping
+// with a trailer, and they are let go when it ends.
+TEST_F(MovieTest, TheSoundTrackPlaysOnTheStreamVoices)
+{
+    THPTestTrack Track;
+    Track.Channels = 2;
+    Track.Rate = 16000;
+    for (int i = 0; i < 1600; i++)
+    {
+        Track.Samples.push_back(8000);                      // left
+        Track.Samples.push_back(-4000);                     // right
+    }
+    Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 }), 90, Track));
+    THPPlayerSetReadHook(&trcDVDRead);
+    THPPlayerInit(0);
+    ASSERT_TRUE(THPPlayerOpen("../logo25.thp", 0));
+    THPAudioInfo Audio{};
+    ASSERT_TRUE(THPPlayerGetAudioInfo(&Audio));
+    EXPECT_EQ(Audio.sndChannels, 2u);
+    EXPECT_EQ(Audio.sndFrequency, 16000u);
+    EXPECT_EQ(Audio.sndNumSamples, 1600u);
+    std::vector<uint8_t> Buffer(THPPlayerCalcNeedMemory() + 32);
+    THPPlayerSetBuffer((uint8_t*)(((uintptr_t)Buffer.data() + 31) & ~(uintptr_t)31));
+    ASSERT_TRUE(THPPlayerPrepare(0, 1, 0));
+    void* Voices[2] = {};
+    THPPlayerGetStreamAXPB(&Voices[0], &Voices[1]);
+    ASSERT_NE(Voices[0], nullptr);
+    ASSERT_NE(Voices[1], nullptr);
+    THPPlayerPlay();
+    // 1600 samples at half the DSP's rate last 3200 output samples: looping, past them.
+    AXTestRunFrames(40);
+    int16_t Out[96 * 2];
+    AXTestGetOutput(Out, 1);
+    EXPECT_NEAR(Out[0], 8000, 2);
+    EXPECT_NEAR(Out[1], -4000, 2);
+    THPPlayerStop();
+    THPPlayerQuit();
+    EXPECT_EQ(AXTestVoicesInUse(), 0u);
 }

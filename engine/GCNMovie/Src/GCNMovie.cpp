@@ -26,9 +26,11 @@ namespace
 
     struct FMovie
     {
-        bool     bTrailer = false;
-        bool     bDimmingOff = false;
-        uint8_t* Buffer = nullptr;
+        const char* Path = nullptr;
+        bool        bTrailer = false;
+        bool        bDimmingOff = false;
+        bool        bBadFrameTold = false;
+        uint8_t*    Buffer = nullptr;
     };
 
     // Leaves early or at the end: the buffer back, dimming on again.
@@ -41,9 +43,11 @@ namespace
             VIEnableDimming(1);
     }
 
+    // The report, then the movie by name: a missing or damaged movie is skipped.
     bool Abandon(FMovie& Movie, const char* Report)
     {
         OSReport("%s", Report);
+        OSReport("Movie %s skipped\n", Movie.Path);
         THPPlayerQuit();
         GXSetTexRegionCallback(GCNGameTexRegionCallback);
         Release(Movie);
@@ -75,7 +79,22 @@ namespace
         return bReleased;
     }
 
-    void DrawFrame(const GXRenderModeObj& Mode, const THPVideoInfo& Video, bool& bFirstFrame)
+    // Each frame shown goes on the log by the number of its display copy
+    // (counted from 1 since start-up, as the run's frame files are), and a
+    // frame the player could not decode once a movie.
+    void TellFrame(FMovie& Movie, QWORD Copy, INT Frame, uint32_t X, uint32_t Y, const THPVideoInfo& Video)
+    {
+        if (Frame < 0 && !Movie.bBadFrameTold)
+        {
+            OSReport("Movie %s: a frame that does not decode is skipped\n", Movie.Path);
+            Movie.bBadFrameTold = true;
+        }
+        if (Frame >= 0 && GLog)
+            GLog->Logf("Movie frame %llu: %s frame %i at %u %u %u %u", (unsigned long long)Copy, Movie.Path, Frame, X, Y,
+                       X + Video.xSize, Y + Video.ySize);
+    }
+
+    void DrawFrame(FMovie& Movie, const GXRenderModeObj& Mode, const THPVideoInfo& Video, bool& bFirstFrame)
     {
         DVDCheckLoading(nullptr);
         if (Mode.field_rendering)
@@ -87,7 +106,7 @@ namespace
         // A movie larger than the frame starts at its corner rather than far outside it.
         const uint32_t X = (uint32_t)Max(((INT)Mode.fbWidth - (INT)Video.xSize) / 2, 0);
         const uint32_t Y = (uint32_t)Max(((INT)Mode.efbHeight - (INT)Video.ySize) / 2, 0);
-        THPPlayerDrawCurrentFrame(&Mode, X, Y, Video.xSize, Video.ySize);
+        const INT Frame = THPPlayerDrawCurrentFrame(&Mode, X, Y, Video.xSize, Video.ySize);
         THPPlayerDrawDone();
         trcDrawBanHBMIcon(16, 16, GIsWideScreen != 0);
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
@@ -95,6 +114,7 @@ namespace
         char* const Buffer = trcFrameBuffer(0);
         GCNCopyDisplay(Buffer);
         GXDrawDone();
+        TellFrame(Movie, GCNDisplayCopies(), Frame, X, Y, Video);
         VISetNextFrameBuffer(Buffer);
         if (bFirstFrame)
         {
@@ -171,6 +191,7 @@ void GCNPlayMovie(const char* Path)
     GXSetCopyFilter(GX_FALSE, nullptr, GX_FALSE, nullptr);
     GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
     FMovie Movie;
+    Movie.Path = Path;
     Movie.bTrailer = strstr(Path, "trailer") != nullptr;
     THPVideoInfo Video{};
     if (!Start(Movie, Path, Video))
@@ -180,7 +201,7 @@ void GCNPlayMovie(const char* Path)
     {
         if (THPPlayerGetState() == THP_STATE_PLAYED)
             break;
-        DrawFrame(*Mode, Video, bFirstFrame);
+        DrawFrame(Movie, *Mode, Video, bFirstFrame);
         if (ButtonReleased() && Movie.bTrailer)
             break;
     }

@@ -674,6 +674,153 @@ namespace RunOutput
             Result.Faults.push_back(std::string("the sound is no louder than its background from ") + Span);
         return Result;
     }
+
+    namespace
+    {
+        struct FMovieFrame
+        {
+            uint64_t Copy = 0;
+            std::string Path;
+            uint32_t Box[4] = { 0, 0, 0, 0 };
+        };
+
+        std::vector<FMovieFrame> ReadMovieFrames(const std::string& Log)
+        {
+            std::vector<FMovieFrame> Frames;
+            static const std::regex Line(R"(^Movie frame (\d+): (\S+) frame \d+ at (\d+) (\d+) (\d+) (\d+)\r?$)");
+            std::istringstream In(Log);
+            for (std::string Text; std::getline(In, Text);)
+            {
+                std::smatch Match;
+                if (!std::regex_match(Text, Match, Line))
+                    continue;
+                FMovieFrame Frame;
+                Frame.Copy = std::stoull(Match[1]);
+                Frame.Path = Match[2];
+                for (int i = 0; i < 4; i++)
+                    Frame.Box[i] = (uint32_t)std::stoul(Match[3 + i]);
+                Frames.push_back(Frame);
+            }
+            return Frames;
+        }
+
+        // The share of pixels of [X0, X1) x [Y0, Y1) (clipped) far from black.
+        double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
+        {
+            X1 = std::min(X1, Picture.Width);
+            Y1 = std::min(Y1, Picture.Height);
+            size_t Lit = 0, All = 0;
+            for (uint32_t Y = Y0; Y < Y1; Y++)
+                for (uint32_t X = X0; X < X1; X++, All++)
+                {
+                    const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                    Lit += P[0] + P[1] + P[2] > 48;
+                }
+            return All ? (double)Lit / (double)All : 0.0;
+        }
+
+        // The movie's picture fills its rectangle; a band a few pixels outside it is black.
+        void CheckMovieFrame(const FPicture& Picture, const FMovieFrame& Frame, std::vector<std::string>& Faults)
+        {
+            const uint32_t* const B = Frame.Box;
+            const uint32_t Gap = 4, Band = 8;
+            const std::string Which = "frame " + std::to_string(Frame.Copy) + " of " + Frame.Path;
+            if (B[0] >= B[2] || B[1] >= B[3] || B[2] > Picture.Width || B[3] > Picture.Height)
+            {
+                Faults.push_back(Which + ": its rectangle lies outside the picture");
+                return;
+            }
+            if (LitShare(Picture, B[0], B[1], B[2], B[3]) < 0.9)
+                Faults.push_back(Which + ": the movie's picture does not fill its rectangle");
+            const uint32_t Above = B[1] >= Gap + Band ? B[1] - Gap - Band : 0;
+            const double Around = std::max(LitShare(Picture, B[0], Above, B[2], B[1] >= Gap ? B[1] - Gap : 0),
+                                           LitShare(Picture, B[0], B[3] + Gap, B[2], B[3] + Gap + Band));
+            if (Around > 0.01)
+                Faults.push_back(Which + ": the frame is not black around the movie");
+        }
+    }
+
+    FMovieCheck CheckMovies(const std::string& Log, const fs::path& Folder, const fs::path& Sound, double ToneHz)
+    {
+        FMovieCheck Result;
+        const std::vector<FMovieFrame> Frames = ReadMovieFrames(Log);
+        if (Frames.empty())
+        {
+            Result.Faults.push_back("the log tells of no movie frame");
+            return Result;
+        }
+        FPicture First, Last;
+        for (const FMovieFrame& Frame : Frames)
+        {
+            if (std::find(Result.Movies.begin(), Result.Movies.end(), Frame.Path) == Result.Movies.end())
+                Result.Movies.push_back(Frame.Path);
+            FPicture Picture;
+            if (!ReadPng(FrameFile(Folder, Frame.Copy), Picture))
+            {
+                Result.Faults.push_back("the movie's frame " + std::to_string(Frame.Copy) + " is not a readable picture in " +
+                                        Folder.string());
+                continue;
+            }
+            Result.Frames++;
+            CheckMovieFrame(Picture, Frame, Result.Faults);
+            if (Frame.Path != Frames[0].Path)
+                continue;
+            (First.Rgb.empty() ? First : Last) = std::move(Picture);
+        }
+        const uint32_t* const B = Frames[0].Box;
+        if (Last.Rgb.empty() || ChangedShare(First, Last, B[0], B[1], B[2], B[3]) < 0.01)
+            Result.Faults.push_back("the movie " + Frames[0].Path + " does not move: its first and last frames are alike");
+        if (!(ToneHz > 0.0))
+            return Result;
+        size_t Played = 0;
+        while (Played < Frames.size() && Frames[Played].Path == Frames[0].Path)
+            Played++;
+        const FHeard Heard = CheckSound(Sound, 0.0, (double)Played / 60.0, ToneHz);
+        Result.ToneRms = Heard.ToneRms;
+        Result.Faults.insert(Result.Faults.end(), Heard.Faults.begin(), Heard.Faults.end());
+        return Result;
+    }
+
+    static double SoundSeconds(const FSound& Sound)
+    {
+        return Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+    }
+
+    FLikeRecording CheckLikeRecording(const FSound& Record, double RecordFrom, double RecordTo, const FSound& Playback,
+                                      double From, double To, double ToneHz)
+    {
+        FLikeRecording Result;
+        char Span[64];
+        std::snprintf(Span, sizeof(Span), "%.2f s to %.2f s", RecordFrom, RecordTo);
+        if (RecordFrom >= RecordTo || RecordTo > SoundSeconds(Record) || From + PlaybackBlock > To ||
+            To > SoundSeconds(Playback))
+        {
+            Result.Faults.push_back("the recording or the playback does not hold the seconds to compare");
+            return Result;
+        }
+        Result.Recorded = FSecondHeard{ RecordFrom, Rms(Record, RecordFrom, RecordTo),
+                                        ToneRms(Record, RecordFrom, RecordTo, ToneHz) };
+        if (Result.Recorded.ToneRms < SilenceRms)
+            Result.Faults.push_back(std::string("the recording holds no tone from ") + Span);
+        for (double At = From; At + PlaybackBlock <= To + 1e-9; At += PlaybackBlock)
+        {
+            const FSecondHeard Second{ At, Rms(Playback, At, At + PlaybackBlock),
+                                       ToneRms(Playback, At, At + PlaybackBlock, ToneHz) };
+            Result.Played.push_back(Second);
+            const auto Weak = [&](const std::string& What, double Played, double Recorded) {
+                if (Played >= PlaybackOfRecording * Recorded)
+                    return;
+                char Where[128];
+                std::snprintf(Where, sizeof(Where), " from %.2f s: %.1f against the recording's %.1f", At, Played,
+                              Recorded);
+                Result.Faults.push_back("the playback's " + What + Where);
+            };
+            Weak("tone of " + std::to_string((int)ToneHz) + " Hz is too weak", Second.ToneRms, Result.Recorded.ToneRms);
+            Weak("mix is too quiet", Second.Rms, Result.Recorded.Rms);
+        }
+        return Result;
+    }
+
     std::vector<FViewport> ReadViewports(const std::string& Log)
     {
         std::map<int, FViewport> Last;

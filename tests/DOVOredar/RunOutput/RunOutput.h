@@ -130,6 +130,41 @@ namespace RunOutput
     constexpr double BurstOverBackground = 1.5;
     FBurst CheckBurst(const FSound& Sound, double From, double To);
 
+    // A run played back from a recording sounds like it: in each half
+    // second from From to To the playback's tone of ToneHz (the light's
+    // hum) and its whole mix (the wind under it) reach at least
+    // PlaybackOfRecording of their levels in the recording's span.
+    struct FSecondHeard
+    {
+        double At = 0.0;
+        double Rms = 0.0, ToneRms = 0.0;
+    };
+    struct FLikeRecording
+    {
+        FSecondHeard Recorded;              // the recording's span as a whole
+        std::vector<FSecondHeard> Played;   // each half second of the playback's span
+        std::vector<std::string> Faults;
+    };
+    constexpr double PlaybackOfRecording = 0.5, PlaybackBlock = 0.5;
+    FLikeRecording CheckLikeRecording(const FSound& Record, double RecordFrom, double RecordTo, const FSound& Playback,
+                                      double From, double To, double ToneHz);
+
+    // The start-up movies the log says were shown ("Movie frame N: <path>
+    // frame F at x0 y0 x1 y1", N the display copy): each logged frame must
+    // show the movie's picture in its rectangle (many pixels far from
+    // black) and the black clear colour around it, the movie's first and
+    // last frames must differ there, and with a ToneHz the sound must hold
+    // that tone while the first movie plays (one frame a retrace, from 0 s).
+    struct FMovieCheck
+    {
+        std::vector<std::string> Movies;    // the paths, in the order they played
+        size_t Frames = 0;
+        double ToneRms = 0.0;
+        std::vector<std::string> Faults;
+    };
+    FMovieCheck CheckMovies(const std::string& Log, const std::filesystem::path& Folder,
+                            const std::filesystem::path& Sound, double ToneHz);
+
     // What the menus' log told of a frame: the page on top and each of its
     // texts, its element's identifier, its box on the frame and its string
     // ("Menu frame F: page P on top, N texts", "Menu frame F: text E at L T R B: S").

@@ -9,6 +9,8 @@
         ashgrove-run-check --hud-texts <frame folder> <log file> <element>...
         ashgrove-run-check --shown <log file> <frame folder> <frame folder without> [<what>...]
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
+        ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
+        ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -31,7 +33,11 @@
     among them (RunOutput::CheckShown). Prints
     with --viewports, the split screen's viewports the log tells of, each
     showing a room on a frame from <from frame> to before <to frame>
-    (RunOutput::CheckViewports). Prints
+    (RunOutput::CheckViewports); or, with --like, each half second of a
+    playback's sound against the recording's, the tone of <tone Hz> and the
+    whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
+    start-up movies the log tells of, on their frames and, given the sound,
+    the first one's tone in it (RunOutput::CheckMovies). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0.
 =============================================================================*/
@@ -130,6 +136,56 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Split.Faults.empty() ? 0 : 1;
     }
+    int CheckPlayedSound(char** argv)
+    {
+        double Numbers[5] = {};
+        const int At[5] = { 3, 4, 6, 7, 8 };
+        for (int i = 0; i < 5; i++)
+            if (!ReadNumber(argv[At[i]], Numbers[i]))
+            {
+                std::fprintf(stderr, "check: %s is not a number of seconds or hertz\n", argv[At[i]]);
+                return 2;
+            }
+        RunOutput::FSound Recorded, Played;
+        std::string Fault;
+        RunOutput::FLikeRecording Like;
+        if (!RunOutput::ReadWav(argv[2], Recorded, Fault))
+            Like.Faults.push_back(std::string(argv[2]) + ": " + Fault);
+        else if (!RunOutput::ReadWav(argv[5], Played, Fault))
+            Like.Faults.push_back(std::string(argv[5]) + ": " + Fault);
+        else
+            Like = RunOutput::CheckLikeRecording(Recorded, Numbers[0], Numbers[1], Played, Numbers[2], Numbers[3],
+                                                 Numbers[4]);
+        std::printf("check: %s from %.2f s to %.2f s: RMS %.1f, its tone of %.0f Hz %.1f\n", argv[2], Numbers[0],
+                    Numbers[1], Like.Recorded.Rms, Numbers[4], Like.Recorded.ToneRms);
+        for (const RunOutput::FSecondHeard& S : Like.Played)
+            std::printf("check: %s from %.2f s: RMS %.1f, its tone %.1f\n", argv[5], S.At, S.Rms, S.ToneRms);
+        for (const std::string& Each : Like.Faults)
+            std::fprintf(stderr, "check: %s\n", Each.c_str());
+        return Like.Faults.empty() ? 0 : 1;
+    }
+    // argv[4] and argv[5], the sound and its tone, only when argc is 6.
+    int CheckStartMovies(int argc, char** argv)
+    {
+        std::ifstream File(argv[2], std::ios::binary);
+        double ToneHz = 0.0;
+        if (!File || (argc == 6 && !ReadNumber(argv[5], ToneHz)))
+        {
+            std::fprintf(stderr, "check: cannot read the log %s or the pitch\n", argv[2]);
+            return 1;
+        }
+        const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const RunOutput::FMovieCheck Movies = RunOutput::CheckMovies(Log, argv[3], argc == 6 ? argv[4] : "", ToneHz);
+        std::string Names;
+        for (const std::string& Movie : Movies.Movies)
+            Names += " " + Movie;
+        std::printf("check: the movies%s showed %zu frames in %s\n", Names.c_str(), Movies.Frames, argv[3]);
+        if (argc == 6)
+            std::printf("check: the first one's tone of %.0f Hz in %s has an RMS of %.1f\n", ToneHz, argv[4], Movies.ToneRms);
+        for (const std::string& Fault : Movies.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Movies.Faults.empty() ? 0 : 1;
+    }
 }
 
 int main(int argc, char** argv)
@@ -142,6 +198,10 @@ int main(int argc, char** argv)
         return CheckShownPieces(argc, argv);
     if (argc == 6 && std::string(argv[1]) == "--viewports")
         return CheckSplit(argv);
+    if (argc == 9 && std::string(argv[1]) == "--like")
+        return CheckPlayedSound(argv);
+    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
+        return CheckStartMovies(argc, argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -194,8 +254,10 @@ int main(int argc, char** argv)
                      "       %s --menu <log file> <frame folder> [<page>...]\n"
                      "       %s --hud-texts <frame folder> <log file> <element>...\n"
                      "       %s --shown <log file> <frame folder> <frame folder without> [<what>...]\n"
-                     "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
+                     "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

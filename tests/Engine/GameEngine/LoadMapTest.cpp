@@ -10,6 +10,7 @@
 #include "EngineTestSupport.h"
 #include "ContentGen.h"
 #include "TuffaIntegration.h"
+#include "DemoRecDriver.h"
 #include "PendingLevel.h"
 
 namespace
@@ -555,5 +556,54 @@ TEST(LoadMap, AMapChangeFreesEveryTexturesGpuCopy)
         ASSERT_NE(W.Load("Start.qnr"), nullptr);
         EXPECT_EQ(Texture->GetRenderInterface()->gcnTexture, nullptr);
         Texture->RemoveFromRoot();
+    });
+}
+
+// A demo's URL names the demo file, and its level comes from the package of
+// the map it recorded: its sound banks and its menus are that map's.
+TEST(LoadMap, ADemosLevelLoadsTheRecordedMapsBanksAndMenus)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        GPackageSearchPaths.AddItem(FString("*.qnr"));
+        ASSERT_NE(W.Load("Entry.qnr"), nullptr);
+        W.Engine->GEntry = W.Engine->GLevel;
+        GameEngineIsInitialized = 1;            // viewports are connected from now on
+        W.Engine->Client = FEngineWorld::New<URecordingClient>();
+        W.Engine->Client->AddToRoot();
+        W.Engine->Client->WantedNumberOfActiveViewports = 1;
+        ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), W.Engine->Client);
+        W.Engine->Audio = FEngineWorld::New<URecordingAudio>();
+        W.Engine->UserInterface = FEngineWorld::New<URecordingUI>();
+
+        // The playback's link, as its welcome left it: the recorded map listed first.
+        const FURL URL(nullptr, "..\\Demos\\t.demo4", TRAVEL_Absolute);
+        W.WriteMap("Recorded.qnr");
+        ULinkerLoad* const Linker =
+            UObject::GetPackageLinker(nullptr, "Recorded.qnr", LoadFlags_NoWarning, nullptr, nullptr);
+        ASSERT_NE(Linker, nullptr);
+        FPackageInfo Recorded;
+        Recorded.Parent = Linker->LinkerRoot;
+        Recorded.Guid = Linker->Summary.Guid;
+        UPendingLevel* const Pending =
+            ConstructObject<UPendingLevel>(UDemoPlayPendingLevel::StaticClass(), UObject::GetTransientPackage());
+        Pending->AddToRoot();
+        UDemoRecDriver* const Demo =
+            ConstructObject<UDemoRecDriver>(UDemoRecDriver::StaticClass(), UObject::GetTransientPackage());
+        Pending->DemoRecDriver = Demo;
+        Demo->ServerConnection = new (UObject::GetTransientPackage(), FName(NAME_None)) UDemoRecConnection(Demo, URL);
+        Demo->ServerConnection->PackageMap->List.AddItem(Recorded);
+
+        GCalls().clear();
+        FString Error;
+        ULevel* const Level = W.Engine->LoadMap(URL, Pending, nullptr, Error);
+        ASSERT_NE(Level, nullptr) << *Error;
+        EXPECT_STREQ(*Level->URL.Map, "..\\Demos\\t.demo4") << "the level still names its demo";
+        std::vector<std::string> Calls;
+        for (const std::string& Call : GCalls())
+            if (Call.rfind("Audio.LoadMap", 0) == 0 || Call.rfind("UI.Load ", 0) == 0)
+                Calls.push_back(Call);
+        EXPECT_EQ(Calls, (std::vector<std::string>{ "Audio.LoadMap Recorded", "UI.Load Recorded " }));
+        Pending->RemoveFromRoot();
     });
 }

@@ -117,11 +117,14 @@ protected:
 
     INT Latent() const { return Pattern->StateFrame->LatentAction; }
 
-    // Runs the poll the pattern's wait set, as the state machine does each tick.
+    // Runs the poll the pattern's wait set, as the state machine does each
+    // tick. The number is read first: gcc's bounds check of a member call
+    // through the table reads an index it computes in place too early.
     void Poll(APattern* P)
     {
         FLOAT Delta = 0.1f;
-        (P->*GNatives[P->StateFrame->LatentAction])(*P->StateFrame, &Delta);
+        const INT Latent = P->StateFrame->LatentAction;
+        (P->*GNatives[Latent])(*P->StateFrame, &Delta);
     }
 
     void WaitForGoal(AAIController* Member, INT Goal)

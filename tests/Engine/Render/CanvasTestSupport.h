@@ -30,10 +30,13 @@ protected:
         return Blend && Cast<UProxyBitmapMaterial>(Blend->Material);
     }
 
-    // A canvas of 100 x 100 pixels in opaque white and the normal style, batching into RI.
+    // A canvas of 100 x 100 pixels in opaque white and the normal style,
+    // batching into RI. It is the fixture's until FreeBatcher: a test that
+    // collects garbage must not free it under the fixture.
     UCanvas* NewCanvas()
     {
         UCanvas* const C = NewObject<UCanvas>();
+        C->AddToRoot();
         C->ColorModulate = FPlane(1, 1, 1, 1);
         C->Color = FColor(255, 255, 255, 255);
         C->Style = STY_Normal;
@@ -46,6 +49,7 @@ protected:
     {
         delete C->pCanvasUtil;
         C->pCanvasUtil = nullptr;
+        C->RemoveFromRoot();
     }
 
     // The vertices of the n-th dynamic stream the interface pulled.

@@ -417,6 +417,24 @@ std::vector<std::string> StrapWarningPaths();
 // Writes the legal notice and the warning as texture files; 0 on failure.
 UBOOL WriteStrapPictures(std::vector<FContentFile>& Written);
 
+// The start-up movies: the logo and the trailer, each at the path the
+// program plays on a wide picture and on a 4:3 one, STARTMOVIE_Width x
+// STARTMOVIE_Height frames of Ground with a Block crossing it, and a tone
+// of ToneHz as long as the frames last.
+enum { STARTMOVIE_Width = 160, STARTMOVIE_Height = 112 };
+struct FStartMovie
+{
+    const char* WidePath;
+    const char* NarrowPath;
+    INT         Frames;
+    INT         ToneHz;
+    FColor      Ground;
+    FColor      Block;
+};
+const FStartMovie (&StartMovies())[2];          // the logo, then the trailer
+// Writes the movies; 0 on failure.
+UBOOL WriteStartMovies(std::vector<FContentFile>& Written);
+
 // The script objects a client start needs inside the engine's classes
 // (the input key enumeration, script functions, the game class), made in
 // memory before the script packages are written; WriteContent does it.

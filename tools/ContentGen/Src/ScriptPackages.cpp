@@ -322,7 +322,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         return 0;
     if (!WriteMeshData(Written) || !WriteFirstPersonAssets(Written))
         return 0;
-    if (!WriteStrapPictures(Written))
+    if (!WriteStrapPictures(Written) || !WriteStartMovies(Written))
         return 0;
     for (const char* Map : ContentMaps)
         if (!WriteMap(Map, Written))

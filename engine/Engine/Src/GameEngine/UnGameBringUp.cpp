@@ -6,6 +6,7 @@
     touches (stored player settings, a checkpoint for single-player maps).
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "LevelNet.h"
 
 enum { KEEP_NativeObjects = ObjectFlags_Native };
 // Post-effect state that a level starts with.
@@ -42,6 +43,7 @@ void UGameEngine::FixUpLoadedLevel(const FURL& URL)
     UObject::CollectGarbage(KEEP_NativeObjects);
     if (!Audio || !Client)
         return;
+    const FString Map = MapNameOfLevel(URL, IsDemoPlayback(GLevel), GLevel->GetOuter());
     const INT Count = Client->Viewports.Num();
     if (Count > 1)
         Audio->ResetMicros();
@@ -227,6 +229,7 @@ void UGameEngine::SortActors()
 
 void UGameEngine::ConnectViewports(const FURL& URL)
 {
+    const FString Map = MapNameOfLevel(URL, IsDemoPlayback(GLevel), GLevel->GetOuter());
     const INT Count = Client->Viewports.Num();
     if (Count)
         Client->ActiveViewports();
@@ -241,7 +244,7 @@ void UGameEngine::ConnectViewports(const FURL& URL)
                 Audio->SetViewport(Client->Viewports(i), i);
         }
         Audio->SetViewportNb(Client->Viewports.Num());
-        Audio->LoadMap(URL.Map, GLevel);
+        Audio->LoadMap(Map, GLevel);
     }
     if (!Client->Viewports.Num())
         return;
@@ -258,7 +261,7 @@ void UGameEngine::ConnectViewports(const FURL& URL)
         return;
     GLinearLoadSwitcher->SwitchToTuffa();
     if (UserInterface)
-        UserInterface->Load(URL.Map, URL.OptionString());
+        UserInterface->Load(Map, URL.OptionString());
     GLinearLoadSwitcher->SwitchToNaught();
 }
 

@@ -8,6 +8,7 @@
     (UnGameBringUp.cpp).
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "DemoRecDriver.h"
 #include "LevelNet.h"
 #include "PendingLevel.h"
 
@@ -68,6 +69,11 @@ static UObject* LinkPendingPackages(UPackageMap* Map)
         if (Map->List(i).Linker)
             UObject::VerifyLinker(Map->List(i).Linker);
     return Map->List.Num() ? Map->List(0).Parent : nullptr;
+}
+
+FString MapNameOfLevel(const FURL& URL, UBOOL bDemo, const UObject* LevelPackage)
+{
+    return bDemo && LevelPackage ? FString(LevelPackage->GetName()) : URL.Map;
 }
 
 // Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
@@ -219,7 +225,8 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     UModel::ReleaseBoxLeavesNodesBuffers();     // sized for the old level's tree
     GMalloc->DumpAllocs(false);
     if (Streaming::FStreamManager::ms_pInstance)
-        Streaming::FStreamManager::ms_pInstance->LoadMap(*URL.Map);
+        Streaming::FStreamManager::ms_pInstance->LoadMap(
+            *MapNameOfLevel(URL, Pending && Pending->IsA(UDemoPlayPendingLevel::StaticClass()), LevelOuter));
     GLevel = Cast<ULevel>(UObject::StaticLoadObject(ULevel::StaticClass(), LevelOuter, "MyLevel", *URL.Map, LoadFlags_Fatal, nullptr));
     LastURL = URL;
     if (GEntry)
