@@ -243,6 +243,20 @@ static void ReportRigidBodies(UEngine* Engine)
     }
 }
 
+// One line for each running ragdoll: its actor, whether it came to rest,
+// its age and where its first body (the one its actor follows) lies.
+static void ReportActiveRagdolls()
+{
+    for (const cl_ActiveRagdolls* Node = g_pActiveRagdolls; Node; Node = Node->Next)
+    {
+        AActor* const Actor = Node->RagdollActor;
+        const NxActor* const Body = Actor ? (const NxActor*)Actor->getNxActor() : nullptr;
+        const NxVec3 K = Body ? Body->getGlobalPosition() : NxVec3(0.f, 0.f, 0.f);
+        GLog->Logf("Ragdoll of %s: %s after %.2f s, its body at (%.1f, %.1f, %.1f)", Actor ? Actor->GetName() : "none",
+                   Node->bCameToRest ? "at rest" : "moving", Node->fLifeTime, K.x * 100.f, K.y * 100.f, K.z * 100.f);
+    }
+}
+
 // One line per volume of the level the run ends in that carries a decoration
 // list: how many decorations of the level stand inside its box, on the floor.
 static void ReportDecorationVolumes(UEngine* Engine)
