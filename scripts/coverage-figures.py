@@ -9,7 +9,10 @@ taken from the same build. Writes to OUTDIR:
                  depth), for each part and for either, and the least reached folders;
   files.txt      the same per file;
   unreached.txt  the functions no part reached, "file:line name" a line.
-Prints the packages, the totals and the least reached folders.
+Prints the packages, the totals and the least reached folders. The run's
+watch (engine/RunWatch: the log lines that tell a run check what the
+program did) is reported apart, on a line of its own, and left out of the
+product's figures: the totals, the packages, the folders and the unreached.
 --program PART=summary.json adds the figure of a gcovr --json-summary report of
 the objects one program links (what that part reached of them).
 """
@@ -20,6 +23,9 @@ from collections import defaultdict
 
 # The packages of the report: a folder of engine/ each, and the three other trees whole.
 TREES_BY_PACKAGE = {"engine": 2, "audio": 1, "platform": 1, "tools": 1}
+# Packages reported apart and left out of the product's figures: they watch
+# the product, they are not part of it.
+APART = {"engine/RunWatch": "the run's watch"}
 # Folders smaller than this are left out of the least reached: a handful of
 # functions says little about a folder.
 LEAST_MIN_FUNCTIONS = 50
@@ -140,8 +146,12 @@ def main(argv):
     folders = defaultdict(lambda: Figures(parts + ["either"]))
     direct_files = defaultdict(int)
     packages = defaultdict(lambda: Figures(parts + ["either"]))
+    apart = {package: Figures(parts + ["either"]) for package in APART}
     total = Figures(parts + ["either"])
     for name, fig in files.items():
+        if package_of(name) in apart:
+            apart[package_of(name)].add(fig)
+            continue
         segments = name.split("/")
         for depth in range(1, len(segments)):
             folders["/".join(segments[:depth])].add(fig)
@@ -154,6 +164,9 @@ def main(argv):
     summary = [f"Reached by {who}, of the {what}:", ""]
     summary += table([("all", total)], columns) + [""]
     summary += ["By package:"] + table(sorted(packages.items()), columns) + [""]
+    for package, name in APART.items():
+        summary += [f"Apart, {name} ({package}), left out of every figure of the product:"]
+        summary += table([(package, apart[package])], columns) + [""]
     least = [f"Least reached folders (by share of functions; folders of {LEAST_MIN_FUNCTIONS} functions or more holding files of their own):"]
     for part in columns:
         shares = [f"{name} {percent(folders[name].reached_functions[part], folders[name].functions).strip()}"
@@ -177,6 +190,8 @@ def main(argv):
     count = 0
     with open(os.path.join(outdir, "unreached.txt"), "w") as f:
         for name in names:
+            if package_of(name) in apart:
+                continue
             for line, fn in unreached_functions(name, parts, loaded):
                 f.write(f"{name}:{line} {fn}\n")
                 count += 1

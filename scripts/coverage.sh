@@ -10,7 +10,9 @@
 # engine/, audio/, platform/ and tools/ (tests, benchmarks and fuzz targets
 # left out), in build-coverage/coverage/:
 #   summary.txt   per package and per folder (every depth), for each part and
-#                 for either, and the folders each reaches least;
+#                 for either, and the folders each reaches least; the run's
+#                 watch (engine/RunWatch) on a line of its own, apart, and out
+#                 of the product's figures (the program's too);
 #   files.txt     per file;  unreached.txt  the functions no part reached;
 #   index.html    every source with its counts (the parts' added up);
 #                 run.html and tests.html each part's figures per file;
@@ -108,8 +110,10 @@ for part in "${PARTS[@]}"; do
       else
         grep '^run: ' "$REPORT/run.log" | tail -n 3
       fi
-      # The objects the program links: their share, beside the product's.
-      program=$(ninja -C "$BUILD" -t inputs engine/ashgrove | sed -n -E "s#^(.*CMakeFiles/[^/]+\.dir)/.*\.o\$#$BUILD/\1#p" | sort -u)
+      # The objects the program links: their share, beside the product's
+      # (the run's watch, which it links too, left out).
+      program=$(ninja -C "$BUILD" -t inputs engine/ashgrove | sed -n -E "s#^(.*CMakeFiles/[^/]+\.dir)/.*\.o\$#$BUILD/\1#p" |
+        grep -v '/RunWatch\.dir$' | sort -u)
       # shellcheck disable=SC2086
       timed report-program collect "--json-summary=$REPORT/run-program.json" $program
       ;;

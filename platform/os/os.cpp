@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include <strings.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -84,6 +85,13 @@ void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks)
     if (bOn && !GVirtualClock.load())
         GVirtualNow.store(RealTime());
     GVirtualClock.store(bOn != 0, std::memory_order_release);
+}
+
+void OSStandInChooseClock(void)
+{
+    const char* const Setting = std::getenv("ASHGROVE_CLOCK");
+    if (Setting && strcasecmp(Setting, "virtual") == 0)
+        OSTestSetVirtualClock(1, OS_TIMER_CLOCK / 1000000);
 }
 
 int32_t OSTestVirtualClockOn(void)

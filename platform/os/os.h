@@ -36,6 +36,12 @@ extern const uint32_t __OSBusClock;
 #define OS_TIMER_CLOCK (OS_BUS_CLOCK / 4)
 
 OSTime OSGetTime(void);
+// The stand-in only: the clock the host's environment asks for. With
+// ASHGROVE_CLOCK=virtual the clock is virtual (os_test.h): time moves one
+// microsecond at every reading, so a program's run takes as many frames as
+// its tick rate and its own time limit give, however fast the host is.
+// Otherwise the clock is left as it is.
+void OSStandInChooseClock(void);
 // The low 32 bits of OSGetTime.
 OSTick OSGetTick(void);
 

@@ -23,6 +23,11 @@
     differs (the command line, the disc cache) the difference sits behind
     ASHGROVE_SECOND_BUILD.
 
+    The run's watch (RunWatch.h), when the build has it (ASHGROVE_RUN_WATCH),
+    is called from GCNMain.cpp alone: its hooks filled with the engine's,
+    then on the start map, after each frame and at the loop's end. The
+    second build calls it only with ASHGROVE_WATCH in the environment.
+
     The start-up steps of the console's render device and of the game's
     content package, which are not built yet, are stand-ins in
     GCNStartupSteps.cpp: the render device's record the game's render mode
@@ -35,19 +40,12 @@
 
 #include "DOVOredar.h"
 
-#include <type_traits>
 #include "FileManagerGCN.h"
 #include "GCNViewport.h"
 #include "trcDisc.h"
 #include "os/os_arena.h"
 
 class UEngine;
-class ULevel;
-class AActor;
-class APawn;
-class APhysicsVolume;
-class AAIController;
-class AMoverDoor;
 
 /*-----------------------------------------------------------------------------
     Globals of the start-up.
@@ -113,274 +111,9 @@ UEngine*  InitEngine();
 // The program's start-up from the console to the engine on its start map
 // (the empty places logged): the main loop's engine, or null.
 UEngine*  StartProgram();
-void      MainLoop(UEngine* Engine);
-// What the main loop last told of one player's pawn.
-struct FPlayerWatch
-{
-    BYTE    Physics = 0xFF;     // none yet
-    FVector Place = FVector(0.f, 0.f, 0.f);
-    INT     Yaw = 0;
-    FLOAT   Height = -1.f;      // the cylinder's half-height; none yet
-    FLOAT   TimerCounter = 0.f; // the pawn's, at the end of the last frame
-    UBOOL   bWalking = 0;       // whether it was walking then, pushed by its controller
-    // The first rigid body the pawn pushed, where it was last frame, and
-    // for how many frames it has not moved since.
-    AActor* Pushed = nullptr;
-    FVector PushedPlace = FVector(0.f, 0.f, 0.f);
-    INT     StillFrames = 0;
-    UBOOL   bRested = 0;
-    const AActor* Weapon = nullptr;     // the pawn's weapon when last seen
-    INT     Rounds = 0;                 // in its clip then
-};
-// Frames between the lines that follow a moving pawn.
-enum { PLAYER_PlaceFrames = 30 };
-// Called after each frame: a line for every player whose pawn changed its
-// physics mode (landed, began to fall) or its height (crouched, stood up),
-// with where it is, each footstep, when it pushes a rigid body and when that
-// comes to rest, and every
-// PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
-// last line; Watch holds one record per viewport. The fight too: a line when
-// a player's pawn takes a weapon, one for each round its clip loses (a shot,
-// with what its controller's line of fire meets), and one for every pawn of
-// the level whose health falls or that goes limp as a ragdoll.
-void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);
-// What the main loop last told of the AI controllers and doors of the
-// level it plays, a few of each (the rest are not followed).
-struct FAIWatch
-{
-    ULevel* Level = nullptr;
-    struct FMind
-    {
-        AAIController* Controller = nullptr;
-        FLOAT   LastRouteFind = 0.f;
-        AActor* MoveTarget = nullptr;      // of the MoveToward running at the last frame
-        APawn*  Enemy = nullptr;
-        AActor* Heard = nullptr;
-        AActor* Climbing = nullptr;        // the ladder point its pawn climbed toward at the last frame
-    } Minds[32];
-    struct FDoor
-    {
-        AMoverDoor* Door = nullptr;
-        BYTE        KeyNum = 0;
-    } Doors[8];
-    // The movers of the level's zone hearing table, and whether each let sound through at the last frame.
-    struct FGate
-    {
-        AMover* Mover = nullptr;
-        UBOOL   bPasses = 0;
-    } Gates[8];
-};
-// Called after each frame: a line for each route an AI controller's search
-// left ("AI C: route to G: P1 P2 ...", or "no route to G"), each move of it
-// toward a point that ended ("reached P at (x, y, z)", or "left" when its
-// pawn stands beyond both cylinders), each door that began to open on its
-// trigger for its pawn, and each pawn it took for its enemy ("sees") or its
-// look-at target ("hears"). On a level with zone hearing tables a heard
-// pawn's line is followed by the zones of both ("hears P in zone A from
-// zone B, frame F"), and each mover of those tables says whether it lets
-// sound through, at the first frame and when that changes ("Zone hearing:
-// mover M passes noise 1 between zones A and B, frame F"). A pawn climbing
-// a ladder toward a ladder point says so once for each point ("AI C:
-// climbs V toward P at (x, y, z), frame F").
-// The record of a watch's fixed table whose Member is Key, else a free one
-// (Member null) started anew for Key, with bNew set; null when all are taken.
-template <class TRecord, size_t N, class TKey>
-TRecord* RecordOf(TRecord (&Table)[N], TKey TRecord::*Member, std::type_identity_t<TKey> Key, UBOOL& bNew)
-{
-    bNew = 0;
-    for (TRecord& Record : Table)
-        if (Record.*Member == Key)
-            return &Record;
-    for (TRecord& Record : Table)
-        if (!(Record.*Member))
-        {
-            Record = TRecord();
-            Record.*Member = Key;
-            bNew = 1;
-            return &Record;
-        }
-    return nullptr;
-}
-// The level the game engine plays (null without one), Watch started anew
-// when that level is not the one it followed.
-template <class TWatch> ULevel* WatchedLevel(UEngine* Engine, TWatch& Watch)
-{
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
-    if (Level && Level != Watch.Level)
-        Watch = TWatch{ Level };
-    return Level;
-}
-void      ReportAIMotion(UEngine* Engine, FAIWatch& Watch);
-// What the main loop last told of the pawns of the level it plays that no
-// player controls, a few dozen of them (the rest are not followed).
-struct FPawnWatch
-{
-    ULevel* Level = nullptr;
-    struct FBody
-    {
-        APawn*          Pawn = nullptr;
-        BYTE            Physics = 0;
-        AActor*         Base = nullptr;        // other than the level
-        APhysicsVolume* Volume = nullptr;      // other than the level's own
-        UBOOL           bCrouched = 0;
-        BYTE            Locomotion = 0;        // an anim-driven pawn's movement state
-    } Bodies[32];
-    AActor* SplinePoint = nullptr;             // the spline actor's current point
-    struct FThrown
-    {
-        AActor* Actor = nullptr;
-        BYTE    Physics = 0;
-        FVector Place = FVector(0.f, 0.f, 0.f);    // at its last line
-    } Thrown[8];                                   // projectiles, decorations, trailers
-};
-// Called after each frame: a line for each such pawn when it is first seen
-// and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
-// frame F"), when it comes to stand on an actor other than the level ("Pawn
-// P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
-// first spline actor, each interpolation point it comes to ("Spline actor
-// S: at point P, (x, y, z), frame F"); and for each projectile, decoration
-// or trailer, its physics mode when first seen and at each change, and
-// every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
-// at (x, y, z), frame F", "Actor A: moves to (x, y, z), frame F").
-void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
-// What the main loop last told of the game's own player controllers (a
-// few; the rest are not followed): their first-person arm's mode and the
-// game variables kept in their save slots.
-class APC_PlayerController;
-class APattern;
-struct FGameWatch
-{
-    ULevel* Level = nullptr;
-    struct FPlayer
-    {
-        APC_PlayerController* Controller = nullptr;
-        BYTE    ArmMode = 0;
-        FString SlotTexts[4];
-    } Players[4];
-    FLOAT   FreezeTransition = 0.f;     // the level's freeze transition's length, 0 between them
-    UBOOL   bTransitionIn = 0;
-    APattern* Pattern = nullptr;        // the level's first AI pattern, and what it last said
-    FString PatternSaid;
-    UBOOL   bFrozen = 0;
-};
-// Called after each frame: a line for each change of a game player
-// controller's arm mode ("Arm of C: mode M (Name)") and of the game
-// variables a save slot of it keeps ("Slot S of C keeps "Text""), and for
-// each freeze transition of the level that begins ("Level L: freeze
-// transition in|out over D s") and each change of its freeze ("Level L:
-// frozen 1|0"); and what its first AI pattern says, whenever that changes
-// ("Pattern P: says "Text", always ticks 1|0").
-void      ReportGameContent(UEngine* Engine, FGameWatch& Watch);
-// What the main loop last told of the soft bodies and the rigid-body kit of
-// the level it plays.
-class AVerlet;
-struct FPhysicsWatch
-{
-    ULevel* Level = nullptr;
-    struct FSoftBody
-    {
-        AVerlet* Verlet = nullptr;
-        UBOOL    bMade = 0;                          // its first line told
-        FVector  Lowest = FVector(0.f, 0.f, 0.f);    // at its last line
-        FString  Met;                                // the elements a trace last met
-        INT      NearActors = 0;
-        UBOOL    bCarrying = 0;
-    } SoftBodies[16];
-    FString Drawing;                // the kit's debug drawing as last seen
-    INT     DrawnLines = 0;
-    FString Materials[20];          // each material of the kit's scene as last told
-    FLOAT   RagdollMass = -1.f;     // none yet
-    INT     ClothPoints = 0;
-};
-// Called after each frame: for each verlet body, a line once its topology
-// is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
-// at (x, y, z), frame F"), for one the wind blows every PLAYER_PlaceFrames
-// frames where its lowest element moved to ("Verlet V: lowest at ..."), the
-// elements a trace met
-// ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
-// ("Verlet V: N actors near it, the first A, frame F") and the actor it
-// carries ("Verlet V: carries A at ..."); for the kit, each change of its
-// debug drawing after the first frame ("Physics kit: debug drawing scale S, shapes 0|1, contacts
-// 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
-// ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
-// each change of a material ("Physics kit: material M friction S static, D
-// dynamic, bounce B, frame F") and of the ragdolls' mass ("Physics kit:
-// ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
-// points, frame F").
-void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
-// What the main loop last told of the dancers of the level it plays (its
-// actors that wear the animation stage's character, a few of them), the sparks their notifies spawned
-// and the sub-actions of its scenes.
-class AActor;
-class UMatSubAction;
-class ASceneManager;
-class MotionChunk;
-struct FStageWatch
-{
-    enum { MaxCounters = 4, MaxChannels = 4 };
-    ULevel* Level = nullptr;
-    struct FChannel
-    {
-        FName Sequence = NAME_None;
-        UBOOL bAnimating = 0, bTweening = 0, bLooping = 0;
-    };
-    struct FDancer
-    {
-        AActor*  Actor = nullptr;
-        INT      Counters[MaxCounters] = {};
-        FChannel Channels[MaxChannels];
-        INT      Lod = -1;
-        AActor*  Held = nullptr;        // the first actor attached at one of its bones
-        FName    HeldAt = NAME_None;
-        INT      Followed = 0;          // how many of its bones follow outside points
-        FLOAT    SceneTime = 0.f;       // how long its script found the stage's scene to last
-        UBOOL    bSounding = 0;         // whether a sound plays on it
-    } Dancers[12];
-    struct FSpark
-    {
-        AActor* Actor = nullptr;
-    } Sparks[4];
-    struct FSubAction
-    {
-        UMatSubAction* Sub = nullptr;
-        BYTE           Status = 0;
-    } SubActions[16];
-    // The packed moves of the dancers' sets: whether each holds its keys
-    // unpacked in the animation cache.
-    struct FPackedMove
-    {
-        MotionChunk* Chunk = nullptr;
-        UBOOL        bUnpacked = 0;
-    } PackedMoves[8];
-    struct FScene
-    {
-        ASceneManager* Scene = nullptr;
-        UBOOL          bRunning = 0;
-    } Scenes[4];
-    INT AnimStats = 0;                  // the animation page of the statistics shown
-};
-// Called after each frame: for each dancer, when first seen, what its mesh
-// can play ("Stage A: N sequences", then "Stage A: sequence S of group G, N
-// frames at R a second, notifies: T Kind ..." each); a line for each change of a
-// counter its script keeps ("Stage A: Step N, head at (x, y, z), frame F";
-// also Bowed, Clapped, NotifyChannel), of what one of its first channels
-// plays ("Stage A: channel C plays S (animating I, tweening T, looping L)
-// at X, rate R, frame F"), of the level of detail it was drawn with
-// ("Stage A: level of detail L, factor X, impostor I, frame F") and of what it holds
-// at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
-// its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
-// and take away ("Stage spark S: gone, frame F"); and each change of a
-// scene's sub-action's status ("Scene S: Class Status, frame F"); and each
-// time a packed move of a dancer's set gets its keys unpacked into the
-// animation cache or loses them to another ("Stage cache: Set.Sequence
-// unpacked 1|0, N bytes, frame F"); how long a dancer's script found a
-// scene to last ("Stage A: scene lasts T s, frame F"); each start and end
-// of a scene ("Scene S: running 1|0, aborted A, at T of D s, frame F"); and
-// each switch of the statistics' animation page ("Stage statistics:
-// animation page 1|0, frame F").
-void      ReportStage(UEngine* Engine, FStageWatch& Watch);
+// Runs the frames until the engine asks to exit; AfterFrame, when given,
+// is called after each frame's tick with the frames run so far.
+void      MainLoop(UEngine* Engine, void (*AfterFrame)(UEngine* Engine, INT Frame) = nullptr);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

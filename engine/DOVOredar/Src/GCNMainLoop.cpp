@@ -51,7 +51,7 @@ namespace
     }
 }
 
-void MainLoop(UEngine* Engine)
+void MainLoop(UEngine* Engine, void (*AfterFrame)(UEngine* Engine, INT Frame))
 {
     INT QuitAfter = 0;
     Parse(appCmdLine(), "QUITAFTER=", QuitAfter);
@@ -63,12 +63,6 @@ void MainLoop(UEngine* Engine)
     GIsRunning = 1;
     FLoopClock Clock;
     Clock.OldTime = Clock.SecondStartTime = appSeconds();
-    FPlayerWatch Players[4];        // up to four players on one console
-    FAIWatch AIs;
-    FPawnWatch Pawns;
-    FGameWatch GamePlayers;
-    FPhysicsWatch Physics;
-    FStageWatch Stage;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -81,12 +75,8 @@ void MainLoop(UEngine* Engine)
 
         Engine->Tick(MeasureFrame(Clock));
         GFrameCount++;
-        ReportPlayerMotion(Engine, Players, ARRAY_COUNT(Players));
-        ReportAIMotion(Engine, AIs);
-        ReportPawnMotion(Engine, Pawns);
-        ReportGameContent(Engine, GamePlayers);
-        ReportPhysics(Engine, Physics);
-        ReportStage(Engine, Stage);
+        if (AfterFrame)
+            AfterFrame(Engine, GFrameCount);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

@@ -46,11 +46,6 @@ public:
     HUDImplementation(const HUDImplementation&) = delete;
     HUDImplementation& operator=(const HUDImplementation&) = delete;
 
-    // Logs where each text the HUD writes to was drawn on the screen in the
-    // frame last drawn ("HUD text <group>/<text>: "<string>" (x0, y0)-(x1, y1)",
-    // in pixels of the screen, the far edges excluded, its viewport at
-    // (OffX, OffY)); a text that drew nothing is left out.
-    void ReportDrawnTexts(INT OffX, INT OffY) const;
 
     // Set-up.
     bool Init(ULevel* Level) override;

@@ -24,10 +24,6 @@ public:
     void HideTutorialArea() override;
     ~HUDTutorial() override {}
     virtual void Unload() {}
-    // Logs where the texts of the panel's content were drawn in the last
-    // frame ("HUD text Ainst_TutoContent/<element>: ..."), OffX and OffY
-    // the viewport's place on the screen.
-    void ReportDrawnTexts(INT OffX, INT OffY) const;
 
     tuffa::Page* m_pPage = nullptr;
     tuffa::Package* m_pPackage = nullptr;

@@ -28,3 +28,5 @@
 // The host engine and the engine's user-interface subsystem.
 #include "EngineOmbrix.h"
 #include "TuffaUISubsystem.h"
+// The watcher of the texts the menus and the HUD drew.
+#include "TextWatch.h"

@@ -7,7 +7,6 @@
     frame before it.
 =============================================================================*/
 #include "TuffaIntegrationPrivate.h"
-#include "GCNDisplayCopy.h"
 
 namespace
 {
@@ -43,19 +42,16 @@ namespace
         return Engine && Engine->m_MultiParams.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch;
     }
 
-    // The viewport's HUD texts as the last frame drew them, before its
-    // scoreboard covers them: that frame's number (the video copies a frame
-    // at the start of the next one), then a line for each text.
-    void ReportHudUnderScoreboard(const EngineOmbrix* Engine, int Index)
+    // The viewport's HUD is about to be covered by its scoreboard: its
+    // texts' watcher, if any, is told (TextWatch.h).
+    void TellHudCovered(const EngineOmbrix* Engine, int Index)
     {
         const HUDImplementation* const Hud =
             Engine && Index >= 0 && Index < EngineOmbrix::MAX_VIEWPORTS ? Engine->m_pHUD[Index] : nullptr;
         const UClient* const Client = Engine && Engine->m_pUGameEngine ? Engine->m_pUGameEngine->Client : nullptr;
         const UViewport* const Viewport = Client && Index < Client->Viewports.Num() ? Client->Viewports(Index) : nullptr;
-        if (!Hud || !Viewport)
-            return;
-        GLog->Logf("Scoreboard of viewport %i: over frame %llu", Index, (unsigned long long)(GCNDisplayCopies() + 1));
-        Hud->ReportDrawnTexts(Viewport->OffX, Viewport->OffY);
+        if (Hud && Viewport && GTextWatch.HudCovered)
+            GTextWatch.HudCovered(*Hud, Index, *Viewport);
     }
 }
 
@@ -78,7 +74,7 @@ void MultiScoreboard::ShowMultiScoreboard()
     PageOmbrix* const Page = GetMultiScoreboardPage(0);
     if (Page && !m_pMultiScoreboardPage)
     {
-        ReportHudUnderScoreboard(m_pEngine, m_nViewportIndex);
+        TellHudCovered(m_pEngine, m_nViewportIndex);
         if (m_pTuffaIntegration)
             m_pTuffaIntegration->UseRatio(m_nViewportIndex, true);
         PushPage(Page);

@@ -32,9 +32,6 @@ struct cl_ActiveRagdolls
 
 // Newest first.
 extern cl_ActiveRagdolls* g_pActiveRagdolls;
-// One log line for each running ragdoll: its actor, whether it came to rest,
-// its age and where its first body (the one its actor follows) lies.
-void ReportActiveRagdolls();
 extern INT g_NbActiveRagdolls;
 // The total mass of a ragdoll in kilograms (85 at start).
 extern FLOAT g_fRagdollTotalMass;

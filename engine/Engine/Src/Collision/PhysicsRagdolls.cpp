@@ -183,18 +183,6 @@ static void NoteRagdollAtRest(AActor* Actor, USkeletalMeshInstance* Inst, const 
                Node->fLifeTime);
 }
 
-void ReportActiveRagdolls()
-{
-    for (const cl_ActiveRagdolls* Node = g_pActiveRagdolls; Node; Node = Node->Next)
-    {
-        AActor* const Actor = Node->RagdollActor;
-        const NxActor* const Body = Actor ? (const NxActor*)Actor->getNxActor() : nullptr;
-        const NxVec3 K = Body ? Body->getGlobalPosition() : NxVec3(0.f, 0.f, 0.f);
-        GLog->Logf("Ragdoll of %s: %s after %.2f s, its body at (%.1f, %.1f, %.1f)", Actor ? Actor->GetName() : "none",
-                   Node->bCameToRest ? "at rest" : "moving", Node->fLifeTime, K.x * 100.f, K.y * 100.f, K.z * 100.f);
-    }
-}
-
 void UpdateRagdollFromNovodex(ULevel*, AActor* Actor, NxActor* nxAct)
 {
     USkeletalMeshInstance* const Inst = SkeletalInstanceOf(Actor);

@@ -1,5 +1,5 @@
 /*=============================================================================
-    GCNPhysicsWatch.cpp: the log lines that follow the soft bodies and the
+    PhysicsWatch.cpp: the log lines that follow the soft bodies and the
     rigid-body kit of the level a run plays, frame by frame: each verlet
     body once its topology is made, where the lowest element of one the
     wind blows hangs, what a trace last met of it, how many actors press on
@@ -7,7 +7,7 @@
     materials, the ragdolls' mass, and the cloth points of the one mesh
     that wears clothes.
 =============================================================================*/
-#include "GCNMain.h"
+#include "RunWatchPrivate.h"
 #include "Engine.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
@@ -61,19 +61,19 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
         Seen->Met = MetElements(Verlet);
         GLog->Logf("Verlet %s: %s of %i elements, %i constraints, soft body %i, lowest at (%.1f, %.1f, %.1f), frame %i",
                    Verlet->GetName(), Verlet->GetClass()->GetName(), Verlet->GetNumElements(),
-                   Verlet->GetNumConstraints(), Body != nullptr, Lowest.X, Lowest.Y, Lowest.Z, GFrameCount);
+                   Verlet->GetNumConstraints(), Body != nullptr, Lowest.X, Lowest.Y, Lowest.Z, GWatchFrame);
     }
-    else if (GFrameCount % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Blown(Verlet))
+    else if (GWatchFrame % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Blown(Verlet))
     {
         Seen->Lowest = Lowest;
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
-                   Lowest.Z, GFrameCount);
+                   Lowest.Z, GWatchFrame);
     }
     const FString Met = MetElements(Verlet);
     if (Met != Seen->Met)
     {
         Seen->Met = Met;
-        GLog->Logf("Verlet %s: a trace met elements %s, frame %i", Verlet->GetName(), *Met, GFrameCount);
+        GLog->Logf("Verlet %s: a trace met elements %s, frame %i", Verlet->GetName(), *Met, GWatchFrame);
     }
     const INT Near = Body ? Body->collActors.Num() : 0;
     if (Near != Seen->NearActors)
@@ -81,14 +81,14 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
         Seen->NearActors = Near;
         if (Near)
             GLog->Logf("Verlet %s: %i actors near it, the first %s, frame %i", Verlet->GetName(), Near,
-                       Body->collActors(0).actor ? Body->collActors(0).actor->GetName() : "none", GFrameCount);
+                       Body->collActors(0).actor ? Body->collActors(0).actor->GetName() : "none", GWatchFrame);
     }
     if (Body && Body->attachedActors.Num() && !Seen->bCarrying && Body->attachedActors(0).actor)
     {
         Seen->bCarrying = 1;
         AActor* const Carried = Body->attachedActors(0).actor;
         GLog->Logf("Verlet %s: carries %s at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Carried->GetName(),
-                   Carried->Location.X, Carried->Location.Y, Carried->Location.Z, GFrameCount);
+                   Carried->Location.X, Carried->Location.Y, Carried->Location.Z, GWatchFrame);
     }
 }
 
@@ -108,13 +108,13 @@ void WatchKit(FPhysicsWatch& Watch)
     else if (Drawing != Watch.Drawing)
     {
         Watch.Drawing = Drawing;
-        GLog->Logf("Physics kit: debug drawing %s, frame %i", *Drawing, GFrameCount);
+        GLog->Logf("Physics kit: debug drawing %s, frame %i", *Drawing, GWatchFrame);
     }
     const NxDebugRenderable& Drawn = Scene->DebugRenderable;
     const INT Lines = Scale != 0.f ? (INT)Drawn.getNbLines() : 0;
     if ((Lines != 0) != (Watch.DrawnLines != 0))
         GLog->Logf("Physics kit: %i debug lines, %i points, %i triangles drawn, frame %i", Lines,
-                   (INT)Drawn.getNbPoints(), (INT)Drawn.getNbTriangles(), GFrameCount);
+                   (INT)Drawn.getNbPoints(), (INT)Drawn.getNbTriangles(), GWatchFrame);
     Watch.DrawnLines = Lines;
     for (NxU16 i = 0; i < Scene->getNbMaterials() && i < ARRAY_COUNT(Watch.Materials); i++)
     {
@@ -129,7 +129,7 @@ void WatchKit(FPhysicsWatch& Watch)
         else if (Said != Watch.Materials[i])
         {
             Watch.Materials[i] = Said;
-            GLog->Logf("Physics kit: material %i %s, frame %i", (INT)i, *Said, GFrameCount);
+            GLog->Logf("Physics kit: material %i %s, frame %i", (INT)i, *Said, GWatchFrame);
         }
     }
     if (Watch.RagdollMass < 0.f)
@@ -137,14 +137,14 @@ void WatchKit(FPhysicsWatch& Watch)
     else if (g_fRagdollTotalMass != Watch.RagdollMass)
     {
         Watch.RagdollMass = g_fRagdollTotalMass;
-        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", g_fRagdollTotalMass, GFrameCount);
+        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", g_fRagdollTotalMass, GWatchFrame);
     }
     AActor* const Dressed = g_MeshInstanceForClothes ? g_MeshInstanceForClothes->GetActor() : nullptr;
     if (g_NbPointsOnClothes != Watch.ClothPoints)
     {
         Watch.ClothPoints = g_NbPointsOnClothes;
         GLog->Logf("Clothes of %s: %i points, frame %i", Dressed ? Dressed->GetName() : "none", g_NbPointsOnClothes,
-                   GFrameCount);
+                   GWatchFrame);
     }
 }
 

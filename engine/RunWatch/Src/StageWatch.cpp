@@ -1,5 +1,5 @@
 /*=============================================================================
-    GCNStageWatch.cpp: the log lines that follow the dancers of the level a
+    StageWatch.cpp: the log lines that follow the dancers of the level a
     run plays (its actors that wear the animation stage's character), frame by frame: each step their
     script counts, with where their head then is; what each of their first
     animation channels plays, whenever that changes; the level of detail
@@ -9,7 +9,7 @@
     packed moves of their sets as they come into the animation cache and
     leave it; and the status of each sub-action of the level's scenes.
 =============================================================================*/
-#include "GCNMain.h"
+#include "RunWatchPrivate.h"
 #include "Engine.h"
 
 namespace
@@ -88,7 +88,7 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
             const FVector At = Instance->GetLocationBoneOrTag(HeadBone) - Actor->Location;
             Head = FString::Printf(", head at (%.1f, %.1f, %.1f)", At.X, At.Y, At.Z);
         }
-        GLog->Logf("Stage %s: %s %i%s, frame %i", Actor->GetName(), StageCounters[c], Value, *Head, GFrameCount);
+        GLog->Logf("Stage %s: %s %i%s, frame %i", Actor->GetName(), StageCounters[c], Value, *Head, GWatchFrame);
     }
     // How long its script found the stage's scene to last, once it asked.
     if (UFloatProperty* const SceneTime = FindField<UFloatProperty>(Actor->GetClass(), "SceneTime"))
@@ -97,7 +97,7 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
         if (Value != Dancer.SceneTime)
         {
             Dancer.SceneTime = Value;
-            GLog->Logf("Stage %s: scene lasts %.2f s, frame %i", Actor->GetName(), Value, GFrameCount);
+            GLog->Logf("Stage %s: scene lasts %.2f s, frame %i", Actor->GetName(), Value, GWatchFrame);
         }
     }
 }
@@ -120,7 +120,7 @@ void WatchChannels(FStageWatch::FDancer& Dancer, UMeshInstance* Instance)
         Was = Now;
         GLog->Logf("Stage %s: channel %i plays %s (animating %i, tweening %i, looping %i) at %.3f, rate %.3f, frame %i",
                    Dancer.Actor->GetName(), c, *Now.Sequence, Now.bAnimating ? 1 : 0, Now.bTweening ? 1 : 0,
-                   Now.bLooping ? 1 : 0, Instance->GetActiveAnimFrame(c), Instance->GetActiveAnimRate(c), GFrameCount);
+                   Now.bLooping ? 1 : 0, Instance->GetActiveAnimFrame(c), Instance->GetActiveAnimRate(c), GWatchFrame);
     }
 }
 
@@ -137,7 +137,7 @@ void WatchDrawing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instance)
         const UBOOL bImpostor = Mesh && Mesh->bImpostorPresent && Instance->ForcedLodModel == 0 && Dancer.Lod == Count - 1
                                 && Mesh->LODModels(Count - 1).DisplayFactor >= Instance->LastLodFactor;
         GLog->Logf("Stage %s: level of detail %i, factor %.2f, impostor %i, frame %i", Actor->GetName(), Dancer.Lod,
-                   Instance->LastLodFactor, bImpostor ? 1 : 0, GFrameCount);
+                   Instance->LastLodFactor, bImpostor ? 1 : 0, GWatchFrame);
     }
 }
 
@@ -155,7 +155,7 @@ void WatchFollowing(FStageWatch::FDancer& Dancer, USkeletalMeshInstance* Instanc
     const FVector At = Instance->GetLocationBoneOrTag(HeadBone) - Actor->Location;
     GLog->Logf("Stage %s: %i bones follow outside points (head controlled %i), head at (%.1f, %.1f, %.1f), frame %i",
                Actor->GetName(), Count, Instance->bBoneIsUnderExternalControl(Instance->MatchRefBone(HeadBone)), At.X,
-               At.Y, At.Z, GFrameCount);
+               At.Y, At.Z, GWatchFrame);
 }
 
 // What the actor holds at one of its bones or its static mesh's dummies.
@@ -175,9 +175,9 @@ void WatchHolding(FStageWatch::FDancer& Dancer)
     Dancer.HeldAt = Spot;
     if (Held)
         GLog->Logf("Stage %s: holds %s at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Held->GetName(),
-                   *Spot, Held->Location.X, Held->Location.Y, Held->Location.Z, GFrameCount);
+                   *Spot, Held->Location.X, Held->Location.Y, Held->Location.Z, GWatchFrame);
     else
-        GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GFrameCount);
+        GLog->Logf("Stage %s: holds nothing, frame %i", Actor->GetName(), GWatchFrame);
 }
 
 // Whether a sound plays on a dancer of a sound set (its notifies play its
@@ -193,7 +193,7 @@ void WatchSounding(FStageWatch::FDancer& Dancer, UAudioSubsystem* Audio)
         return;
     Dancer.bSounding = bSounding;
     GLog->Logf("Stage %s: sound set %s playing %i, frame %i", Actor->GetName(), Actor->SoundSet->GetName(), bSounding,
-               GFrameCount);
+               GWatchFrame);
 }
 
 // The sparks of the dancers' notifies: each as it comes, where and at what, and as it goes.
@@ -203,7 +203,7 @@ void WatchSparks(FStageWatch& Watch, ULevel* Level)
     for (FStageWatch::FSpark& Spark : Watch.Sparks)
         if (Spark.Actor && (Level->Actors.FindItemIndex(Spark.Actor) == INDEX_NONE || Spark.Actor->bDeleteMe))
         {
-            GLog->Logf("Stage spark %s: gone, frame %i", Spark.Actor->GetName(), GFrameCount);
+            GLog->Logf("Stage spark %s: gone, frame %i", Spark.Actor->GetName(), GWatchFrame);
             Spark.Actor = nullptr;
         }
     for (INT i = 0; i < Level->Actors.Num(); i++)
@@ -215,7 +215,7 @@ void WatchSparks(FStageWatch& Watch, ULevel* Level)
         if (RecordOf(Watch.Sparks, &FStageWatch::FSpark::Actor, Actor, bNew) && bNew)
             GLog->Logf("Stage spark %s of %s: at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(),
                        Actor->Owner ? Actor->Owner->GetName() : "none", *Actor->AttachmentBone, Actor->Location.X,
-                       Actor->Location.Y, Actor->Location.Z, GFrameCount);
+                       Actor->Location.Y, Actor->Location.Z, GWatchFrame);
     }
 }
 
@@ -239,7 +239,7 @@ void WatchPackedMoves(FStageWatch& Watch, USkeletalMeshInstance* Instance)
             continue;
         Seen->bUnpacked = bUnpacked;
         GLog->Logf("Stage cache: %s.%s unpacked %i, %u bytes, frame %i", Set->GetName(), *Set->AnimSeqs(i).Name,
-                   bUnpacked ? 1 : 0, (unsigned)Move->m_iUncompressedDataSize, GFrameCount);
+                   bUnpacked ? 1 : 0, (unsigned)Move->m_iUncompressedDataSize, GWatchFrame);
     }
 }
 
@@ -257,7 +257,7 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
             Played->bRunning = Scene->bIsRunning;
             GLog->Logf("Scene %s: running %i, aborted %i, at %.2f of %.2f s, frame %i", Scene->GetName(),
                        Scene->bIsRunning ? 1 : 0, Scene->bAbortCinematic ? 1 : 0, Scene->CurrentTime,
-                       Scene->TotalSceneTime, GFrameCount);
+                       Scene->TotalSceneTime, GWatchFrame);
         }
         for (INT s = 0; s < Scene->SubActions.Num(); s++)
         {
@@ -269,7 +269,7 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
                 continue;
             Seen->Status = Sub->Status;
             GLog->Logf("Scene %s: %s %s, frame %i", Scene->GetName(), Sub->GetClass()->GetName(), *Sub->GetStatusDesc(),
-                       GFrameCount);
+                       GWatchFrame);
         }
     }
 }
@@ -310,6 +310,6 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
     if (Engine->bShowAnimStats != Watch.AnimStats)
     {
         Watch.AnimStats = Engine->bShowAnimStats;
-        GLog->Logf("Stage statistics: animation page %i, frame %i", Watch.AnimStats ? 1 : 0, GFrameCount);
+        GLog->Logf("Stage statistics: animation page %i, frame %i", Watch.AnimStats ? 1 : 0, GWatchFrame);
     }
 }

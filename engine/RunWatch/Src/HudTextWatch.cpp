@@ -1,12 +1,20 @@
 /*=============================================================================
-    HudTexts.cpp: where the HUD's texts went on the screen in the frame
+    HudTextWatch.cpp: where the HUD's texts went on the screen in the frame
     last drawn, one log line each, for whoever checks the frames against
     the page: the texts the HUD writes to, by the names it found them under,
     the labels of its bars, slot and hit arrows, the split-screen HUD's
     killer-mode texts, and the tutorial panel's
     texts; of a rich text also its lines and the runs its commands draw.
 =============================================================================*/
-#include "HudPrivate.h"
+#include "RunWatchPrivate.h"
+#include "TuffaIntegration.h"
+#include "GCNDisplayCopy.h"
+
+// The area an area instance links to, or null.
+static tuffa::Area* LinkedArea(const tuffa::AreaInstance* Widget)
+{
+    return Widget ? Widget->GetAreaLink().GetArea() : nullptr;
+}
 
 // The 16-bit text as printable bytes: anything else shows as '?'.
 static FString PrintableText(const tuffa::ustring& Text)
@@ -31,43 +39,44 @@ static void ReportDrawnText(const char* Name, const tuffa::TextBase* Text, INT O
                OffY + Drawn->Y0, OffX + Drawn->X1, OffY + Drawn->Y1);
 }
 
-void HUDImplementation::ReportDrawnTexts(INT OffX, INT OffY) const
+// One line for each text of a viewport's HUD that the last frame drew, Off the viewport's place.
+static void ReportHudTexts(const HUDImplementation& Hud, INT OffX, INT OffY)
 {
     const struct { const char* Name; const tuffa::Text* Text; } Texts[] = {
-        { "AmmoCountInfo/Txt_ClipContent", m_pAmmoCountInfoAmmoClip },
-        { "AmmoCountInfo/Txt_AmmoLeft", m_pAmmoCountInfoAmmoCharge },
-        { "AInst_Inventaire/Txt_Grenade", m_pInventoryGrenadeCount },
-        { "Ainst_MainObjective/Txt_Objectif1", m_pPrimaryObjectiveText },
-        { "Ainst_SecondaryObjectives/Txt_Objectif1", m_pSecondaryObjectiveText },
-        { "Ainst_MessageWarning/Txt_Message", m_pWarningMessageText },
-        { "Text_PickWeapon/Txt_NameWeapon", m_pWeaponPickedUpText },
-        { "Text_PickAmmo/Txt_Nb_AmmoGot", m_pAmmoPickedUpTextCount },
-        { "Text_PickAmmo/Txt_NameWeapon", m_pAmmoPickedUpTextWeapon },
-        { "Text_PickGrenade/Txt_Nb_AmmoGot", m_pGrenadePickedUpTextCount },
-        { "Text_PickGrenade/Txt_NameWeapon", m_pGrenadePickedUpTextWeapon },
-        { "Text_Vuvered/Txt_Nb_Vuvered", m_pVuveredGainedText },
-        { "Text_PickJacket/Txt_JacketDesc", m_pJacketPickedUpText },
-        { "Ainst_SubtitlesNew/Txt_Subtitles0", m_pSubtitlesText[0] },
-        { "Ainst_SubtitlesNew/Txt_Subtitles1", m_pSubtitlesText[1] },
-        { "Ainst_SubtitlesNew/Txt_Subtitles2", m_pSubtitlesText[2] },
-        { "Ainst_SubtitlesNew/Txt_Subtitles3", m_pSubtitlesText[3] },
+        { "AmmoCountInfo/Txt_ClipContent", Hud.m_pAmmoCountInfoAmmoClip },
+        { "AmmoCountInfo/Txt_AmmoLeft", Hud.m_pAmmoCountInfoAmmoCharge },
+        { "AInst_Inventaire/Txt_Grenade", Hud.m_pInventoryGrenadeCount },
+        { "Ainst_MainObjective/Txt_Objectif1", Hud.m_pPrimaryObjectiveText },
+        { "Ainst_SecondaryObjectives/Txt_Objectif1", Hud.m_pSecondaryObjectiveText },
+        { "Ainst_MessageWarning/Txt_Message", Hud.m_pWarningMessageText },
+        { "Text_PickWeapon/Txt_NameWeapon", Hud.m_pWeaponPickedUpText },
+        { "Text_PickAmmo/Txt_Nb_AmmoGot", Hud.m_pAmmoPickedUpTextCount },
+        { "Text_PickAmmo/Txt_NameWeapon", Hud.m_pAmmoPickedUpTextWeapon },
+        { "Text_PickGrenade/Txt_Nb_AmmoGot", Hud.m_pGrenadePickedUpTextCount },
+        { "Text_PickGrenade/Txt_NameWeapon", Hud.m_pGrenadePickedUpTextWeapon },
+        { "Text_Vuvered/Txt_Nb_Vuvered", Hud.m_pVuveredGainedText },
+        { "Text_PickJacket/Txt_JacketDesc", Hud.m_pJacketPickedUpText },
+        { "Ainst_SubtitlesNew/Txt_Subtitles0", Hud.m_pSubtitlesText[0] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles1", Hud.m_pSubtitlesText[1] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles2", Hud.m_pSubtitlesText[2] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles3", Hud.m_pSubtitlesText[3] },
     };
     for (const auto& [Name, Text] : Texts)
         ReportDrawnText(Name, Text, OffX, OffY);
     // The labels of the groups, found where they stand now: the bars', the
     // slot's (in the area it links to) and the hit arrows' signs.
     const struct { const char* Name; tuffa::Area* Group; const char* Text; } Labels[] = {
-        { "Ainst_Lifebar/Txt_Health", m_pLife, "Txt_Health" },
-        { "Ainst_Armure/Txt_Gauge", m_pArmor, "Txt_Gauge" },
-        { "Ainst_Katanabar/Txt_Gauge", m_pStamina, "Txt_Gauge" },
-        { "SlotInfo/Txt_Weapon", hud::LinkedArea(m_pInventorySlotInfo), "Txt_Weapon" },
-        { "AInst_Arrow00/Txt_Arrow", m_pHitArrow[0], "Txt_Arrow" },
-        { "AInst_Arrow01/Txt_Arrow", m_pHitArrow[1], "Txt_Arrow" },
-        { "AInst_Arrow02/Txt_Arrow", m_pHitArrow[2], "Txt_Arrow" },
-        { "AInst_Arrow03/Txt_Arrow", m_pHitArrow[3], "Txt_Arrow" },
+        { "Ainst_Lifebar/Txt_Health", Hud.m_pLife, "Txt_Health" },
+        { "Ainst_Armure/Txt_Gauge", Hud.m_pArmor, "Txt_Gauge" },
+        { "Ainst_Katanabar/Txt_Gauge", Hud.m_pStamina, "Txt_Gauge" },
+        { "SlotInfo/Txt_Weapon", LinkedArea(Hud.m_pInventorySlotInfo), "Txt_Weapon" },
+        { "AInst_Arrow00/Txt_Arrow", Hud.m_pHitArrow[0], "Txt_Arrow" },
+        { "AInst_Arrow01/Txt_Arrow", Hud.m_pHitArrow[1], "Txt_Arrow" },
+        { "AInst_Arrow02/Txt_Arrow", Hud.m_pHitArrow[2], "Txt_Arrow" },
+        { "AInst_Arrow03/Txt_Arrow", Hud.m_pHitArrow[3], "Txt_Arrow" },
     };
     for (const auto& [Name, Group, Text] : Labels)
-        ReportDrawnText(Name, RetrieveText(Group, Text), OffX, OffY);
+        ReportDrawnText(Name, HUDImplementation::RetrieveText(Group, Text), OffX, OffY);
     // The split-screen HUD's killer-mode texts, in the groups its page plays.
     const struct { const char* Group; const char* Text; } Killer[] = {
         { "Ainst_KillerChrono", "T_Time_Chrono" },
@@ -75,7 +84,10 @@ void HUDImplementation::ReportDrawnTexts(INT OffX, INT OffY) const
         { "Ainst_KillerObjective", "ObjectiveText" },
     };
     for (const auto& [Group, Text] : Killer)
-        ReportDrawnText(*(FString(Group) + "/" + Text), RetrieveText(RetrieveArea(m_pPage, Group), Text), OffX, OffY);
+    {
+        tuffa::Area* const Area = HUDImplementation::RetrieveArea(Hud.m_pPage, Group);
+        ReportDrawnText(*(FString(Group) + "/" + Text), HUDImplementation::RetrieveText(Area, Text), OffX, OffY);
+    }
 }
 
 // A text or rich text element of the area, by name.
@@ -166,20 +178,55 @@ static void ReportRichText(const char* Name, const tuffa::Element* Element)
     GLog->Logf("HUD rich text kinds %s: %s", Name, *Kinds);
 }
 
-void HUDTutorial::ReportDrawnTexts(INT OffX, INT OffY) const
+// The same for the tutorial's panel.
+static void ReportTutorialTexts(const HUDTutorial& Tutorial, INT OffX, INT OffY)
 {
     // A tutorial's panel names its title and its hint so, and the label of
     // a button's glyph its hint shows.
-    tuffa::Area* const Content = hud::LinkedArea(m_pTutorial);
+    tuffa::Area* const Content = LinkedArea(Tutorial.m_pTutorial);
     for (const char* Name : { "Txt_TutoTitle", "Txt_TutoHint", "Txt_TutoStyles" })
     {
         const FString Path = FString("Ainst_TutoContent/") + Name;
         ReportDrawnText(*Path, TextElementOf(Content, Name), OffX, OffY);
         ReportRichText(*Path, Content ? tuffa::Util::FindElementInArea(Content, Name) : nullptr);
     }
-    tuffa::Area* const Glyph = m_pPackage ? tuffa::Util::FindAreaInPackage(m_pPackage, "A_Glyph_ButtonA") : nullptr;
+    tuffa::Package* const Package = Tutorial.m_pPackage;
+    tuffa::Area* const Glyph = Package ? tuffa::Util::FindAreaInPackage(Package, "A_Glyph_ButtonA") : nullptr;
     ReportDrawnText("Ainst_TutoContent/Txt_TutoHint/Txt_Glyph", TextElementOf(Glyph, "Txt_Glyph"), OffX, OffY);
     // The style line's tip, drawn from the string table in an area of its own.
-    tuffa::Area* const Tip = m_pPackage ? tuffa::Util::FindAreaInPackage(m_pPackage, "A_TutoTip") : nullptr;
+    tuffa::Area* const Tip = Package ? tuffa::Util::FindAreaInPackage(Package, "A_TutoTip") : nullptr;
     ReportDrawnText("Ainst_TutoContent/Txt_TutoStyles/Txt_Tip", TextElementOf(Tip, "Txt_Tip"), OffX, OffY);
+}
+
+// Where the texts of each viewport's HUD and of the tutorial's panel were
+// drawn in the last frame.
+void ReportHudTexts(UEngine* Engine)
+{
+    UTuffaUISubsystem* const Interface = Cast<UTuffaUISubsystem>(Engine->GetUserInterface());
+    EngineOmbrix* const Host = Interface ? Interface->m_pEngine : nullptr;
+    for (INT i = 0; Host && Engine->Client && i < EngineOmbrix::MAX_VIEWPORTS; i++)
+    {
+        const UViewport* const Viewport = i < Engine->Client->Viewports.Num() ? Engine->Client->Viewports(i) : nullptr;
+        if (const HUDImplementation* const Hud = Host->m_pHUD[i]; Hud && Viewport)
+            ReportHudTexts(*Hud, Viewport->OffX, Viewport->OffY);
+    }
+    // The tutorial's panel, on the first viewport's stack.
+    const UViewport* const First =
+        Host && Engine->Client && Engine->Client->Viewports.Num() ? Engine->Client->Viewports(0) : nullptr;
+    if (First && Host->m_pTutorial)
+        ReportTutorialTexts(*Host->m_pTutorial, First->OffX, First->OffY);
+}
+
+// The viewport's HUD texts as the last frame drew them, before its
+// scoreboard covers them: that frame's number (the video copies a frame at
+// the start of the next one), then a line for each text.
+static void HudCovered(const HUDImplementation& Hud, INT Index, const UViewport& Viewport)
+{
+    GLog->Logf("Scoreboard of viewport %i: over frame %llu", Index, (unsigned long long)(GCNDisplayCopies() + 1));
+    ReportHudTexts(Hud, Viewport.OffX, Viewport.OffY);
+}
+
+void FillHudTextHooks()
+{
+    GTextWatch.HudCovered = &HudCovered;
 }

@@ -1,11 +1,11 @@
 /*=============================================================================
-    GCNGameWatch.cpp: the log lines that follow the game's own player
+    GameWatch.cpp: the log lines that follow the game's own player
     controllers of the level a run plays, frame by frame: each mode its
     first-person arm takes, and each change of the game variables a save
     slot keeps; the level's freeze mode, its transitions and its state; and
     what its first AI pattern says.
 =============================================================================*/
-#include "GCNMain.h"
+#include "RunWatchPrivate.h"
 #include "Engine.h"
 #include "GameContent.h"
 

@@ -1,5 +1,5 @@
 /*=============================================================================
-    GCNAIWatch.cpp: the log lines that follow the AI of the level a run
+    AIWatch.cpp: the log lines that follow the AI of the level a run
     plays, frame by frame: each route an AI controller's search found (or
     that it found none), each move toward a point that ended, each climb
     toward a ladder point, each door that began to open for its pawn, each
@@ -7,7 +7,7 @@
     the zones of both where the level has zone hearing tables), and each
     mover of those tables that begins or stops letting sound through.
 =============================================================================*/
-#include "GCNMain.h"
+#include "RunWatchPrivate.h"
 #include "Engine.h"
 #include "GameContent.h"
 
@@ -85,7 +85,7 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
             GLog->Logf("AI %s: hears %s", Controller->GetName(), Mind.Heard->GetName());
         if (Mind.Heard && Controller->Pawn && Controller->XLevel->ZonesIATable.Num())
             GLog->Logf("AI %s: hears %s in zone %i from zone %i, frame %i", Controller->GetName(), Mind.Heard->GetName(),
-                       ActorZoneIAIndex(Controller->Pawn), ActorZoneIAIndex(Mind.Heard), GFrameCount);
+                       ActorZoneIAIndex(Controller->Pawn), ActorZoneIAIndex(Mind.Heard), GWatchFrame);
     }
     // Climbing toward a ladder point: once for each point.
     APawn* const Pawn = Controller->Pawn;
@@ -93,7 +93,7 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
     if (Rung && Rung != Mind.Climbing)
         GLog->Logf("AI %s: climbs %s toward %s at (%.1f, %.1f, %.1f), frame %i", Controller->GetName(),
                    Pawn->OnLadder->GetName(), Rung->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
-                   GFrameCount);
+                   GWatchFrame);
     Mind.Climbing = Rung;
 }
 
@@ -112,7 +112,7 @@ void WatchGates(FAIWatch& Watch, ULevel* Level)
             const UBOOL bPasses = Mover->PassNoise() ? 1 : 0;
             if (bNew || bPasses != Gate->bPasses)
                 GLog->Logf("Zone hearing: mover %s passes noise %i between zones %i and %i, frame %i", Mover->GetName(),
-                           bPasses, iZone, Link.LinkValue, GFrameCount);
+                           bPasses, iZone, Link.LinkValue, GWatchFrame);
             Gate->bPasses = bPasses;
         }
 }

@@ -1,5 +1,5 @@
 /*=============================================================================
-    GCNPawnWatch.cpp: the log lines that follow how the pawns of the level
+    PawnWatch.cpp: the log lines that follow how the pawns of the level
     a run plays move, frame by frame, apart from the players' own (their
     watch says more of them): each change of a pawn's physics mode, each
     actor other than the level that it comes to stand on, and each volume
@@ -7,7 +7,7 @@
     level's first spline actor comes to; and how projectiles, decorations
     and trailers move.
 =============================================================================*/
-#include "GCNMain.h"
+#include "RunWatchPrivate.h"
 #include "Engine.h"
 
 namespace
@@ -26,7 +26,7 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
     {
         Body.Physics = Pawn->Physics;
         GLog->Logf("Pawn %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Pawn->Physics, At.X, At.Y,
-                   At.Z, GFrameCount);
+                   At.Z, GWatchFrame);
     }
     AActor* const Base = Pawn->Base && Pawn->Base != Pawn->Level ? Pawn->Base : nullptr;
     if (Base != Body.Base)
@@ -34,7 +34,7 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
         Body.Base = Base;
         if (Base)
             GLog->Logf("Pawn %s: stands on %s at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Base->GetName(), At.X,
-                       At.Y, At.Z, GFrameCount);
+                       At.Y, At.Z, GWatchFrame);
     }
     APhysicsVolume* const Own = Pawn->Level ? Pawn->Level->GetDefaultPhysicsVolume() : nullptr;
     APhysicsVolume* const Volume = Pawn->PhysicsVolume != Own ? Pawn->PhysicsVolume : nullptr;
@@ -44,19 +44,19 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
         if (Volume)
             GLog->Logf("Pawn %s: in %s (water %i, ladder %i) at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(),
                        Volume->GetName(), Volume->bWaterVolume ? 1 : 0, Volume->IsA(ALadderVolume::StaticClass()) ? 1 : 0,
-                       At.X, At.Y, At.Z, GFrameCount);
+                       At.X, At.Y, At.Z, GWatchFrame);
     }
     if (!!Pawn->bIsCrouched != !!Body.bCrouched)
     {
         Body.bCrouched = Pawn->bIsCrouched;
         GLog->Logf("Pawn %s: %s at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(),
-                   Body.bCrouched ? "crouches" : "stands up", At.X, At.Y, At.Z, GFrameCount);
+                   Body.bCrouched ? "crouches" : "stands up", At.X, At.Y, At.Z, GWatchFrame);
     }
     if (Pawn->m_bUseAnimDrivenPhysic && (bNew || Pawn->m_eMovementState != Body.Locomotion))
     {
         Body.Locomotion = Pawn->m_eMovementState;
         GLog->Logf("Pawn %s: locomotion %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Body.Locomotion, At.X,
-                   At.Y, At.Z, GFrameCount);
+                   At.Y, At.Z, GWatchFrame);
     }
 }
 
@@ -73,12 +73,12 @@ void WatchThrown(FPawnWatch& Watch, AActor* Actor)
         Seen->Physics = Actor->Physics;
         Seen->Place = At;
         GLog->Logf("Actor %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
-                   At.Z, GFrameCount);
+                   At.Z, GWatchFrame);
     }
-    else if (GFrameCount % PLAYER_PlaceFrames == 0 && At != Seen->Place)
+    else if (GWatchFrame % PLAYER_PlaceFrames == 0 && At != Seen->Place)
     {
         Seen->Place = At;
-        GLog->Logf("Actor %s: moves to (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), At.X, At.Y, At.Z, GFrameCount);
+        GLog->Logf("Actor %s: moves to (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), At.X, At.Y, At.Z, GWatchFrame);
     }
 }
 
@@ -106,7 +106,7 @@ void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
             if (Spline->CurrentInterpPoint != Watch.SplinePoint && Spline->CurrentInterpPoint)
                 GLog->Logf("Spline actor %s: at point %s, (%.1f, %.1f, %.1f), frame %i", Spline->GetName(),
                            Spline->CurrentInterpPoint->GetName(), Spline->Location.X, Spline->Location.Y,
-                           Spline->Location.Z, GFrameCount);
+                           Spline->Location.Z, GWatchFrame);
             Watch.SplinePoint = Spline->CurrentInterpPoint;
         }
         AActor* const Actor = Level->Actors(i);
