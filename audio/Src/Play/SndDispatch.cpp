@@ -233,7 +233,7 @@ static void NotifyPlay(const _tdstBlockResourceMem* Res, const _SoundParam* Para
     Play and control.
 -----------------------------------------------------------------------------*/
 
-static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+static intptr_t PlayByKind(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
                            _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     switch (Res->eType)
@@ -252,9 +252,9 @@ static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam
     case SND_RES_SEQUENCE:
         return SND_fn_lPlaySeq(Res, Param, Priority, QuietCut, Layers, Fx);
     case SND_RES_SWITCH:
-        return SND_fn_lPlaySwitch(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlaySwitch(channel_id, Res, Param, Priority, QuietCut, Layers, Fx);
     case SND_RES_RANDOM:
-        return SND_fn_lPlayRandom(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlayRandom(channel_id, Res, Param, Priority, QuietCut, Layers, Fx);
     case SND_RES_MULTILAYER:
         return SND_fn_lPlayMultiLayer(Res, Param, Priority, QuietCut, Layers, Fx);
     default:
@@ -264,7 +264,7 @@ static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam
     }
 }
 
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param)
@@ -278,8 +278,8 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* 
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(ChannelId, Res, Param, Priority, QuietCut, Fx)
-                                                         : PlayByKind(Res, ChannelId, Param, Priority, QuietCut, Layers, Fx);
+    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(channel_id, Res, Param, Priority, QuietCut, Fx)
+                                                         : PlayByKind(Res, channel_id, Param, Priority, QuietCut, Layers, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);

@@ -77,7 +77,7 @@ public:
 };
 
 // Play and control.
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamSnd(intptr_t Handle, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingSnd(intptr_t Handle, const CWaveMarkerParams& Markers);

@@ -35,7 +35,7 @@ static void Forget(CSeqVoice* Voice)
 
 static void KeepLayers(CSeqVoice* Voice, const _MultiLayerParam* Layers)
 {
-    Voice->bHasLayers = Layers ? 1 : 0;
+    Voice->has_layers = Layers ? 1 : 0;
     Voice->stLayers = Layers ? *Layers : _MultiLayerParam();
 }
 
@@ -46,7 +46,7 @@ static void PlayElement(CSeqVoice* Voice)
     const _tdstSequenceMem* S = SND_fn_pstSequenceOf(Voice->pSequence);
     _SoundParam Param = Voice->stParam;
     Voice->hChild = SND_fn_lPlaySnd(_tduRefRes(S->ppElements[Voice->ulIndex]), -1, &Param, Voice->lPriority, Voice->lQuietCut,
-                                    Voice->bHasLayers ? &Voice->stLayers : nullptr, Voice->oFx);
+                                    Voice->has_layers ? &Voice->stLayers : nullptr, Voice->oFx);
     Voice->bPlaying = Voice->hChild != -1 ? 1 : 0;
 }
 
@@ -56,14 +56,14 @@ static void fn_vSequenceTransition(CSeqVoice* Voice)
     const _tdstSequenceMem* S = SND_fn_pstSequenceOf(Voice->pSequence);
     Voice->ulIndex++;
     Voice->hChild = -1;
-    if (S->bLoop && !Voice->bLoopFinished && Voice->ulIndex == S->ulLoopEnd + 1)
+    if (S->bLoop && !Voice->loop_finished && Voice->ulIndex == S->loop_end + 1)
     {
-        if (S->ulLoopCount != 0)
-            Voice->ulLoopsDone++;
-        if (S->ulLoopCount == 0 || Voice->ulLoopsDone != S->ulLoopCount + 1)
-            Voice->ulIndex = S->ulLoopStart;
+        if (S->loop_count != 0)
+            Voice->loops_done++;
+        if (S->loop_count == 0 || Voice->loops_done != S->loop_count + 1)
+            Voice->ulIndex = S->loop_start;
         else
-            Voice->bLoopFinished = 1;
+            Voice->loop_finished = 1;
     }
     if (Voice->ulIndex >= S->ulCount)
     {
@@ -166,7 +166,7 @@ float SND_fn_fGetLengthSeq(const _tduRefRes& Res) { return SND_fn_pstSequenceOf(
 
 static bool LoopFits(const _tdstSequenceMem* S)
 {
-    return !S->bLoop || (S->ulLoopStart <= S->ulLoopEnd && S->ulLoopEnd < S->ulCount);
+    return !S->bLoop || (S->loop_start <= S->loop_end && S->loop_end < S->ulCount);
 }
 
 bool SND_fn_bLoadResBinarySeq(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
