@@ -102,20 +102,20 @@ static void AddVolumeOffset(_SoundParam* Param, SndReal Offset)
 
 namespace
 {
-struct FPlayPending
+struct CMultipleDataSubject
 {
     _SND_tdstResourcePlayInfoOccurence* pItems = nullptr;
     uint32_t ulCount = 0;
     uint32_t ulCapacity = 0;
 };
 
-HuralMap<void*, FPlayPending>*& PlaySubjects()
+HuralMap<void*, CMultipleDataSubject>*& PlaySubjects()
 {
-    static HuralMap<void*, FPlayPending>* Map = nullptr;
+    static HuralMap<void*, CMultipleDataSubject>* Map = nullptr;
     return Map;
 }
 
-FPlayPending* FindPlay(void* Type)
+CMultipleDataSubject* FindPlay(void* Type)
 {
     if (!PlaySubjects())
         return nullptr;
@@ -123,11 +123,11 @@ FPlayPending* FindPlay(void* Type)
     return It == PlaySubjects()->End() ? nullptr : &It->second;
 }
 
-void ReleasePlay(FPlayPending& P)
+void ReleasePlay(CMultipleDataSubject& P)
 {
     if (P.pItems)
         SND_fn_vFreeSnd(P.pItems);
-    P = FPlayPending();
+    P = CMultipleDataSubject();
 }
 } // namespace
 
@@ -135,12 +135,12 @@ bool CResourcePlaySubjects::Register(void* Type)
 {
     if (!PlaySubjects())
     {
-        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, FPlayPending>));
+        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, CMultipleDataSubject>));
         if (!Memory)
             return false;
-        PlaySubjects() = new (Memory) HuralMap<void*, FPlayPending>();
+        PlaySubjects() = new (Memory) HuralMap<void*, CMultipleDataSubject>();
     }
-    return FindPlay(Type) || PlaySubjects()->InsertUnique(Lattix::SacPair<void*, FPlayPending>(Type, FPlayPending())).second;
+    return FindPlay(Type) || PlaySubjects()->InsertUnique(Lattix::SacPair<void*, CMultipleDataSubject>(Type, CMultipleDataSubject())).second;
 }
 
 void CResourcePlaySubjects::Unregister(void* Type)
@@ -156,7 +156,7 @@ void CResourcePlaySubjects::Unregister(void* Type)
 
 bool CResourcePlaySubjects::Append(void* Type, const _SND_tdstResourcePlayInfoOccurence& Occurence)
 {
-    FPlayPending* P = FindPlay(Type);
+    CMultipleDataSubject* P = FindPlay(Type);
     if (!P)
         return false;
     if (P->ulCount == P->ulCapacity)
@@ -179,19 +179,19 @@ bool CResourcePlaySubjects::Append(void* Type, const _SND_tdstResourcePlayInfoOc
 
 uint32_t CResourcePlaySubjects::PendingCount(void* Type)
 {
-    const FPlayPending* P = FindPlay(Type);
+    const CMultipleDataSubject* P = FindPlay(Type);
     return P ? P->ulCount : 0;
 }
 
 const _SND_tdstResourcePlayInfoOccurence* CResourcePlaySubjects::Pending(void* Type, uint32_t Index)
 {
-    const FPlayPending* P = FindPlay(Type);
+    const CMultipleDataSubject* P = FindPlay(Type);
     return P && Index < P->ulCount ? &P->pItems[Index] : nullptr;
 }
 
 void CResourcePlaySubjects::ClearPending(void* Type)
 {
-    if (FPlayPending* P = FindPlay(Type))
+    if (CMultipleDataSubject* P = FindPlay(Type))
         P->ulCount = 0;
 }
 
@@ -209,7 +209,7 @@ void CResourcePlaySubjects::Reset()
         return;
     for (auto It = PlaySubjects()->Begin(); It != PlaySubjects()->End(); ++It)
         ReleasePlay(It->second);
-    PlaySubjects()->~HuralMap<void*, FPlayPending>();
+    PlaySubjects()->~HuralMap<void*, CMultipleDataSubject>();
     SND_fn_vFreeSnd(PlaySubjects());
     PlaySubjects() = nullptr;
 }

@@ -322,7 +322,7 @@ static bool SND_fn_bLoadResBinaryMultiLayerElement(const FSndResourceBytes& Byte
 }
 
 // The second pass: every list was checked by the first.
-static void FillLayers(const FSndResourceBytes& Bytes, const uint8_t* Stored, uint32_t Count, _tdstMultiLayerElement* Layers)
+static void SND_fn_vConvertResDiskToMemMultiLayer(const FSndResourceBytes& Bytes, const uint8_t* Stored, uint32_t Count, _tdstMultiLayerElement* Layers)
 {
     _tdstEffectGraph* NextGraph = (_tdstEffectGraph*)(Layers + Count);
     uint64_t TotalGraphs = 0;
@@ -372,7 +372,7 @@ bool SND_fn_bLoadResBinaryMultiLayer(const _tdstBlockResourceDisk* Disk, _tdstBl
     M->pElements = (_tdstMultiLayerElement*)SND_fn_pvMallocSnd((uint32_t)Size);
     if (!M->pElements)
         return false;
-    FillLayers(Bytes, Stored, Count, M->pElements);
+    SND_fn_vConvertResDiskToMemMultiLayer(Bytes, Stored, Count, M->pElements);
     M->ulCount = Count;
     return true;
 }

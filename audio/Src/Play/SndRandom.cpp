@@ -271,12 +271,25 @@ template<class TElement> static bool LoadElements(const _tdstBlockResourceDisk* 
     return true;
 }
 
+// The stored words into the loaded form, with no element yet; the loader
+// builds the element list.
+static void SND_fn_vConvertResDiskToMemRandom(const _tdstBlockResourceDisk* Disk, _tdstRandomMem* R)
+{
+    const uint32_t Count = Disk->Word(28);
+    *R = { Disk->Word(SND_RES_WORD24_AT), Count, (SndReal)Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40),
+           1, -2, -2, (int32_t)Count, nullptr, 0 };
+}
+
+static void SND_fn_vConvertResDiskToMemSwitch(const _tdstBlockResourceDisk* Disk, _tdstSwitchMem* S)
+{
+    *S = { Disk->Word(SND_RES_WORD24_AT), nullptr, 0, Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40) };
+}
+
 bool SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstRandomMem* R = SND_fn_pstRandomOf(Mem);
     const uint32_t Count = Disk->Word(28);
-    *R = { Disk->Word(SND_RES_WORD24_AT), Count, (SndReal)Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40),
-           1, -2, -2, (int32_t)Count, nullptr, 0 };
+    SND_fn_vConvertResDiskToMemRandom(Disk, R);
     if (!LoadElements<_tdstRandomElement>(Disk, Bytes, 16, &R->pElements, [](_tdstRandomElement& E, const uint8_t* Stored) {
             E.rWeight = (SndReal)SndReadBE32(Stored + 4);
             E.bRepeat = (int32_t)SndReadBE32(Stored + 8);
@@ -290,7 +303,7 @@ bool SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockR
 bool SND_fn_bLoadResBinarySwitch(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstSwitchMem* S = SND_fn_pstSwitchOf(Mem);
-    *S = { Disk->Word(SND_RES_WORD24_AT), nullptr, 0, Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40) };
+    SND_fn_vConvertResDiskToMemSwitch(Disk, S);
     if (!LoadElements<_tdstSwitchElement>(Disk, Bytes, 8, &S->pElements, [](_tdstSwitchElement& E, const uint8_t* Stored) {
             E.lValue = (int32_t)SndReadBE32(Stored + 4);
         }))

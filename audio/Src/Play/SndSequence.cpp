@@ -169,11 +169,17 @@ static bool LoopFits(const _tdstSequenceMem* S)
     return !S->bLoop || (S->loop_start <= S->loop_end && S->loop_end < S->ulCount);
 }
 
+// The stored words into the loaded form; the element list is resolved by the loader.
+static void SND_fn_vConvertResDiskToMemSeq(const _tdstBlockResourceDisk* Disk, _tdstSequenceMem* S)
+{
+    *S = { Disk->Word(SND_RES_WORD24_AT), Disk->Word(28), Disk->Word(32), Disk->Word(36), Disk->Word(40), Disk->Word(44),
+           Disk->Float(48), Disk->Float(52), nullptr };
+}
+
 bool SND_fn_bLoadResBinarySeq(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstSequenceMem* S = SND_fn_pstSequenceOf(Mem);
-    *S = { Disk->Word(SND_RES_WORD24_AT), Disk->Word(28), Disk->Word(32), Disk->Word(36), Disk->Word(40), Disk->Word(44),
-           Disk->Float(48), Disk->Float(52), nullptr };
+    SND_fn_vConvertResDiskToMemSeq(Disk, S);
     if (!LoopFits(S))
         return SndRefuseResource(Disk, "its loop lies outside its list");
     const uint8_t* List = SndExtraRecords(Bytes, Disk->Word(SND_RES_LIST_AT), S->ulCount, 4);
