@@ -300,7 +300,7 @@ void  RGCN::Stop(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vStopSample((in
 void  RGCN::Pause(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vPauseSample((int32_t)Voice); }
 void  RGCN::Resume(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vResumeSample((int32_t)Voice); }
 void  RGCN::Synchro() { SND_fn_vSynchroSample(); }
-void  RGCN::SetEffect(int32_t ReverbId) { SND_fn_vSetEffectSample(ReverbId); }
+void  RGCN::SetEffect(int32_t reverbId) { SND_fn_vSetEffectSample(reverbId); }
 
 void RGCN::UnLoadRes(_tdstBlockResourceMem* Mem, int32_t)
 {

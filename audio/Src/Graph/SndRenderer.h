@@ -97,7 +97,7 @@ public:
     bool PostInitEngineConf() { return true; }
 
     // Hardware voices: the DSP voice index as handle, -1 none.
-    int32_t Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut);
+    int32_t Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut);
     bool  SetParam(intptr_t Voice, _SoundParam* Param);
     bool  TestIsPlaying(intptr_t Voice);
     float GetPos(intptr_t Voice);
@@ -105,7 +105,7 @@ public:
     void  Pause(intptr_t Voice);
     void  Resume(intptr_t Voice);
     void  Synchro();
-    void  SetEffect(int32_t ReverbId);
+    void  SetEffect(int32_t reverbId);
     void  UnLoadRes(_tdstBlockResourceMem* Mem, int32_t Flag);
     void  UnloadSndData(void*) {}
 

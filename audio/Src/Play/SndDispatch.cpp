@@ -233,30 +233,30 @@ static void NotifyPlay(const _tdstBlockResourceMem* Res, const _SoundParam* Para
     Play and control.
 -----------------------------------------------------------------------------*/
 
-static intptr_t PlayByKind(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+static intptr_t PlayByKind(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                            _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     switch (Res->eType)
     {
     case SND_RES_SAMPLE:
     {
-        const intptr_t Voice = SND_fn_lPlaySxd(Res, Param, Priority, QuietCut, Fx);
+        const intptr_t Voice = SND_fn_lPlaySxd(Res, Param, Priority, quietCut, Fx);
         if (Voice != -1)
             NotifyPlay(Res.Get(), Param);
         return Voice;
     }
     case SND_RES_MULTITRACK:
-        return SND_fn_lPlayMultiTrackSxd(Res, Param, Priority, QuietCut, Fx);
+        return SND_fn_lPlayMultiTrackSxd(Res, Param, Priority, quietCut, Fx);
     case SND_RES_SILENCE:
-        return SND_fn_lPlaySilence(Res, Param, Priority, QuietCut, Fx);
+        return SND_fn_lPlaySilence(Res, Param, Priority, quietCut, Fx);
     case SND_RES_SEQUENCE:
-        return SND_fn_lPlaySeq(Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlaySeq(Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_SWITCH:
-        return SND_fn_lPlaySwitch(channel_id, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlaySwitch(channel_id, Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_RANDOM:
-        return SND_fn_lPlayRandom(channel_id, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlayRandom(channel_id, Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_MULTILAYER:
-        return SND_fn_lPlayMultiLayer(Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlayMultiLayer(Res, Param, Priority, quietCut, Layers, Fx);
     default:
         // Themes join with their player.
         SND_fn_vDisplayError(24, "");
@@ -264,7 +264,7 @@ static intptr_t PlayByKind(const _tduRefRes& Res, int32_t channel_id, _SoundPara
     }
 }
 
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param)
@@ -278,8 +278,8 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam*
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(channel_id, Res, Param, Priority, QuietCut, Fx)
-                                                         : PlayByKind(Res, channel_id, Param, Priority, QuietCut, Layers, Fx);
+    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(channel_id, Res, Param, Priority, quietCut, Fx)
+                                                         : PlayByKind(Res, channel_id, Param, Priority, quietCut, Layers, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);
@@ -418,7 +418,7 @@ static bool IsTransitionKind(const _tdstBlockResourceMem* Res)
 }
 
 intptr_t SND_fn_lPlayTransitionSnd(const _tduRefRes& Transition, const _tduRefRes& First, const _tduRefRes& Next, _SoundParam* Param,
-                                   int32_t Priority, int32_t QuietCut, void* User, const HURALFXCHAININFO& Fx)
+                                   int32_t Priority, int32_t quietCut, void* User, const HURALFXCHAININFO& Fx)
 {
     if (First.IsNull() || !First->bLoaded)
     {
@@ -443,7 +443,7 @@ intptr_t SND_fn_lPlayTransitionSnd(const _tduRefRes& Transition, const _tduRefRe
         if (!Transition.IsNull())
             AddVolumeOffset(Param, Transition->rVolume);
         AddVolumeOffset(Param, First->rVolume);
-        Handle = SND_fn_lPlayTransitionExSxd(Transition, First, Next, Param, Priority, QuietCut, User, Fx);
+        Handle = SND_fn_lPlayTransitionExSxd(Transition, First, Next, Param, Priority, quietCut, User, Fx);
     }
     if (Handle == -1)
     {

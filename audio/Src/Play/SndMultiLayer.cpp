@@ -173,7 +173,7 @@ static _tdstMultiLayerPlay* NewPlay(const _tduRefRes& Res, uint32_t Count, int32
     return Play;
 }
 
-intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                                 const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param || Res->eType != SND_RES_MULTILAYER)
@@ -196,7 +196,7 @@ intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32
             continue;
         _SoundParam Copy;
         if (LayerParams(Layer, Param, Layers, &Copy))
-            Play->phLayers[L] = SND_fn_lPlaySnd(_tduRefRes(Layer.pResource), -1, &Copy, Priority, QuietCut, Layers, Fx);
+            Play->phLayers[L] = SND_fn_lPlaySnd(_tduRefRes(Layer.pResource), -1, &Copy, Priority, quietCut, Layers, Fx);
         if (Play->phLayers[L] == -1)
         {
             SND_fn_vStopMultiLayer(Play);

@@ -122,11 +122,11 @@ _tduRefRes SND_fn_tdGetEffectiveResourceSwitch(const _tduRefRes& Res, const _Sou
     Plays.
 -----------------------------------------------------------------------------*/
 
-static _tdstChoicePlay* NewPlay(const _tduRefRes& Res, int32_t Priority, int32_t QuietCut)
+static _tdstChoicePlay* NewPlay(const _tduRefRes& Res, int32_t Priority, int32_t quietCut)
 {
     _tdstChoicePlay* Play = (_tdstChoicePlay*)SND_fn_pvMallocSnd(sizeof(_tdstChoicePlay));
     if (Play)
-        *Play = { -1, nullptr, Res.Get(), Priority, QuietCut, 0 };
+        *Play = { -1, nullptr, Res.Get(), Priority, quietCut, 0 };
     return Play;
 }
 
@@ -149,19 +149,19 @@ static intptr_t StartChoice(_tdstChoicePlay* Play, const _tduRefRes& Child, int3
     return (intptr_t)Play;
 }
 
-intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                             _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
-    _tdstChoicePlay* Play = NewPlay(Res, Priority, QuietCut);
+    _tdstChoicePlay* Play = NewPlay(Res, Priority, quietCut);
     if (!Play)
         return -1;
     return StartChoice(Play, SND_fn_tdGetEffectiveResourceRandom(Res), channel_id, Param, Layers, Fx);
 }
 
-intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                             _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
-    _tdstChoicePlay* Play = NewPlay(Res, Priority, QuietCut);
+    _tdstChoicePlay* Play = NewPlay(Res, Priority, quietCut);
     if (!Play)
         return -1;
     return StartChoice(Play, SND_fn_tdGetEffectiveResourceSwitch(Res, Param), channel_id, Param, Layers, Fx);

@@ -75,7 +75,7 @@ _tduRefRes SND_fn_tdGetEffectiveResourceRandom(const _tduRefRes& Res);
 _tduRefRes SND_fn_tdChooseRandom(const _tduRefRes& Res, SndReal R);
 _tduRefRes SND_fn_tdGetEffectiveResourceSwitch(const _tduRefRes& Res, const _SoundParam* Param);
 
-intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamRandom(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingRandom(void* Play, const CWaveMarkerParams& Markers);
@@ -88,7 +88,7 @@ float SND_fn_fGetLengthRandom(const _tduRefRes& Res);
 bool  SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
 void  SND_fn_vUnLoadResBinaryRandom(_tdstBlockResourceMem* Mem);
 
-intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamSwitch(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingSwitch(void* Play, const CWaveMarkerParams& Markers);

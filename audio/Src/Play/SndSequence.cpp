@@ -73,7 +73,7 @@ static void fn_vSequenceTransition(CSeqVoice* Voice)
     PlayElement(Voice);
 }
 
-intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                          const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param || SND_fn_pstSequenceOf(Res.Get())->ulCount == 0)
@@ -84,7 +84,7 @@ intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Prio
     CSeqVoice* Voice = new (Memory) CSeqVoice();
     Voice->pSequence = Res.Get();
     Voice->lPriority = Priority;
-    Voice->lQuietCut = QuietCut;
+    Voice->lQuietCut = quietCut;
     Voice->stParam = *Param;
     Voice->oFx = Fx;
     KeepLayers(Voice, Layers);

@@ -50,7 +50,7 @@ public:
     HURALFXCHAININFO oFx;
 };
 
-intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                          const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamSeq(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingSeq(void* Voice, const CWaveMarkerParams& Markers);
