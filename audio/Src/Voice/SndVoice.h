@@ -291,17 +291,26 @@ intptr_t SND_fn_lPlaySxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Prio
 intptr_t SND_fn_lPlayMultiTrackSxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
 intptr_t SND_fn_lPlaySilence(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
 
-#define SND_VOICE_FAMILY(Family)                                                                              \
-    void  SND_fn_vPause##Family(void* Voice);                                                                 \
-    void  SND_fn_vResume##Family(void* Voice);                                                                \
-    void  SND_fn_vStop##Family(void* Voice);                                                                  \
-    bool  SND_fn_bTestIsPlaying##Family(void* Voice, const CWaveMarkerParams& Markers);                      \
-    bool  SND_fn_bSetParam##Family(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx); \
-    float SND_fn_fGetPos##Family(void* Voice);
-SND_VOICE_FAMILY(Sxd)
-SND_VOICE_FAMILY(MultiTrack)
-SND_VOICE_FAMILY(Silence)
-#undef SND_VOICE_FAMILY
+void  SND_fn_vPauseSxd(void* Voice);
+void  SND_fn_vResumeSxd(void* Voice);
+void  SND_fn_vStopSxd(void* Voice);
+bool  SND_fn_bTestIsPlayingSxd(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamSxd(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosSxd(void* Voice);
+
+void  SND_fn_vPauseMultiTrack(void* Voice);
+void  SND_fn_vResumeMultiTrack(void* Voice);
+void  SND_fn_vStopMultiTrack(void* Voice);
+bool  SND_fn_bTestIsPlayingMultiTrack(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamMultiTrack(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosMultiTrack(void* Voice);
+
+void  SND_fn_vPauseSilence(void* Voice);
+void  SND_fn_vResumeSilence(void* Voice);
+void  SND_fn_vStopSilence(void* Voice);
+bool  SND_fn_bTestIsPlayingSilence(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamSilence(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosSilence(void* Voice);
 
 float SND_fn_fGetLengthSxd(const _tduRefRes& Res);
 float SND_fn_fGetLengthMultiTrack(const _tduRefRes& Res);
