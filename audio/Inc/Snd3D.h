@@ -85,7 +85,7 @@ void  SND_fn_vDestroyAllSoundVolumeLines();
 
 // Requests, and the Doppler factor of every play.
 int32_t SND_fn_lSendSoundRequest(void* Object, void* Type, const SNDObjectHandle& Event, int32_t Unused,
-                                 _SND_tdeSynthExcitationType Excitation, float FadeIn, _SND_tdeFadeType Curve);
+                                 _SND_tdeSynthExcitationType excitation, float fadeIn, _SND_tdeFadeType Curve);
 void SND_fn_vSetSoundDopplerFactor(float Factor);
 
 // The layer's start and stop; the per-frame synchronisation is SND_fn_vSynchroSound (SndSound.h).

@@ -157,6 +157,12 @@ private:
     bool InitBankEvents();
     bool FreeBankWaveForms();
     bool LoadBankAborting();
+    void LoadBankAborting_CloseBank();
+    void LoadBankAborting_AbortLastTransfer();
+    void LoadBankAborting_UnloadEvents();
+    void LoadBankAborting_UnloadResources();
+    void LoadBankAborting_FreeSubBlocksData();
+    void LoadBankAborting_FreeMemoryAndResetFields();
     void LoadBankDone();
 
     void SetTarget(void* Destination, uint32_t Wanted);
@@ -208,6 +214,11 @@ public:
     int32_t GetState();
 
 private:
+    void UnloadEvents();
+    void UnloadResources();
+    void FreeSubBlocksData();
+    void UnLoadBankDone();
+
     int32_t m_bIdle;
     int32_t m_lState;
     _tdstBankElement* m_pBank;

@@ -32,7 +32,7 @@ uint32_t SND_fn_ulSeekFileSnd(void* File, uint32_t Offset, int32_t Origin);
 void     SND_fn_vCloseFileSnd(void* File);
 bool     SND_fn_bTestFileExistSnd(const char* Path);
 uint32_t SND_fn_ulGetFileLengthSnd(void* File);
-bool     SND_fn_bLoadDataInARAM(void* File, void* AudioAddress, uint32_t Size);
+bool     SND_fn_bLoadDataInARAM(void* File, void* audio_address, uint32_t Size);
 
 bool  SND_fn_bInitAsyncSnd(uint32_t Streams);
 void  SND_fn_vDesInitAsyncSnd();
@@ -67,7 +67,7 @@ bool  SND_fn_bInitStreamAsyncSnd(uint32_t Streams);
 void  SND_fn_vDesInitStreamAsyncSnd();
 void  SND_fn_vSetMaxPrefetchBufferSize(float Size);
 void  SND_fn_vSwitchPrefetchBufferSize(bool bLoading);
-void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t SizeHint);
+void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t size_hint);
 void  SND_fn_vStartStreamAsyncSnd(void* Stream, uint32_t Offset, uint32_t Length);
 int32_t SND_fn_eSynchStreamAsyncSnd(void* Stream, uint32_t Wanted, void* Dst, uint32_t* Delivered);
 void  SND_fn_vAbortLastStreamAsyncSnd(void* Stream);

@@ -39,11 +39,11 @@ void  HM_fn_vDeInit();
 void* HM_fn_hCreateSoundMicro();
 void  HM_fn_vSetRetSoundMicros(_HM_tdstAllRetSoundMicro* Callbacks);
 void  HM_fn_vDestroyAllSoundMicros();
-void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject* Callbacks, void* UserData);
+void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject* Callbacks, void* user_data);
 void  HM_fn_vSetRetRollOffSoundObjectType(void* Type, HMRollOffCallback Callback);
 void  HM_fn_vRegisterWaveMarkerCallback(void* Type, SndWaveMarkerCallback Callback);
-void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Event, int32_t CrossCom, int32_t X, float F,
-                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation);
+void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Event, int32_t cross_com, int32_t X, float F,
+                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType excitation);
 bool  HM_fn_bIsSoundRequestPlaying(void* Request);
 void  HM_fn_vStopSoundRequest(void* Request, float Duration, _SND_tdeFadeType Fade);
 bool  HM_fn_bIsSoundObjectPlaying(void* HostObject, void* Type);

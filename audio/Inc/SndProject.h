@@ -118,8 +118,8 @@ _tdstBlockResourceMem* SND_fn_pstGetResFromEdIdSnd(uint32_t EditorId);
 void* SND_fn_pGetBinRes(uint32_t Ref);
 void* SND_fn_pGetBinEvent(uint32_t Ref);
 // Resolves the event's references; list offsets must lie inside the
-// ExtraSize bytes of ExtraData.
-bool  SND_fn_bInitBinEvent(_SND_tdstBlockEvent* Event, const void* ExtraData, uint32_t ExtraSize);
+// ExtraSize bytes of extraData.
+bool  SND_fn_bInitBinEvent(_SND_tdstBlockEvent* Event, const void* extraData, uint32_t ExtraSize);
 // Marks an event not initialised and releases what resolving it took.
 void  SND_fn_vResetBinEvent(_SND_tdstBlockEvent* Event);
 uint32_t SND_fn_ulGetEditorIdFromSoundEventHandle(const SNDObjectHandle& Handle);

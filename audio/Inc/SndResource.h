@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-enum _SND_tdeResourceType
+enum _tdeTypeResource
 {
     SND_RES_SAMPLE = 1,
     SND_RES_SEQUENCE = 2,

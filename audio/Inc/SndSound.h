@@ -11,10 +11,10 @@
 
 struct _SND_tdstRollOffParam
 {
-    float fSaturation;
-    float fBackground;         // -1.0 none
-    float fLinearTransition;   // -1.0 none
-    float fInaudible;          // -1.0 none
+    float fDistSatur;
+    float fDistBackGround;     // -1.0 none
+    float fDistTransitLinear;  // -1.0 none
+    float fDistInaudible;      // -1.0 none
 };
 
 void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* RollOff);

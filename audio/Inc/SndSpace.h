@@ -31,7 +31,7 @@ void    SND_fn_vGetDefaultRollOff(_RollOffParam* RollOff);
 SndReal SND_fn_rDistanceToVolume(float Distance);
 SndReal SND_fn_rDistanceToVolumeEx(float Distance, const _RollOffParam* RollOff);
 
-void  SND_fn_vSetDopplerFactor(SndReal Factor);
+void  SND_fn_vSetDopplerFactor(SndReal factor16_16);
 float SND_fn_fDopplerPitch(const _SND_tdstVectorFloat* ObjectPos, const _SND_tdstVectorFloat* ObjectSpeed,
                            const _SND_tdstVectorFloat* MicroPos, const _SND_tdstVectorFloat* MicroSpeed);
 

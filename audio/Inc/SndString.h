@@ -51,8 +51,8 @@ public:
     void Append(const char* Text, uint32_t Count);
     uint32_t GetLength() const;
     int32_t CompareNoCase(const char* Text) const;
-    uint32_t Format(const char* Fmt, ...);
-    uint32_t FormatV(const char* Fmt, va_list Args);
+    uint32_t Format(const char* fmt, ...);
+    uint32_t FormatV(const char* fmt, va_list Args);
 
     operator const char*() const { return m_pcData ? m_pcData : ""; }
     uint32_t GetCapacity() const { return m_ulCapacity; }

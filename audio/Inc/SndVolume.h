@@ -40,7 +40,7 @@ int32_t SND_fn_lConvertDb2LinearVolume(SndReal dB, int32_t Bits);
 SndReal SND_fn_rConvertdB2LinearFractionnal(SndReal dB);
 SndReal SND_fn_rConvertLinearVolume2dB(SndReal Percent);
 SndReal fn_rGetVolFadeAttenuation(SndReal Progress, _SND_tdeFadeType Type);
-SndReal fn_rGetVolFadeAttenuationFromTo(SndReal Progress, _SND_tdeFadeType Type, SndReal FromdB, SndReal TodB);
+SndReal fn_rGetVolFadeAttenuationFromTo(SndReal Progress, _SND_tdeFadeType Type, SndReal fromdB, SndReal todB);
 float   SND_fn_fGetSWOccObstAttenuationdB(const _SND_tdstOccObstParam* Block);
 // The cached attenuation of Block in 16.16 dB, recomputed when Block changed.
 SndReal SND_fn_rGetCachedSWOccObst(_tdstSWOccObst* Cache, const _SND_tdstOccObstParam* Block);

@@ -97,7 +97,7 @@ TEST(Snd3D, RollOffsAreCheckedAndConverted)
         Host.Errors.Clear();
         _RollOffParam Out = {};
         ConvertPublicToPrivateRollOffParam(C.In, Out);
-        EXPECT_EQ(Out.rSaturation, C.Out.rSaturation) << C.In.fSaturation;
+        EXPECT_EQ(Out.rSaturation, C.Out.rSaturation) << C.In.fDistSatur;
         EXPECT_EQ(Out.rBackground, C.Out.rBackground);
         EXPECT_EQ(Out.rLinearTransition, C.Out.rLinearTransition);
         EXPECT_EQ(Out.rInaudible, C.Out.rInaudible);

@@ -60,7 +60,7 @@ struct FDspSample
     bool Load()
     {
         FSndResourceBytes Data = { Bytes.data(), (uint32_t)Bytes.size(), nullptr, 0 };
-        return SND_fn_bLoadResBinarySampleGCR(&Disk, &Mem, Data) && SND_fn_pstSampleOf(&Mem)->pLeftHeader;
+        return RGCN::LoadResBinary(&Disk, &Mem, Data) && SND_fn_pstSampleOf(&Mem)->pLeftHeader;
     }
     CObjectReference<_tdstBlockResourceMem> Ref() { return CObjectReference<_tdstBlockResourceMem>(&Mem); }
 };

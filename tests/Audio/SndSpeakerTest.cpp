@@ -45,7 +45,7 @@ struct FLoudLoop
     bool Load()
     {
         FSndResourceBytes Data = { Bytes.data(), (uint32_t)Bytes.size(), nullptr, 0 };
-        return SND_fn_bLoadResBinarySampleGCR(&Disk, &Mem, Data);
+        return RGCN::LoadResBinary(&Disk, &Mem, Data);
     }
     CObjectReference<_tdstBlockResourceMem> Ref() { return CObjectReference<_tdstBlockResourceMem>(&Mem); }
 };

@@ -33,9 +33,9 @@ struct FMemTheme
         Mem.bLoaded = 1;
         _tdstTypeThemeMem* T = SND_fn_pstThemeOf(&Mem);
         T->pParts = Parts.data();
-        T->ulPartCount = (uint32_t)Parts.size();
-        T->ulLoopStart = LoopStart;
-        T->ulLoopCount = LoopCount;
+        T->part_count = (uint32_t)Parts.size();
+        T->loop_start = LoopStart;
+        T->loop_count = LoopCount;
         T->pOutro = Outro < 0 ? nullptr : &Parts[Outro];
     }
     FMemTheme(const FMemTheme&) = delete;
@@ -244,7 +244,7 @@ TEST_F(SndThemeTest, BankThemesAreCheckedAtLoad)
     ASSERT_NE(Theme, nullptr);
     EXPECT_TRUE(SND_fn_bIsResourceLoadedSnd(Theme));
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Theme);
-    ASSERT_EQ(T->ulPartCount, 3u);
+    ASSERT_EQ(T->part_count, 3u);
     EXPECT_EQ(T->pParts[0].oRes.Get(), SND_fn_pstGetResFromEdIdSnd(0x500));
     EXPECT_EQ(T->pOutro, &T->pParts[2]);
     for (uint32_t Id : { 0x601u, 0x602u, 0x603u, 0x604u, 0x605u, 0x606u })
@@ -272,7 +272,7 @@ TEST_F(SndThemeTest, ChannelHandsEveryPartThenTheOutroThenFinishes)
 {
     FMemTheme Res({ Plain(A), Plain(B), Plain(C), Plain(O) }, 0, 1, 3);
     Res.Mem.ulEditorId = 0x20001;
-    SND_fn_pstThemeOf(&Res.Mem)->ulPartCount = 3;          // O only as the outro
+    SND_fn_pstThemeOf(&Res.Mem)->part_count = 3;          // O only as the outro
     _SoundParam P = Flat();
     const intptr_t Handle = SND_fn_lPlayTheme(4, Res.Ref(), &P, 0, 0, Fx);
     ASSERT_NE(Handle, -1);
@@ -511,12 +511,12 @@ TEST_F(SndThemeTest, ChangeOfThemeFadesTheTracksOutThenInWhenHeard)
     _tdstThemePart Part = { Music.Ref(), 0, 0, 1, 0 };
     FMemTheme TRes({ Part }, 0, 0), URes({ Part }, 0, 1);
     _tdstTypeThemeMem* T = SND_fn_pstThemeOf(&TRes.Mem);
-    T->bFadeOutNow = 1;
-    T->ulTrackMask = 0x3;
-    T->rFadeOutDuration = 0x8000;
+    T->fade_out_now = 1;
+    T->track_mask = 0x3;
+    T->fade_out_duration = 0x8000;
     _tdstTypeThemeMem* U = SND_fn_pstThemeOf(&URes.Mem);
-    U->ulTrackMask = 0x1;
-    U->rFadeInDuration = 0x4000;
+    U->track_mask = 0x1;
+    U->fade_in_duration = 0x4000;
     _SoundParam P = Flat();
     CTheme* First = (CTheme*)SND_fn_lPlayTheme(7, TRes.Ref(), &P, 0, 0, Fx);
     ASSERT_NE((intptr_t)First, -1);
@@ -563,7 +563,7 @@ TEST_F(SndThemeTest, CrossOverContinuesAtTheNextPartIndex)
     FPartRes Short(0.6f);
     Names[Short.Ref().Get()] = 'S';
     FMemTheme TRes({ Plain(Short), Plain(B), Plain(C) }, 0, 0), URes({ Plain(A), Plain(B), Plain(C) }, 0, 1);
-    SND_fn_pstThemeOf(&TRes.Mem)->lTransitionType = SND_THEME_CROSS_OVER;
+    SND_fn_pstThemeOf(&TRes.Mem)->transition_type = SND_THEME_CROSS_OVER;
     _SoundParam P = Flat();
     CTheme* T = (CTheme*)SND_fn_lPlayTheme(8, TRes.Ref(), &P, 0, 0, Fx);
     ASSERT_NE((intptr_t)T, -1);

@@ -588,7 +588,7 @@ TEST(SndVirtualPlayer, QuietPausedOrderAndRebase)
     FSndTestMemory Memory;
     FToolSample Sample(10);                                  // any mono resource: one voice each
     Sample.Disk.aulWord[44 / 4] = 0;
-    SND_fn_bConvertResGCR(&Sample.Disk, &Sample.Mem, { Sample.Bytes.data(), (uint32_t)Sample.Bytes.size(), nullptr, 0 });
+    SND_fn_vConvertResDiskToMemSample(&Sample.Disk, &Sample.Mem, { Sample.Bytes.data(), (uint32_t)Sample.Bytes.size(), nullptr, 0 });
     CVirtualPlayer V;
     ASSERT_TRUE(V.Init(GFake, 2));
     _SND_tdstVirtFunc Missing = GFake;

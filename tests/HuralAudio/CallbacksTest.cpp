@@ -60,7 +60,7 @@ TEST_F(HuralCallbacksTest, DestroyedActorsKeepTheirSnapshot)
     EXPECT_TRUE(Near(Out, 0.f, -1.f, 0.f));
     _SND_tdstRollOffParam Rolloff = {};
     EXPECT_EQ(UHuralAudioSubsystem::GetActorRolloff(Actor, &Rolloff, 0), 1);
-    EXPECT_FLOAT_EQ(Rolloff.fInaudible, 8.f);
+    EXPECT_FLOAT_EQ(Rolloff.fDistInaudible, 8.f);
     Snapshot.bHadRolloff = 0;
     EXPECT_EQ(UHuralAudioSubsystem::GetActorRolloff(Actor, &Rolloff, 0), 0);
     Device->m_oDeletedActorsParams.Empty();
@@ -87,8 +87,8 @@ TEST_F(HuralCallbacksTest, RolloffPresetsAndTheActorsOwnDistances)
     for (void* const Object : { (void*)Actor, (void*)&Where, (void*)nullptr })
     {
         EXPECT_EQ(UHuralAudioSubsystem::GetRolloffForType2(Object, &Out), 1);
-        EXPECT_FLOAT_EQ(Out.fSaturation, 10.f);
-        EXPECT_FLOAT_EQ(Out.fInaudible, 40.f);
+        EXPECT_FLOAT_EQ(Out.fDistSatur, 10.f);
+        EXPECT_FLOAT_EQ(Out.fDistInaudible, 40.f);
     }
     EXPECT_EQ(UHuralAudioSubsystem::GetRolloffForType2(NoActor, &Out), 0);
     EXPECT_EQ(UHuralAudioSubsystem::GetActorRolloff(Actor, &Out, 5), 0);
@@ -97,13 +97,13 @@ TEST_F(HuralCallbacksTest, RolloffPresetsAndTheActorsOwnDistances)
 
     Out = { -5.f, -5.f, -5.f, -5.f };
     EXPECT_EQ(UHuralAudioSubsystem::GetRolloffForType0(Actor, &Out), 0) << "no bHadRolloff";
-    EXPECT_FLOAT_EQ(Out.fSaturation, -5.f);
+    EXPECT_FLOAT_EQ(Out.fDistSatur, -5.f);
     Actor->bHadRolloff = 1;
     Actor->DistSaturation = 2.f;
     Actor->DistInaudible = 30.f;
     EXPECT_EQ(UHuralAudioSubsystem::GetRolloffForType0(Actor, &Out), 1);
-    EXPECT_FLOAT_EQ(Out.fSaturation, 2.f);
-    EXPECT_FLOAT_EQ(Out.fInaudible, 30.f);
+    EXPECT_FLOAT_EQ(Out.fDistSatur, 2.f);
+    EXPECT_FLOAT_EQ(Out.fDistInaudible, 30.f);
     Device->m_oSoundPositions.Empty();
 }
 

@@ -47,7 +47,7 @@ void SND_fn_vDisableError() { Record("SND_fn_vDisableError"); }
 void SND_fn_vSetSoundDopplerFactor(float Factor) { Record("SND_fn_vSetSoundDopplerFactor", Factor); }
 void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* R)
 {
-    Record("SND_fn_vSetDefaultSoundRollOff", R->fSaturation, R->fBackground, R->fLinearTransition, R->fInaudible);
+    Record("SND_fn_vSetDefaultSoundRollOff", R->fDistSatur, R->fDistBackGround, R->fDistTransitLinear, R->fDistInaudible);
 }
 void* SND_fn_hAddSoundVolumeLine()
 {

@@ -4,18 +4,18 @@
 #include "AudioPrivate.h"
 #include "SndList.h"
 
-enum { REQUEST_LOAD = 0, REQUEST_UNLOAD = 1 };
+enum _tdeASyncBankRequestType { REQUEST_LOAD = 0, REQUEST_UNLOAD = 1 };
 enum { MODE_BANKS = 1, MODE_BANK_SETS = 2 };
 enum { TEST_ERROR = 0 };
 static const uint32_t BANK_NAME_MAX = 32;
 
-struct FBankRequest { int32_t eType; _tdstBankElement* pBank; };
-struct FDeferredSetCommand { int32_t eType; _tdstBinBankSetElement* pSet; };
+struct _tdstASyncBankRequest { int32_t eType; _tdstBankElement* pBank; };
+struct _tdstDeferredASyncBankSetRequest { int32_t eType; _tdstBinBankSetElement* pSet; };
 
 static bool gs_bBankModeInitialised = false;
 static struct { _tdstBankElement* pHead; _tdstBankElement* pTail; } gs_listBanks = { nullptr, nullptr };
-static sndCList<FBankRequest> gs_listBankRequests;
-static sndCList<FDeferredSetCommand> gs_listDeferred;
+static sndCList<_tdstASyncBankRequest> gs_listBankRequests;
+static sndCList<_tdstDeferredASyncBankSetRequest> gs_listDeferred;
 static sndCList<_tdstBinBankSetElement*> gs_listActiveSets;
 static _tdstBinBankSetElement* gs_pstBankSets = nullptr;
 static int32_t gs_lNbBankSets = 0;
@@ -152,13 +152,17 @@ static bool StepUnloadRequest(_tdstBankElement* Bank)
     }
 }
 
+// Moves a queued request on; true when it is finished.
+static bool fn_bExecLoadBankRequest(const _tdstASyncBankRequest& Request)
+{
+    return Request.eType == REQUEST_LOAD ? StepLoadRequest(Request.pBank) : StepUnloadRequest(Request.pBank);
+}
+
 static void fn_vSynchroLoadBank()
 {
     while (auto* Head = gs_listBankRequests.Head())
     {
-        const FBankRequest Request = Head->Value;
-        const bool bFinished = Request.eType == REQUEST_LOAD ? StepLoadRequest(Request.pBank) : StepUnloadRequest(Request.pBank);
-        if (!bFinished)
+        if (!fn_bExecLoadBankRequest(Head->Value))
             return;
         gs_listBankRequests.Remove(Head);
     }
@@ -349,7 +353,7 @@ static int32_t fn_eTestUnLoadBankSet(const _tdstBinBankSetElement* Set)
 }
 
 // First pass: whether a command still applies to its set's state.
-static bool KeepCommand(const FDeferredSetCommand& Command)
+static bool KeepCommand(const _tdstDeferredASyncBankSetRequest& Command)
 {
     _tdstBinBankSetElement* Set = Command.pSet;
     if (Command.eType == REQUEST_LOAD)

@@ -590,69 +590,89 @@ void CASyncBankLoader::LoadBankDone()
     gs_pstBankBeingLoaded = nullptr;
 }
 
+// One step per call; the last one ends in the aborted state.
 bool CASyncBankLoader::LoadBankAborting()
 {
     switch (m_lAbortStep)
     {
-    case 1:
-        if (m_hStream != SND_INVALID_FILE)
-        {
-            if (!m_bReadComplete)
-                SND_fn_vAbortLastStreamAsyncSnd(m_hStream);
-            SND_fn_vDestroyStreamAsyncSnd(m_hStream);
-            m_hStream = SND_INVALID_FILE;
-        }
-        m_lAbortStep = 2;
-        return false;
-    case 2:
-        if (m_hTransfer && SND_fn_eSynchAsyncSubBlockTransfer(m_hTransfer) == 2)
-            return false;
-        m_hTransfer = nullptr;
-        if (m_hResourceLoad != NO_LOAD && SND_fn_eTestASyncLoadResBinarySnd(m_hResourceLoad) == 2)
-            return false;
-        m_hResourceLoad = NO_LOAD;
-        m_lAbortStep = m_pBank ? 3 : 6;
-        return false;
-    case 3:
-        for (uint32_t E = 0; m_pBank->pstEvents && m_pstHeader && E < m_pstHeader->ulNbEvents; E++)
-            SND_fn_vResetBinEvent(&m_pBank->pstEvents[E]);
-        m_lAbortStep = 4;
-        return false;
-    case 4:
-        if (m_pBank->pstResources && m_ulAbortResourceCounter < m_ulResourceCounter)
-        {
-            SND_fn_vUnLoadResBinarySnd(&m_pBank->pstResources[m_ulAbortResourceCounter++]);
-            return false;
-        }
-        FreeAndNull(m_pBank->pstResources);
-        m_lAbortStep = 5;
-        return false;
-    case 5:
-        if (m_pBank->pstWaveForms && m_ulAbortWaveFormCounter < m_ulWaveFormCounter)
-        {
-            _tdstWaveForm& Wave = m_pBank->pstWaveForms[m_ulAbortWaveFormCounter++];
-            if (Wave.pAddress)
-                SND_fn_vFreeSubBlock(Wave.pAddress, (int32_t)Wave.ulBlockId);
-            Wave.pAddress = nullptr;
-            return false;
-        }
-        FreeAndNull(m_pBank->pstWaveForms);
-        m_lAbortStep = 6;
-        return false;
-    default:
-        FreeTemporaries();
-        if (m_pBank)
-        {
-            FreeAndNull(m_pBank->pExtraData);
-            m_pBank->pstHeader = nullptr;
-        }
-        FreeAndNull(m_pstHeader);
-        m_ulWaveFormCounter = m_ulResourceCounter = m_ulAbortResourceCounter = m_ulAbortWaveFormCounter = 0;
-        m_pBank = nullptr;
-        gs_pstBankBeingLoaded = nullptr;
-        m_lState = STEP_ABORTED;
-        return false;
+    case 1:  LoadBankAborting_CloseBank(); break;
+    case 2:  LoadBankAborting_AbortLastTransfer(); break;
+    case 3:  LoadBankAborting_UnloadEvents(); break;
+    case 4:  LoadBankAborting_UnloadResources(); break;
+    case 5:  LoadBankAborting_FreeSubBlocksData(); break;
+    default: LoadBankAborting_FreeMemoryAndResetFields(); break;
     }
+    return false;
+}
+
+void CASyncBankLoader::LoadBankAborting_CloseBank()
+{
+    if (m_hStream != SND_INVALID_FILE)
+    {
+        if (!m_bReadComplete)
+            SND_fn_vAbortLastStreamAsyncSnd(m_hStream);
+        SND_fn_vDestroyStreamAsyncSnd(m_hStream);
+        m_hStream = SND_INVALID_FILE;
+    }
+    m_lAbortStep = 2;
+}
+
+void CASyncBankLoader::LoadBankAborting_AbortLastTransfer()
+{
+    if (m_hTransfer && SND_fn_eSynchAsyncSubBlockTransfer(m_hTransfer) == 2)
+        return;
+    m_hTransfer = nullptr;
+    if (m_hResourceLoad != NO_LOAD && SND_fn_eTestASyncLoadResBinarySnd(m_hResourceLoad) == 2)
+        return;
+    m_hResourceLoad = NO_LOAD;
+    m_lAbortStep = m_pBank ? 3 : 6;
+}
+
+void CASyncBankLoader::LoadBankAborting_UnloadEvents()
+{
+    for (uint32_t E = 0; m_pBank->pstEvents && m_pstHeader && E < m_pstHeader->ulNbEvents; E++)
+        SND_fn_vResetBinEvent(&m_pBank->pstEvents[E]);
+    m_lAbortStep = 4;
+}
+
+void CASyncBankLoader::LoadBankAborting_UnloadResources()
+{
+    if (m_pBank->pstResources && m_ulAbortResourceCounter < m_ulResourceCounter)
+    {
+        SND_fn_vUnLoadResBinarySnd(&m_pBank->pstResources[m_ulAbortResourceCounter++]);
+        return;
+    }
+    FreeAndNull(m_pBank->pstResources);
+    m_lAbortStep = 5;
+}
+
+void CASyncBankLoader::LoadBankAborting_FreeSubBlocksData()
+{
+    if (m_pBank->pstWaveForms && m_ulAbortWaveFormCounter < m_ulWaveFormCounter)
+    {
+        _tdstWaveForm& Wave = m_pBank->pstWaveForms[m_ulAbortWaveFormCounter++];
+        if (Wave.pAddress)
+            SND_fn_vFreeSubBlock(Wave.pAddress, (int32_t)Wave.ulBlockId);
+        Wave.pAddress = nullptr;
+        return;
+    }
+    FreeAndNull(m_pBank->pstWaveForms);
+    m_lAbortStep = 6;
+}
+
+void CASyncBankLoader::LoadBankAborting_FreeMemoryAndResetFields()
+{
+    FreeTemporaries();
+    if (m_pBank)
+    {
+        FreeAndNull(m_pBank->pExtraData);
+        m_pBank->pstHeader = nullptr;
+    }
+    FreeAndNull(m_pstHeader);
+    m_ulWaveFormCounter = m_ulResourceCounter = m_ulAbortResourceCounter = m_ulAbortWaveFormCounter = 0;
+    m_pBank = nullptr;
+    gs_pstBankBeingLoaded = nullptr;
+    m_lState = STEP_ABORTED;
 }
 
 /*-----------------------------------------------------------------------------
@@ -684,60 +704,82 @@ int32_t CASyncBankUnLoader::GetState()
     return STATE_WORKING;
 }
 
+// The bank's table sizes, 0 for a table it does not hold.
+static uint32_t NbEventsOf(const _tdstBankElement* Bank) { return Bank->pstHeader && Bank->pstEvents ? Bank->pstHeader->ulNbEvents : 0; }
+static uint32_t NbResourcesOf(const _tdstBankElement* Bank)
+{
+    return Bank->pstHeader && Bank->pstResources ? Bank->pstHeader->ulNbResources : 0;
+}
+static uint32_t NbWaveFormsOf(const _tdstBankElement* Bank)
+{
+    return Bank->pstHeader && Bank->pstWaveForms ? Bank->pstHeader->ulNbWaveForms : 0;
+}
+
 void CASyncBankUnLoader::Synchro()
 {
     if (m_bIdle)
         return;
-    _tdstBankElement* Bank = m_pBank;
-    const _tdstBankHeader* Header = Bank->pstHeader;
-    const uint32_t NbEvents = Header && Bank->pstEvents ? Header->ulNbEvents : 0;
-    const uint32_t NbResources = Header && Bank->pstResources ? Header->ulNbResources : 0;
-    const uint32_t NbWaveForms = Header && Bank->pstWaveForms ? Header->ulNbWaveForms : 0;
     switch (m_lState)
     {
     case 0:
-        Bank->bLoaded = 0;
+        m_pBank->bLoaded = 0;
         m_lState = 1;
         return;
-    case 1:
-        for (uint32_t E = 0; E < NbEvents; E++)
-        {
-            const SNDObjectHandle Event = &Bank->pstEvents[E];
-            SND_fn_vStopEventBeforeUnloadSound(Event);
-            SND_fn_vResetBinEvent(Event);
-        }
-        for (uint32_t R = 0; R < NbResources; R++)
-            SND_fn_vStopBeforeUnLoadResSnd(&Bank->pstResources[R]);
-        SND_fn_vSynchroSound();
-        m_lState = 2;
-        return;
-    case 2:
-        if (m_ulResourceCounter < NbResources)
-        {
-            SND_fn_vUnLoadResBinarySnd(&Bank->pstResources[m_ulResourceCounter++]);
-            return;
-        }
-        FreeAndNull(Bank->pstResources);
-        FreeAndNull(Bank->pExtraData);
-        FreeAndNull(Bank->pstEvents);
-        m_lState = 3;
-        return;
-    case 3:
-        while (m_ulWaveFormCounter < NbWaveForms)
-        {
-            _tdstWaveForm& Wave = Bank->pstWaveForms[m_ulWaveFormCounter++];
-            if (!Wave.pAddress)
-                continue;                   // freed at the end of loading
-            SND_fn_vFreeSubBlock(Wave.pAddress, (int32_t)Wave.ulBlockId);
-            Wave.pAddress = nullptr;
-            return;
-        }
-        FreeAndNull(Bank->pstWaveForms);
-        m_lState = 4;
-        FreeAndNull(Bank->pstHeader);       // done in the same call
-        m_pBank = nullptr;
-        return;
-    default:
+    case 1: UnloadEvents(); return;
+    case 2: UnloadResources(); return;
+    case 3: FreeSubBlocksData(); return;
+    default: return;
+    }
+}
+
+void CASyncBankUnLoader::UnloadEvents()
+{
+    _tdstBankElement* Bank = m_pBank;
+    for (uint32_t E = 0, N = NbEventsOf(Bank); E < N; E++)
+    {
+        const SNDObjectHandle Event = &Bank->pstEvents[E];
+        SND_fn_vStopEventBeforeUnloadSound(Event);
+        SND_fn_vResetBinEvent(Event);
+    }
+    for (uint32_t R = 0, N = NbResourcesOf(Bank); R < N; R++)
+        SND_fn_vStopBeforeUnLoadResSnd(&Bank->pstResources[R]);
+    SND_fn_vSynchroSound();
+    m_lState = 2;
+}
+
+void CASyncBankUnLoader::UnloadResources()
+{
+    _tdstBankElement* Bank = m_pBank;
+    if (m_ulResourceCounter < NbResourcesOf(Bank))
+    {
+        SND_fn_vUnLoadResBinarySnd(&Bank->pstResources[m_ulResourceCounter++]);
         return;
     }
+    FreeAndNull(Bank->pstResources);
+    FreeAndNull(Bank->pExtraData);
+    FreeAndNull(Bank->pstEvents);
+    m_lState = 3;
+}
+
+void CASyncBankUnLoader::FreeSubBlocksData()
+{
+    _tdstBankElement* Bank = m_pBank;
+    while (m_ulWaveFormCounter < NbWaveFormsOf(Bank))
+    {
+        _tdstWaveForm& Wave = Bank->pstWaveForms[m_ulWaveFormCounter++];
+        if (!Wave.pAddress)
+            continue;                   // freed at the end of loading
+        SND_fn_vFreeSubBlock(Wave.pAddress, (int32_t)Wave.ulBlockId);
+        Wave.pAddress = nullptr;
+        return;
+    }
+    FreeAndNull(Bank->pstWaveForms);
+    m_lState = 4;
+    UnLoadBankDone();                   // in the same call
+}
+
+void CASyncBankUnLoader::UnLoadBankDone()
+{
+    FreeAndNull(m_pBank->pstHeader);
+    m_pBank = nullptr;
 }

@@ -352,7 +352,7 @@ static void HandOverSettings(const FProjectLoad& L)
 static void ApplyRollOff(const _tdstProjectDesc& D)
 {
     _SND_tdstRollOffParam RollOff;
-    float* const Fields[4] = { &RollOff.fSaturation, &RollOff.fBackground, &RollOff.fLinearTransition, &RollOff.fInaudible };
+    float* const Fields[4] = { &RollOff.fDistSatur, &RollOff.fDistBackGround, &RollOff.fDistTransitLinear, &RollOff.fDistInaudible };
     for (int I = 0; I < 4; I++)
         *Fields[I] = (I > 0 && D.alRollOff[I] == -1) ? -1.0f : (float)(D.alRollOff[I] / 65536.0);
     SND_fn_vSetDefaultSoundRollOff(&RollOff);

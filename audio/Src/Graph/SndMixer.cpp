@@ -12,22 +12,22 @@ void MixBuffers_16_16(int16_t* Dst, const int16_t* Src, uint32_t Bytes)
         Dst[I] = Saturate((int32_t)Dst[I] + Src[I]);
 }
 
-void MixBuffers_32_16(int32_t* Dst, const int16_t* Src, uint32_t Bytes)
+void MixBuffers_32_16(int32_t* dst32, const int16_t* Src, uint32_t Bytes)
 {
     for (uint32_t I = 0; I < Bytes / 2; ++I)
-        Dst[I] += Src[I];
+        dst32[I] += Src[I];
 }
 
-void ConvertBuffer16to32(int32_t* Dst, const int16_t* Src, uint32_t Bytes)
+void ConvertBuffer16to32(int32_t* dst32, const int16_t* Src, uint32_t Bytes)
 {
     for (uint32_t I = 0; I < Bytes / 2; ++I)
-        Dst[I] = Src[I];
+        dst32[I] = Src[I];
 }
 
-void ConvertBuffer32to16(int16_t* Dst, const int32_t* Src, uint32_t Bytes)
+void ConvertBuffer32to16(int16_t* Dst, const int32_t* src32, uint32_t Bytes)
 {
     for (uint32_t I = 0; I < Bytes / 2; ++I)
-        Dst[I] = Saturate(Src[I]);
+        Dst[I] = Saturate(src32[I]);
 }
 
 TAdder::TAdder() : m_pfnProc(&TAdder::GetDataSample_OneChildProc) {}

@@ -60,6 +60,6 @@ void    Destroy_TAdder(TAdder** Out);
 
 // Sample arithmetic over byte lengths (samples = bytes / 2).
 void MixBuffers_16_16(int16_t* Dst, const int16_t* Src, uint32_t Bytes);
-void MixBuffers_32_16(int32_t* Dst, const int16_t* Src, uint32_t Bytes);
-void ConvertBuffer16to32(int32_t* Dst, const int16_t* Src, uint32_t Bytes);
-void ConvertBuffer32to16(int16_t* Dst, const int32_t* Src, uint32_t Bytes);
+void MixBuffers_32_16(int32_t* dst32, const int16_t* Src, uint32_t Bytes);
+void ConvertBuffer16to32(int32_t* dst32, const int16_t* Src, uint32_t Bytes);
+void ConvertBuffer32to16(int16_t* Dst, const int32_t* src32, uint32_t Bytes);

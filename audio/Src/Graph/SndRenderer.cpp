@@ -148,7 +148,7 @@ static_assert(sizeof(_tdstTypeSampleMem) <= sizeof(((_tdstBlockResourceMem*)null
 
 static const uint32_t DSP_RATE = 32000;
 
-bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+bool SND_fn_vConvertResDiskToMemSample(const _tdstBlockResourceDisk* D, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Mem);
     memset(S, 0, sizeof(*S));
@@ -196,12 +196,12 @@ bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMe
     return true;
 }
 
-bool SND_fn_bLoadResBinarySampleGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+bool RGCN::LoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     // Samples the DSP plays itself also need their channel headers found;
     // one whose headers do not fit its data stays loaded but never plays
     // on the DSP.
-    if (!SND_fn_bConvertResGCR(Disk, Mem, Bytes))
+    if (!SND_fn_vConvertResDiskToMemSample(Disk, Mem, Bytes))
         return false;
     const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Mem);
     if (Mem->eType == 1 && !S->bPlayedByTools && !S->bStreamed)
@@ -258,7 +258,7 @@ void RGCN::SetMicroParam(const float* Params)
 
 int32_t RGCN::ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
-    if (!SND_fn_bLoadResBinarySampleGCR(Disk, Mem, Bytes))
+    if (!RGCN::LoadResBinary(Disk, Mem, Bytes))
         return -1;
     return gs_ASyncLoadResBinaryHandle++;
 }
@@ -300,7 +300,7 @@ void  RGCN::Stop(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vStopSample((in
 void  RGCN::Pause(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vPauseSample((int32_t)Voice); }
 void  RGCN::Resume(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vResumeSample((int32_t)Voice); }
 void  RGCN::Synchro() { SND_fn_vSynchroSample(); }
-void  RGCN::SetEffect(int32_t ReverbId) { SND_fn_vSetEffectSample(ReverbId); }
+void  RGCN::SetEffect(int32_t reverbId) { SND_fn_vSetEffectSample(reverbId); }
 
 void RGCN::UnLoadRes(_tdstBlockResourceMem* Mem, int32_t)
 {

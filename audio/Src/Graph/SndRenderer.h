@@ -97,7 +97,7 @@ public:
     bool PostInitEngineConf() { return true; }
 
     // Hardware voices: the DSP voice index as handle, -1 none.
-    int32_t Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut);
+    int32_t Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut);
     bool  SetParam(intptr_t Voice, _SoundParam* Param);
     bool  TestIsPlaying(intptr_t Voice);
     float GetPos(intptr_t Voice);
@@ -105,7 +105,7 @@ public:
     void  Pause(intptr_t Voice);
     void  Resume(intptr_t Voice);
     void  Synchro();
-    void  SetEffect(int32_t ReverbId);
+    void  SetEffect(int32_t reverbId);
     void  UnLoadRes(_tdstBlockResourceMem* Mem, int32_t Flag);
     void  UnloadSndData(void*) {}
 
@@ -121,6 +121,8 @@ public:
 
     // Resource loading and questions.
     bool LoadResScript(const _tdstBlockResourceDisk*, _tdstBlockResourceMem*) { return true; }
+    // The loading of a sample resource.
+    static bool LoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
     static int32_t ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
     static int32_t TestASyncLoadResBinary(int32_t) { return 3; }
     static SndReal GetResLength(const _tdstBlockResourceMem* Sample);
@@ -187,8 +189,6 @@ inline const _tdstTypeSampleMem* SND_fn_pstSampleOf(const _tdstBlockResourceMem*
 struct FSndResourceBytes;
 // Fills a sample's loaded record from its disk form; false when an offset
 // of the record lies outside the bytes it names.
-bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
-// The renderer's loading of a sample resource.
-bool SND_fn_bLoadResBinarySampleGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+bool SND_fn_vConvertResDiskToMemSample(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
 // Length in 16.16 seconds, and the output format {bits, channels, frequency}.
 SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample);

@@ -180,7 +180,7 @@ static void cbVoiceDestroyed(void* Voice)
     }
 }
 
-void SND_fn_vAudioFrameCallback()
+void callbackAudioFrame()
 {
     ++g_ulFrameNum;
     if (g_ulFrameNum % 10 != 0)

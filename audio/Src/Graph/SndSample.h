@@ -49,7 +49,7 @@ extern AXVPB* g_streamR;
 int32_t SND_fn_eInitSample();
 void    SND_fn_vDesInitSample();
 void    SND_fn_vSynchroSample();
-void    SND_fn_vSetEffectSample(int32_t ReverbId);
+void    SND_fn_vSetEffectSample(int32_t reverbId);
 
 bool SND_fn_bLoadResScriptSample(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem);
 // Finds the channel headers and data of a sample the DSP plays; false when
@@ -83,7 +83,7 @@ void fn_v_updateStreamBuffer();
 uint32_t SND_fn_ulGetStreamWritePos();
 uint32_t SND_fn_ulGetStreamRingStart();
 // The DSP's frame callback; the silence buffer every one-shot ends on.
-void SND_fn_vAudioFrameCallback();
+void callbackAudioFrame();
 void SND_fn_vSetSilencePhys(uint32_t Address);
 // The reverb in service, null when off.
 struct AXFX_REVERBHI;

@@ -320,7 +320,7 @@ int32_t SND_fn_eInitSample()
     if (!Silence)
         return 0;
     SND_fn_vSetSilencePhys(Silence);
-    AXRegisterCallback(SND_fn_vAudioFrameCallback);
+    AXRegisterCallback(callbackAudioFrame);
     if (!fn_v_initStreamBuffer())
         return 0;
     gs_bThreadStop = false;
@@ -361,9 +361,9 @@ void SND_fn_vDesInitSample()
     Reverb.
 -----------------------------------------------------------------------------*/
 
-void SND_fn_vSetEffectSample(int32_t ReverbId)
+void SND_fn_vSetEffectSample(int32_t reverbId)
 {
-    if (ReverbId == 0)
+    if (reverbId == 0)
     {
         if (!g_bReverbInUse)
             return;
@@ -374,7 +374,7 @@ void SND_fn_vSetEffectSample(int32_t ReverbId)
     }
     if (!SND_fn_bIsReverbEnabled())
         return;
-    const _tdstReverbPreset* Preset = SND_fn_pstGetReverbPresetFromId(ReverbId);
+    const _tdstReverbPreset* Preset = SND_fn_pstGetReverbPresetFromId(reverbId);
     if (!Preset)
     {
         SND_fn_vDisplayError(8, "Invalid reverb effect Id.");

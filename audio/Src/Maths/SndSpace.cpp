@@ -127,9 +127,9 @@ SndReal SND_fn_rDistanceToVolumeEx(float Distance, const _RollOffParam* Given)
     Doppler.
 -----------------------------------------------------------------------------*/
 
-void SND_fn_vSetDopplerFactor(SndReal Factor)
+void SND_fn_vSetDopplerFactor(SndReal factor16_16)
 {
-    gs_lSoundSpeed = Factor == 0 ? 0 : SND_fn_rDivRealRealSnd(340 << 16, Factor) >> 16;
+    gs_lSoundSpeed = factor16_16 == 0 ? 0 : SND_fn_rDivRealRealSnd(340 << 16, factor16_16) >> 16;
 }
 
 float calcul_pseudo_d(float A, float B)

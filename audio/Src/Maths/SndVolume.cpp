@@ -21,7 +21,15 @@ struct FVolumeTables
     FChord  db2vol_coefs[TABLE_SIZE];
     SndReal vol2db_value_start_interval[TABLE_SIZE];
     FChord  vol2db_coefs[TABLE_SIZE];
-    SndReal Fade[SND_E_FADE_NB][TABLE_SIZE];
+    // One attenuation curve per fade type, in the order of the type's values.
+    SndReal rFade_Lin[TABLE_SIZE], rFade_Log[TABLE_SIZE], rFade_Pow_9[TABLE_SIZE], rFade_Pow_12[TABLE_SIZE],
+        rFade_Pow_18[TABLE_SIZE], rFade_Pow_3[TABLE_SIZE], rFade_Pow_4[TABLE_SIZE], rFade_Pow_5[TABLE_SIZE],
+        rFade_scurve_1_5[TABLE_SIZE], rFade_scurve_0_75[TABLE_SIZE], rFade_Inv_scurve_5[TABLE_SIZE],
+        rFade_Inv_scurve_5_75[TABLE_SIZE];
+    SndReal* const Fade[SND_E_FADE_NB] = {
+        rFade_Lin,    rFade_Log,   rFade_Pow_9, rFade_Pow_12, rFade_Pow_18,       rFade_Pow_3,
+        rFade_Pow_4,  rFade_Pow_5, rFade_scurve_1_5, rFade_scurve_0_75, rFade_Inv_scurve_5, rFade_Inv_scurve_5_75,
+    };
 
     FVolumeTables()
     {
@@ -29,6 +37,8 @@ struct FVolumeTables
         BuildVol2Db();
         BuildFades();
     }
+    FVolumeTables(const FVolumeTables&) = delete;
+    FVolumeTables& operator=(const FVolumeTables&) = delete;
 
     static double Amplitude(double dB) { return 256.0 * std::pow(10.0, dB / 20.0); }
     static double Percent(int32_t I)   { return 100.0 * std::pow(10.0, -0.734375 * I / 20.0); }
@@ -173,14 +183,14 @@ SndReal fn_rGetVolFadeAttenuation(SndReal Progress, _SND_tdeFadeType Type)
     return Tables().Fade[Type][Index];
 }
 
-SndReal fn_rGetVolFadeAttenuationFromTo(SndReal Progress, _SND_tdeFadeType Type, SndReal FromdB, SndReal TodB)
+SndReal fn_rGetVolFadeAttenuationFromTo(SndReal Progress, _SND_tdeFadeType Type, SndReal fromdB, SndReal todB)
 {
-    if (FromdB == TodB)
-        return TodB;
-    const bool bRising = FromdB < TodB;
+    if (fromdB == todB)
+        return todB;
+    const bool bRising = fromdB < todB;
     const SndReal Curve = compute_approx_value_db2vol(fn_rGetVolFadeAttenuation(bRising ? Progress : 0x10000 - Progress, Type));
-    const SndReal From = compute_approx_value_db2vol(FromdB) >> 8;
-    const SndReal To = compute_approx_value_db2vol(TodB) >> 8;
+    const SndReal From = compute_approx_value_db2vol(fromdB) >> 8;
+    const SndReal To = compute_approx_value_db2vol(todB) >> 8;
     SndReal Gain = SND_fn_rMulRealRealSnd(Curve >> 8, SND_fn_rAbsRealSnd(To - From)) + (bRising ? From : To);
     Gain = Gain < 0 ? 0 : Gain > 0x10000 ? 0x10000 : Gain;
     return SND_fn_rConvertLinearVolume2dB(Gain * 100);

@@ -37,19 +37,19 @@ void fn_vComputeRelToAbsCoord(const _SND_tdstVectorFloat& O, const _SND_tdstVect
 
 bool SND_Sound3d_PrivateMethods::fn_bCheckRollOffValidity(const _SND_tdstRollOffParam& R, const char*& Message)
 {
-    const bool HasTransit = R.fLinearTransition != -1.0f, HasInaudible = R.fInaudible != -1.0f;
+    const bool HasTransit = R.fDistTransitLinear != -1.0f, HasInaudible = R.fDistInaudible != -1.0f;
     Message = nullptr;
-    if (HasTransit && HasInaudible && R.fInaudible < R.fLinearTransition)
+    if (HasTransit && HasInaudible && R.fDistInaudible < R.fDistTransitLinear)
         Message = "RollOff's DistInaudible must be greater than TransitLinear.";
-    else if (R.fSaturation == -1.0f)
+    else if (R.fDistSatur == -1.0f)
         Message = "RollOff's DistSatur cannot be disabled.";
-    else if (R.fSaturation <= 0.0f)
+    else if (R.fDistSatur <= 0.0f)
         Message = "RollOff's DistSatur must be greater than 0.0";
-    else if (R.fBackground != -1.0f && R.fBackground < R.fSaturation)
+    else if (R.fDistBackGround != -1.0f && R.fDistBackGround < R.fDistSatur)
         Message = "RollOff's BackGround must be greater than Saturation";
     else if (HasTransit != HasInaudible)
         Message = "RollOff's Transition and inaudible distances are not in phase.";
-    else if (HasTransit && (R.fInaudible <= R.fLinearTransition || R.fSaturation > R.fLinearTransition))
+    else if (HasTransit && (R.fDistInaudible <= R.fDistTransitLinear || R.fDistSatur > R.fDistTransitLinear))
         Message = "RollOff's distances must respect: Saturation Distance < TransitToLinear Distance < Inaudible distance.";
     return Message == nullptr;
 }
@@ -69,15 +69,15 @@ void ConvertPublicToPrivateRollOffParam(const _SND_tdstRollOffParam& P, _RollOff
     const char* Message = nullptr;
     if (!fn_bCheckRollOffValidity(P, Message))
         SND_fn_vDisplayError(8, Message);
-    R.rSaturation = P.fSaturation == -1.0f ? 0 : Fixed(P.fSaturation);
-    R.rBackground = P.fBackground == -1.0f ? SND_ROLLOFF_NONE : Fixed(P.fBackground);
-    if (P.fLinearTransition == -1.0f || P.fInaudible == -1.0f || P.fInaudible <= P.fLinearTransition ||
-        P.fLinearTransition <= P.fSaturation)
+    R.rSaturation = P.fDistSatur == -1.0f ? 0 : Fixed(P.fDistSatur);
+    R.rBackground = P.fDistBackGround == -1.0f ? SND_ROLLOFF_NONE : Fixed(P.fDistBackGround);
+    if (P.fDistTransitLinear == -1.0f || P.fDistInaudible == -1.0f || P.fDistInaudible <= P.fDistTransitLinear ||
+        P.fDistTransitLinear <= P.fDistSatur)
         R.rLinearTransition = R.rInaudible = SND_ROLLOFF_NONE;
     else
     {
-        R.rLinearTransition = Fixed(P.fLinearTransition);
-        R.rInaudible = Fixed(P.fInaudible);
+        R.rLinearTransition = Fixed(P.fDistTransitLinear);
+        R.rInaudible = Fixed(P.fDistInaudible);
     }
     TakeDefaults(R);
 }
@@ -91,9 +91,9 @@ void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* P)
         SND_fn_vDisplayError(8, "");
         return;
     }
-    _RollOffParam R = { Fixed(P->fSaturation), P->fBackground == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fBackground),
-                        P->fLinearTransition == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fLinearTransition),
-                        P->fInaudible == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fInaudible) };
+    _RollOffParam R = { Fixed(P->fDistSatur), P->fDistBackGround == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fDistBackGround),
+                        P->fDistTransitLinear == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fDistTransitLinear),
+                        P->fDistInaudible == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fDistInaudible) };
     SND_fn_vSetDefaultRollOffSnd(&R);
 }
 

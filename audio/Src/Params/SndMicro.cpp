@@ -121,7 +121,7 @@ static int32_t Angle(const _SND_tdstVectorFloat& D, const _MicroParam& M)
     return (int32_t)(360.0f * U);
 }
 
-static void PlaceWithOneMicro(const _SoundParam* Param, _PrivateSoundParam* Private, const FMicro* Micro)
+static void Snd_ParConv_ConvertWithOneMicro(const _SoundParam* Param, _PrivateSoundParam* Private, const FMicro* Micro)
 {
     float Doppler = 1.0f;
     SndReal Volume = 0;
@@ -166,7 +166,7 @@ void SND_fn_vSndParToPrivSndPar(const _SoundParam* Param, _PrivateSoundParam* Pr
         Private->rVolume = 0;
         return;
     }
-    PlaceWithOneMicro(Param, Private, gs_stMicrosSxd.pFirst);
+    Snd_ParConv_ConvertWithOneMicro(Param, Private, gs_stMicrosSxd.pFirst);
 }
 
 void SND_fn_vBestConvertionForSndParToPrivSndPar(const _SoundParam* Param, _PrivateSoundParam* Private,

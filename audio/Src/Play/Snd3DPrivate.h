@@ -152,10 +152,10 @@ void SND_fn_vSetNextSoundHandle(int32_t Next);
 
 // Requests.
 int32_t fn_lSendSoundRequestOnChannelWithFadeIn(int32_t Channel, void* Object, void* Type, const SNDObjectHandle& Event, int32_t Unused,
-                                                float FadeIn, _SND_tdeFadeType Curve, uint32_t StartingPart,
-                                                _SND_tdeSynthExcitationType Excitation);
-int32_t CreateAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEvent* Event, int32_t Unused, float FadeIn,
-                   _SND_tdeFadeType Curve, uint32_t StartingPart, _SND_tdeSynthExcitationType Excitation, _SoundParam* Preset,
+                                                float fadeIn, _SND_tdeFadeType Curve, uint32_t startingPart,
+                                                _SND_tdeSynthExcitationType excitation);
+int32_t CreateAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEvent* Event, int32_t Unused, float fadeIn,
+                   _SND_tdeFadeType Curve, uint32_t startingPart, _SND_tdeSynthExcitationType excitation, _SoundParam* Preset,
                    ASSOCIATION_DESCRIPTION_** Out);
 bool GetCanalVoiceRecursive(void* Object, void* Type, ASSOCIATION_DESCRIPTION_* Asso, int32_t& Highest);
 void GetSwitchEventElement(_SND_tdstBlockEvent** Out, _SND_tdstBlockEvent* Switch, int32_t Value);

@@ -102,20 +102,20 @@ static void AddVolumeOffset(_SoundParam* Param, SndReal Offset)
 
 namespace
 {
-struct FPlayPending
+struct CMultipleDataSubject
 {
     _SND_tdstResourcePlayInfoOccurence* pItems = nullptr;
     uint32_t ulCount = 0;
     uint32_t ulCapacity = 0;
 };
 
-HuralMap<void*, FPlayPending>*& PlaySubjects()
+HuralMap<void*, CMultipleDataSubject>*& PlaySubjects()
 {
-    static HuralMap<void*, FPlayPending>* Map = nullptr;
+    static HuralMap<void*, CMultipleDataSubject>* Map = nullptr;
     return Map;
 }
 
-FPlayPending* FindPlay(void* Type)
+CMultipleDataSubject* FindPlay(void* Type)
 {
     if (!PlaySubjects())
         return nullptr;
@@ -123,11 +123,11 @@ FPlayPending* FindPlay(void* Type)
     return It == PlaySubjects()->End() ? nullptr : &It->second;
 }
 
-void ReleasePlay(FPlayPending& P)
+void ReleasePlay(CMultipleDataSubject& P)
 {
     if (P.pItems)
         SND_fn_vFreeSnd(P.pItems);
-    P = FPlayPending();
+    P = CMultipleDataSubject();
 }
 } // namespace
 
@@ -135,12 +135,12 @@ bool CResourcePlaySubjects::Register(void* Type)
 {
     if (!PlaySubjects())
     {
-        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, FPlayPending>));
+        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, CMultipleDataSubject>));
         if (!Memory)
             return false;
-        PlaySubjects() = new (Memory) HuralMap<void*, FPlayPending>();
+        PlaySubjects() = new (Memory) HuralMap<void*, CMultipleDataSubject>();
     }
-    return FindPlay(Type) || PlaySubjects()->InsertUnique(Lattix::SacPair<void*, FPlayPending>(Type, FPlayPending())).second;
+    return FindPlay(Type) || PlaySubjects()->InsertUnique(Lattix::SacPair<void*, CMultipleDataSubject>(Type, CMultipleDataSubject())).second;
 }
 
 void CResourcePlaySubjects::Unregister(void* Type)
@@ -156,7 +156,7 @@ void CResourcePlaySubjects::Unregister(void* Type)
 
 bool CResourcePlaySubjects::Append(void* Type, const _SND_tdstResourcePlayInfoOccurence& Occurence)
 {
-    FPlayPending* P = FindPlay(Type);
+    CMultipleDataSubject* P = FindPlay(Type);
     if (!P)
         return false;
     if (P->ulCount == P->ulCapacity)
@@ -179,19 +179,19 @@ bool CResourcePlaySubjects::Append(void* Type, const _SND_tdstResourcePlayInfoOc
 
 uint32_t CResourcePlaySubjects::PendingCount(void* Type)
 {
-    const FPlayPending* P = FindPlay(Type);
+    const CMultipleDataSubject* P = FindPlay(Type);
     return P ? P->ulCount : 0;
 }
 
 const _SND_tdstResourcePlayInfoOccurence* CResourcePlaySubjects::Pending(void* Type, uint32_t Index)
 {
-    const FPlayPending* P = FindPlay(Type);
+    const CMultipleDataSubject* P = FindPlay(Type);
     return P && Index < P->ulCount ? &P->pItems[Index] : nullptr;
 }
 
 void CResourcePlaySubjects::ClearPending(void* Type)
 {
-    if (FPlayPending* P = FindPlay(Type))
+    if (CMultipleDataSubject* P = FindPlay(Type))
         P->ulCount = 0;
 }
 
@@ -209,7 +209,7 @@ void CResourcePlaySubjects::Reset()
         return;
     for (auto It = PlaySubjects()->Begin(); It != PlaySubjects()->End(); ++It)
         ReleasePlay(It->second);
-    PlaySubjects()->~HuralMap<void*, FPlayPending>();
+    PlaySubjects()->~HuralMap<void*, CMultipleDataSubject>();
     SND_fn_vFreeSnd(PlaySubjects());
     PlaySubjects() = nullptr;
 }
@@ -233,30 +233,30 @@ static void NotifyPlay(const _tdstBlockResourceMem* Res, const _SoundParam* Para
     Play and control.
 -----------------------------------------------------------------------------*/
 
-static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+static intptr_t PlayByKind(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                            _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     switch (Res->eType)
     {
     case SND_RES_SAMPLE:
     {
-        const intptr_t Voice = SND_fn_lPlaySxd(Res, Param, Priority, QuietCut, Fx);
+        const intptr_t Voice = SND_fn_lPlaySxd(Res, Param, Priority, quietCut, Fx);
         if (Voice != -1)
             NotifyPlay(Res.Get(), Param);
         return Voice;
     }
     case SND_RES_MULTITRACK:
-        return SND_fn_lPlayMultiTrackSxd(Res, Param, Priority, QuietCut, Fx);
+        return SND_fn_lPlayMultiTrackSxd(Res, Param, Priority, quietCut, Fx);
     case SND_RES_SILENCE:
-        return SND_fn_lPlaySilence(Res, Param, Priority, QuietCut, Fx);
+        return SND_fn_lPlaySilence(Res, Param, Priority, quietCut, Fx);
     case SND_RES_SEQUENCE:
-        return SND_fn_lPlaySeq(Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlaySeq(Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_SWITCH:
-        return SND_fn_lPlaySwitch(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlaySwitch(channel_id, Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_RANDOM:
-        return SND_fn_lPlayRandom(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlayRandom(channel_id, Res, Param, Priority, quietCut, Layers, Fx);
     case SND_RES_MULTILAYER:
-        return SND_fn_lPlayMultiLayer(Res, Param, Priority, QuietCut, Layers, Fx);
+        return SND_fn_lPlayMultiLayer(Res, Param, Priority, quietCut, Layers, Fx);
     default:
         // Themes join with their player.
         SND_fn_vDisplayError(24, "");
@@ -264,7 +264,7 @@ static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam
     }
 }
 
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param)
@@ -278,8 +278,8 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* 
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(ChannelId, Res, Param, Priority, QuietCut, Fx)
-                                                         : PlayByKind(Res, ChannelId, Param, Priority, QuietCut, Layers, Fx);
+    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(channel_id, Res, Param, Priority, quietCut, Fx)
+                                                         : PlayByKind(Res, channel_id, Param, Priority, quietCut, Layers, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);
@@ -418,7 +418,7 @@ static bool IsTransitionKind(const _tdstBlockResourceMem* Res)
 }
 
 intptr_t SND_fn_lPlayTransitionSnd(const _tduRefRes& Transition, const _tduRefRes& First, const _tduRefRes& Next, _SoundParam* Param,
-                                   int32_t Priority, int32_t QuietCut, void* User, const HURALFXCHAININFO& Fx)
+                                   int32_t Priority, int32_t quietCut, void* User, const HURALFXCHAININFO& Fx)
 {
     if (First.IsNull() || !First->bLoaded)
     {
@@ -443,7 +443,7 @@ intptr_t SND_fn_lPlayTransitionSnd(const _tduRefRes& Transition, const _tduRefRe
         if (!Transition.IsNull())
             AddVolumeOffset(Param, Transition->rVolume);
         AddVolumeOffset(Param, First->rVolume);
-        Handle = SND_fn_lPlayTransitionExSxd(Transition, First, Next, Param, Priority, QuietCut, User, Fx);
+        Handle = SND_fn_lPlayTransitionExSxd(Transition, First, Next, Param, Priority, quietCut, User, Fx);
     }
     if (Handle == -1)
     {

@@ -77,7 +77,7 @@ public:
 };
 
 // Play and control.
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t channel_id, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                          _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamSnd(intptr_t Handle, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingSnd(intptr_t Handle, const CWaveMarkerParams& Markers);
@@ -91,7 +91,7 @@ bool  SND_fn_bGetWaveMarkerOccurenceListDoNothing(intptr_t Handle, const CWaveMa
 
 // Transitions (samples, multitracks and silences).
 intptr_t SND_fn_lPlayTransitionSnd(const _tduRefRes& Transition, const _tduRefRes& First, const _tduRefRes& Next, _SoundParam* Param,
-                                   int32_t Priority, int32_t QuietCut, void* User, const HURALFXCHAININFO& Fx);
+                                   int32_t Priority, int32_t quietCut, void* User, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetNextTransitionSnd(intptr_t Handle, const _tduRefRes& Next);
 bool  SND_fn_bSetParamTransitionSnd(intptr_t Handle, _SoundParam* Param, const HURALFXCHAININFO& Fx);
 void  SND_fn_vStopTransitionSnd(intptr_t Handle);

@@ -173,7 +173,7 @@ static _tdstMultiLayerPlay* NewPlay(const _tduRefRes& Res, uint32_t Count, int32
     return Play;
 }
 
-intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                                 const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param || Res->eType != SND_RES_MULTILAYER)
@@ -196,7 +196,7 @@ intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32
             continue;
         _SoundParam Copy;
         if (LayerParams(Layer, Param, Layers, &Copy))
-            Play->phLayers[L] = SND_fn_lPlaySnd(_tduRefRes(Layer.pResource), -1, &Copy, Priority, QuietCut, Layers, Fx);
+            Play->phLayers[L] = SND_fn_lPlaySnd(_tduRefRes(Layer.pResource), -1, &Copy, Priority, quietCut, Layers, Fx);
         if (Play->phLayers[L] == -1)
         {
             SND_fn_vStopMultiLayer(Play);
@@ -322,7 +322,7 @@ static bool SND_fn_bLoadResBinaryMultiLayerElement(const FSndResourceBytes& Byte
 }
 
 // The second pass: every list was checked by the first.
-static void FillLayers(const FSndResourceBytes& Bytes, const uint8_t* Stored, uint32_t Count, _tdstMultiLayerElement* Layers)
+static void SND_fn_vConvertResDiskToMemMultiLayer(const FSndResourceBytes& Bytes, const uint8_t* Stored, uint32_t Count, _tdstMultiLayerElement* Layers)
 {
     _tdstEffectGraph* NextGraph = (_tdstEffectGraph*)(Layers + Count);
     uint64_t TotalGraphs = 0;
@@ -372,7 +372,7 @@ bool SND_fn_bLoadResBinaryMultiLayer(const _tdstBlockResourceDisk* Disk, _tdstBl
     M->pElements = (_tdstMultiLayerElement*)SND_fn_pvMallocSnd((uint32_t)Size);
     if (!M->pElements)
         return false;
-    FillLayers(Bytes, Stored, Count, M->pElements);
+    SND_fn_vConvertResDiskToMemMultiLayer(Bytes, Stored, Count, M->pElements);
     M->ulCount = Count;
     return true;
 }

@@ -79,7 +79,7 @@ bool fn_bActivatedLayer(const _tdstMultiLayerElement& Layer, const _MultiLayerPa
 bool fn_bModifyMultiLayerParams(const _tdstMultiLayerElement& Layer, const _MultiLayerParam* Layers, _SoundParam* Param);
 SndReal fn_lMultiLayerInterpolation(_tdeTypeMultiLayerEffects Effect, const _tdstCoordinate& P0, const _tdstCoordinate& P1, int32_t V);
 
-intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlayMultiLayer(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                                 const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamMultiLayer(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingMultiLayer(void* Play, const CWaveMarkerParams& Markers);

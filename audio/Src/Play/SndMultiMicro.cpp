@@ -43,8 +43,8 @@ public:
             m_ppItems[J - 1] = m_ppItems[J];
         m_ulCount--;
     }
-    // Ascending by Key; equal keys keep their order.
-    template<class F> void Sort(F Key)
+    // Ascending by the reference or copy count Key reads; equal counts keep their order.
+    template<class F> void _AscendingRefCountSort(F Key)
     {
         for (uint32_t I = 1; I < m_ulCount; I++)
             for (uint32_t J = I; J > 0 && Key(m_ppItems[J]) < Key(m_ppItems[J - 1]); J--)
@@ -344,7 +344,7 @@ static int32_t ObjectRollOff(void* Object, _SND_tdstRollOffParam* Out)
         return 0;
     const int32_t Answer = O->pType->pfnRollOff(O->pHostObject, Out);
     if ((void*)O->pMicro == gs_hCrossComMicro)
-        for (float* F : { &Out->fSaturation, &Out->fBackground, &Out->fLinearTransition, &Out->fInaudible })
+        for (float* F : { &Out->fDistSatur, &Out->fDistBackGround, &Out->fDistTransitLinear, &Out->fDistInaudible })
             if (*F != -1.0f)
                 *F *= ROLLOFF_SCALE;
     return Answer;
@@ -427,10 +427,10 @@ void HM_fn_vDestroyAllSoundMicros()
     gs_hCrossComMicro = NONE;
 }
 
-void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject* Callbacks, void* UserData)
+void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject* Callbacks, void* user_data)
 {
     FSndSoundLock Lock;
-    void* Engine = SND_fn_hAddSoundObjectType(&gs_stObjectCallbacks, UserData);
+    void* Engine = SND_fn_hAddSoundObjectType(&gs_stObjectCallbacks, user_data);
     if (Engine == NONE)
         return NONE;
     _HMSoundObjectType* T = NewRecord<_HMSoundObjectType>();
@@ -527,7 +527,7 @@ static _HMSoundObject* FindObject(void* HostObject, _HMSoundObjectType* T, _HMSo
 }
 
 static _HMSoundRequest* SendFor(void* HostObject, _HMSoundObjectType* T, _HMMicro* Micro, SNDObjectHandle Event, int32_t X, float F,
-                                _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation)
+                                _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType excitation)
 {
     _HMSoundObject* Primary = FindObject(HostObject, T, nullptr, nullptr);
     if (!Primary)
@@ -543,7 +543,7 @@ static _HMSoundRequest* SendFor(void* HostObject, _HMSoundObjectType* T, _HMMicr
     RefreshMicros();
     RefreshVirtualObjects();
     R->pObject = Object;
-    R->lEngineId = SND_fn_lSendSoundRequest(Object, T->hEngineType, Event, X, Excitation, F, Fade);
+    R->lEngineId = SND_fn_lSendSoundRequest(Object, T->hEngineType, Event, X, excitation, F, Fade);
     if (R->lEngineId == -1 || !gs_Requests.Push(R))
     {
         Object->ulRefCount--;
@@ -554,18 +554,18 @@ static _HMSoundRequest* SendFor(void* HostObject, _HMSoundObjectType* T, _HMMicr
 }
 
 void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, void* Micro, SNDObjectHandle Event, int32_t X, float F,
-                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation)
+                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType excitation)
 {
     FSndSoundLock Lock;
     _HMSoundObjectType* T = TypeOf(Type);
     if (!T || !gs_Micros.Contains(Micro))
         return NONE;
-    _HMSoundRequest* R = SendFor(HostObject, T, (_HMMicro*)Micro, Event, X, F, Fade, Excitation);
+    _HMSoundRequest* R = SendFor(HostObject, T, (_HMMicro*)Micro, Event, X, F, Fade, excitation);
     return R ? (void*)R : NONE;
 }
 
-void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Event, int32_t CrossCom, int32_t X, float F,
-                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation)
+void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Event, int32_t cross_com, int32_t X, float F,
+                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType excitation)
 {
     FSndSoundLock Lock;
     _HMSoundObjectType* T = TypeOf(Type);
@@ -574,11 +574,11 @@ void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Even
     _HMMicro* Micro = FindClosestMicro(HostObject, T);
     if (!Micro)
         return NONE;                            // no virtual microphone to hear it
-    _HMSoundRequest* R = SendFor(HostObject, T, Micro, Event, X, F, Fade, Excitation);
+    _HMSoundRequest* R = SendFor(HostObject, T, Micro, Event, X, F, Fade, excitation);
     if (!R)
         return NONE;
-    if (CrossCom && gs_hCrossComMicro != NONE)
-        if (_HMSoundRequest* Copy = SendFor(HostObject, T, (_HMMicro*)gs_hCrossComMicro, Event, X, F, Fade, Excitation))
+    if (cross_com && gs_hCrossComMicro != NONE)
+        if (_HMSoundRequest* Copy = SendFor(HostObject, T, (_HMMicro*)gs_hCrossComMicro, Event, X, F, Fade, excitation))
         {
             Copy->pSource = R;
             R->ulCopies++;
@@ -737,7 +737,7 @@ void* HM_fn_lGetSoundObjectFromHMObject(void* SoundObject)
 void HM_fn_vSynchro()
 {
     FSndSoundLock Lock;
-    gs_Requests.Sort([](const _HMSoundRequest* R) { return R->ulCopies; });
+    gs_Requests._AscendingRefCountSort([](const _HMSoundRequest* R) { return R->ulCopies; });
     for (uint32_t I = 0; I < gs_Requests.Count();)
     {
         _HMSoundRequest* R = gs_Requests[I];
@@ -752,7 +752,7 @@ void HM_fn_vSynchro()
         gs_Requests.RemoveAt(I);
         SND_fn_vFreeSnd(R);
     }
-    gs_Objects.Sort([](const _HMSoundObject* O) { return O->ulRefCount; });
+    gs_Objects._AscendingRefCountSort([](const _HMSoundObject* O) { return O->ulRefCount; });
     for (uint32_t I = 0; I < gs_Objects.Count();)
     {
         _HMSoundObject* O = gs_Objects[I];

@@ -56,7 +56,7 @@ struct _HMSoundRequest
 
 // A request sent for one given virtual microphone.
 void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, void* Micro, SNDObjectHandle Event, int32_t X, float F,
-                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation);
+                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType excitation);
 
 // For inspection: the layer's lists.
 uint32_t HM_fn_ulGetNbSoundObjects();

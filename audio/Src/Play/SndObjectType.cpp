@@ -367,10 +367,10 @@ struct FMicroNode
 static struct { FMicroNode* pHead; FMicroNode* pTail; uint32_t ulCount; } micros_sound = {};
 static uint32_t gs_iNbActiveMicros = 0;
 
-static void MicroPositionDefault(void*, _SND_tdstVectorFloat* Out) { *Out = { 0, 0, 0 }; }
+static void fn_vRetMicroSoundSndVectorFloatDefault(void*, _SND_tdstVectorFloat* Out) { *Out = { 0, 0, 0 }; }
 static void fn_vRetMicroSoundNormalDefault(void*, _SND_tdstVectorFloat* Out) { *Out = { 0, 0, 1 }; }
 static void fn_vRetMicroSoundTangeantDefault(void*, _SND_tdstVectorFloat* Out) { *Out = { 1, 0, 0 }; }
-_SND_tdstAllRetSoundMicro g_st_pfnRetMicroSound = { MicroPositionDefault, MicroPositionDefault, fn_vRetMicroSoundNormalDefault,
+_SND_tdstAllRetSoundMicro g_st_pfnRetMicroSound = { fn_vRetMicroSoundSndVectorFloatDefault, fn_vRetMicroSoundSndVectorFloatDefault, fn_vRetMicroSoundNormalDefault,
                                                     fn_vRetMicroSoundTangeantDefault };
 
 void* SND_fn_hCreateSoundMicro()

@@ -22,40 +22,40 @@ static _tduRefRes ElementOf(_tdstRandomMem* R, int32_t Index)
         R->lLast = -1;
         return _tduRefRes();
     }
-    R->lLast = R->lLastSound = Index;
+    R->lLast = R->last_sound = Index;
     return _tduRefRes(R->pElements[Index].pResource);
 }
 
 static _tduRefRes ChooseWeighted(_tdstRandomMem* R, SndReal Draw)
 {
-    int32_t Banned = -2, NoFallback = -2;
-    if (R->lLastSound >= 0 && !R->pElements[R->lLastSound].bRepeat)
-        Banned = R->lLastSound;
+    int32_t banned = -2, no_fallback = -2;
+    if (R->last_sound >= 0 && !R->pElements[R->last_sound].bRepeat)
+        banned = R->last_sound;
     if (R->lLast >= 0 && !R->pElements[R->lLast].bRepeat)
-        NoFallback = R->lLast;
-    else if (R->lLast == -1 && !R->bSilenceRepeat)
-        NoFallback = -1;
-    if (Draw < R->rSilenceWeight && NoFallback != -1)
+        no_fallback = R->lLast;
+    else if (R->lLast == -1 && !R->silence_repeat)
+        no_fallback = -1;
+    if (Draw < R->silence_weight && no_fallback != -1)
         return ElementOf(R, -1);
-    int64_t V = (int64_t)Draw - R->rSilenceWeight;
+    int64_t V = (int64_t)Draw - R->silence_weight;
     for (uint32_t J = 0; J < R->ulCount; J++)
     {
-        if (V <= R->pElements[J].rWeight && (int32_t)J != Banned)
+        if (V <= R->pElements[J].rWeight && (int32_t)J != banned)
             return ElementOf(R, (int32_t)J);
         V -= R->pElements[J].rWeight;
     }
-    return ElementOf(R, NoFallback == 0 ? -1 : 0);
+    return ElementOf(R, no_fallback == 0 ? -1 : 0);
 }
 
 // Every element once per cycle, in random order; a cycle never starts with
 // the element that ended the previous one.
 static _tduRefRes ChooseShuffled(_tdstRandomMem* R, SndReal Draw)
 {
-    if (R->bCycleDone)
+    if (R->cycle_done)
     {
         for (uint32_t J = 0; J < R->ulCount; J++)
             R->pElements[J].bPlayed = 0;
-        R->bCycleDone = 0;
+        R->cycle_done = 0;
         R->lRemaining = (int32_t)R->ulCount;
     }
     if (R->lRemaining <= 0)
@@ -74,7 +74,7 @@ static _tduRefRes ChooseShuffled(_tdstRandomMem* R, SndReal Draw)
         if (--R->lRemaining == 0)
         {
             R->lLast = (int32_t)J;
-            R->bCycleDone = 1;
+            R->cycle_done = 1;
         }
         return _tduRefRes(R->pElements[J].pResource);
     }
@@ -110,11 +110,11 @@ _tduRefRes SND_fn_tdGetEffectiveResourceSwitch(const _tduRefRes& Res, const _Sou
 {
     const _tdstSwitchMem* S = SND_fn_pstSwitchOf(Res.Get());
     // A switch number beyond the play's values matches no element.
-    if (S->ulSwitchId < SND_MAX_SWITCHES)
-        if (_tdstBlockResourceMem* Match = FirstWithValue(S, Param->alSwitchValues[S->ulSwitchId]))
+    if (S->switch_id < SND_MAX_SWITCHES)
+        if (_tdstBlockResourceMem* Match = FirstWithValue(S, Param->alSwitchValues[S->switch_id]))
             return _tduRefRes(Match);
-    if (S->lDefaultValue != -1)
-        return _tduRefRes(FirstWithValue(S, S->lDefaultValue));
+    if (S->default_value != -1)
+        return _tduRefRes(FirstWithValue(S, S->default_value));
     return _tduRefRes();
 }
 
@@ -122,16 +122,16 @@ _tduRefRes SND_fn_tdGetEffectiveResourceSwitch(const _tduRefRes& Res, const _Sou
     Plays.
 -----------------------------------------------------------------------------*/
 
-static _tdstChoicePlay* NewPlay(const _tduRefRes& Res, int32_t Priority, int32_t QuietCut)
+static _tdstChoicePlay* NewPlay(const _tduRefRes& Res, int32_t Priority, int32_t quietCut)
 {
     _tdstChoicePlay* Play = (_tdstChoicePlay*)SND_fn_pvMallocSnd(sizeof(_tdstChoicePlay));
     if (Play)
-        *Play = { -1, nullptr, Res.Get(), Priority, QuietCut, 0 };
+        *Play = { -1, nullptr, Res.Get(), Priority, quietCut, 0 };
     return Play;
 }
 
 // Plays the chosen child, or keeps the play silent; -1 (and nothing kept) when the child fails.
-static intptr_t StartChoice(_tdstChoicePlay* Play, const _tduRefRes& Child, int32_t ChannelId, _SoundParam* Param,
+static intptr_t StartChoice(_tdstChoicePlay* Play, const _tduRefRes& Child, int32_t channel_id, _SoundParam* Param,
                             _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     Play->pChild = Child.Get();
@@ -140,7 +140,7 @@ static intptr_t StartChoice(_tdstChoicePlay* Play, const _tduRefRes& Child, int3
         Play->bSilent = 1;
         return (intptr_t)Play;
     }
-    Play->hChild = SND_fn_lPlaySnd(Child, ChannelId, Param, Play->lPriority, Play->lQuietCut, Layers, Fx);
+    Play->hChild = SND_fn_lPlaySnd(Child, channel_id, Param, Play->lPriority, Play->lQuietCut, Layers, Fx);
     if (Play->hChild == -1)
     {
         SND_fn_vFreeSnd(Play);
@@ -149,22 +149,22 @@ static intptr_t StartChoice(_tdstChoicePlay* Play, const _tduRefRes& Child, int3
     return (intptr_t)Play;
 }
 
-intptr_t SND_fn_lPlayRandom(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                             _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
-    _tdstChoicePlay* Play = NewPlay(Res, Priority, QuietCut);
+    _tdstChoicePlay* Play = NewPlay(Res, Priority, quietCut);
     if (!Play)
         return -1;
-    return StartChoice(Play, SND_fn_tdGetEffectiveResourceRandom(Res), ChannelId, Param, Layers, Fx);
+    return StartChoice(Play, SND_fn_tdGetEffectiveResourceRandom(Res), channel_id, Param, Layers, Fx);
 }
 
-intptr_t SND_fn_lPlaySwitch(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                             _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
-    _tdstChoicePlay* Play = NewPlay(Res, Priority, QuietCut);
+    _tdstChoicePlay* Play = NewPlay(Res, Priority, quietCut);
     if (!Play)
         return -1;
-    return StartChoice(Play, SND_fn_tdGetEffectiveResourceSwitch(Res, Param), ChannelId, Param, Layers, Fx);
+    return StartChoice(Play, SND_fn_tdGetEffectiveResourceSwitch(Res, Param), channel_id, Param, Layers, Fx);
 }
 
 // What a poll of the child answered: a play that goes on, or one that frees itself.
@@ -271,12 +271,25 @@ template<class TElement> static bool LoadElements(const _tdstBlockResourceDisk* 
     return true;
 }
 
+// The stored words into the loaded form, with no element yet; the loader
+// builds the element list.
+static void SND_fn_vConvertResDiskToMemRandom(const _tdstBlockResourceDisk* Disk, _tdstRandomMem* R)
+{
+    const uint32_t Count = Disk->Word(28);
+    *R = { Disk->Word(SND_RES_WORD24_AT), Count, (SndReal)Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40),
+           1, -2, -2, (int32_t)Count, nullptr, 0 };
+}
+
+static void SND_fn_vConvertResDiskToMemSwitch(const _tdstBlockResourceDisk* Disk, _tdstSwitchMem* S)
+{
+    *S = { Disk->Word(SND_RES_WORD24_AT), nullptr, 0, Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40) };
+}
+
 bool SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstRandomMem* R = SND_fn_pstRandomOf(Mem);
     const uint32_t Count = Disk->Word(28);
-    *R = { Disk->Word(SND_RES_WORD24_AT), Count, (SndReal)Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40),
-           1, -2, -2, (int32_t)Count, nullptr, 0 };
+    SND_fn_vConvertResDiskToMemRandom(Disk, R);
     if (!LoadElements<_tdstRandomElement>(Disk, Bytes, 16, &R->pElements, [](_tdstRandomElement& E, const uint8_t* Stored) {
             E.rWeight = (SndReal)SndReadBE32(Stored + 4);
             E.bRepeat = (int32_t)SndReadBE32(Stored + 8);
@@ -290,7 +303,7 @@ bool SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockR
 bool SND_fn_bLoadResBinarySwitch(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstSwitchMem* S = SND_fn_pstSwitchOf(Mem);
-    *S = { Disk->Word(SND_RES_WORD24_AT), nullptr, 0, Disk->Word(32), (int32_t)Disk->Word(36), (int32_t)Disk->Word(40) };
+    SND_fn_vConvertResDiskToMemSwitch(Disk, S);
     if (!LoadElements<_tdstSwitchElement>(Disk, Bytes, 8, &S->pElements, [](_tdstSwitchElement& E, const uint8_t* Stored) {
             E.lValue = (int32_t)SndReadBE32(Stored + 4);
         }))

@@ -27,13 +27,13 @@ struct _tdstRandomElement
 struct _tdstRandomMem
 {
     uint32_t ulWord24;
-    uint32_t ulStoredCount;
-    SndReal  rSilenceWeight;
-    int32_t  bSilenceRepeat;
+    uint32_t stored_count;
+    SndReal  silence_weight;
+    int32_t  silence_repeat;
     int32_t  bShuffle;
-    int32_t  bCycleDone;
+    int32_t  cycle_done;
     int32_t  lLast;                        // -1 silence, -2 none yet
-    int32_t  lLastSound;                   // -2 none yet
+    int32_t  last_sound;                   // -2 none yet
     int32_t  lRemaining;
     _tdstRandomElement* pElements;         // owned
     uint32_t ulCount;
@@ -51,8 +51,8 @@ struct _tdstSwitchMem
     uint32_t ulWord24;
     _tdstSwitchElement* pElements;         // owned
     uint32_t ulCount;
-    uint32_t ulSwitchId;                   // index into the play's switch values
-    int32_t  lDefaultValue;                // -1 none
+    uint32_t switch_id;                   // index into the play's switch values
+    int32_t  default_value;                // -1 none
     int32_t  bDynamic;                     // choose again on every update
 };
 
@@ -75,20 +75,28 @@ _tduRefRes SND_fn_tdGetEffectiveResourceRandom(const _tduRefRes& Res);
 _tduRefRes SND_fn_tdChooseRandom(const _tduRefRes& Res, SndReal R);
 _tduRefRes SND_fn_tdGetEffectiveResourceSwitch(const _tduRefRes& Res, const _SoundParam* Param);
 
-#define SND_CHOICE_FAMILY(Kind)                                                                                       \
-    intptr_t SND_fn_lPlay##Kind(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority,       \
-                                int32_t QuietCut, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);              \
-    bool  SND_fn_bSetParam##Kind(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx); \
-    bool  SND_fn_bTestIsPlaying##Kind(void* Play, const CWaveMarkerParams& Markers);                                 \
-    void  SND_fn_vGetWaveMarkerOccurenceList##Kind(void* Play, const CWaveMarkerParams& Markers);                    \
-    void  SND_fn_vStop##Kind(void* Play);                                                                             \
-    void  SND_fn_vPause##Kind(void* Play);                                                                            \
-    void  SND_fn_vResume##Kind(void* Play);                                                                           \
-    float SND_fn_fGetPos##Kind(void* Play);                                                                           \
-    float SND_fn_fGetLength##Kind(const _tduRefRes& Res);                                                             \
-    bool  SND_fn_bLoadResBinary##Kind(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem,                 \
-                                      const FSndResourceBytes& Bytes);                                                \
-    void  SND_fn_vUnLoadResBinary##Kind(_tdstBlockResourceMem* Mem);
-SND_CHOICE_FAMILY(Random)
-SND_CHOICE_FAMILY(Switch)
-#undef SND_CHOICE_FAMILY
+intptr_t SND_fn_lPlayRandom(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
+                         _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+bool  SND_fn_bSetParamRandom(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+bool  SND_fn_bTestIsPlayingRandom(void* Play, const CWaveMarkerParams& Markers);
+void  SND_fn_vGetWaveMarkerOccurenceListRandom(void* Play, const CWaveMarkerParams& Markers);
+void  SND_fn_vStopRandom(void* Play);
+void  SND_fn_vPauseRandom(void* Play);
+void  SND_fn_vResumeRandom(void* Play);
+float SND_fn_fGetPosRandom(void* Play);
+float SND_fn_fGetLengthRandom(const _tduRefRes& Res);
+bool  SND_fn_bLoadResBinaryRandom(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+void  SND_fn_vUnLoadResBinaryRandom(_tdstBlockResourceMem* Mem);
+
+intptr_t SND_fn_lPlaySwitch(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
+                         _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+bool  SND_fn_bSetParamSwitch(void* Play, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+bool  SND_fn_bTestIsPlayingSwitch(void* Play, const CWaveMarkerParams& Markers);
+void  SND_fn_vGetWaveMarkerOccurenceListSwitch(void* Play, const CWaveMarkerParams& Markers);
+void  SND_fn_vStopSwitch(void* Play);
+void  SND_fn_vPauseSwitch(void* Play);
+void  SND_fn_vResumeSwitch(void* Play);
+float SND_fn_fGetPosSwitch(void* Play);
+float SND_fn_fGetLengthSwitch(const _tduRefRes& Res);
+bool  SND_fn_bLoadResBinarySwitch(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+void  SND_fn_vUnLoadResBinarySwitch(_tdstBlockResourceMem* Mem);

@@ -266,10 +266,10 @@ struct FSend
     void* Object;
     void* Type;
     int32_t Unused;
-    float FadeIn;
+    float fadeIn;
     _SND_tdeFadeType Curve;
-    uint32_t StartingPart;
-    _SND_tdeSynthExcitationType Excitation;
+    uint32_t startingPart;
+    _SND_tdeSynthExcitationType excitation;
     _SoundParam* Preset;
 };
 
@@ -295,9 +295,9 @@ static int32_t CreatePlay(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIATIO
         return 0;
     SndReal Fade = GetFadeDuration(Event);
     _SND_tdeFadeType Curve = GetTypeOfFade(Event);
-    if (S.FadeIn > 0.0f)
+    if (S.fadeIn > 0.0f)
     {
-        Fade = SND_fn_rFloatToReal((double)S.FadeIn * 65536.0);
+        Fade = SND_fn_rFloatToReal((double)S.fadeIn * 65536.0);
         Curve = S.Curve;
     }
     _SoundParam Record = {};
@@ -318,7 +318,7 @@ static int32_t CreatePlay(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIATIO
         A->stFadeIn = { SND_fn_hCreateTimer(), Fade, 0, Curve, 0 };
         Record.rVolume = SND_VOLUME_SILENCE;
     }
-    Record.ulStartingPart = S.StartingPart;
+    Record.ulStartingPart = S.startingPart;
     HURALFXCHAININFO& Fx = EffectsOf(S.Type);
     A->hVoice = SND_fn_lPlaySnd(_tduRefRes(Res), A->lThemeChannel, &Record, (int32_t)Event->Word(48), (int32_t)Event->Word(84),
                                 &gs_stMLParam, Fx);
@@ -400,13 +400,13 @@ static int32_t CreateStopNGo(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIA
         return 0;
     if (!AtOnce && GetStopAssoForStopNGo(A))
     {
-        ProcessStopOfStopNGo(A, S.FadeIn, S.Curve);
+        ProcessStopOfStopNGo(A, S.fadeIn, S.Curve);
         *Out = A;
         return 1;
     }
-    ProcessStopOfStopNGo(A, S.FadeIn, S.Curve);
+    ProcessStopOfStopNGo(A, S.fadeIn, S.Curve);
     FSend Start = S;
-    Start.FadeIn = 0.0f;
+    Start.fadeIn = 0.0f;
     Start.Curve = SND_E_FADE_LINEAR;
     if (!Create(Start, (_SND_tdstBlockEvent*)Event->apRef[1], &A->pChild))
     {
@@ -485,11 +485,11 @@ static int32_t Create(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIATION_DE
     return Done;
 }
 
-int32_t CreateAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEvent* Event, int32_t Unused, float FadeIn,
-                   _SND_tdeFadeType Curve, uint32_t StartingPart, _SND_tdeSynthExcitationType Excitation, _SoundParam* Preset,
+int32_t CreateAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEvent* Event, int32_t Unused, float fadeIn,
+                   _SND_tdeFadeType Curve, uint32_t startingPart, _SND_tdeSynthExcitationType excitation, _SoundParam* Preset,
                    ASSOCIATION_DESCRIPTION_** Out)
 {
-    const FSend S = { Channel, Object, Type, Unused, FadeIn, Curve, StartingPart, Excitation, Preset };
+    const FSend S = { Channel, Object, Type, Unused, fadeIn, Curve, startingPart, excitation, Preset };
     return Create(S, Event, Out);
 }
 
@@ -498,8 +498,8 @@ int32_t CreateAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEven
 -----------------------------------------------------------------------------*/
 
 int32_t fn_lSendSoundRequestOnChannelWithFadeIn(int32_t Channel, void* Object, void* Type, const SNDObjectHandle& Event, int32_t Unused,
-                                                float FadeIn, _SND_tdeFadeType Curve, uint32_t StartingPart,
-                                                _SND_tdeSynthExcitationType Excitation)
+                                                float fadeIn, _SND_tdeFadeType Curve, uint32_t startingPart,
+                                                _SND_tdeSynthExcitationType excitation)
 {
     if (!SND_g_bInitDoneSound || !SND_fn_bIsProjectInitialised() || !Event)
         return -1;
@@ -511,7 +511,7 @@ int32_t fn_lSendSoundRequestOnChannelWithFadeIn(int32_t Channel, void* Object, v
     }
     ASSOCIATION_DESCRIPTION_* A = nullptr;
     int32_t Id = -1;
-    if (CreateAsso(Channel, Object, Type, Event, Unused, FadeIn, Curve, StartingPart, Excitation, nullptr, &A))
+    if (CreateAsso(Channel, Object, Type, Event, Unused, fadeIn, Curve, startingPart, excitation, nullptr, &A))
     {
         if (A)
         {
@@ -527,8 +527,8 @@ int32_t fn_lSendSoundRequestOnChannelWithFadeIn(int32_t Channel, void* Object, v
 }
 
 int32_t SND_fn_lSendSoundRequest(void* Object, void* Type, const SNDObjectHandle& Event, int32_t Unused,
-                                 _SND_tdeSynthExcitationType Excitation, float FadeIn, _SND_tdeFadeType Curve)
+                                 _SND_tdeSynthExcitationType excitation, float fadeIn, _SND_tdeFadeType Curve)
 {
     FSndSoundLock Lock;
-    return fn_lSendSoundRequestOnChannelWithFadeIn(-1, Object, Type, Event, Unused, FadeIn, Curve, 0xFFF, Excitation);
+    return fn_lSendSoundRequestOnChannelWithFadeIn(-1, Object, Type, Event, Unused, fadeIn, Curve, 0xFFF, excitation);
 }

@@ -463,6 +463,25 @@ int32_t SetParamAsso(ASSOCIATION_DESCRIPTION_*& A, _SoundParam* Record)
     Retirement of requests that are not updated.
 -----------------------------------------------------------------------------*/
 
+static bool ChildPlays(ASSOCIATION_DESCRIPTION_*& C, const CWaveMarkerParams& Markers);
+
+// 1 while one of a multi-event's children plays; the finished children are
+// killed, and the multi-event with the last of them (0).
+static int32_t KillAssoMultiEventIfNotPlaying(ASSOCIATION_DESCRIPTION_*& A, const CWaveMarkerParams& Markers)
+{
+    bool Any = false;
+    for (ASSOCIATION_DESCRIPTION_* G = A->stChildren.pHead; G;)
+    {
+        ASSOCIATION_DESCRIPTION_* Next = G->pNext;
+        Any = ChildPlays(G, Markers) || Any;
+        G = Next;
+    }
+    if (Any)
+        return 1;
+    KillAndDestroyAsso(A);
+    return 0;
+}
+
 // Whether a child still plays; a finished child is killed.
 static bool ChildPlays(ASSOCIATION_DESCRIPTION_*& C, const CWaveMarkerParams& Markers)
 {
@@ -481,18 +500,7 @@ static bool ChildPlays(ASSOCIATION_DESCRIPTION_*& C, const CWaveMarkerParams& Ma
             return true;
         break;
     case ASSO_MULTI:
-    {
-        bool Any = false;
-        for (ASSOCIATION_DESCRIPTION_* G = C->stChildren.pHead; G;)
-        {
-            ASSOCIATION_DESCRIPTION_* Next = G->pNext;
-            Any = ChildPlays(G, Markers) || Any;
-            G = Next;
-        }
-        if (Any)
-            return true;
-        break;
-    }
+        return KillAssoMultiEventIfNotPlaying(C, Markers) != 0;
     default:
         break;
     }

@@ -35,7 +35,7 @@ static void Forget(CSeqVoice* Voice)
 
 static void KeepLayers(CSeqVoice* Voice, const _MultiLayerParam* Layers)
 {
-    Voice->bHasLayers = Layers ? 1 : 0;
+    Voice->has_layers = Layers ? 1 : 0;
     Voice->stLayers = Layers ? *Layers : _MultiLayerParam();
 }
 
@@ -46,7 +46,7 @@ static void PlayElement(CSeqVoice* Voice)
     const _tdstSequenceMem* S = SND_fn_pstSequenceOf(Voice->pSequence);
     _SoundParam Param = Voice->stParam;
     Voice->hChild = SND_fn_lPlaySnd(_tduRefRes(S->ppElements[Voice->ulIndex]), -1, &Param, Voice->lPriority, Voice->lQuietCut,
-                                    Voice->bHasLayers ? &Voice->stLayers : nullptr, Voice->oFx);
+                                    Voice->has_layers ? &Voice->stLayers : nullptr, Voice->oFx);
     Voice->bPlaying = Voice->hChild != -1 ? 1 : 0;
 }
 
@@ -56,14 +56,14 @@ static void fn_vSequenceTransition(CSeqVoice* Voice)
     const _tdstSequenceMem* S = SND_fn_pstSequenceOf(Voice->pSequence);
     Voice->ulIndex++;
     Voice->hChild = -1;
-    if (S->bLoop && !Voice->bLoopFinished && Voice->ulIndex == S->ulLoopEnd + 1)
+    if (S->bLoop && !Voice->loop_finished && Voice->ulIndex == S->loop_end + 1)
     {
-        if (S->ulLoopCount != 0)
-            Voice->ulLoopsDone++;
-        if (S->ulLoopCount == 0 || Voice->ulLoopsDone != S->ulLoopCount + 1)
-            Voice->ulIndex = S->ulLoopStart;
+        if (S->loop_count != 0)
+            Voice->loops_done++;
+        if (S->loop_count == 0 || Voice->loops_done != S->loop_count + 1)
+            Voice->ulIndex = S->loop_start;
         else
-            Voice->bLoopFinished = 1;
+            Voice->loop_finished = 1;
     }
     if (Voice->ulIndex >= S->ulCount)
     {
@@ -73,7 +73,7 @@ static void fn_vSequenceTransition(CSeqVoice* Voice)
     PlayElement(Voice);
 }
 
-intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                          const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param || SND_fn_pstSequenceOf(Res.Get())->ulCount == 0)
@@ -84,7 +84,7 @@ intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Prio
     CSeqVoice* Voice = new (Memory) CSeqVoice();
     Voice->pSequence = Res.Get();
     Voice->lPriority = Priority;
-    Voice->lQuietCut = QuietCut;
+    Voice->lQuietCut = quietCut;
     Voice->stParam = *Param;
     Voice->oFx = Fx;
     KeepLayers(Voice, Layers);
@@ -166,14 +166,20 @@ float SND_fn_fGetLengthSeq(const _tduRefRes& Res) { return SND_fn_pstSequenceOf(
 
 static bool LoopFits(const _tdstSequenceMem* S)
 {
-    return !S->bLoop || (S->ulLoopStart <= S->ulLoopEnd && S->ulLoopEnd < S->ulCount);
+    return !S->bLoop || (S->loop_start <= S->loop_end && S->loop_end < S->ulCount);
+}
+
+// The stored words into the loaded form; the element list is resolved by the loader.
+static void SND_fn_vConvertResDiskToMemSeq(const _tdstBlockResourceDisk* Disk, _tdstSequenceMem* S)
+{
+    *S = { Disk->Word(SND_RES_WORD24_AT), Disk->Word(28), Disk->Word(32), Disk->Word(36), Disk->Word(40), Disk->Word(44),
+           Disk->Float(48), Disk->Float(52), nullptr };
 }
 
 bool SND_fn_bLoadResBinarySeq(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     _tdstSequenceMem* S = SND_fn_pstSequenceOf(Mem);
-    *S = { Disk->Word(SND_RES_WORD24_AT), Disk->Word(28), Disk->Word(32), Disk->Word(36), Disk->Word(40), Disk->Word(44),
-           Disk->Float(48), Disk->Float(52), nullptr };
+    SND_fn_vConvertResDiskToMemSeq(Disk, S);
     if (!LoopFits(S))
         return SndRefuseResource(Disk, "its loop lies outside its list");
     const uint8_t* List = SndExtraRecords(Bytes, Disk->Word(SND_RES_LIST_AT), S->ulCount, 4);

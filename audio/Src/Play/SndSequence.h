@@ -21,9 +21,9 @@ struct _tdstSequenceMem
 {
     uint32_t ulWord24;
     uint32_t bLoop;
-    uint32_t ulLoopStart;           // first and last index of the looped range
-    uint32_t ulLoopEnd;
-    uint32_t ulLoopCount;           // repetitions after the first pass; 0 for ever
+    uint32_t loop_start;           // first and last index of the looped range
+    uint32_t loop_end;
+    uint32_t loop_count;           // repetitions after the first pass; 0 for ever
     uint32_t ulCount;
     float    fLength;               // seconds, as the editor stored it
     float    fWord52;
@@ -41,16 +41,16 @@ public:
     int32_t  lQuietCut = 0;
     intptr_t hChild = -1;
     uint32_t ulIndex = 0;
-    uint32_t ulLoopsDone = 0;
-    int32_t  bLoopFinished = 0;
+    uint32_t loops_done = 0;
+    int32_t  loop_finished = 0;
     int32_t  bPlaying = 0;
     _SoundParam stParam = {};
-    int32_t  bHasLayers = 0;
+    int32_t  has_layers = 0;
     _MultiLayerParam stLayers = {};
     HURALFXCHAININFO oFx;
 };
 
-intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, _MultiLayerParam* Layers,
+intptr_t SND_fn_lPlaySeq(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, _MultiLayerParam* Layers,
                          const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamSeq(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingSeq(void* Voice, const CWaveMarkerParams& Markers);

@@ -22,15 +22,15 @@ static bool IsLoaded(const _tduRefRes& Res) { return !Res.IsNull() && Res->bLoad
 bool CheckTheme(const _tdstBlockResourceMem* Mem)
 {
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Mem);
-    if (T->ulPartCount == 0 || !T->pParts)
+    if (T->part_count == 0 || !T->pParts)
     {
         SND_fn_vDisplayErrorEx(29, "\nThe Theme have no part\n", 3);
         return false;
     }
-    if (T->ulLoopStart >= T->ulPartCount)
+    if (T->loop_start >= T->part_count)
         return false;
     int32_t Depth = 0;
-    for (uint32_t P = 0; P < T->ulPartCount; P++)
+    for (uint32_t P = 0; P < T->part_count; P++)
     {
         const _tdstThemePart& Part = T->pParts[P];
         if (IsLoaded(Part.oRes) && Part.oRes->eType != SND_RES_SAMPLE && Part.oRes->eType != SND_RES_MULTITRACK &&
@@ -43,7 +43,7 @@ bool CheckTheme(const _tdstBlockResourceMem* Mem)
         // bank are not loaded yet.
         if (Part.lMode != 0)
             Depth++;
-        if (Part.bGroupEnd)
+        if (Part.group_end)
             Depth--;
         if (Depth > 1 || Depth < 0)
             return false;
@@ -61,26 +61,26 @@ bool SND_fn_vConvertResDiskToMemTheme(const _tdstBlockResourceDisk* Disk, _tdstB
     _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Mem);
     memset(T, 0, sizeof(*T));
     T->ulWord24 = Disk->Word(24);
-    T->ulLoopStart = Disk->Word(28);
-    T->ulLoopCount = Disk->Word(32);
+    T->loop_start = Disk->Word(28);
+    T->loop_count = Disk->Word(32);
     T->fLength = Disk->Float(36);
     T->fLength2 = Disk->Float(40);
-    T->rFadeInDuration = (SndReal)Disk->Word(52);
-    T->eFadeInType = (_SND_tdeFadeType)Disk->Word(56);
-    T->rFadeOutDuration = (SndReal)Disk->Word(60);
-    T->eFadeOutType = (_SND_tdeFadeType)Disk->Word(64);
-    T->bFadeOutNow = (int32_t)Disk->Word(68);
-    T->ulTrackMask = Disk->Word(72);
-    T->lTransitionType = (int32_t)Disk->Word(76);
-    if (T->rFadeInDuration == DEFAULT_DURATION)
+    T->fade_in_duration = (SndReal)Disk->Word(52);
+    T->fade_in_type = (_SND_tdeFadeType)Disk->Word(56);
+    T->fade_out_duration = (SndReal)Disk->Word(60);
+    T->fade_out_type = (_SND_tdeFadeType)Disk->Word(64);
+    T->fade_out_now = (int32_t)Disk->Word(68);
+    T->track_mask = Disk->Word(72);
+    T->transition_type = (int32_t)Disk->Word(76);
+    if (T->fade_in_duration == DEFAULT_DURATION)
     {
-        T->rFadeInDuration = SND_fn_rGetDefaultIndexedFadeInDur();
-        T->eFadeInType = SND_fn_eGetDefaultIndexedFadeInType();
+        T->fade_in_duration = SND_fn_rGetDefaultIndexedFadeInDur();
+        T->fade_in_type = SND_fn_eGetDefaultIndexedFadeInType();
     }
-    if (T->rFadeOutDuration == DEFAULT_DURATION)
+    if (T->fade_out_duration == DEFAULT_DURATION)
     {
-        T->rFadeOutDuration = SND_fn_rGetDefaultIndexedFadeOutDur();
-        T->eFadeOutType = SND_fn_eGetDefaultIndexedFadeOutType();
+        T->fade_out_duration = SND_fn_rGetDefaultIndexedFadeOutDur();
+        T->fade_out_type = SND_fn_eGetDefaultIndexedFadeOutType();
     }
     const uint32_t Count = Disk->Word(44);
     const uint32_t ListAt = Disk->Word(12);
@@ -107,7 +107,7 @@ bool SND_fn_vConvertResDiskToMemTheme(const _tdstBlockResourceDisk* Disk, _tdstB
         T->pParts[P] = { ResolvePart(SndReadBE32(R)), (int32_t)SndReadBE32(R + 4), (int32_t)SndReadBE32(R + 8),
                          (int32_t)SndReadBE32(R + 12), SndReadBE32(R + 16) };
     }
-    T->ulPartCount = Count;
+    T->part_count = Count;
     T->pOutro = Outro == 0xFFFFFFFFu ? nullptr : &T->pParts[Outro / _tdstThemePart::STORED_SIZE];
     return true;
 }
@@ -140,7 +140,7 @@ const _tdstBlockResourceMem* SND_fn_pstGetFirstPartOfTheme(const _tdstBlockResou
     if (!Theme || Theme->eType != SND_RES_THEME)
         return nullptr;
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Theme);
-    return T->pParts && T->ulPartCount ? T->pParts[0].oRes.Get() : nullptr;
+    return T->pParts && T->part_count ? T->pParts[0].oRes.Get() : nullptr;
 }
 
 /*-----------------------------------------------------------------------------
@@ -165,15 +165,15 @@ bool CTheme::Add(const _tduRefRes& Res, int32_t Index)
 CTheme::CTheme(const _tduRefRes& Theme) : m_oTheme(Theme)
 {
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Theme.Get());
-    const uint32_t Count = T->pParts ? T->ulPartCount : 0;
-    const uint32_t Passes = T->ulLoopCount == 0 ? 1 : T->ulLoopCount;
+    const uint32_t Count = T->pParts ? T->part_count : 0;
+    const uint32_t Passes = T->loop_count == 0 ? 1 : T->loop_count;
     bool Ok = true;
     for (uint32_t Pass = 0; Ok && Pass < Passes; Pass++)
     {
         // Every pass after the first walks the same records: once one adds
         // no part (records repeated zero times, or not loaded), none will.
         const uint32_t Before = m_ulCount;
-        uint32_t R = Pass == 0 ? 0 : T->ulLoopStart;
+        uint32_t R = Pass == 0 ? 0 : T->loop_start;
         while (Ok && R < Count)
         {
             const _tdstThemePart& Record = T->pParts[R];
@@ -185,13 +185,13 @@ CTheme::CTheme(const _tduRefRes& Theme) : m_oTheme(Theme)
             const int32_t Repeat = Record.lRepeat > 0 ? Record.lRepeat : 0;
             if (Record.lMode == 0)
                 Ok = Add(Record.oRes, (int32_t)R);
-            else if (Record.bGroupEnd)
+            else if (Record.group_end)
                 for (int32_t N = 0; Ok && N < Repeat; N++)
                     Ok = Add(Record.oRes, (int32_t)R);
             else
             {
                 uint32_t End = R;
-                while (End + 1 < Count && !T->pParts[End].bGroupEnd)
+                while (End + 1 < Count && !T->pParts[End].group_end)
                     End++;
                 for (int32_t N = 0; Ok && N < Repeat; N++)
                     for (uint32_t K = R; Ok && K <= End; K++)
@@ -239,9 +239,9 @@ CThemePart* CTheme::GetNextPart(const CThemePart* Part) const
         return nullptr;
     if ((uint32_t)At + 1 < m_ulCount)
         return m_ppParts[At + 1];
-    if (SND_fn_pstThemeOf(m_oTheme.Get())->ulLoopCount != 0)
+    if (SND_fn_pstThemeOf(m_oTheme.Get())->loop_count != 0)
         return nullptr;
-    return GetPart(SND_fn_pstThemeOf(m_oTheme.Get())->ulLoopStart);
+    return GetPart(SND_fn_pstThemeOf(m_oTheme.Get())->loop_start);
 }
 
 CThemePart* CTheme::GetPartFromIdx(uint32_t Index, float& Pos) const
@@ -303,13 +303,13 @@ void CTheme::EffectiveTransition(intptr_t Voice, const CThemePart* Reached, cons
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(m_oTheme.Get());
     if (Reached && m_ulCount && Reached == m_ppParts[m_ulCount - 1])
     {
-        if (T->ulLoopCount == 0)
+        if (T->loop_count == 0)
         {
-            m_ulLoopsDone++;
-            if (T->ulLoopStart != 0)
+            loops_done++;
+            if (T->loop_start != 0)
             {
-                m_ulPlayed = T->ulLoopStart < m_ulCount ? T->ulLoopStart : 0;
-                m_fPos = LengthBefore(T->ulLoopStart);
+                m_ulPlayed = T->loop_start < m_ulCount ? T->loop_start : 0;
+                m_fPos = LengthBefore(T->loop_start);
             }
             else
                 m_fPos = 0.0f;
@@ -398,16 +398,16 @@ void CThemeManager::CleanThemeChannelList()
     }
 }
 
-CTheme* CThemeManager::PlayTheme(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B,
+CTheme* CThemeManager::PlayTheme(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B,
                                  const HURALFXCHAININFO& Fx)
 {
     FSndToolLock Lock;
-    CThemeChannel* Channel = FindThemeChannelById(ChannelId);
+    CThemeChannel* Channel = FindThemeChannelById(channel_id);
     if (Channel && Channel->IsImminent() && Channel->GetState() == THEME_CHANNEL_FINISHED)
         Channel = nullptr;                            // a finished channel gives way to a new one
     if (!Channel)
     {
-        Channel = new CThemeChannel(ChannelId);
+        Channel = new CThemeChannel(channel_id);
         if (!Channel)
             return nullptr;
         if (!AddHead(Channel))
@@ -534,20 +534,20 @@ void CThemeManager::EffectiveTransitionCallBack(void* Channel)
     The kind's entry points.
 -----------------------------------------------------------------------------*/
 
-intptr_t SND_fn_lPlayTheme(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx)
+intptr_t SND_fn_lPlayTheme(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx)
 {
     if (!g_pThemeManager || Res.IsNull() || Res->eType != SND_RES_THEME || !Param)
         return -1;
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Res.Get());
     bool AllLoaded = T->pParts != nullptr;
-    for (uint32_t P = 0; AllLoaded && P < T->ulPartCount; P++)
+    for (uint32_t P = 0; AllLoaded && P < T->part_count; P++)
         AllLoaded = IsLoaded(T->pParts[P].oRes);
     if (!AllLoaded || (T->pOutro && !IsLoaded(T->pOutro->oRes)))
     {
         SND_fn_vDisplayErrorEx(8, "One or more parts of Theme is not loaded.", 3);
         return -1;
     }
-    CTheme* Theme = g_pThemeManager->PlayTheme(ChannelId, Res, Param, A, B, Fx);
+    CTheme* Theme = g_pThemeManager->PlayTheme(channel_id, Res, Param, A, B, Fx);
     return Theme ? (intptr_t)Theme : -1;
 }
 

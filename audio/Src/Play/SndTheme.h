@@ -27,7 +27,7 @@ struct _tdstThemePart
     enum { STORED_SIZE = 20 };
     _tduRefRes oRes;
     int32_t lMode;                     // 0 plain; else repeated, or the first of a repeated group
-    int32_t bGroupEnd;                 // a repeated single part, or the last of a group
+    int32_t group_end;                 // a repeated single part, or the last of a group
     int32_t lRepeat;
     uint32_t ulWord16;
 };
@@ -37,20 +37,20 @@ struct _tdstThemePart
 struct _tdstTypeThemeMem
 {
     uint32_t ulWord24;
-    uint32_t ulLoopStart;
-    uint32_t ulLoopCount;              // 0: the looped range repeats for ever
-    int32_t  bFadeOutNow;
-    int32_t  lTransitionType;          // 3: cross-over at the same position
-    _SND_tdeFadeType eFadeInType;
-    _SND_tdeFadeType eFadeOutType;
+    uint32_t loop_start;
+    uint32_t loop_count;              // 0: the looped range repeats for ever
+    int32_t  fade_out_now;
+    int32_t  transition_type;          // 3: cross-over at the same position
+    _SND_tdeFadeType fade_in_type;
+    _SND_tdeFadeType fade_out_type;
     const _tdstThemePart* pOutro;
     float    fLength;
     float    fLength2;
-    uint32_t ulTrackMask;
-    SndReal  rFadeInDuration;
-    SndReal  rFadeOutDuration;
+    uint32_t track_mask;
+    SndReal  fade_in_duration;
+    SndReal  fade_out_duration;
     _tdstThemePart* pParts;
-    uint32_t ulPartCount;
+    uint32_t part_count;
 };
 
 inline _tdstTypeThemeMem* SND_fn_pstThemeOf(const _tdstBlockResourceMem* Mem) { return (_tdstTypeThemeMem*)Mem->aData; }
@@ -91,19 +91,19 @@ public:
     void SetNbPlayedPart(uint32_t N) { m_ulPlayed = N < m_ulCount ? N : 0; }
     float GetPos() const { return m_fPos; }
     void SetCumulPos(float Pos) { m_fPos = Pos; }
-    void SetPartOuttroToPlayed() { m_bOutroPlayed = 1; }
-    bool IsOuttroPlayed() const { return m_bOutroPlayed != 0; }
+    void SetPartOuttroToPlayed() { outro_played = 1; }
+    bool IsOuttroPlayed() const { return outro_played != 0; }
     void SetPlaying(int32_t Playing) { m_bPlaying = Playing; }
     bool IsPlaying() const { return m_fPos != -2.0f; }
-    uint32_t GetStartingPartIdx() const { return m_ulStartIndex; }
-    void SetStartingPartIdx(uint32_t Index) { m_ulStartIndex = Index; }
+    uint32_t GetStartingPartIdx() const { return start_index; }
+    void SetStartingPartIdx(uint32_t Index) { start_index = Index; }
     CThemePart* GetFirstPart() const { return m_ulCount ? m_ppParts[0] : nullptr; }
     CThemePart* GetOuttroPart() const { return m_pOutro; }
-    int32_t GetTransitionType() const { return SND_fn_pstThemeOf(m_oTheme.Get())->lTransitionType; }
+    int32_t GetTransitionType() const { return SND_fn_pstThemeOf(m_oTheme.Get())->transition_type; }
     const _tduRefRes& GetThemeRefRes() const { return m_oTheme; }
     uint32_t GetNbParts() const { return m_ulCount; }
     CThemePart* GetPart(uint32_t Position) const { return Position < m_ulCount ? m_ppParts[Position] : nullptr; }
-    uint32_t GetLoopsDone() const { return m_ulLoopsDone; }
+    uint32_t GetLoopsDone() const { return loops_done; }
     void Stop() { m_bPlaying = 0; m_fPos = -2.0f; }
     // The part is one of this theme's (its outro included).
     bool Owns(const CThemePart* Part) const;
@@ -124,11 +124,11 @@ private:
     uint32_t m_ulCount = 0;
     uint32_t m_ulCapacity = 0;
     float    m_fPos = 0.0f;              // -1 unknown, -2 stopped
-    int32_t  m_bOutroPlayed = 0;
+    int32_t  outro_played = 0;
     int32_t  m_bPlaying = 0;
     uint32_t m_ulPlayed = 0;
-    uint32_t m_ulLoopsDone = 0;
-    uint32_t m_ulStartIndex = SND_THEME_NO_START;
+    uint32_t loops_done = 0;
+    uint32_t start_index = SND_THEME_NO_START;
     int32_t  m_bBuilt = 0;
 };
 
@@ -169,7 +169,7 @@ public:
     bool SetParam(CTheme* Theme, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
     bool IsThemePlaying(CTheme* Theme, const CWaveMarkerParams& Markers);
     float GetPosTheme(CTheme* Theme);
-    bool CanDelete() const { return !m_pTheme && !m_pNextTheme && m_ulOldCount == 0; }
+    bool CanDelete() const { return !m_pTheme && !next_theme && m_ulOldCount == 0; }
     bool IsThemeUsed(const CTheme* Theme) const;
     bool GetWaveMarkerOccurenceList(const CWaveMarkerParams& Markers);
     int32_t GetId() const { return m_lId; }
@@ -180,13 +180,13 @@ public:
     // For inspection.
     intptr_t GetVoice() const { return m_hVoice; }
     CTheme* GetCurrentTheme() const { return m_pTheme; }
-    CTheme* GetNextTheme() const { return m_pNextTheme; }
-    CTheme* GetPlayingTheme() const { return m_pPlayingTheme; }
-    CThemePart* GetCurrentPart() const { return m_pCurrentPart; }
-    CThemePart* GetLastPart() const { return m_pLastPart; }
+    CTheme* GetNextTheme() const { return next_theme; }
+    CTheme* GetPlayingTheme() const { return playing_theme; }
+    CThemePart* GetCurrentPart() const { return current_part; }
+    CThemePart* GetLastPart() const { return last_part; }
     uint32_t GetQueueCount() const { return m_ulQueueCount; }
-    bool IsFadeInPending() const { return m_bFadeInPending != 0; }
-    bool IsFadeOutPending() const { return m_bFadeOutPending != 0; }
+    bool IsFadeInPending() const { return fade_in_pending != 0; }
+    bool IsFadeOutPending() const { return fade_out_pending != 0; }
 
 private:
     struct _stPartInfo { CThemePart* pPart; CTheme* pTheme; };
@@ -204,21 +204,21 @@ private:
     _eThemeChannelState m_eState = THEME_CHANNEL_NEW;
     intptr_t m_hVoice = -1;
     int32_t  m_lId;
-    float    m_fCumulPos = 0.0f;
+    float    cumul_pos = 0.0f;
     CTheme*  m_pTheme = nullptr;
-    CTheme*  m_pPlayingTheme = nullptr;
-    CTheme*  m_pNextTheme = nullptr;
-    CTheme** m_ppOld = nullptr;               // replaced or stopped, awaiting deletion
+    CTheme*  playing_theme = nullptr;
+    CTheme*  next_theme = nullptr;
+    CTheme** old_themes = nullptr;               // replaced or stopped, awaiting deletion
     uint32_t m_ulOldCount = 0;
     uint32_t m_ulOldCapacity = 0;
-    CThemePart* m_pLastPart = nullptr;
-    CThemePart* m_pCurrentPart = nullptr;
+    CThemePart* last_part = nullptr;
+    CThemePart* current_part = nullptr;
     _stPartInfo* m_pstQueue = nullptr;        // handed to the voice, [0] the oldest
     uint32_t m_ulQueueCount = 0;
     uint32_t m_ulQueueCapacity = 0;
-    int32_t  m_bFadeOutPending = 0;
-    int32_t  m_bFadeInPending = 0;
-    int32_t  m_bFadeOutHeld = 0;
+    int32_t  fade_out_pending = 0;
+    int32_t  fade_in_pending = 0;
+    int32_t  fade_out_held = 0;
     int32_t  m_bImminent = 0;
     CWaveMarkerParams m_stMarkers = { (void*)-1, nullptr };
 };
@@ -231,7 +231,7 @@ public:
 
     ~CThemeManager();
 
-    CTheme* PlayTheme(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx);
+    CTheme* PlayTheme(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx);
     void StopTheme(CTheme* Theme);
     void PauseTheme(CTheme* Theme);
     void ResumeTheme(CTheme* Theme);
@@ -266,7 +266,7 @@ extern CThemeManager* g_pThemeManager;
     The kind's entry points (the theme handle is the `CTheme`).
 -----------------------------------------------------------------------------*/
 
-intptr_t SND_fn_lPlayTheme(int32_t ChannelId, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx);
+intptr_t SND_fn_lPlayTheme(int32_t channel_id, const _tduRefRes& Res, _SoundParam* Param, int32_t A, int32_t B, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamTheme(void* Theme, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bTestIsPlayingTheme(void* Theme, const CWaveMarkerParams& Markers);
 void  SND_fn_vGetWaveMarkerOccurenceListTheme(void* Theme, const CWaveMarkerParams& Markers);

@@ -19,11 +19,11 @@ CThemeChannel::~CThemeChannel()
         SND_fn_vStopTransitionSnd(m_hVoice);
     m_hVoice = -1;
     delete m_pTheme;
-    delete m_pNextTheme;
+    delete next_theme;
     for (uint32_t I = 0; I < m_ulOldCount; I++)
-        delete m_ppOld[I];
-    if (m_ppOld)
-        SND_fn_vFreeSnd(m_ppOld);
+        delete old_themes[I];
+    if (old_themes)
+        SND_fn_vFreeSnd(old_themes);
     if (m_pstQueue)
         SND_fn_vFreeSnd(m_pstQueue);
 }
@@ -32,19 +32,19 @@ void CThemeChannel::MoveToOld(CTheme* Theme)
 {
     if (!Theme || IsOld(Theme))
         return;
-    if (!SndGrowTo(m_ppOld, m_ulOldCapacity, m_ulOldCount))
+    if (!SndGrowTo(old_themes, m_ulOldCapacity, m_ulOldCount))
     {
         // Without room to wait, the theme goes at once.
         DeleteOldTheme(Theme);
         return;
     }
-    m_ppOld[m_ulOldCount++] = Theme;
+    old_themes[m_ulOldCount++] = Theme;
 }
 
 bool CThemeChannel::IsOld(const CTheme* Theme) const
 {
     for (uint32_t I = 0; Theme && I < m_ulOldCount; I++)
-        if (m_ppOld[I] == Theme)
+        if (old_themes[I] == Theme)
             return true;
     return false;
 }
@@ -52,10 +52,10 @@ bool CThemeChannel::IsOld(const CTheme* Theme) const
 void CThemeChannel::RemoveOld(const CTheme* Theme)
 {
     for (uint32_t I = 0; I < m_ulOldCount; I++)
-        if (m_ppOld[I] == Theme)
+        if (old_themes[I] == Theme)
         {
             for (uint32_t J = I + 1; J < m_ulOldCount; J++)
-                m_ppOld[J - 1] = m_ppOld[J];
+                old_themes[J - 1] = old_themes[J];
             m_ulOldCount--;
             return;
         }
@@ -84,22 +84,22 @@ void CThemeChannel::DeleteOldTheme(CTheme* Theme)
 {
     RemoveQueueOf(Theme);
     RemoveOld(Theme);
-    if (Theme->Owns(m_pCurrentPart))
-        m_pCurrentPart = nullptr;
-    if (Theme->Owns(m_pLastPart))
-        m_pLastPart = nullptr;
-    if (m_pPlayingTheme == Theme)
-        m_pPlayingTheme = nullptr;
+    if (Theme->Owns(current_part))
+        current_part = nullptr;
+    if (Theme->Owns(last_part))
+        last_part = nullptr;
+    if (playing_theme == Theme)
+        playing_theme = nullptr;
     if (m_pTheme == Theme)
         m_pTheme = nullptr;
-    if (m_pNextTheme == Theme)
-        m_pNextTheme = nullptr;
+    if (next_theme == Theme)
+        next_theme = nullptr;
     delete Theme;
 }
 
 bool CThemeChannel::IsThemeUsed(const CTheme* Theme) const
 {
-    return Theme && (Theme == m_pTheme || Theme == m_pNextTheme || IsOld(Theme));
+    return Theme && (Theme == m_pTheme || Theme == next_theme || IsOld(Theme));
 }
 
 /*-----------------------------------------------------------------------------
@@ -115,12 +115,12 @@ void CThemeChannel::SetNextTheme(CTheme* Theme, _SoundParam* Param)
         Theme->SetStartingPartIdx(Start);
         return;
     }
-    if (m_pNextTheme)
+    if (next_theme)
     {
-        m_pNextTheme->Stop();
-        MoveToOld(m_pNextTheme);
+        next_theme->Stop();
+        MoveToOld(next_theme);
     }
-    m_pNextTheme = Theme;
+    next_theme = Theme;
     // Every change of theme fades the current multitrack part's tracks out:
     // at once, or over the end of the part.
     StartFadeOut();
@@ -140,14 +140,14 @@ intptr_t CThemeChannel::Play(_SoundParam* Param, int32_t A, int32_t B, const HUR
         float Pos = 0.0f;
         First = m_pTheme->GetPartFromIdx(m_pTheme->GetStartingPartIdx(), Pos);
         m_pTheme->SetNbPlayedPart(m_pTheme->GetStartingPartIdx());
-        AddPos(m_fCumulPos, Pos);
+        AddPos(cumul_pos, Pos);
     }
     else
         First = m_pTheme->GetFirstPart();
     if (!First)
         return -1;
     // A restart begins anew: nothing of the former run is current.
-    m_pCurrentPart = nullptr;
+    current_part = nullptr;
     GetNextPart(m_eState);
     if (m_eState == THEME_CHANNEL_CROSS_OVER)
         StartFadeOut();
@@ -170,16 +170,16 @@ intptr_t CThemeChannel::Play(_SoundParam* Param, int32_t A, int32_t B, const HUR
     }
     if (m_hVoice == -1)
         return -1;
-    m_pPlayingTheme = m_pTheme;
+    playing_theme = m_pTheme;
     m_pTheme->SetPlaying(1);
     PushQueue(First, m_pTheme);
-    m_pCurrentPart = m_pLastPart = First;
+    current_part = last_part = First;
     return m_hVoice;
 }
 
 CThemePart* CThemeChannel::GetNextPart(_eThemeChannelState& Out)
 {
-    if (m_eState == THEME_CHANNEL_FINISHED && m_pCurrentPart)
+    if (m_eState == THEME_CHANNEL_FINISHED && current_part)
     {
         Out = THEME_CHANNEL_FINISHED;
         return nullptr;
@@ -191,21 +191,21 @@ CThemePart* CThemeChannel::GetNextPart(_eThemeChannelState& Out)
     }
     CThemePart* const Outro = m_pTheme->GetOuttroPart();
     const bool bCrossOver = m_pTheme->GetTransitionType() == SND_THEME_CROSS_OVER;
-    const bool bOutroDue = Outro && Outro != m_pCurrentPart;
-    if (m_pNextTheme)
+    const bool bOutroDue = Outro && Outro != current_part;
+    if (next_theme)
     {
         float Pos = 0.0f;
-        if (m_pNextTheme->GetStartingPartIdx() == SND_THEME_NO_START)
+        if (next_theme->GetStartingPartIdx() == SND_THEME_NO_START)
         {
             if (bCrossOver)
             {
-                CThemePart* Part = m_pNextTheme->GetPartFromIdx(m_pTheme->GetNbPlayedPart() + 1, Pos);
-                AddPos(m_fCumulPos, Pos);
+                CThemePart* Part = next_theme->GetPartFromIdx(m_pTheme->GetNbPlayedPart() + 1, Pos);
+                AddPos(cumul_pos, Pos);
                 Out = THEME_CHANNEL_CROSS_OVER;
                 return Part;
             }
             Out = bOutroDue ? THEME_CHANNEL_OUTRO : THEME_CHANNEL_NEXT_THEME;
-            return bOutroDue ? Outro : m_pNextTheme->GetFirstPart();
+            return bOutroDue ? Outro : next_theme->GetFirstPart();
         }
         // A set starting part waits behind an outro still to play.
         if (!bCrossOver && bOutroDue)
@@ -213,17 +213,17 @@ CThemePart* CThemeChannel::GetNextPart(_eThemeChannelState& Out)
             Out = THEME_CHANNEL_OUTRO;
             return Outro;
         }
-        CThemePart* Part = m_pNextTheme->GetPartFromIdx(m_pNextTheme->GetStartingPartIdx(), Pos);
-        AddPos(m_fCumulPos, Pos);
+        CThemePart* Part = next_theme->GetPartFromIdx(next_theme->GetStartingPartIdx(), Pos);
+        AddPos(cumul_pos, Pos);
         Out = bCrossOver ? THEME_CHANNEL_CROSS_OVER : THEME_CHANNEL_NEXT_THEME;
         return Part;
     }
     Out = THEME_CHANNEL_NEXT_PART;
-    if (!m_pCurrentPart)
+    if (!current_part)
         return m_pTheme->GetFirstPart();
-    if (CThemePart* Part = m_pTheme->GetNextPart(m_pCurrentPart))
+    if (CThemePart* Part = m_pTheme->GetNextPart(current_part))
         return Part;
-    if (Outro && !m_pTheme->IsOuttroPlayed() && Outro != m_pCurrentPart)
+    if (Outro && !m_pTheme->IsOuttroPlayed() && Outro != current_part)
     {
         Out = THEME_CHANNEL_OUTRO;
         return Outro;
@@ -246,19 +246,19 @@ void CThemeChannel::TransitToNextPart()
     }
     if (!m_pTheme)
         return;
-    if ((Local == THEME_CHANNEL_NEXT_THEME || Local == THEME_CHANNEL_CROSS_OVER) && m_pNextTheme)
+    if ((Local == THEME_CHANNEL_NEXT_THEME || Local == THEME_CHANNEL_CROSS_OVER) && next_theme)
     {
-        if (m_pNextTheme->GetStartingPartIdx() != SND_THEME_NO_START)
-            m_pNextTheme->SetNbPlayedPart(m_pNextTheme->GetStartingPartIdx());
+        if (next_theme->GetStartingPartIdx() != SND_THEME_NO_START)
+            next_theme->SetNbPlayedPart(next_theme->GetStartingPartIdx());
         else if (Local == THEME_CHANNEL_CROSS_OVER)
-            m_pNextTheme->SetNbPlayedPart(m_pTheme->GetNbPlayedPart() + 1);
+            next_theme->SetNbPlayedPart(m_pTheme->GetNbPlayedPart() + 1);
         MoveToOld(m_pTheme);
-        m_pTheme = m_pNextTheme;
-        m_pNextTheme = nullptr;
+        m_pTheme = next_theme;
+        next_theme = nullptr;
     }
     else if (Local == THEME_CHANNEL_OUTRO)
         m_pTheme->SetPartOuttroToPlayed();
-    m_pCurrentPart = Part;
+    current_part = Part;
     if (!SND_fn_bSetNextTransitionSnd(m_hVoice, Part->GetRefRes()))
     {
         MoveToOld(m_pTheme);
@@ -266,7 +266,7 @@ void CThemeChannel::TransitToNextPart()
         m_eState = THEME_CHANNEL_FINISHED;
         return;
     }
-    m_bFadeOutHeld = 0;
+    fade_out_held = 0;
     PushQueue(Part, m_pTheme);
     m_eState = Local;
 }
@@ -275,22 +275,22 @@ void CThemeChannel::EffectiveTransition()
 {
     if (m_ulQueueCount == 0)
         return;
-    m_pLastPart = m_pCurrentPart;
+    last_part = current_part;
     const _stPartInfo Left = m_pstQueue[0];
     Left.pTheme->EffectiveTransition(m_hVoice, Left.pPart, m_stMarkers);
     if (m_ulQueueCount > 1 && m_pstQueue[1].pTheme != Left.pTheme)
     {
         // The change of theme is heard now.
         CTheme* Next = m_pstQueue[1].pTheme;
-        if (m_bFadeInPending)
+        if (fade_in_pending)
             StartFadeIn();
         Left.pTheme->Stop();
-        m_pPlayingTheme = Next;
+        playing_theme = Next;
         Next->SetPlaying(1);
-        if (m_fCumulPos != 0.0f)
+        if (cumul_pos != 0.0f)
         {
-            Next->SetCumulPos(m_fCumulPos);
-            m_fCumulPos = 0.0f;
+            Next->SetCumulPos(cumul_pos);
+            cumul_pos = 0.0f;
         }
     }
     for (uint32_t I = 1; I < m_ulQueueCount; I++)
@@ -305,15 +305,15 @@ void CThemeChannel::EffectiveTransition()
 
 const _tdstBlockResourceMem* CThemeChannel::CurrentMultitrack() const
 {
-    if (!m_pCurrentPart || m_pCurrentPart->GetRefRes().IsNull() || m_pCurrentPart->GetRefRes()->eType != SND_RES_MULTITRACK)
+    if (!current_part || current_part->GetRefRes().IsNull() || current_part->GetRefRes()->eType != SND_RES_MULTITRACK)
         return nullptr;
-    return m_pCurrentPart->GetRefRes().Get();
+    return current_part->GetRefRes().Get();
 }
 
 SndReal CThemeChannel::RemainingOfPart() const
 {
     const float Position = m_hVoice != -1 ? SND_fn_fGetPosTransitionSnd(m_hVoice) : -1.0f;
-    const float Length = SND_fn_fGetLengthSnd(m_pCurrentPart->GetRefRes());
+    const float Length = SND_fn_fGetLengthSnd(current_part->GetRefRes());
     if (Position == -1.0f || Position == -2.0f || Length == -1.0f)
         return 0;
     return SND_fn_rConvertFloatTimeToRealTime(Length) - SND_fn_rConvertFloatTimeToRealTime(Position);
@@ -326,8 +326,8 @@ void CThemeChannel::FadeMaskedTracks(SndReal Duration)
     const uint32_t Tracks = SND_fn_pstMultiTrackOf(Multi)->ulTrackWord >> 16;
     const int32_t Channel = (int32_t)SND_fn_pstMultiTrackOf(Multi)->ulChannelId;
     for (uint32_t I = 0; I < Tracks && I < 32; I++)
-        if (T->ulTrackMask & (1u << I))
-            SND_fn_vStartIndexFadeSnd(SILENT_DB, Duration, T->eFadeOutType, (int32_t)I, Channel);
+        if (T->track_mask & (1u << I))
+            SND_fn_vStartIndexFadeSnd(SILENT_DB, Duration, T->fade_out_type, (int32_t)I, Channel);
 }
 
 void CThemeChannel::StartFadeOut()
@@ -335,37 +335,37 @@ void CThemeChannel::StartFadeOut()
     if (!CurrentMultitrack() || !m_pTheme)
         return;
     const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(m_pTheme->GetThemeRefRes().Get());
-    if (T->bFadeOutNow)
+    if (T->fade_out_now)
     {
-        FadeMaskedTracks(T->rFadeOutDuration);
-        m_bFadeInPending = 1;
+        FadeMaskedTracks(T->fade_out_duration);
+        fade_in_pending = 1;
         return;
     }
     const SndReal Remaining = RemainingOfPart();
-    if (Remaining > T->rFadeOutDuration)
-        m_bFadeOutPending = 1;
+    if (Remaining > T->fade_out_duration)
+        fade_out_pending = 1;
     else if (m_ulQueueCount > 0)
     {
-        m_bFadeOutPending = 1;
-        m_bFadeOutHeld = 1;
+        fade_out_pending = 1;
+        fade_out_held = 1;
     }
     else
     {
         FadeMaskedTracks(Remaining);
-        m_bFadeInPending = 1;
+        fade_in_pending = 1;
     }
 }
 
 void CThemeChannel::SynchroTheme()
 {
-    if (!m_bFadeOutPending || m_bFadeOutHeld || !m_pTheme || !CurrentMultitrack())
+    if (!fade_out_pending || fade_out_held || !m_pTheme || !CurrentMultitrack())
         return;
     const SndReal Remaining = RemainingOfPart();
-    if (Remaining > SND_fn_pstThemeOf(m_pTheme->GetThemeRefRes().Get())->rFadeOutDuration)
+    if (Remaining > SND_fn_pstThemeOf(m_pTheme->GetThemeRefRes().Get())->fade_out_duration)
         return;
     FadeMaskedTracks(Remaining);
-    m_bFadeOutPending = 0;
-    m_bFadeInPending = 1;
+    fade_out_pending = 0;
+    fade_in_pending = 1;
 }
 
 void CThemeChannel::StartFadeIn()
@@ -377,8 +377,8 @@ void CThemeChannel::StartFadeIn()
     const uint32_t Tracks = SND_fn_pstMultiTrackOf(Multi)->ulTrackWord >> 16;
     const int32_t Channel = (int32_t)SND_fn_pstMultiTrackOf(Multi)->ulChannelId;
     for (uint32_t I = 0; I < Tracks && I < 32; I++)
-        SND_fn_vStartIndexFadeSnd(0, (T->ulTrackMask & (1u << I)) ? T->rFadeInDuration : 0, T->eFadeInType, (int32_t)I, Channel);
-    m_bFadeInPending = 0;
+        SND_fn_vStartIndexFadeSnd(0, (T->track_mask & (1u << I)) ? T->fade_in_duration : 0, T->fade_in_type, (int32_t)I, Channel);
+    fade_in_pending = 0;
 }
 
 /*-----------------------------------------------------------------------------
@@ -390,14 +390,14 @@ void CThemeChannel::Stop(CTheme* Theme)
     if (m_hVoice != -1)
         SND_fn_vStopTransitionSnd(m_hVoice);
     m_hVoice = -1;
-    m_pPlayingTheme = nullptr;
-    for (CTheme* T : { m_pTheme, m_pNextTheme })
+    playing_theme = nullptr;
+    for (CTheme* T : { m_pTheme, next_theme })
         if (T)
         {
             T->Stop();
             MoveToOld(T);
         }
-    m_pTheme = m_pNextTheme = nullptr;
+    m_pTheme = next_theme = nullptr;
     if (Theme && IsOld(Theme))
     {
         Theme->Stop();
@@ -440,7 +440,7 @@ bool CThemeChannel::SetParam(CTheme* Theme, _SoundParam* Param, _MultiLayerParam
         DeleteOldTheme(Theme);
         return false;
     }
-    if (Theme != m_pPlayingTheme)
+    if (Theme != playing_theme)
         return true;
     if (m_hVoice != -1 && Param && SND_fn_bSetParamTransitionSnd(m_hVoice, Param, Fx))
         return true;
@@ -455,7 +455,7 @@ float CThemeChannel::GetPosTheme(CTheme* Theme)
 {
     if (!Theme)
         return -1.0f;
-    if (Theme != m_pPlayingTheme)
+    if (Theme != playing_theme)
         return Theme->GetPos();
     if (m_hVoice == -1)
         return -1.0f;
@@ -463,7 +463,7 @@ float CThemeChannel::GetPosTheme(CTheme* Theme)
     const float Voice = SND_fn_fGetPosTransitionSnd(m_hVoice);
     if (Base < 0.0f || Voice < 0.0f)
         return Base;
-    const float Length = m_pLastPart ? SND_fn_fGetLengthSnd(m_pLastPart->GetRefRes()) : -1.0f;
+    const float Length = last_part ? SND_fn_fGetLengthSnd(last_part->GetRefRes()) : -1.0f;
     return Base + (Length >= 0.0f && Voice > Length ? Length : Voice);
 }
 

@@ -99,10 +99,10 @@ bool ThemePath::CreatePath(_SoundParam* Params)
             break;
         TTransition* Transition = m_ppTransitions[I];
         m_pstArgs[I] = { I, this };
-        Transition->SetImminentEndOfStreamingCallback(&ImminentTransitionCallback, &m_pstArgs[I]);
-        Transition->SetEffectiveTransitionCallback(&EffectiveTransitionCallback, &m_pstArgs[I]);
-        Transition->SetEndOfFadeCallback(&EndOfFadeCallback, &m_pstArgs[I]);
-        Transition->SetAudibleTransitionCallback(&AudibleTransitionCallback, this);
+        Transition->SetImminentEndOfStreamingCallback(&ThemePath_ImminentTransitionCallback, &m_pstArgs[I]);
+        Transition->SetEffectiveTransitionCallback(&ThemePath_EffectiveTransitionCallback, &m_pstArgs[I]);
+        Transition->SetEndOfFadeCallback(&ThemePath_EndOfFadeCallback, &m_pstArgs[I]);
+        Transition->SetAudibleTransitionCallback(&ThemePath_AudibleTransitionCallback, this);
         Ok = Connect(I, m_pCurrentPath);
         if (Ok)
             SetPublicSndParam(&Params[I], I);
@@ -185,7 +185,7 @@ uint32_t ThemePath::GetNumberOfTrackToTransit() const
     return Count;
 }
 
-void ThemePath::ImminentTransitionCallback(void* Arg)
+void ThemePath::ThemePath_ImminentTransitionCallback(void* Arg)
 {
     ThemePath* P = ((FCallbackArg*)Arg)->pPath;
     if (!P->m_oNext.IsNull() && !P->m_pNextPath)
@@ -199,7 +199,7 @@ void ThemePath::ImminentTransitionCallback(void* Arg)
     P->m_bChangeInProgress = 1;
 }
 
-void ThemePath::EffectiveTransitionCallback(void* Arg)
+void ThemePath::ThemePath_EffectiveTransitionCallback(void* Arg)
 {
     const uint32_t I = ((FCallbackArg*)Arg)->ulOutput;
     ThemePath* P = ((FCallbackArg*)Arg)->pPath;
@@ -278,7 +278,7 @@ void ThemePath::EffectiveTransitionCallback(void* Arg)
     P->m_bAudiblePending = 1;
 }
 
-void ThemePath::AudibleTransitionCallback(void* Arg)
+void ThemePath::ThemePath_AudibleTransitionCallback(void* Arg)
 {
     ThemePath* P = (ThemePath*)Arg;
     if (++P->m_ulAudible >= P->m_ulOutputs)
@@ -290,7 +290,7 @@ void ThemePath::AudibleTransitionCallback(void* Arg)
     P->m_bAudiblePending = 0;
 }
 
-void ThemePath::EndOfFadeCallback(void* Arg)
+void ThemePath::ThemePath_EndOfFadeCallback(void* Arg)
 {
     ThemePath* P = ((FCallbackArg*)Arg)->pPath;
     P->m_bFadeStarted = 0;

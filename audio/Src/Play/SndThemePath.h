@@ -76,10 +76,10 @@ private:
     void Disconnect(uint32_t Output);
     bool Connect(uint32_t Output, OneShotPath* Path);
 
-    static void ImminentTransitionCallback(void* Arg);
-    static void EffectiveTransitionCallback(void* Arg);
-    static void AudibleTransitionCallback(void* Arg);
-    static void EndOfFadeCallback(void* Arg);
+    static void ThemePath_ImminentTransitionCallback(void* Arg);
+    static void ThemePath_EffectiveTransitionCallback(void* Arg);
+    static void ThemePath_AudibleTransitionCallback(void* Arg);
+    static void ThemePath_EndOfFadeCallback(void* Arg);
 
     static FNotify ms_pfnImminent;
     static FNotify ms_pfnEffective;

@@ -158,24 +158,24 @@ int32_t sndCString::CompareNoCase(const char* Text) const
     return SND_fn_lStriCmp(m_pcData, Text);
 }
 
-uint32_t sndCString::Format(const char* Fmt, ...)
+uint32_t sndCString::Format(const char* fmt, ...)
 {
     va_list Args;
-    va_start(Args, Fmt);
-    const uint32_t Result = FormatV(Fmt, Args);
+    va_start(Args, fmt);
+    const uint32_t Result = FormatV(fmt, Args);
     va_end(Args);
     return Result;
 }
 
-uint32_t sndCString::FormatV(const char* Fmt, va_list Args)
+uint32_t sndCString::FormatV(const char* fmt, va_list Args)
 {
     static const uint32_t FORMAT_BYTES = 513;
-    if (!Fmt)
+    if (!fmt)
         return 0x80070057;
     Free();
     if (!Reserve(FORMAT_BYTES))
         return 0x8007000E;
-    vsnprintf(m_pcData, FORMAT_BYTES, Fmt, Args);
+    vsnprintf(m_pcData, FORMAT_BYTES, fmt, Args);
     return 0;
 }
 

@@ -114,11 +114,11 @@ static int32_t CarveClusters(const _tdstSoundMemoryAllocator* Allocator)
     return 1;
 }
 
-int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t MaxHWStreams)
+int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t maxHWStreams)
 {
     OSInitMutex(&ARAMMutex);
     FreeClusterList();
-    const uint64_t Reserved = (uint64_t)MaxHWStreams * ARAM_PER_HW_STREAM + ARAM_DSP_FIXED;
+    const uint64_t Reserved = (uint64_t)maxHWStreams * ARAM_PER_HW_STREAM + ARAM_DSP_FIXED;
     gs_ulARAMSize = Reserved < ARAM_TOTAL ? (uint32_t)(ARAM_TOTAL - Reserved) : 0;
     if (!Allocator)
         return 0;
@@ -163,7 +163,7 @@ template<class Pred> static _tdstMemoryCluster* TakeCluster(Pred Matches, int32_
     return Found;
 }
 
-void* SND_fn_pvAramAllocPriv(uint32_t Size, int32_t ClusterKind)
+void* SND_fn_pvAramAllocPriv(uint32_t Size, int32_t clusterKind)
 {
     if (gs_eMemoryAllocatorType == ALLOC_HOST)
         return SND_fn_pvAramAlloc(Size);
@@ -173,7 +173,7 @@ void* SND_fn_pvAramAllocPriv(uint32_t Size, int32_t ClusterKind)
         return nullptr;
     }
     _tdstMemoryCluster* Cluster = TakeCluster(
-        [ClusterKind](const _tdstMemoryCluster& C) { return C.bFree && C.lClusterKind == ClusterKind; }, 0);
+        [clusterKind](const _tdstMemoryCluster& C) { return C.bFree && C.lClusterKind == clusterKind; }, 0);
     if (!Cluster)
     {
         SND_fn_vDisplayError(10, "Error while allocating ARAM memory.");

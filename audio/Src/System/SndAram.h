@@ -31,9 +31,9 @@ struct _tdstSoundMemoryAllocator
     int32_t          lSecondCount;
 };
 
-int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t MaxHWStreams);
+int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t maxHWStreams);
 void    SND_fn_vDesInitAramPriv();
-void*   SND_fn_pvAramAllocPriv(uint32_t Size, int32_t ClusterKind);
+void*   SND_fn_pvAramAllocPriv(uint32_t Size, int32_t clusterKind);
 void    SND_fn_vAramFreePriv(void* Address);
 
 void*   SND_fn_pvMallocSubBlock(int32_t Size, const int32_t* Info, _tdeBlockType Type);
@@ -42,7 +42,7 @@ int32_t SND_fn_lSubBlockTransfer(void* File, int32_t Size, void* Block, _tdeBloc
 void*   SND_fn_hStartAsyncSubBlockTransfer(const void* Source, void* Block, uint32_t Size, _tdeBlockType Type);
 int32_t SND_fn_eSynchAsyncSubBlockTransfer(void* Handle);
 int32_t SND_fn_lGetSubBlockId(const _tdstBlockResourceDisk* Disk);
-bool    SND_fn_bCanFreeSubBlockAtEndOfLoading(int32_t SubBlockId);
+bool    SND_fn_bCanFreeSubBlockAtEndOfLoading(int32_t subBlockId);
 
 void*   SND_fn_pvMallocSubBlockHW(int32_t Size, const int32_t* Info);
 void    SND_fn_vFreeSubBlockHW(void* Block);

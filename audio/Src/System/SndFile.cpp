@@ -147,14 +147,14 @@ uint32_t SND_fn_ulReadFileSnd(void* Handle, uint32_t Size, void* Dst)
     return Read;
 }
 
-bool SND_fn_bLoadDataInARAM(void* Handle, void* AudioAddress, uint32_t Size)
+bool SND_fn_bLoadDataInARAM(void* Handle, void* audio_address, uint32_t Size)
 {
     if (!ValidFile(Handle))
         return false;
     uint8_t* Piece = (uint8_t*)SND_fn_pvMallocSndAligned(ARAM_PIECE, DISC_ALIGN);
     if (!Piece)
         return false;
-    uint8_t* Target = (uint8_t*)AudioAddress;
+    uint8_t* Target = (uint8_t*)audio_address;
     while (Size >= ARAM_PIECE)
     {
         SND_fn_ulReadFileSnd(Handle, ARAM_PIECE, Piece);

@@ -13,11 +13,11 @@ struct FSndAsyncFile
     DVDFileInfo          stDisc;            // first: the disc callback hands this back
     SndFlashFile         stFlash;
     SndFlashCommandBlock stFlashBlock;
-    int32_t  bIsFlash;
+    int32_t  is_flash;
     int32_t  lState;
     uint32_t ulRequested;
-    int32_t  bBounced;
-    uint8_t* pBounce;
+    int32_t  bounced;
+    uint8_t* bounce_buffer;
     uint32_t ulBounceShift;                 // where the wanted bytes start in the bounce buffer
     void*    pDestination;
     std::atomic<int32_t> lCompleted;        // set by the drive's callback, cleared by Collect
@@ -110,12 +110,12 @@ static void Collect(FSndAsyncFile* File)
 {
     if (!File->lCompleted.exchange(0))
         return;
-    if (File->bBounced)
+    if (File->bounced)
     {
-        memcpy(File->pDestination, File->pBounce + File->ulBounceShift, File->ulRequested);
-        SND_fn_vFreeSndAligned(File->pBounce, DISC_ALIGN);
-        File->pBounce = nullptr;
-        File->bBounced = 0;
+        memcpy(File->pDestination, File->bounce_buffer + File->ulBounceShift, File->ulRequested);
+        SND_fn_vFreeSndAligned(File->bounce_buffer, DISC_ALIGN);
+        File->bounce_buffer = nullptr;
+        File->bounced = 0;
     }
     File->lState = ASYNC_IDLE;
 }
@@ -129,7 +129,7 @@ static bool OpenOnMedium(FSndAsyncFile* File, const char* Path)
     const char* FlashPath = SndPlatform().GetNandCharFilenameOf(Path);
     if (FlashPath && SndPlatform().NANDOpen(FlashPath, &File->stFlash) == 0)
     {
-        File->bIsFlash = 1;
+        File->is_flash = 1;
         return true;
     }
     return DVDOpen(Path, &File->stDisc) != 0;
@@ -187,7 +187,7 @@ static bool PlaceDiscRead(FSndAsyncFile* File, uint32_t Size, uint32_t Offset, u
 
 static bool IssueRead(FSndAsyncFile* File, void* Target, uint32_t Rounded, uint32_t ReadOffset)
 {
-    if (File->bIsFlash)
+    if (File->is_flash)
     {
         if (SndPlatform().NANDSeek(&File->stFlash, (int32_t)ReadOffset) != 0)
             return false;
@@ -221,30 +221,30 @@ bool SND_fn_bReadFileAsyncSnd(void* Handle, uint32_t Size, uint32_t Offset, void
     uint32_t Rounded = (Size + DISC_ALIGN - 1) & ~(DISC_ALIGN - 1);
     uint32_t ReadOffset = Offset;
     File->ulBounceShift = 0;
-    if (!File->bIsFlash && !PlaceDiscRead(File, Size, Offset, &Rounded, &ReadOffset))
+    if (!File->is_flash && !PlaceDiscRead(File, Size, Offset, &Rounded, &ReadOffset))
         return false;
     void* Target = Dst;
     const bool bAligned = ((uintptr_t)Dst & (DISC_ALIGN - 1)) == 0;
     if (Rounded != Size || ReadOffset != Offset || !bAligned)
     {
-        File->pBounce = (uint8_t*)SND_fn_pvMallocSndAligned(Rounded, DISC_ALIGN);
-        if (!File->pBounce)
+        File->bounce_buffer = (uint8_t*)SND_fn_pvMallocSndAligned(Rounded, DISC_ALIGN);
+        if (!File->bounce_buffer)
         {
             SND_fn_vDisplayError(10, "Error while allocating memory");
             return false;
         }
-        File->bBounced = 1;
+        File->bounced = 1;
         File->pDestination = Dst;
-        Target = File->pBounce;
+        Target = File->bounce_buffer;
     }
     File->lState = ASYNC_READING;
     File->ulRequested = Size;
     if (IssueRead(File, Target, Rounded, ReadOffset))
         return true;
-    if (File->bBounced)
-        SND_fn_vFreeSndAligned(File->pBounce, DISC_ALIGN);
-    File->pBounce = nullptr;
-    File->bBounced = 0;
+    if (File->bounced)
+        SND_fn_vFreeSndAligned(File->bounce_buffer, DISC_ALIGN);
+    File->bounce_buffer = nullptr;
+    File->bounced = 0;
     File->lState = ASYNC_IDLE;              // nothing is in flight: the file may read again
     return false;
 }
@@ -268,7 +268,7 @@ static void SettleReadInFlight(FSndAsyncFile* File)
 {
     if (!File->lInFlight.load())
         return;
-    if (!File->bIsFlash)
+    if (!File->is_flash)
         DVDCancel(&File->stDisc.cb);
     while (File->lInFlight.load())
         appSleep(0.001f);
@@ -281,7 +281,7 @@ void SND_fn_vCloseFileAsyncSnd(void* Handle)
         return;
     SettleReadInFlight(File);
     File->lState = ASYNC_CLOSING;
-    if (File->bIsFlash)
+    if (File->is_flash)
         SndPlatform().NANDClose(&File->stFlash);
     else
         DVDClose(&File->stDisc);
@@ -290,8 +290,8 @@ void SND_fn_vCloseFileAsyncSnd(void* Handle)
     if (File->pNext) File->pNext->pPrev = File->pPrev; else gs_listAsyncFiles.pLast = File->pPrev;
     gs_listAsyncFiles.lCount--;
     Collect(File);
-    if (File->pBounce)
-        SND_fn_vFreeSndAligned(File->pBounce, DISC_ALIGN);
+    if (File->bounce_buffer)
+        SND_fn_vFreeSndAligned(File->bounce_buffer, DISC_ALIGN);
     File->lCompleted.~atomic();
     File->lInFlight.~atomic();
     SND_fn_vFreeSnd(File);
@@ -302,7 +302,7 @@ uint32_t SND_fn_ulGetFileLengthAsyncSnd(void* Handle)
     FSndAsyncFile* File = ValidFile(Handle);
     if (!File)
         return 0;
-    if (!File->bIsFlash)
+    if (!File->is_flash)
         return DVDGetLength(&File->stDisc);
     uint32_t Length = 0;
     return SndPlatform().NANDGetLength(&File->stFlash, &Length) == 0 ? Length : 0;

@@ -5,19 +5,19 @@
 
 enum { STREAM_IDLE = 0, STREAM_STREAMING = 1, STREAM_ALL_READ = 2 };
 
-struct FSndStream
+struct _tdstSndStrmAsync
 {
     int32_t  lState;
     void*    hFile;
-    uint32_t ulReadTotal;
+    uint32_t read_total;
     uint32_t ulLength;
-    uint32_t ulFileOffset;
-    uint32_t ulInFlight;
-    uint8_t* pRing;
-    uint32_t ulRingSize;
-    uint32_t ulReadPos;
-    uint32_t ulWritePos;
-    uint32_t ulAvailable;
+    uint32_t file_offset;
+    uint32_t in_flight;
+    uint8_t* ring;
+    uint32_t ring_size;
+    uint32_t read_pos;
+    uint32_t write_pos;
+    uint32_t available;
     int32_t  bStartFailed;
     char     szName[256];
 };
@@ -34,9 +34,9 @@ static float gs_fPrefetchInGame = DEFAULT_PREFETCH;
 static uint32_t gs_ulConfiguredStreams = 0;
 extern int32_t g_lSndNbStreams;
 
-static FSndStream* ValidStream(void* Stream)
+static _tdstSndStrmAsync* ValidStream(void* Stream)
 {
-    return (Stream && Stream != SND_INVALID_FILE) ? (FSndStream*)Stream : nullptr;
+    return (Stream && Stream != SND_INVALID_FILE) ? (_tdstSndStrmAsync*)Stream : nullptr;
 }
 
 bool SND_fn_bInitStreamAsyncSnd(uint32_t Streams)
@@ -59,20 +59,20 @@ void SND_fn_vSwitchPrefetchBufferSize(bool bLoading)
     gs_fPrefetchCurrent = bLoading ? gs_fPrefetchLoading : gs_fPrefetchInGame;
 }
 
-static uint32_t RingSize(int32_t SizeHint)
+static uint32_t RingSize(int32_t size_hint)
 {
-    const double Bytes = SizeHint == SIZE_HINT_DEFAULT
+    const double Bytes = size_hint == SIZE_HINT_DEFAULT
         ? (double)(DEFAULT_RING_PER_STREAM * gs_fPrefetchCurrent * (float)gs_ulConfiguredStreams)
-        : (double)((float)gs_ulConfiguredStreams * ((float)SizeHint * gs_fPrefetchCurrent));
+        : (double)((float)gs_ulConfiguredStreams * ((float)size_hint * gs_fPrefetchCurrent));
     uint32_t Size = (Bytes > 0.0 && Bytes < 4294967295.0) ? (uint32_t)Bytes : 0;
     if (Size <= MIN_RING)
         Size = MIN_RING;
     return Size & ~(RING_ALIGN - 1);
 }
 
-void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t SizeHint)
+void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t size_hint)
 {
-    FSndStream* Stream = (FSndStream*)SND_fn_pvMallocSnd(sizeof(FSndStream));
+    _tdstSndStrmAsync* Stream = (_tdstSndStrmAsync*)SND_fn_pvMallocSnd(sizeof(_tdstSndStrmAsync));
     if (!Stream)
     {
         SND_fn_vDisplayError(10, "SndStrmFile: Not enough memory to open file.");
@@ -81,9 +81,9 @@ void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t SizeHint)
     memset(Stream, 0, sizeof(*Stream));
     Stream->hFile = SND_INVALID_FILE;
     SND_fn_vStrncpy(Stream->szName, Name ? Name : "", sizeof(Stream->szName));
-    Stream->ulRingSize = RingSize(SizeHint);
-    Stream->pRing = (uint8_t*)SND_fn_pvMallocSndAligned(Stream->ulRingSize, RING_ALIGN);
-    if (!Stream->pRing)
+    Stream->ring_size = RingSize(size_hint);
+    Stream->ring = (uint8_t*)SND_fn_pvMallocSndAligned(Stream->ring_size, RING_ALIGN);
+    if (!Stream->ring)
     {
         SND_fn_vDisplayError(10, "SndStrmFile: Not enough memory for streaming buffer.");
         SND_fn_vFreeSnd(Stream);
@@ -92,7 +92,7 @@ void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t SizeHint)
     Stream->hFile = SND_fn_hOpenFileReadAsyncSnd(Stream->szName);
     if (Stream->hFile == SND_INVALID_FILE)
     {
-        SND_fn_vFreeSndAligned(Stream->pRing, RING_ALIGN);
+        SND_fn_vFreeSndAligned(Stream->ring, RING_ALIGN);
         SND_fn_vFreeSnd(Stream);
         return SND_INVALID_FILE;
     }
@@ -102,81 +102,81 @@ void* SND_fn_hCreateStreamAsyncSnd(const char* Name, int32_t SizeHint)
 
 void SND_fn_vStartStreamAsyncSnd(void* Handle, uint32_t Offset, uint32_t Length)
 {
-    FSndStream* Stream = ValidStream(Handle);
+    _tdstSndStrmAsync* Stream = ValidStream(Handle);
     if (!Stream || Length == 0 || Stream->lState == STREAM_STREAMING)
         return;
-    Stream->ulInFlight = Stream->ulReadTotal = 0;
-    Stream->ulReadPos = Stream->ulWritePos = Stream->ulAvailable = 0;
-    Stream->ulFileOffset = Offset;
+    Stream->in_flight = Stream->read_total = 0;
+    Stream->read_pos = Stream->write_pos = Stream->available = 0;
+    Stream->file_offset = Offset;
     Stream->ulLength = Length;
-    const uint32_t First = Length < Stream->ulRingSize ? Length : Stream->ulRingSize;
-    Stream->bStartFailed = !SND_fn_bReadFileAsyncSnd(Stream->hFile, First, Stream->ulFileOffset, Stream->pRing);
+    const uint32_t First = Length < Stream->ring_size ? Length : Stream->ring_size;
+    Stream->bStartFailed = !SND_fn_bReadFileAsyncSnd(Stream->hFile, First, Stream->file_offset, Stream->ring);
     if (!Stream->bStartFailed)
     {
-        Stream->ulInFlight = First;
+        Stream->in_flight = First;
         Stream->lState = STREAM_STREAMING;
     }
 }
 
 // Takes a completed read into the ring; false when it came back short.
-static bool TakeCompletedRead(FSndStream* Stream)
+static bool TakeCompletedRead(_tdstSndStrmAsync* Stream)
 {
     uint32_t Got = 0;
-    if (!Stream->ulInFlight || !SND_fn_bTestLastAsyncReadSnd(Stream->hFile, &Got))
+    if (!Stream->in_flight || !SND_fn_bTestLastAsyncReadSnd(Stream->hFile, &Got))
         return true;
-    if (Got != Stream->ulInFlight)
+    if (Got != Stream->in_flight)
     {
         SndReportf(13, "Error reading file %s; cannot read expected number of bytes.", Stream->szName);
         return false;
     }
-    Stream->ulWritePos += Got;
-    if (Stream->ulWritePos >= Stream->ulRingSize)
-        Stream->ulWritePos = 0;
-    Stream->ulAvailable += Got;
-    Stream->ulReadTotal += Got;
-    Stream->ulFileOffset += Got;
-    if (Stream->ulReadTotal >= Stream->ulLength)
+    Stream->write_pos += Got;
+    if (Stream->write_pos >= Stream->ring_size)
+        Stream->write_pos = 0;
+    Stream->available += Got;
+    Stream->read_total += Got;
+    Stream->file_offset += Got;
+    if (Stream->read_total >= Stream->ulLength)
         Stream->lState = STREAM_ALL_READ;
-    Stream->ulInFlight = 0;
+    Stream->in_flight = 0;
     return true;
 }
 
-static void CopyOut(FSndStream* Stream, uint8_t* Dst, uint32_t Count)
+static void CopyOut(_tdstSndStrmAsync* Stream, uint8_t* Dst, uint32_t Count)
 {
-    const uint32_t ToEnd = Stream->ulRingSize - Stream->ulReadPos;
+    const uint32_t ToEnd = Stream->ring_size - Stream->read_pos;
     const uint32_t First = Count < ToEnd ? Count : ToEnd;
-    memcpy(Dst, Stream->pRing + Stream->ulReadPos, First);
-    memcpy(Dst + First, Stream->pRing, Count - First);
-    Stream->ulReadPos = (Stream->ulReadPos + Count) % Stream->ulRingSize;
+    memcpy(Dst, Stream->ring + Stream->read_pos, First);
+    memcpy(Dst + First, Stream->ring, Count - First);
+    Stream->read_pos = (Stream->read_pos + Count) % Stream->ring_size;
 }
 
 // Issues the next refill when one is due; false when it could not be issued.
-static bool Refill(FSndStream* Stream)
+static bool Refill(_tdstSndStrmAsync* Stream)
 {
-    if (Stream->lState != STREAM_STREAMING || Stream->ulInFlight)
+    if (Stream->lState != STREAM_STREAMING || Stream->in_flight)
         return true;
-    uint32_t Free = Stream->ulRingSize - Stream->ulAvailable;
+    uint32_t Free = Stream->ring_size - Stream->available;
     bool bStopsAtEnd = false;
-    if (Stream->ulWritePos + Free >= Stream->ulRingSize)
+    if (Stream->write_pos + Free >= Stream->ring_size)
     {
-        Free = Stream->ulRingSize - Stream->ulWritePos;
+        Free = Stream->ring_size - Stream->write_pos;
         bStopsAtEnd = true;
     }
     bool bFinal = false;
-    if ((uint64_t)Stream->ulReadTotal + Free >= Stream->ulLength)
+    if ((uint64_t)Stream->read_total + Free >= Stream->ulLength)
     {
-        Free = Stream->ulLength - Stream->ulReadTotal;
+        Free = Stream->ulLength - Stream->read_total;
         bFinal = true;
     }
-    else if (Free < Stream->ulRingSize / 8 && !bStopsAtEnd)
+    else if (Free < Stream->ring_size / 8 && !bStopsAtEnd)
         Free = 0;                                    // small reads wait until more room is free
     if (!bFinal)
         Free &= ~(RING_ALIGN - 1);
     if (!Free)
         return true;
-    if (!SND_fn_bReadFileAsyncSnd(Stream->hFile, Free, Stream->ulFileOffset, Stream->pRing + Stream->ulWritePos))
+    if (!SND_fn_bReadFileAsyncSnd(Stream->hFile, Free, Stream->file_offset, Stream->ring + Stream->write_pos))
         return false;
-    Stream->ulInFlight = Free;
+    Stream->in_flight = Free;
     return true;
 }
 
@@ -184,7 +184,7 @@ int32_t SND_fn_eSynchStreamAsyncSnd(void* Handle, uint32_t Wanted, void* Dst, ui
 {
     if (Delivered)
         *Delivered = 0;
-    FSndStream* Stream = ValidStream(Handle);
+    _tdstSndStrmAsync* Stream = ValidStream(Handle);
     if (!Stream)
         return SND_STREAM_INVALID;
     if (Wanted == 0)
@@ -195,26 +195,26 @@ int32_t SND_fn_eSynchStreamAsyncSnd(void* Handle, uint32_t Wanted, void* Dst, ui
         return SND_STREAM_FAILED;
     int32_t Result;
     uint32_t Given = 0;
-    if (Stream->ulAvailable >= Wanted)
+    if (Stream->available >= Wanted)
     {
-        Result = (Stream->lState == STREAM_ALL_READ && Stream->ulAvailable == Wanted) ? SND_STREAM_LAST : SND_STREAM_OK;
+        Result = (Stream->lState == STREAM_ALL_READ && Stream->available == Wanted) ? SND_STREAM_LAST : SND_STREAM_OK;
         Given = Wanted;
     }
-    else if ((Stream->lState == STREAM_ALL_READ && Stream->ulAvailable > 0) || Wanted > Stream->ulRingSize)
+    else if ((Stream->lState == STREAM_ALL_READ && Stream->available > 0) || Wanted > Stream->ring_size)
     {
-        Result = Wanted > Stream->ulRingSize ? SND_STREAM_OVER_RING : SND_STREAM_FAILED;
-        Given = Stream->ulAvailable;
+        Result = Wanted > Stream->ring_size ? SND_STREAM_OVER_RING : SND_STREAM_FAILED;
+        Given = Stream->available;
     }
     else
         Result = SND_STREAM_NOT_READY;
-    const uint32_t ReadPos = Stream->ulReadPos;
+    const uint32_t ReadPos = Stream->read_pos;
     CopyOut(Stream, (uint8_t*)Dst, Given);
-    Stream->ulAvailable -= Given;
+    Stream->available -= Given;
     if (!Refill(Stream))
     {
         // Nothing counts as delivered, so the bytes stay in the ring for the next call.
-        Stream->ulReadPos = ReadPos;
-        Stream->ulAvailable += Given;
+        Stream->read_pos = ReadPos;
+        Stream->available += Given;
         Given = 0;
         Result = SND_STREAM_FAILED;
     }
@@ -225,35 +225,35 @@ int32_t SND_fn_eSynchStreamAsyncSnd(void* Handle, uint32_t Wanted, void* Dst, ui
 
 void SND_fn_vAbortLastStreamAsyncSnd(void* Handle)
 {
-    FSndStream* Stream = ValidStream(Handle);
+    _tdstSndStrmAsync* Stream = ValidStream(Handle);
     if (!Stream)
         return;
     Stream->lState = STREAM_IDLE;
     Stream->bStartFailed = 0;
-    Stream->ulReadTotal = Stream->ulLength = Stream->ulFileOffset = Stream->ulInFlight = 0;
-    Stream->ulReadPos = Stream->ulWritePos = Stream->ulAvailable = 0;
+    Stream->read_total = Stream->ulLength = Stream->file_offset = Stream->in_flight = 0;
+    Stream->read_pos = Stream->write_pos = Stream->available = 0;
 }
 
 bool SND_fn_bIsLastStreamAsyncDoneSnd(void* Handle)
 {
-    const FSndStream* Stream = ValidStream(Handle);
+    const _tdstSndStrmAsync* Stream = ValidStream(Handle);
     return Stream && Stream->lState == STREAM_ALL_READ;
 }
 
 void SND_fn_vDestroyStreamAsyncSnd(void* Handle)
 {
-    FSndStream* Stream = ValidStream(Handle);
+    _tdstSndStrmAsync* Stream = ValidStream(Handle);
     if (!Stream)
         return;
     SND_fn_vAbortLastStreamAsyncSnd(Stream);
     SND_fn_vCloseFileAsyncSnd(Stream->hFile);       // settles a read still in flight first
-    SND_fn_vFreeSndAligned(Stream->pRing, RING_ALIGN);
+    SND_fn_vFreeSndAligned(Stream->ring, RING_ALIGN);
     SND_fn_vFreeSnd(Stream);
     g_lSndNbStreams--;
 }
 
 uint32_t SND_fn_ulGetStreamFileLengthSnd(void* Handle)
 {
-    const FSndStream* Stream = ValidStream(Handle);
+    const _tdstSndStrmAsync* Stream = ValidStream(Handle);
     return Stream ? SND_fn_ulGetFileLengthAsyncSnd(Stream->hFile) : 0;
 }

@@ -37,20 +37,20 @@ void    SND_fn_vPostDesInitEngineConf() { Manager().PostDesInitEngineConf(); }
     Voices by family.
 -----------------------------------------------------------------------------*/
 
-intptr_t SND_fn_lPlaySxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx)
+intptr_t SND_fn_lPlaySxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx)
 {
-    return Manager().Play(Res, Param, Priority, QuietCut, Fx);
+    return Manager().Play(Res, Param, Priority, quietCut, Fx);
 }
 
-intptr_t SND_fn_lPlayMultiTrackSxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlayMultiTrackSxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut,
                                    const HURALFXCHAININFO& Fx)
 {
-    return Manager().Play(Res, Param, Priority, QuietCut, Fx);
+    return Manager().Play(Res, Param, Priority, quietCut, Fx);
 }
 
-intptr_t SND_fn_lPlaySilence(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx)
+intptr_t SND_fn_lPlaySilence(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx)
 {
-    return Manager().Play(Res, Param, Priority, QuietCut, Fx);
+    return Manager().Play(Res, Param, Priority, quietCut, Fx);
 }
 
 #define SND_VOICE_FAMILY(Family)                                                                                   \
@@ -123,7 +123,7 @@ void SND_fn_vUnLoadResBinarySxd(_tdstBlockResourceMem* Mem) { Manager().UnloadRe
 
 void SND_fn_vSetDefaultRollOffSxd(_RollOffParam* RollOff) { Manager().SetDefaultRollOff(RollOff); }
 void SND_fn_vSetDopplerFactorSxd(SndReal Factor) { Manager().SetDopplerFactor(Factor); }
-void SND_fn_vSetEffectSxd(int32_t ReverbId) { Manager().SetEffect(ReverbId); }
+void SND_fn_vSetEffectSxd(int32_t reverbId) { Manager().SetEffect(reverbId); }
 
 void* SND_fn_hCreateMicroSxd(_MicroParam* Param) { return Manager().CreateMicro(Param, SND_fn_hCreateMicroSxdMic(Param)); }
 
@@ -144,9 +144,9 @@ void SND_fn_vDestroyMicroSxd(void* Micro)
 -----------------------------------------------------------------------------*/
 
 intptr_t SND_fn_lPlayTransitionExSxd(const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To, _SoundParam* Param,
-                                     int32_t Priority, int32_t QuietCut, void* User, const HURALFXCHAININFO& Fx)
+                                     int32_t Priority, int32_t quietCut, void* User, const HURALFXCHAININFO& Fx)
 {
-    return Manager().PlayTransition(Theme, From, To, Param, Priority, QuietCut, User, Fx);
+    return Manager().PlayTransition(Theme, From, To, Param, Priority, quietCut, User, Fx);
 }
 
 bool  SND_fn_bSetParamTransitionSxd(void* Voice, _SoundParam* Param, const HURALFXCHAININFO& Fx) { return Manager().SetParam(Voice, Param, Fx); }

@@ -113,9 +113,9 @@ bool CTrackSet::Allocate(uint32_t Tracks)
     return true;
 }
 
-bool CTrackSet::CreateSourceAndReader(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
+bool CTrackSet::CreateSubPath(const _SND_tdstToolSourceFormat& sourceFormat, const _tduRefRes& Resource)
 {
-    bool Ok = pSource || Create_Source(&pSource, Format, Resource) == 0;
+    bool Ok = pSource || Create_Source(&pSource, sourceFormat, Resource) == 0;
     Ok = Ok && (pReader || Create_TMultiTrack(&pReader, ulTracks) == 0);
     return Ok && ToolConnect(pReader, pSource, lSourceId);
 }
@@ -126,7 +126,7 @@ bool CTrackSet::CreateBranch(uint32_t T, const _SND_tdstToolFormat& In, const _S
            BranchConnect(ppBranches[T], pReader, plReaderIds[T]);
 }
 
-bool CTrackSet::AddFaders()
+bool CTrackSet::AddFader()
 {
     for (uint32_t T = 0; T < ulTracks; T++)
     {
@@ -325,7 +325,7 @@ bool OneShotMULTITRACKPath::AddFinalFader()
 
 bool OneShotMULTITRACKPath::CreateMultiTrackPath(const _tduRefRes& Resource)
 {
-    if (!m_oTracks.CreateSourceAndReader(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFaders() ||
+    if (!m_oTracks.CreateSubPath(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFader() ||
         !ConnectAdder() || !AddFinalPitch() || !AddFinalVolume() || !AddFinalFader() || !m_oTracks.AssociateTracks())
         return false;
     InitMultiTrackParameters();
@@ -569,7 +569,7 @@ bool OneShotMULTITRACK3DPath::CreateBranchs()
 
 bool OneShotMULTITRACK3DPath::CreateMultiTrack3DPath(const _tduRefRes& Resource)
 {
-    if (!m_oTracks.CreateSourceAndReader(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFaders() ||
+    if (!m_oTracks.CreateSubPath(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFader() ||
         !m_oTracks.AssociateTracks())
         return false;
     InitMultiTrackParameters();
@@ -765,8 +765,8 @@ bool CMultitrack3DLoopingPath::CreatePath()
         TTransition* Transition = m_ppTransitions[T];
         Transition->SetLatencyFree(1);
         m_pstArgs[T] = { T, this };
-        Transition->SetImminentEndOfStreamingCallback(&ImminentEndOfStreamingCallback, &m_pstArgs[T]);
-        Transition->SetEffectiveTransitionCallback(&TransitionCallback, &m_pstArgs[T]);
+        Transition->SetImminentEndOfStreamingCallback(&Multitrack3DLoopingPath_ImminentEndOfStreamingCallback, &m_pstArgs[T]);
+        Transition->SetEffectiveTransitionCallback(&Multitrack3DLoopingPath_TransitionCallback, &m_pstArgs[T]);
         CTool* Last = m_pSubPath->GetLastTool(T);
         if (!Last || (m_plIds[T] = Transition->AddChild(Last)) == -1)
             return false;
@@ -781,7 +781,7 @@ void CMultitrack3DLoopingPath::DestroyPath()
     Destroy_Path((CPath**)&m_pSubPath);
 }
 
-void CMultitrack3DLoopingPath::ImminentEndOfStreamingCallback(void* Arg)
+void CMultitrack3DLoopingPath::Multitrack3DLoopingPath_ImminentEndOfStreamingCallback(void* Arg)
 {
     const FCallbackArg* A = (const FCallbackArg*)Arg;
     CMultitrack3DLoopingPath* Path = A->pPath;
@@ -797,7 +797,7 @@ void CMultitrack3DLoopingPath::ImminentEndOfStreamingCallback(void* Arg)
     Path->m_pbImminent[A->ulTrack] = 1;
 }
 
-void CMultitrack3DLoopingPath::TransitionCallback(void* Arg)
+void CMultitrack3DLoopingPath::Multitrack3DLoopingPath_TransitionCallback(void* Arg)
 {
     const FCallbackArg* A = (const FCallbackArg*)Arg;
     CMultitrack3DLoopingPath* Path = A->pPath;

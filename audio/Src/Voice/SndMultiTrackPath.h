@@ -36,10 +36,10 @@ public:
     // Per-track arrays for Tracks tracks; a changed count rebuilds them
     // empty (every track to initialise, no branch, no fader, ids -1).
     bool Allocate(uint32_t Tracks);
-    bool CreateSourceAndReader(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource);
+    bool CreateSubPath(const _SND_tdstToolSourceFormat& sourceFormat, const _tduRefRes& Resource);
     // Creates or updates track T's branch and connects the reader to it.
     bool CreateBranch(uint32_t T, const _SND_tdstToolFormat& In, const _SND_tdstToolFormat& Out, const _tduRefRes& Resource);
-    bool AddFaders();
+    bool AddFader();
     bool AssociateTracks();
     void DesAssociateTracks();
     // The channel's level on each branch and 0 dB on each fader, for the
@@ -223,8 +223,8 @@ private:
     struct FCallbackArg { uint32_t ulTrack; CMultitrack3DLoopingPath* pPath; };
     bool CreatePath();
     void DestroyPath();
-    static void ImminentEndOfStreamingCallback(void* Arg);
-    static void TransitionCallback(void* Arg);
+    static void Multitrack3DLoopingPath_ImminentEndOfStreamingCallback(void* Arg);
+    static void Multitrack3DLoopingPath_TransitionCallback(void* Arg);
 
     _SND_tdstToolSourceFormat m_stAttackFormat = {};
     _SND_tdstToolSourceFormat m_stLoopFormat = {};

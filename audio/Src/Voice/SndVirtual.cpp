@@ -110,7 +110,7 @@ void CVirtualPlayer::DelVirtualVoice(CVirtualPlayerVoice* Voice)
 }
 
 intptr_t CVirtualPlayer::Add(const _tduRefRes& Res, void* Owner, uint32_t Outputs, const _SoundParam* Params, int32_t Priority,
-                             int32_t QuietCut, const HURALFXCHAININFO& Fx)
+                             int32_t quietCut, const HURALFXCHAININFO& Fx)
 {
     if (!m_bInit || !Params || Outputs == 0)
         return -1;
@@ -123,7 +123,7 @@ intptr_t CVirtualPlayer::Add(const _tduRefRes& Res, void* Owner, uint32_t Output
     m_ulCount++;
     Voice->pOwner = Owner;
     Voice->lPriority = Priority;
-    Voice->bQuietCut = QuietCut;
+    Voice->bQuietCut = quietCut;
     Voice->oResource = Res;
     Voice->ulNeeded = SND_fn_ulGetNbHWVoiceSxd(Res);
     Voice->ulNbOutputs = Outputs;

@@ -17,7 +17,7 @@
 struct _SND_tdstVirtFunc
 {
     intptr_t (*pfnSwitchToAudible)(void* Owner, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority,
-                                   int32_t QuietCut, const HURALFXCHAININFO& Fx);
+                                   int32_t quietCut, const HURALFXCHAININFO& Fx);
     void  (*pfnSwitchToVirtual)(intptr_t Handle, void* Owner, int32_t Kill);
     bool  (*pfnSetParam)(intptr_t Handle, void* Owner, _SoundParam* Params, const HURALFXCHAININFO& Fx);
     void  (*pfnPause)(intptr_t Handle, void* Owner);
@@ -64,7 +64,7 @@ public:
 
     // The voice as handle, or -1.
     intptr_t Add(const _tduRefRes& Res, void* Owner, uint32_t Outputs, const _SoundParam* Params, int32_t Priority,
-                 int32_t QuietCut, const HURALFXCHAININFO& Fx);
+                 int32_t quietCut, const HURALFXCHAININFO& Fx);
     bool  SetParam(void* Voice, const _SoundParam* Params, const HURALFXCHAININFO& Fx);
     bool  TestIsPlaying(void* Voice);
     void  Remove(void* Voice);

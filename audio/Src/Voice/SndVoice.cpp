@@ -315,7 +315,7 @@ bool SndManager::GatherHWParams(VOICE* Voice, const _SoundParam* All, _SoundPara
 }
 
 intptr_t SndManager::StartToolVoice(VOICE* Voice, const _tduRefRes& Res, const _tduRefRes& Connect, _SoundParam* All,
-                                    int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx)
+                                    int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx)
 {
     bool Ok;
     if (Voice->stToolVoice.ulNbHWOutputs > 0)
@@ -324,7 +324,7 @@ intptr_t SndManager::StartToolVoice(VOICE* Voice, const _tduRefRes& Res, const _
         Ok = GatherHWParams(Voice, All, &HW);
         if (Ok)
         {
-            Voice->hVirtual = m_oVirtual.Add(Res, Voice, Voice->stToolVoice.ulNbHWOutputs, HW, Priority, QuietCut, Fx);
+            Voice->hVirtual = m_oVirtual.Add(Res, Voice, Voice->stToolVoice.ulNbHWOutputs, HW, Priority, quietCut, Fx);
             Ok = Voice->hVirtual != -1;
             SND_fn_vFreeSnd(HW);
         }
@@ -342,7 +342,7 @@ intptr_t SndManager::StartToolVoice(VOICE* Voice, const _tduRefRes& Res, const _
     return (intptr_t)Voice;
 }
 
-intptr_t SndManager::Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx)
+intptr_t SndManager::Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx)
 {
     FSndToolLock Lock;
     if (!m_bInit || Res.IsNull() || !Param)
@@ -352,7 +352,7 @@ intptr_t SndManager::Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Pri
         return -1;
     if (!Voice->bPlayedByTools)
     {
-        Voice->hVirtual = m_oVirtual.Add(Res, Voice, 1, Param, Priority, QuietCut, Fx);
+        Voice->hVirtual = m_oVirtual.Add(Res, Voice, 1, Param, Priority, quietCut, Fx);
         if (Voice->hVirtual == -1)
         {
             DeleteVoice(Voice);
@@ -368,7 +368,7 @@ intptr_t SndManager::Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Pri
         DeleteVoice(Voice);
         return -1;
     }
-    return StartToolVoice(Voice, Res, Res, All, Priority, QuietCut, Fx);
+    return StartToolVoice(Voice, Res, Res, All, Priority, quietCut, Fx);
 }
 
 void SndManager::OutputFormats(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, _SND_tdstToolFormat* Formats, bool Occlusion)
@@ -458,7 +458,7 @@ bool SndManager::CreateLoopingVoice(VOICE* Voice, const _tduRefRes& Res, _SND_td
 }
 
 intptr_t SndManager::PlayTransition(const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To, _SoundParam* Param,
-                                    int32_t Priority, int32_t QuietCut, void* CallbackParam, const HURALFXCHAININFO& Fx)
+                                    int32_t Priority, int32_t quietCut, void* callbackParam, const HURALFXCHAININFO& Fx)
 {
     FSndToolLock Lock;
     if (!m_bInit || Theme.IsNull() || From.IsNull() || !Param)
@@ -473,14 +473,14 @@ intptr_t SndManager::PlayTransition(const _tduRefRes& Theme, const _tduRefRes& F
     if (!Voice)
         return -1;
     _SoundParam* All = AllocateSoundParamForEachPathOutput(Param, Theme, Voice->stToolVoice.ulNbOutputs);
-    if (!All || !CreateThemeVoice(Voice, Theme, From, To, All, CallbackParam))
+    if (!All || !CreateThemeVoice(Voice, Theme, From, To, All, callbackParam))
     {
         if (All)
             SND_fn_vFreeSnd(All);
         DeleteVoice(Voice);
         return -1;
     }
-    return StartToolVoice(Voice, Theme, From, All, Priority, QuietCut, Fx);
+    return StartToolVoice(Voice, Theme, From, All, Priority, quietCut, Fx);
 }
 
 bool SndManager::RefusesThemePart(const _tduRefRes& Part, const char* Format)
@@ -492,7 +492,7 @@ bool SndManager::RefusesThemePart(const _tduRefRes& Part, const char* Format)
 }
 
 bool SndManager::CreateThemeVoice(VOICE* Voice, const _tduRefRes&, const _tduRefRes& From, const _tduRefRes& To,
-                                  _SoundParam* Params, void* CallbackParam)
+                                  _SoundParam* Params, void* callbackParam)
 {
     _tdstToolVoice& T = Voice->stToolVoice;
     if (T.ulKind != TOOLVOICE_THEME)
@@ -507,7 +507,7 @@ bool SndManager::CreateThemeVoice(VOICE* Voice, const _tduRefRes&, const _tduRef
     SND_fn_vFreeSnd(Formats);
     if (!Ok)
         return false;
-    Path->SetCallbackParameter(CallbackParam);
+    Path->SetCallbackParameter(callbackParam);
     T.pPath = Path;
     return true;
 }
@@ -893,11 +893,11 @@ void SndManager::SetMicroParam(void*, _MicroParam* Param)
         Renderer()->SetMicroParam((const float*)Param);
 }
 void SndManager::DestroyMicro(void*) {}
-void SndManager::SetEffect(int32_t ReverbId)
+void SndManager::SetEffect(int32_t reverbId)
 {
     FSndToolLock Lock;
     if (m_bInit)
-        Renderer()->SetEffect(ReverbId);
+        Renderer()->SetEffect(reverbId);
 }
 
 /*-----------------------------------------------------------------------------
@@ -905,12 +905,12 @@ void SndManager::SetEffect(int32_t ReverbId)
 -----------------------------------------------------------------------------*/
 
 intptr_t SndManager::VirtSwitchToAudible(void* Owner, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority,
-                                         int32_t QuietCut, const HURALFXCHAININFO&)
+                                         int32_t quietCut, const HURALFXCHAININFO&)
 {
     FSndToolLock Lock;
     VOICE* Voice = (VOICE*)Owner;
     if (!Voice->bPlayedByTools)
-        return m_Instance.Renderer()->Play(Res, Params, Priority, QuietCut);
+        return m_Instance.Renderer()->Play(Res, Params, Priority, quietCut);
     return m_Instance.ConnectToolVoice(Voice, Res, Params, Priority) ? (intptr_t)Voice : -1;
 }
 

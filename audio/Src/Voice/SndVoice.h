@@ -139,9 +139,9 @@ public:
     void DesInitMTTrackVolumeArray(_tdstMTTrackVolume* Record);
 
     // Voices.
-    intptr_t Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
+    intptr_t Play(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
     intptr_t PlayTransition(const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To, _SoundParam* Param,
-                            int32_t Priority, int32_t QuietCut, void* CallbackParam, const HURALFXCHAININFO& Fx);
+                            int32_t Priority, int32_t quietCut, void* callbackParam, const HURALFXCHAININFO& Fx);
     bool  SetParam(void* Voice, _SoundParam* Param, const HURALFXCHAININFO& Fx);
     bool  TestIsPlaying(void* Voice, const CWaveMarkerParams& Markers);
     void  Stop(void* Voice);
@@ -171,7 +171,7 @@ public:
     void* CreateMicro(_MicroParam* Param, void* Handle);
     void SetMicroParam(void* Micro, _MicroParam* Param);
     void DestroyMicro(void* Micro);
-    void SetEffect(int32_t ReverbId);
+    void SetEffect(int32_t reverbId);
 
     // Resource questions and loading hooks.
     bool IsResourcePlayedByTools(const _tduRefRes& Res) const;
@@ -220,12 +220,12 @@ private:
     _SoundParam* AllocateSoundParamForEachPathOutput(const _SoundParam* Param, const _tduRefRes& Res, uint32_t Outputs);
     bool GatherHWParams(VOICE* Voice, const _SoundParam* All, _SoundParam** Out);
     intptr_t StartToolVoice(VOICE* Voice, const _tduRefRes& Res, const _tduRefRes& Connect, _SoundParam* All,
-                            int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
+                            int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
     void OutputFormats(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, _SND_tdstToolFormat* Formats, bool Occlusion);
     bool CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params);
     bool CreateLoopingVoice(VOICE* Voice, const _tduRefRes& Res, _SND_tdstToolFormat* Formats, _SoundParam* Params);
     bool CreateThemeVoice(VOICE* Voice, const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To,
-                          _SoundParam* Params, void* CallbackParam);
+                          _SoundParam* Params, void* callbackParam);
     bool ConnectToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority);
     bool ConnectChild(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority);
     bool DisConnectChild(VOICE* Voice);
@@ -244,7 +244,7 @@ private:
 
     // The virtualiser's callbacks.
     static intptr_t VirtSwitchToAudible(void* Owner, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority,
-                                        int32_t QuietCut, const HURALFXCHAININFO& Fx);
+                                        int32_t quietCut, const HURALFXCHAININFO& Fx);
     static void  VirtSwitchToVirtual(intptr_t Handle, void* Owner, int32_t Kill);
     static bool  VirtSetParam(intptr_t Handle, void* Owner, _SoundParam* Params, const HURALFXCHAININFO& Fx);
     static void  VirtPause(intptr_t Handle, void* Owner);
@@ -287,21 +287,30 @@ int32_t SND_fn_eInitSxd(_SND_tdstInitStruct* Init);
 void    SND_fn_vDesInitSxd();
 void    SND_fn_vSynchroSxd();
 
-intptr_t SND_fn_lPlaySxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
-intptr_t SND_fn_lPlayMultiTrackSxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
-intptr_t SND_fn_lPlaySilence(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
+intptr_t SND_fn_lPlaySxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
+intptr_t SND_fn_lPlayMultiTrackSxd(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
+intptr_t SND_fn_lPlaySilence(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t quietCut, const HURALFXCHAININFO& Fx);
 
-#define SND_VOICE_FAMILY(Family)                                                                              \
-    void  SND_fn_vPause##Family(void* Voice);                                                                 \
-    void  SND_fn_vResume##Family(void* Voice);                                                                \
-    void  SND_fn_vStop##Family(void* Voice);                                                                  \
-    bool  SND_fn_bTestIsPlaying##Family(void* Voice, const CWaveMarkerParams& Markers);                      \
-    bool  SND_fn_bSetParam##Family(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx); \
-    float SND_fn_fGetPos##Family(void* Voice);
-SND_VOICE_FAMILY(Sxd)
-SND_VOICE_FAMILY(MultiTrack)
-SND_VOICE_FAMILY(Silence)
-#undef SND_VOICE_FAMILY
+void  SND_fn_vPauseSxd(void* Voice);
+void  SND_fn_vResumeSxd(void* Voice);
+void  SND_fn_vStopSxd(void* Voice);
+bool  SND_fn_bTestIsPlayingSxd(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamSxd(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosSxd(void* Voice);
+
+void  SND_fn_vPauseMultiTrack(void* Voice);
+void  SND_fn_vResumeMultiTrack(void* Voice);
+void  SND_fn_vStopMultiTrack(void* Voice);
+bool  SND_fn_bTestIsPlayingMultiTrack(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamMultiTrack(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosMultiTrack(void* Voice);
+
+void  SND_fn_vPauseSilence(void* Voice);
+void  SND_fn_vResumeSilence(void* Voice);
+void  SND_fn_vStopSilence(void* Voice);
+bool  SND_fn_bTestIsPlayingSilence(void* Voice, const CWaveMarkerParams& Markers);
+bool  SND_fn_bSetParamSilence(void* Voice, _SoundParam* Param, _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx);
+float SND_fn_fGetPosSilence(void* Voice);
 
 float SND_fn_fGetLengthSxd(const _tduRefRes& Res);
 float SND_fn_fGetLengthMultiTrack(const _tduRefRes& Res);
@@ -316,13 +325,13 @@ void    SND_fn_vUnLoadResBinarySxd(_tdstBlockResourceMem* Mem);
 
 void  SND_fn_vSetDefaultRollOffSxd(_RollOffParam* RollOff);
 void  SND_fn_vSetDopplerFactorSxd(SndReal Factor);
-void  SND_fn_vSetEffectSxd(int32_t ReverbId);
+void  SND_fn_vSetEffectSxd(int32_t reverbId);
 void* SND_fn_hCreateMicroSxd(_MicroParam* Param);
 void  SND_fn_vSetMicroParamSxd(void* Micro, _MicroParam* Param);
 void  SND_fn_vDestroyMicroSxd(void* Micro);
 
 intptr_t SND_fn_lPlayTransitionExSxd(const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To, _SoundParam* Param,
-                                     int32_t Priority, int32_t QuietCut, void* User, const HURALFXCHAININFO& Fx);
+                                     int32_t Priority, int32_t quietCut, void* User, const HURALFXCHAININFO& Fx);
 bool  SND_fn_bSetParamTransitionSxd(void* Voice, _SoundParam* Param, const HURALFXCHAININFO& Fx);
 float SND_fn_fGetPosTransitionSxd(void* Voice);
 bool  SND_fn_bSetNextTransitionSxd(void* Voice, const _tduRefRes& Next);

@@ -46,7 +46,7 @@ bool SndManager::IsResourceLooping(const _tduRefRes& Res) const
     if (IsMultiTrack(Res))
         return SND_fn_pstMultiTrackOf(Res.Get())->bLooping != 0;
     if (!Res.IsNull() && Res->eType == SND_RES_THEME)
-        return SND_fn_pstThemeOf(Res.Get())->ulLoopCount == 0;
+        return SND_fn_pstThemeOf(Res.Get())->loop_count == 0;
     return false;
 }
 

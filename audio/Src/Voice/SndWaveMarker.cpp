@@ -75,7 +75,7 @@ bool CInterval::IsInside(float X) const
 
 namespace
 {
-struct FPending
+struct CMultipleDataSubject
 {
     _SND_tdstWaveMarkerOccurence* pItems = nullptr;
     uint32_t ulCount = 0;
@@ -83,13 +83,13 @@ struct FPending
     SndWaveMarkerCallback pfnCallback = nullptr;
 };
 
-HuralMap<void*, FPending>*& Subjects()
+HuralMap<void*, CMultipleDataSubject>*& Subjects()
 {
-    static HuralMap<void*, FPending>* Map = nullptr;
+    static HuralMap<void*, CMultipleDataSubject>* Map = nullptr;
     return Map;
 }
 
-FPending* Find(void* Key)
+CMultipleDataSubject* Find(void* Key)
 {
     if (!Subjects())
         return nullptr;
@@ -97,22 +97,22 @@ FPending* Find(void* Key)
     return It == Subjects()->End() ? nullptr : &It->second;
 }
 
-void Clear(FPending& Pending)
+void Clear(CMultipleDataSubject& Pending)
 {
     for (uint32_t I = 0; I < Pending.ulCount; I++)
         Pending.pItems[I].~_SND_tdstWaveMarkerOccurence();
     Pending.ulCount = 0;
 }
 
-void Release(FPending& Pending)
+void Release(CMultipleDataSubject& Pending)
 {
     Clear(Pending);
     if (Pending.pItems)
         SND_fn_vFreeSnd(Pending.pItems);
-    Pending = FPending();
+    Pending = CMultipleDataSubject();
 }
 
-bool Grow(FPending& Pending, uint32_t Needed)
+bool Grow(CMultipleDataSubject& Pending, uint32_t Needed)
 {
     if (Needed <= Pending.ulCapacity)
         return true;
@@ -138,19 +138,19 @@ bool CWaveMarkerSubjects::Register(void* Key, SndWaveMarkerCallback Callback)
 {
     if (!Subjects())
     {
-        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, FPending>));
+        void* Memory = SND_fn_pvMallocSnd(sizeof(HuralMap<void*, CMultipleDataSubject>));
         if (!Memory)
             return false;
-        Subjects() = new (Memory) HuralMap<void*, FPending>();
+        Subjects() = new (Memory) HuralMap<void*, CMultipleDataSubject>();
     }
-    if (FPending* Existing = Find(Key))
+    if (CMultipleDataSubject* Existing = Find(Key))
     {
         Existing->pfnCallback = Callback;
         return true;
     }
-    FPending Fresh;
+    CMultipleDataSubject Fresh;
     Fresh.pfnCallback = Callback;
-    return Subjects()->InsertUnique(Lattix::SacPair<void*, FPending>(Key, Fresh)).second;
+    return Subjects()->InsertUnique(Lattix::SacPair<void*, CMultipleDataSubject>(Key, Fresh)).second;
 }
 
 void CWaveMarkerSubjects::Unregister(void* Key)
@@ -168,7 +168,7 @@ bool CWaveMarkerSubjects::IsRegistered(void* Key) { return Find(Key) != nullptr;
 
 bool CWaveMarkerSubjects::Append(void* Key, const _SND_tdstWaveMarkerOccurence& Occurence)
 {
-    FPending* Pending = Find(Key);
+    CMultipleDataSubject* Pending = Find(Key);
     if (!Pending || !Grow(*Pending, Pending->ulCount + 1))
         return false;
     new (&Pending->pItems[Pending->ulCount]) _SND_tdstWaveMarkerOccurence(Occurence);
@@ -178,19 +178,19 @@ bool CWaveMarkerSubjects::Append(void* Key, const _SND_tdstWaveMarkerOccurence& 
 
 uint32_t CWaveMarkerSubjects::PendingCount(void* Key)
 {
-    const FPending* Pending = Find(Key);
+    const CMultipleDataSubject* Pending = Find(Key);
     return Pending ? Pending->ulCount : 0;
 }
 
 const _SND_tdstWaveMarkerOccurence* CWaveMarkerSubjects::Pending(void* Key, uint32_t Index)
 {
-    const FPending* Pending = Find(Key);
+    const CMultipleDataSubject* Pending = Find(Key);
     return Pending && Index < Pending->ulCount ? &Pending->pItems[Index] : nullptr;
 }
 
 void CWaveMarkerSubjects::ClearPending(void* Key)
 {
-    if (FPending* Pending = Find(Key))
+    if (CMultipleDataSubject* Pending = Find(Key))
         Clear(*Pending);
 }
 
@@ -200,7 +200,7 @@ void CWaveMarkerSubjects::Reset()
         return;
     for (auto It = Subjects()->Begin(); It != Subjects()->End(); ++It)
         Release(It->second);
-    Subjects()->~HuralMap<void*, FPending>();
+    Subjects()->~HuralMap<void*, CMultipleDataSubject>();
     SND_fn_vFreeSnd(Subjects());
     Subjects() = nullptr;
 }
@@ -212,7 +212,7 @@ void CWaveMarkerSubjects::Reset()
 
 struct CWaveMarkerSubjects::FSnapshot
 {
-    HuralMap<void*, FPending> oTaken;
+    HuralMap<void*, CMultipleDataSubject> oTaken;
 };
 
 CWaveMarkerSubjects::FSnapshot* CWaveMarkerSubjects::Snapshot()
@@ -222,7 +222,7 @@ CWaveMarkerSubjects::FSnapshot* CWaveMarkerSubjects::Snapshot()
     FSnapshot* Taken = nullptr;
     for (auto It = Subjects()->Begin(); It != Subjects()->End(); ++It)
     {
-        FPending& P = It->second;
+        CMultipleDataSubject& P = It->second;
         if (P.ulCount == 0)
             continue;
         if (!Taken)
@@ -235,11 +235,11 @@ CWaveMarkerSubjects::FSnapshot* CWaveMarkerSubjects::Snapshot()
             }
             Taken = new (Memory) FSnapshot();
         }
-        FPending Moved;
+        CMultipleDataSubject Moved;
         Moved.pItems = P.pItems;
         Moved.ulCount = P.ulCount;
         Moved.ulCapacity = P.ulCapacity;
-        if (!Taken->oTaken.InsertUnique(Lattix::SacPair<void*, FPending>(It->first, Moved)).second)
+        if (!Taken->oTaken.InsertUnique(Lattix::SacPair<void*, CMultipleDataSubject>(It->first, Moved)).second)
         {
             Clear(P);
             continue;
@@ -259,7 +259,7 @@ void CWaveMarkerSubjects::Deliver(FSnapshot* Taken)
         SndWaveMarkerCallback Callback = nullptr;
         {
             FSndSoundLock Lock;
-            if (const FPending* Now = Find(It->first))
+            if (const CMultipleDataSubject* Now = Find(It->first))
                 Callback = Now->pfnCallback;
         }
         if (Callback)

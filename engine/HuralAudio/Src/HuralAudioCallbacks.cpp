@@ -143,10 +143,10 @@ int32_t UHuralAudioSubsystem::GetObstuction(void* Object, _SND_tdstOccObstParam*
 
 static void CopyRolloff(_SND_tdstRollOffParam* Out, FLOAT Satur, FLOAT Background, FLOAT Linear, FLOAT Inaudible)
 {
-    Out->fSaturation = Satur;
-    Out->fBackground = Background;
-    Out->fLinearTransition = Linear;
-    Out->fInaudible = Inaudible;
+    Out->fDistSatur = Satur;
+    Out->fDistBackGround = Background;
+    Out->fDistTransitLinear = Linear;
+    Out->fDistInaudible = Inaudible;
 }
 
 int32_t UHuralAudioSubsystem::GetActorRolloff(void* Object, _SND_tdstRollOffParam* Out, INT Preset)
