@@ -245,6 +245,18 @@ namespace
         Level->TimeSeconds = 3.f;
         ASSERT_EQ(RI.CallDisplayList((void*)(PTRINT)Pan->gcnDispList, 1), 1);
         std::memcpy(At3, GXTestGetState().TexMtx[0], sizeof(Mtx));
+        // While the loading screen draws, the map change replaces the actor
+        // and its level under it: the replay takes no level time.
+        const FEngineHooks SavedHooks = GEngineHooks;
+        GEngineHooks.IsLoading = []() -> UBOOL { return 1; };
+        ASSERT_EQ(RI.CallDisplayList((void*)(PTRINT)Pan->gcnDispList, 1), 1);
+        Mtx WhileLoading, At0;
+        std::memcpy(WhileLoading, GXTestGetState().TexMtx[0], sizeof(Mtx));
+        GEngineHooks = SavedHooks;
+        Level->TimeSeconds = 0.f;
+        ASSERT_EQ(RI.CallDisplayList((void*)(PTRINT)Pan->gcnDispList, 1), 1);
+        std::memcpy(At0, GXTestGetState().TexMtx[0], sizeof(Mtx));
+        EXPECT_EQ(std::memcmp(WhileLoading, At0, sizeof(Mtx)), 0);
         RI.LockedViewport->Actor = nullptr;
         EXPECT_NE(std::memcmp(At2, At3, sizeof(Mtx)), 0);
         // Panning along U: a quarter of the texture a second.

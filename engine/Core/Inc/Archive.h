@@ -191,12 +191,15 @@ inline FArchive& operator<<(FArchive& Ar, INT& V)                   { return Arc
 inline FArchive& operator<<(FArchive& Ar, DWORD& V)                 { return ArchiveSerializeOrdered(Ar, V); }
 inline FArchive& operator<<(FArchive& Ar, QWORD& V)                 { return ArchiveSerializeOrdered(Ar, V); }
 inline FArchive& operator<<(FArchive& Ar, unsigned long long& V)    { return ArchiveSerializeOrdered(Ar, V); }
-// Floats travel as the bits of the integer of their width.
+// Floats travel as the bits of the integer of their width; only a loading
+// archive writes the float back (an archive that only reads, the collector's
+// among them, leaves it untouched for whoever else is reading it).
 template<class TBits, class TFloat> inline FArchive& ArchiveSerializeFloat(FArchive& Ar, TFloat& V)
 {
     TBits Bits = std::bit_cast<TBits>(V);
     ArchiveSerializeOrdered(Ar, Bits);
-    V = std::bit_cast<TFloat>(Bits);
+    if (Ar.ArIsLoading)
+        V = std::bit_cast<TFloat>(Bits);
     return Ar;
 }
 inline FArchive& operator<<(FArchive& Ar, FLOAT& V)                 { return ArchiveSerializeFloat<DWORD>(Ar, V); }

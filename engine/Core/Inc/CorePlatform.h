@@ -48,6 +48,33 @@ private:
     OSMutex* Mutex;
 };
 
+// What a second thread draws while the game thread loads a map (the loading
+// screen's text, its canvas, font and the font's pages) changes only under
+// this lock: that thread holds it while it draws a frame, and the game thread
+// while it collects garbage or frees what such a frame may bind. Taken before
+// the console's own mutex, by both threads, so the two never wait on each other.
+void appLockDrawing();
+void appUnlockDrawing();
+
+class FDrawingLock
+{
+public:
+    FDrawingLock() { appLockDrawing(); }
+    ~FDrawingLock() { Unlock(); }
+    FDrawingLock(const FDrawingLock&) = delete;
+    FDrawingLock& operator=(const FDrawingLock&) = delete;
+    // Given back early, before a wait that needs nothing it guards.
+    void Unlock()
+    {
+        if (bHeld)
+            appUnlockDrawing();
+        bHeld = false;
+    }
+
+private:
+    bool bHeld = true;
+};
+
 /*-----------------------------------------------------------------------------
     Time, threads, debugger.
 -----------------------------------------------------------------------------*/

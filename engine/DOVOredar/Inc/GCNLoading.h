@@ -219,9 +219,11 @@ private:
 
 extern FTextRenderTarget TextRT;
 // The font of the text layers (the first viewport's canvas's tiny font) and
-// the canvas they are drawn on; null until the engine provides them.
-extern UObject* TextFont;
-extern UObject* TextCanvas;
+// the canvas they are drawn on; null until the engine provides them. The game
+// thread publishes them (release) while the loading thread may be drawing,
+// which reads them with acquire: a canvas seen is seen whole.
+extern std::atomic<UObject*> TextFont;
+extern std::atomic<UObject*> TextCanvas;
 
 // One text layer's text: its first marker replaced, a Japanese rank title
 // drawn with the ROM font instead; drawn through the canvas's own batcher on

@@ -330,13 +330,16 @@ public:
                     URev2DMat* InMaterial, const FColor C[4], FColor Specular);
     };
 
-    DWORD DoPostEffect : 1;         // master switch: every pass does nothing while clear
+    // What a material's set-up reads, on whichever thread draws (the loading
+    // screen's too): bytes of their own, apart from the effect switches the
+    // game thread sets meanwhile.
+    BYTE  DoPostEffect;             // master switch: every pass does nothing while clear
+    BYTE  InsideGlowPass;           // between BeginGlowPass and EndGlowPass
     DWORD TestPostEffect : 1;
     DWORD ApplyGlow : 1;            // the scene waits in the screen texture, a glow to composite
     DWORD ApplyRefract : 1;
     DWORD GlowRemanence : 1;
     DWORD AlphaGlowActivate : 1;
-    DWORD InsideGlowPass : 1;       // between BeginGlowPass and EndGlowPass
     DWORD GodsRay : 1;
     DWORD ScreenColor : 1;
     DWORD ScreenContrast : 1;

@@ -22,8 +22,12 @@ void FModifierInfo::SetDetailTextureScale(FLOAT Scale)
     Matrix = Matrix * S;
 }
 
+// While the loading screen draws, the map change replaces the viewport's
+// actor and level under it: its materials take no level time.
 FLOAT LevelTimeOfViewport(UViewport* Viewport)
 {
+    if (GEngineHooks.IsLoading && GEngineHooks.IsLoading())
+        return 0.f;
     if (!Viewport || !Viewport->Actor || !Viewport->Actor->Level)
         return 0.f;
     return (FLOAT)Viewport->Actor->Level->TimeSeconds;

@@ -94,8 +94,8 @@ void CopyToTexture(INT srcX, INT srcY, INT srcW, INT srcH, INT dstW, INT dstH, G
 -----------------------------------------------------------------------------*/
 
 FPostEffectManager::FPostEffectManager()
-    : DoPostEffect(0), TestPostEffect(0), ApplyGlow(0), ApplyRefract(0), GlowRemanence(0), AlphaGlowActivate(0),
-      InsideGlowPass(0), GodsRay(0), ScreenColor(0), ScreenContrast(0)
+    : DoPostEffect(0), InsideGlowPass(0), TestPostEffect(0), ApplyGlow(0), ApplyRefract(0), GlowRemanence(0),
+      AlphaGlowActivate(0), GodsRay(0), ScreenColor(0), ScreenContrast(0)
 {
     appMemset(VPEffectTable, 0, sizeof(VPEffectTable));
     for (VIEWPORT_EFFECTS& V : VPEffectTable)

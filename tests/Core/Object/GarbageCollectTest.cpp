@@ -4,9 +4,12 @@
 // changes every table, so each scenario runs in a fresh copy of this program.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Core.h"
 #include "ByteArchive.h"
@@ -272,5 +275,40 @@ TEST(GarbageCollect, TheRootSetIsTheRootArrayThenFlaggedObjectsInTableOrder)
         EXPECT_EQ(List.Seen, Expected);
     });
 }
+
+// The loading screen draws objects while the game thread loads: a collection
+// waits until the frame being drawn (which holds the drawing lock) is done.
+TEST(GarbageCollect, ACollectionWaitsForTheFrameBeingDrawn)
+{
+    RunInFreshProcess([] {
+        StartUp();
+        UGcNode* const Garbage = New("Garbage");
+        const DWORD GarbageIndex = Garbage->GetIndex();
+        std::atomic<bool> bDrawing{false}, bDrawn{false}, bCollected{false};
+        std::thread Loading([&] {
+            appLockDrawing();
+            bDrawing = true;
+            while (!bDrawn)
+                std::this_thread::yield();
+            appUnlockDrawing();
+        });
+        while (!bDrawing)
+            std::this_thread::yield();
+        std::thread Game([&] {
+            UObject::CollectGarbage(ObjectFlags_Native);
+            bCollected = true;
+        });
+        // Long enough for a collection of a few objects many times over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(bCollected);
+        EXPECT_TRUE(Alive(Garbage, GarbageIndex));
+        bDrawn = true;
+        Loading.join();
+        Game.join();
+        EXPECT_TRUE(bCollected);
+        EXPECT_FALSE(Alive(Garbage, GarbageIndex));
+    });
+}
+
 
 }

@@ -172,6 +172,50 @@ TEST_F(PropertyWorld, PortExcludesClassTransientNativeUnportedAndEmpty)
     EXPECT_FALSE(Linked<UPointerProperty>("Pointer")->Port());   // linking makes it transient
 }
 
+namespace
+{
+    // Gives back other bytes than it was handed, loading or not: what the
+    // item keeps shows whether it took them.
+    class FScribblingArchive : public FArchive
+    {
+    public:
+        FScribblingArchive(UBOOL bLoading, UBOOL bPersistent)
+        {
+            ArIsLoading = bLoading;
+            ArIsPersistent = bPersistent;
+        }
+        void Serialize(void* V, INT Length) override { appMemset(V, 0x5A, Length); }
+    };
+}
+
+// Only a loading archive writes a pointer or a float back: the collector's
+// walk (which neither loads nor saves) leaves what another thread may be
+// setting as it found it.
+TEST_F(PropertyWorld, OnlyALoadingArchiveWritesPointersAndFloatsBack)
+{
+    UPointerProperty* const Pointer = Linked<UPointerProperty>("Held");
+    UFloatProperty* const Float = Linked<UFloatProperty>("Scale");
+    struct FCase { UBOOL bLoading, bPersistent; PTRINT Loaded; };
+    const FCase Cases[] = {
+        { 0, 0, 0x1234 }, { 0, 1, 0x1234 },
+        { 1, 0, (PTRINT)0x5A5A5A5A5A5A5A5Aull }, { 1, 1, 0x5A5A5A5A },      // stored pointers keep 32 bits
+    };
+    for (const FCase& C : Cases)
+    {
+        PTRINT Held = 0x1234;
+        FLOAT Scale = 2.5f;
+        DOUBLE Wide = 0.25;
+        FScribblingArchive Ar(C.bLoading, C.bPersistent);
+        Pointer->SerializeItem(Ar, &Held, 0);
+        Float->SerializeItem(Ar, &Scale, 0);
+        Ar << Wide;
+        const UBOOL bScribbled = std::bit_cast<DWORD>(Scale) == 0x5A5A5A5Au;
+        EXPECT_EQ(Held, C.Loaded) << C.bLoading << C.bPersistent;
+        EXPECT_EQ(bScribbled, C.bLoading) << C.bLoading << C.bPersistent;
+        EXPECT_EQ(std::bit_cast<QWORD>(Wide) == 0x5A5A5A5A5A5A5A5Aull, C.bLoading) << C.bLoading << C.bPersistent;
+    }
+}
+
 TEST_F(PropertyWorld, GetIdIsTheStoredTypeIdentifier)
 {
     struct FCase { UProperty* Property; BYTE Id; };

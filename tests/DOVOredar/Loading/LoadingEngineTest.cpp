@@ -137,25 +137,25 @@ TEST(LoadingEngine, TheTextCanvas)
     RunInFreshProcess([] {
         FLoadingEngine E;
         LoadingSetUpText();                      // the viewport has no canvas yet
-        EXPECT_FALSE(TextCanvas);
+        EXPECT_FALSE(TextCanvas.load());
         LCanvas* const ViewportCanvas = ConstructObject<LCanvas>(LCanvas::StaticClass());
         ViewportCanvas->TinyFont = ConstructObject<LSound>(LSound::StaticClass());
         E.Viewport->Canvas = (::UCanvas*)(void*)ViewportCanvas;
         LoadingSetUpText();
-        ASSERT_TRUE(TextCanvas);
-        EXPECT_NE(TextCanvas, (UObject*)ViewportCanvas);
-        EXPECT_EQ(TextFont, ViewportCanvas->TinyFont);
-        LCanvas* const Canvas = (LCanvas*)TextCanvas;
+        ASSERT_TRUE(TextCanvas.load());
+        EXPECT_NE(TextCanvas.load(), (UObject*)ViewportCanvas);
+        EXPECT_EQ(TextFont.load(), ViewportCanvas->TinyFont);
+        LCanvas* const Canvas = (LCanvas*)TextCanvas.load();
         EXPECT_EQ(Canvas->SizeX, 640);
         EXPECT_EQ(Canvas->SizeY, 360);
         EXPECT_FLOAT_EQ(Canvas->ClipX, 640.0f);
         EXPECT_FLOAT_EQ(Canvas->ClipY, 360.0f);
-        EXPECT_EQ(Canvas->Font, TextFont);
+        EXPECT_EQ(Canvas->Font, TextFont.load());
         EXPECT_TRUE(Canvas->GetFlags() & ObjectFlags_Native);
         LoadingSetUpText();
-        EXPECT_EQ(TextCanvas, (UObject*)Canvas);        // made once
+        EXPECT_EQ(TextCanvas.load(), (UObject*)Canvas);        // made once
         LoadingTearDownText();
-        EXPECT_FALSE(TextCanvas);
+        EXPECT_FALSE(TextCanvas.load());
     });
 }
 
@@ -170,16 +170,16 @@ TEST(LoadingEngine, ARunningLoadingScreenTakesTheFirstViewportsFont)
         ViewportCanvas->TinyFont = ConstructObject<LSound>(LSound::StaticClass());
         E.Viewport->Canvas = (::UCanvas*)(void*)ViewportCanvas;
         LoadingTakeViewportFont();
-        EXPECT_FALSE(TextFont);
+        EXPECT_FALSE(TextFont.load());
         gbLoading = true;
         LoadingTakeViewportFont();
-        EXPECT_EQ(TextFont, ViewportCanvas->TinyFont);
-        EXPECT_TRUE(TextFont->GetFlags() & ObjectFlags_Native);    // kept through the map load's collection
-        UObject* const Canvas = TextCanvas;
+        EXPECT_EQ(TextFont.load(), ViewportCanvas->TinyFont);
+        EXPECT_TRUE(TextFont.load()->GetFlags() & ObjectFlags_Native);    // kept through the map load's collection
+        UObject* const Canvas = TextCanvas.load();
         ViewportCanvas->TinyFont = nullptr;
         LoadingTakeViewportFont();
-        EXPECT_NE(TextFont, nullptr);
-        EXPECT_EQ(TextCanvas, Canvas);
+        EXPECT_NE(TextFont.load(), nullptr);
+        EXPECT_EQ(TextCanvas.load(), Canvas);
         gbLoading = false;
         LoadingTearDownText();
     });
@@ -201,7 +201,7 @@ TEST(LoadingEngine, ACanvasClassThatIsNoCanvasIsFatal)
         {
             EXPECT_NE(std::string(Error.what()).find(" to Canvas failed"), std::string::npos) << Error.what();
         }
-        EXPECT_FALSE(TextCanvas);
+        EXPECT_FALSE(TextCanvas.load());
     });
 }
 

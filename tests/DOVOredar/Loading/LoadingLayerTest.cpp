@@ -161,12 +161,13 @@ namespace
         }
         ~FCanvasScope()
         {
-            if (UCanvas* const Canvas = Cast<UCanvas>(TextCanvas))
+            if (UCanvas* const Canvas = Cast<UCanvas>(TextCanvas.load()))
             {
                 delete Canvas->pCanvasUtil;
                 Canvas->pCanvasUtil = nullptr;
             }
-            TextFont = TextCanvas = nullptr;
+            TextFont = nullptr;
+            TextCanvas = nullptr;
             GCNRenderInterface = SavedInterface;
             g_bIsRIInitialised = SavedInitialised;
         }

@@ -239,14 +239,14 @@ TEST(LoadingSequence, TheEnginesPartInOrder)
             UStatsController::Calls.clear();
             appStrcpy(g_szPreviousMapName, C.Previous);
             GCNLoadingStart(C.Mode, C.Map);
-            EXPECT_TRUE(TextCanvas) << C.Previous;
+            EXPECT_TRUE(TextCanvas.load()) << C.Previous;
             for (const char* Name : { C.Outro, C.Intro })
             {
                 UObject* const Event = UObject::StaticFindObject(LSound::StaticClass(), Events, Name);
                 EXPECT_TRUE(Event && (Event->GetFlags() & ObjectFlags_Native)) << Name;
             }
             GCNLoadingStop();
-            EXPECT_FALSE(TextCanvas) << C.Previous;
+            EXPECT_FALSE(TextCanvas.load()) << C.Previous;
             for (const char* Name : { C.Outro, C.Intro })
                 EXPECT_FALSE(UObject::StaticFindObject(LSound::StaticClass(), Events, Name)) << Name;
             // The statistics of the map left, read before its name changed.

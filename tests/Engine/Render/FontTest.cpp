@@ -68,6 +68,12 @@ TEST_F(FontWorld, LegacyPagesLoadAsOneGlyphTable)
     EXPECT_EQ(Font->RemapChar('a'), (BYTE)-5);
     EXPECT_EQ(Font->RemapChar('b'), 'X');
     EXPECT_EQ(Font->ScaleFactor, 1.0f);
+    // Only a load sets the scale: a walk that saves or marks leaves it as it is
+    // (a loading screen may be drawing with the font meanwhile).
+    Font->ScaleFactor = 3.0f;
+    Save(Font, 29);
+    EXPECT_EQ(Font->ScaleFactor, 3.0f);
+    Font->ScaleFactor = 1.0f;
 
     // The flat layout round trips, and so does the legacy one written back.
     for (const INT LicenseeVer : { 28, 29 })

@@ -1,13 +1,17 @@
 // Render resources: cache ids, the raw index buffer and colour stream, the
 // solid-colour texture and the auxiliary render target.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include "ByteArchive.h"
 #include "Engine.h"
 #include "FailingMalloc.h"
 
 TEST(RenderResources, IdsShareOneCounterAcrossKinds)
 {
-    const QWORD Saved = GMakeCacheIDIndex;
+    const QWORD Saved = GMakeCacheIDIndex.load();
     GMakeCacheIDIndex = 0;
     FRawIndexBuffer Indices;
     FRawColorStream Colors;
@@ -17,8 +21,32 @@ TEST(RenderResources, IdsShareOneCounterAcrossKinds)
     EXPECT_EQ(FSolidColorTexture(FColor(1, 2, 3, 4)).GetCacheId(), 0xE0u);
     GMakeCacheIDIndex = 0xFFFFFFFFull;     // the carry reaches the high word
     EXPECT_EQ(MakeCacheID(CID_RenderVertices), 0xFFFFFFFFE1ull);
-    EXPECT_EQ(GMakeCacheIDIndex, 0x100000000ull);
+    EXPECT_EQ(GMakeCacheIDIndex.load(), 0x100000000ull);
     GMakeCacheIDIndex = Saved;
+}
+
+// The loading thread makes render resources while the game thread does:
+// identifiers made on both at once are all different.
+TEST(RenderResources, IdsMadeOnTwoThreadsAtOnceAreUnique)
+{
+    constexpr INT Each = 200000;
+    std::vector<QWORD> Ids[2];
+    std::atomic<INT> Ready{0};
+    auto Make = [&](std::vector<QWORD>& Out) {
+        Out.reserve(Each);
+        Ready++;
+        while (Ready < 2)
+            std::this_thread::yield();
+        for (INT i = 0; i < Each; i++)
+            Out.push_back(MakeCacheID(CID_RenderTexture));
+    };
+    std::thread Other(Make, std::ref(Ids[1]));
+    Make(Ids[0]);
+    Other.join();
+    std::vector<QWORD> All = Ids[0];
+    All.insert(All.end(), Ids[1].begin(), Ids[1].end());
+    std::sort(All.begin(), All.end());
+    EXPECT_EQ(std::adjacent_find(All.begin(), All.end()), All.end());
 }
 
 TEST(RenderResources, RawBuffersDescribeTheirBytesAndLoadTheirRevision)

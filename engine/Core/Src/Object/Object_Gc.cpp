@@ -155,6 +155,8 @@ void UObject::MarkEverythingUnreachable()
 
 void UObject::CollectGarbage(DWORD KeepFlags)
 {
+    // The loading screen may be drawing objects this walk reads and this purge frees.
+    const FDrawingLock Drawing;
     FArchiveTagUsed TagUsed;
     MarkEverythingUnreachable();
     SerializeRootSet(TagUsed, KeepFlags, ObjectFlags_GarbageTag);

@@ -454,6 +454,8 @@ void UPointerProperty::ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) co
 
 // Stored data keeps the 32-bit form (the value is transient and means
 // nothing outside this process); archives that copy memory keep all of it.
+// Only a loading archive writes the value: the collector's walk must leave
+// a pointer another thread may be setting as it found it.
 void UPointerProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const
 {
     PTRINT& Value = *(PTRINT*)Data;
@@ -461,7 +463,8 @@ void UPointerProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes)
     {
         QWORD Wide = Value;
         Ar << Wide;
-        Value = (PTRINT)Wide;
+        if (Ar.IsLoading())
+            Value = (PTRINT)Wide;
         return;
     }
     DWORD Narrow = (DWORD)Value;

@@ -248,3 +248,21 @@ void FCriticalSection::Unlock()
 {
     OSUnlockMutex(Mutex);
 }
+
+// Made on first use (the loading screen may draw before the Core is up) and
+// never destroyed: the collector of the last shut-down step still takes it.
+static FCriticalSection& DrawingSection()
+{
+    static FCriticalSection* const Section = new FCriticalSection;
+    return *Section;
+}
+
+void appLockDrawing()
+{
+    DrawingSection().Lock();
+}
+
+void appUnlockDrawing()
+{
+    DrawingSection().Unlock();
+}

@@ -265,7 +265,7 @@ void LoadingSetUpText()
     if (!ViewportCanvas)
         return;
     UObject* const Font = CanvasFont(ViewportCanvas);
-    UObject* Canvas = TextCanvas;
+    UObject* Canvas = TextCanvas.load(std::memory_order_relaxed);
     if (!Canvas)
     {
         UClass* const CanvasClass = ClassNamed("Canvas");
@@ -289,21 +289,23 @@ void LoadingSetUpText()
     // The canvas's shared final blend is made here, on the game thread: the
     // loading thread draws through it and makes no object of its own.
     CanvasSharedFinalBlend();
-    // The loading thread may be drawing: it sees the canvas whole, then the font.
-    TextCanvas = Canvas;
-    std::atomic_thread_fence(std::memory_order_release);
-    TextFont = Font;
+    // The loading thread may be drawing: what it reads after its acquire of
+    // the font (the canvas, its sizes, the final blend) is made before this.
+    TextCanvas.store(Canvas, std::memory_order_release);
+    TextFont.store(Font, std::memory_order_release);
 }
 
 void LoadingTakeViewportFont()
 {
-    if (gbLoading && !TextFont)
+    if (gbLoading && !TextFont.load(std::memory_order_relaxed))
         LoadingSetUpText();
 }
 
+// After the loading thread was joined: nothing draws with the canvas.
 void LoadingTearDownText()
 {
-    DestroyObject(TextCanvas);
+    UObject* Canvas = TextCanvas.exchange(nullptr);
+    DestroyObject(Canvas);
 }
 
 INT GetMapIndex(const char* MapName, UObject* PC)

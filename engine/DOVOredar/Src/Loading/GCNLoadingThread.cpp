@@ -181,9 +181,13 @@ namespace
             GCNRestoreNormalEFB();
     }
 
-    void GCN_DisplayLoadingScreen()
+    // Drawing holds the drawing lock: the game's objects the frame draws stay
+    // as they are until it is drawn; the copy and the wait for the retrace
+    // need none of them.
+    void GCN_DisplayLoadingScreen(FDrawingLock& Drawing)
     {
         GCNLoadingMain();
+        Drawing.Unlock();
         RomFontState();
         if (g_eCurrentLoadingState != ePlayScorePage)
         {
@@ -210,8 +214,9 @@ namespace
             return;
         DVDCheckLoading(nullptr);
         VIWaitForRetrace();
+        FDrawingLock Drawing;
         OSLockMutex(&trcConsoleMutex());
-        GCN_DisplayLoadingScreen();
+        GCN_DisplayLoadingScreen(Drawing);
         OSUnlockMutex(&trcConsoleMutex());
         OSYieldThread();
     }

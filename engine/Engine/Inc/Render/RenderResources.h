@@ -17,12 +17,15 @@
 
 #include "StoredLayout.h"
 
+#include <atomic>
+
 /*-----------------------------------------------------------------------------
     Cache identifiers.
 -----------------------------------------------------------------------------*/
 
-// The running counter every render resource takes its identifier from.
-extern QWORD GMakeCacheIDIndex;
+// The running counter every render resource takes its identifier from; the
+// loading thread makes resources too, so it moves on atomically.
+extern std::atomic<QWORD> GMakeCacheIDIndex;
 
 // The kind of a resource, in the low byte of its identifier.
 enum ECacheIDKind : BYTE
@@ -35,7 +38,7 @@ enum ECacheIDKind : BYTE
 // A fresh identifier of the given kind; the counter moves on by one.
 inline QWORD MakeCacheID(ECacheIDKind Kind)
 {
-    return (GMakeCacheIDIndex++ << 8) + (QWORD)Kind;
+    return (GMakeCacheIDIndex.fetch_add(1, std::memory_order_relaxed) << 8) + (QWORD)Kind;
 }
 
 /*-----------------------------------------------------------------------------

@@ -224,9 +224,11 @@ namespace
 }
 
 // A map change: the recorded lists go, and so does every texture's GPU-ready
-// copy; both are made again when next drawn.
+// copy; both are made again when next drawn. The loading screen binds some of
+// those copies (its font's pages): they go between its frames.
 void UGameEngine::DestroyDisplayLists()
 {
+    const FDrawingLock Drawing;
     if (GEngineHooks.DestroyDisplayLists)
         GEngineHooks.DestroyDisplayLists();
     for (TObjectIterator<UTexture> It; It; ++It)

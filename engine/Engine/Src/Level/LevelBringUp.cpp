@@ -61,9 +61,13 @@ void ULevel::PlayStep(ELevelPlayStep Step, UEngine* InEngine)
         UpdateTime(Info);
         break;
     case LPS_StartTextureStreaming:
+    {
+        // Every texture's streaming state, the loading screen's font pages among them.
+        const FDrawingLock Drawing;
         for (TObjectIterator<UTexture> It; It; ++It)
             It->InitStreaming();
         break;
+    }
     case LPS_InitPhysics:
         KInitLevelNovodex(this);
         break;

@@ -179,9 +179,13 @@ void UTexture::Serialize(FArchive& Ar)
     {
         BYTE D = (BYTE)Day, M = (BYTE)Month, Y = (BYTE)Year;
         Ar << D << M << Y;
-        Day = D;
-        Month = M;
-        Year = Y;
+        // Bit fields beside the settings a drawing thread reads: written only when loaded.
+        if (Ar.IsLoading())
+        {
+            Day = D;
+            Month = M;
+            Year = Y;
+        }
     }
 }
 

@@ -58,7 +58,10 @@ void UFont::Serialize(FArchive& Ar)
     GLazyLoad = SavedLazyLoad;
     Ar << CharRemap;
     Ar << IsRemapped;
-    ScaleFactor = 1.0f;
+    // Not stored: set as the font loads, never by the collector's walk (a
+    // loading screen may be drawing with it).
+    if (Ar.IsLoading())
+        ScaleFactor = 1.0f;
 }
 
 void UFont::CountMem(FCountMem& Count)

@@ -3,7 +3,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-QWORD GMakeCacheIDIndex = 0;
+std::atomic<QWORD> GMakeCacheIDIndex{0};
 
 FArchive& operator<<(FArchive& Ar, FUntransformedVertex& V)
 {
