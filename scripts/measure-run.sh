@@ -11,14 +11,30 @@
 # script (title, a new profile typed and saved, main page, chapters, new
 # game, the tutorial level, its pause menu and back to the front end), on a
 # flash memory of its own, until 3 s after the script's last line. Builds
-# nothing: run scripts/run.sh first.
+# nothing: run scripts/run.sh first. With "run" it times the whole of
+# scripts/run.sh instead, its wall time and the CPU time of all it started,
+# on ASHGROVE_JOBS cores (default 5), its log in $BUILD/measure-run.log.
 #   scripts/measure-run.sh [seconds of the virtual clock, default 4] [client|front-end|all, default all]
+#   scripts/measure-run.sh run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 SECONDS_RUN=${1:-4}
 RUNS=${2:-all}
+# Where and when the figures were taken: they hold for this commit and these cores only.
+stamp() {
+  echo "measure: measured on $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git rev-parse --short HEAD 2>/dev/null || echo none), $1 cores"
+}
+if [ "$SECONDS_RUN" = run ]; then
+  JOBS=${ASHGROVE_JOBS:-5}
+  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS=$JOBS /usr/bin/time -f "%e %U %S" -o "$BUILD/measure-run.time" \
+    scripts/run.sh > "$BUILD/measure-run.log" 2>&1 || { echo "measure: the run failed (its log: $BUILD/measure-run.log)" >&2; exit 1; }
+  awk '{ printf "measure: scripts/run.sh: %.0f s of wall time, %.0f s of CPU (user %.0f, system %.0f)\n", $1, $2 + $3, $2, $3 }' \
+    "$BUILD/measure-run.time"
+  stamp "$JOBS"
+  exit 0
+fi
 PROGRAM="$BUILD/engine/ashgrove"
 CONTENT="$BUILD/tools/ContentGen/ashgrove-content"
 case "$RUNS" in
@@ -62,6 +78,7 @@ report() {
   }'
 }
 
+stamp "$(nproc)"
 if [ "$RUNS" != front-end ]; then
 echo "measure: ashgrove testleve2 -novideo QUITAFTER=$SECONDS_RUN on the virtual clock, $(nproc) cores"
 read -r f e c r p < <(measure "ASHGROVE_FRAMES=$WORK/frames")

@@ -2305,9 +2305,10 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
 }
 
 // The match's round is timed by its killer cycle: the first round of the
-// cycle beside the map ends at its duration and the scoreboard comes on top
-// of each player's HUD page; a first round longer than the run has not
-// ended when the run stops, and no scoreboard shows.
+// cycle beside the map ends at its duration, told from the frame it ended
+// in, and the scoreboard comes on top of each player's HUD page after it;
+// a first round longer than the run has not ended when the run stops, and
+// no scoreboard shows.
 TEST_F(ProgramStartTest, TheSplitScreenMatchsRoundEndsAtItsKillerCycleDuration)
 {
     for (const auto& [Duration, Ends] : { std::pair{ "1", true }, { "5", false } })
@@ -2319,11 +2320,21 @@ TEST_F(ProgramStartTest, TheSplitScreenMatchsRoundEndsAtItsKillerCycleDuration)
                                   std::string("duration=") + Duration + "\r\n"));
 
         const FRun Run = RunTwoPlayerMatch(Root, Root / "frames");
-        EXPECT_EQ(Has(Run.Output, std::string("Killer cycle MPKillerCycle0: round 1 ends at its duration, ") + Duration +
-                                      " s, and the scoreboard follows\n"),
-                  Ends)
-            << Run.Output;
-        EXPECT_FALSE(Has(Run.Output, "round 2 ends")) << Run.Output;
+        std::smatch Ended;
+        const bool bEnded = std::regex_search(
+            Run.Output, Ended,
+            std::regex("Killer cycle MPKillerCycle0: round 1 ended at frame \\d+, ([0-9.]+) s after the cycle began, "
+                       "its duration ([0-9.]+) s\n"));
+        ASSERT_EQ(bEnded, Ends) << Run.Output;
+        if (bEnded)
+        {
+            // A frame or so of the game's clock either way.
+            EXPECT_NEAR(std::stod(Ended.str(1)), std::stod(Duration), 0.1) << Ended.str(0);
+            EXPECT_EQ(std::stod(Ended.str(2)), std::stod(Duration)) << Ended.str(0);
+            const size_t Board = Run.Output.find("page Dead_ScoreBoard_Multi_DM00 on top");
+            EXPECT_TRUE(Board != std::string::npos && Board > (size_t)Ended.position(0)) << Run.Output;
+        }
+        EXPECT_FALSE(Has(Run.Output, "round 2 ended")) << Run.Output;
         for (const char* Player : { "0", "1" })
             EXPECT_EQ(std::regex_search(Run.Output, std::regex(std::string("Viewport ") + Player +
                                                                ": [^\n]*pages: HudMulti\\d Dead_ScoreBoard_Multi_DM00\n")),
@@ -3023,6 +3034,36 @@ TEST_F(ProgramStartTest, TheGallerysPiecesEachShowTheirKindAndLoseTheirPictureWi
     const RunOutput::FSeenCheck Missing = RunOutput::CheckShown(Run.Output, Last, Bare, { "NoSuchKind" });
     ASSERT_EQ(Missing.Faults.size(), 1u) << Faults(Missing.Faults);
     EXPECT_EQ(Missing.Faults[0], "the log names no NoSuchKind shown in the last frame");
+}
+
+// One piece undrawn alone: the statue's shadow projector, left without its
+// caster, projects nothing, so the frame loses the shadow alone, and the
+// check of that kind holds on it; against the frame with every piece
+// drawn it fails, as it would for a piece that draws nothing of its own.
+TEST_F(ProgramStartTest, TheGallerysShadowUndrawnAloneLosesItsPicture)
+{
+    const auto RunClient = [&](const fs::path& Folder, const std::string& Options) {
+        EXPECT_TRUE(GenerateContent(Folder / "disc", Options));
+        return RunProgram(Folder / "disc", "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Folder / "frames").string() + "'");
+    };
+    const FRun Run = RunClient(Root / "with", "-gallery");
+    const FRun Without = RunClient(Root / "without", "-gallery -undrawn GalleryShadow0");
+    ASSERT_TRUE(WIFEXITED(Without.Status) && WEXITSTATUS(Without.Status) == 0) << Without.Output;
+    EXPECT_TRUE(Has(Without.Output, "Projector GalleryShadow0: not attached, 0 BSP projections")) << Without.Output;
+    RunOutput::FPicture Last, Alone;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "with" / "frames", Last, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "without" / "frames", Alone, Name));
+    const auto Check = [&](const RunOutput::FPicture& Reference) {
+        return RunOutput::CheckShownAlone(
+            Run.Output, Last,
+            [&](const std::string& Actor) { return Actor == "GalleryShadow0" ? &Reference : nullptr; },
+            { "ShadowProjector" });
+    };
+    const RunOutput::FSeenCheck Shadow = Check(Alone);
+    EXPECT_TRUE(Shadow.Faults.empty()) << Faults(Shadow.Faults);
+    EXPECT_EQ(Check(Last).Faults.size(), 1u);
 }
 
 // The gallery's dancer sways through its animation natives: its

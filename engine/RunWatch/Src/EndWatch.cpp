@@ -174,7 +174,8 @@ static void ReportDoors(UEngine* Engine)
 }
 
 // One line per killer cycle of the level the run ends in: its rounds and
-// the objectives they hold; then one per round that ended.
+// the objectives they hold. Each round's end is told as it happens
+// (ReportGameContent), from the frame it ended in.
 static void ReportKillerCycles(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -191,11 +192,6 @@ static void ReportKillerCycles(UEngine* Engine)
                 for (AMPKillerObjective* Objective : Round->Objectives)
                     Objectives += Objective != nullptr;
         GLog->Logf("Killer cycle %s: %i rounds, %i objectives", Cycle->GetName(), Cycle->Rounds.Num(), Objectives);
-        // The game's script counts the rounds that ended in CurrentRound.
-        for (INT r = 0; r < Cycle->CurrentRound && r < Cycle->Rounds.Num(); r++)
-            if (AMPKillerRound* const Round = Cycle->Rounds(r))
-                GLog->Logf("Killer cycle %s: round %i ends at its duration, %.0f s, and the scoreboard follows",
-                           Cycle->GetName(), r + 1, Round->Duration);
     }
 }
 

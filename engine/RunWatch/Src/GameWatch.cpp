@@ -2,8 +2,8 @@
     GameWatch.cpp: the log lines that follow the game's own player
     controllers of the level a run plays, frame by frame: each mode its
     first-person arm takes, and each change of the game variables a save
-    slot keeps; the level's freeze mode, its transitions and its state; and
-    what its first AI pattern says.
+    slot keeps; the level's freeze mode, its transitions and its state;
+    what its first AI pattern says; and the rounds of its killer cycle.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"
@@ -72,6 +72,28 @@ void WatchPattern(FGameWatch& Watch, APattern* Pattern)
     GLog->Logf("Pattern %s: says \"%s\", always ticks %d", Pattern->GetName(), *Said, Pattern->bAlwaysTick ? 1 : 0);
 }
 
+// The cycle's rounds end by the game's timer: the time each took is told
+// from the frame its end was counted in, so that a round ending late shows.
+void WatchKillerCycle(FGameWatch& Watch, AMPKillerCycle* Cycle, const ALevelInfo* Info)
+{
+    if (!Watch.Cycle)
+    {
+        Watch.Cycle = Cycle;
+        Watch.CycleRounds = Cycle->CurrentRound;
+        Watch.CycleSeen = Info->TimeSeconds;
+    }
+    if (Watch.Cycle != Cycle)
+        return;
+    for (; Watch.CycleRounds < Cycle->CurrentRound; Watch.CycleRounds++)
+    {
+        const INT r = Watch.CycleRounds;
+        AMPKillerRound* const Round = r < Cycle->Rounds.Num() ? Cycle->Rounds(r) : nullptr;
+        GLog->Logf("Killer cycle %s: round %i ended at frame %i, %.2f s after the cycle began, its duration %.2f s",
+                   Cycle->GetName(), r + 1, GWatchFrame, Info->TimeSeconds - Watch.CycleSeen,
+                   Round ? Round->Duration : 0.f);
+    }
+}
+
 } // namespace
 
 void ReportGameContent(UEngine* Engine, FGameWatch& Watch)
@@ -97,6 +119,10 @@ void ReportGameContent(UEngine* Engine, FGameWatch& Watch)
             if (!Controller->bDeleteMe)
                 if (FGameWatch::FPlayer* const Player = PlayerOf(Watch, Controller))
                     WatchPlayer(*Player, Controller);
+    if (const ALevelInfo* const Info = Level->GetLevelInfo())
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AMPKillerCycle* const Cycle = Cast<AMPKillerCycle>(Level->Actors(i)); Cycle && !Cycle->bDeleteMe)
+                WatchKillerCycle(Watch, Cycle, Info);
     for (INT i = 0; i < Level->Actors.Num(); i++)
         if (APattern* const Pattern = Cast<APattern>(Level->Actors(i)); Pattern && !Pattern->bDeleteMe)
             WatchPattern(Watch, Pattern);

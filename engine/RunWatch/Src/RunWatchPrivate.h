@@ -188,6 +188,7 @@ void      ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch);
 // game variables kept in their save slots.
 class APC_PlayerController;
 class APattern;
+class AMPKillerCycle;
 struct FGameWatch
 {
     ULevel* Level = nullptr;
@@ -202,6 +203,9 @@ struct FGameWatch
     APattern* Pattern = nullptr;        // the level's first AI pattern, and what it last said
     FString PatternSaid;
     UBOOL   bFrozen = 0;
+    AMPKillerCycle* Cycle = nullptr;    // the level's first killer cycle, the rounds it had
+    INT     CycleRounds = 0;            // counted as ended, and the game time it was first seen at
+    DOUBLE  CycleSeen = 0.0;
 };
 // Called after each frame: a line for each change of a game player
 // controller's arm mode ("Arm of C: mode M (Name)") and of the game
@@ -209,7 +213,9 @@ struct FGameWatch
 // each freeze transition of the level that begins ("Level L: freeze
 // transition in|out over D s") and each change of its freeze ("Level L:
 // frozen 1|0"); and what its first AI pattern says, whenever that changes
-// ("Pattern P: says "Text", always ticks 1|0").
+// ("Pattern P: says "Text", always ticks 1|0"); and each round of its
+// first killer cycle as it ends, at the frame it ended in ("Killer cycle
+// C: round N ended at frame F, T s after the cycle began, its duration D s").
 void      ReportGameContent(UEngine* Engine, FGameWatch& Watch);
 // What the main loop last told of the soft bodies and the rigid-body kit of
 // the level it plays.

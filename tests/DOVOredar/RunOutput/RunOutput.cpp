@@ -451,6 +451,24 @@ namespace RunOutput
         return Result;
     }
 
+    FSeenCheck CheckShownAlone(const std::string& Log, const FPicture& Last,
+                               const std::function<const FPicture*(const std::string& Actor)>& Without,
+                               const std::vector<std::string>& Kinds)
+    {
+        FSeenCheck Result;
+        const std::vector<FSeen> Shown = ReadShown(Log);
+        for (const std::string& What : Kinds)
+        {
+            const auto First = std::find_if(Shown.begin(), Shown.end(), [&](const FSeen& S) { return S.Kind == What; });
+            if (First == Shown.end())
+                Result.Faults.push_back("the log names no " + What + " shown in the last frame");
+            else
+                Result.Seen.push_back(*First);
+        }
+        CompareSeen(Result, Last, Without);
+        return Result;
+    }
+
     std::vector<double> StepTimes(const std::string& Log)
     {
         static const std::regex Line("Player 0: pawn \\w+ steps at \\([^)]*\\), ([0-9.]+) s into the sound, frame \\d+");

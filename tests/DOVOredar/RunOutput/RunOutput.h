@@ -280,6 +280,13 @@ namespace RunOutput
     // seen actor's; each of Required must be the What of one of them.
     FSeenCheck CheckShown(const std::string& Log, const FPicture& Last, const FPicture& Without,
                           const std::vector<std::string>& Required);
+    // The first shown piece of each of Kinds against the same frame of a
+    // run with only that piece undrawn (Without, by actor name; null when
+    // there is none): a piece another one covers, or that draws nothing of
+    // its own, fails here though a frame without all of them differs.
+    FSeenCheck CheckShownAlone(const std::string& Log, const FPicture& Last,
+                               const std::function<const FPicture*(const std::string& Actor)>& Without,
+                               const std::vector<std::string>& Kinds);
     // A split screen's viewports as the program logs them ("Viewport N: W x H
     // at (X, Y), ..."), the last line of each viewport, in viewport order.
     struct FViewport

@@ -7,10 +7,13 @@
                            [burst <from> <to>]...
         ashgrove-run-check --menu <log file> <frame folder> [<page>...]
         ashgrove-run-check --hud-texts <frame folder> <log file> <element>...
-        ashgrove-run-check --shown <log file> <frame folder> <frame folder without> [<what>...]
+        ashgrove-run-check --shown <log file> <frame folder> <frame folder without> <what>...
+        ashgrove-run-check --shown-each <log file> <frame folder> <folder of frame folders> <what>...
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
+        ashgrove-run-check --checks <checks file> <map>
+        ashgrove-run-check --each <log file> <pattern>
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -30,7 +33,10 @@
     named element among them (RunOutput::CheckHudTexts); or,
     with --shown, the show pieces the log names in its run's last frame,
     each against the last frame of a run without them, and each named kind
-    among them (RunOutput::CheckShown). Prints
+    among them, at least one (RunOutput::CheckShown); --shown-each, the
+    first piece of each named kind against the last frame of a run without
+    that piece alone, in the folder's subfolder named after its actor
+    (RunOutput::CheckShownAlone). Prints
     with --viewports, the split screen's viewports the log tells of, each
     showing a room on a frame from <from frame> to before <to frame>
     (RunOutput::CheckViewports); or, with --like, each half second of a
@@ -39,13 +45,25 @@
     start-up movies the log tells of, on their frames and, given the sound,
     the first one's tone in it (RunOutput::CheckMovies). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
-    2 on wrong arguments, else 0.
+    2 on wrong arguments, else 0. With --viewports a <from frame> below 0
+    counts back from <to frame>.
+
+    With --checks, every check of a map's .checks file on the logs in the
+    folder $LOGS (RunOutput::CollectChecks): one verdict line each,
+    "run: <Map>.<Check>: ok ..." or "... FAILED ..."; all of them are
+    judged, and it exits with 1 when any failed. With --each, the first
+    capture of each line of the log the pattern matches, once each, one a
+    line (the driver's runs of one actor each); with a second capture, only
+    the first line of each of its values counts (one actor of each kind).
 =============================================================================*/
 #include "RunOutput.h"
+#include "RunChecks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex.h>
+#include <set>
 #include <fstream>
 #include <filesystem>
 #include <iterator>
@@ -95,21 +113,52 @@ namespace
         return Texts.Faults.empty() ? 0 : 1;
     }
 
-    int CheckShownPieces(int argc, char** argv)
+    // The last frames of the runs of Folder's subfolders, each named after
+    // the actor it left undrawn, read once each.
+    class FFramesWithout
+    {
+    public:
+        explicit FFramesWithout(std::filesystem::path InFolder) : Folder(std::move(InFolder)) {}
+        const RunOutput::FPicture* operator()(const std::string& Actor)
+        {
+            auto It = Pictures.find(Actor);
+            if (It == Pictures.end())
+            {
+                RunOutput::FPicture Picture;
+                std::string Name;
+                if (!RunOutput::ReadLastFrame(Folder / Actor, Picture, Name))
+                    Picture = RunOutput::FPicture();
+                It = Pictures.emplace(Actor, std::move(Picture)).first;
+            }
+            return It->second.Rgb.empty() ? nullptr : &It->second;
+        }
+
+    private:
+        std::filesystem::path Folder;
+        std::map<std::string, RunOutput::FPicture> Pictures;
+    };
+
+    // --shown: against one frame without every piece; --shown-each: each
+    // piece against its own run's frame without it alone.
+    int CheckShownPieces(int argc, char** argv, bool bEach)
     {
         std::ifstream File(argv[2], std::ios::binary);
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
         RunOutput::FPicture Last, Without;
         std::string LastName, WithoutName;
         RunOutput::FSeenCheck Shown;
+        FFramesWithout Each(argv[4]);
+        const std::vector<std::string> Kinds(argv + 5, argv + argc);
         if (!File)
             Shown.Faults.push_back(std::string("cannot read the log ") + argv[2]);
         else if (!RunOutput::ReadLastFrame(argv[3], Last, LastName))
             Shown.Faults.push_back(std::string("no readable last frame in ") + argv[3]);
+        else if (bEach)
+            Shown = RunOutput::CheckShownAlone(Log, Last, [&Each](const std::string& Actor) { return Each(Actor); }, Kinds);
         else if (!RunOutput::ReadLastFrame(argv[4], Without, WithoutName))
             Shown.Faults.push_back(std::string("no readable last frame in ") + argv[4]);
         else
-            Shown = RunOutput::CheckShown(Log, Last, Without, std::vector<std::string>(argv + 5, argv + argc));
+            Shown = RunOutput::CheckShown(Log, Last, Without, Kinds);
         for (const RunOutput::FSeen& S : Shown.Seen)
             std::printf("check: %s %s shown at (%u, %u)-(%u, %u), %.0f%% of it unlike the frame without it\n",
                         S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
@@ -122,11 +171,14 @@ namespace
     {
         std::ifstream File(argv[2], std::ios::binary);
         double From = 0.0, To = 0.0;
-        if (!File || !ReadNumber(argv[4], From) || !ReadNumber(argv[5], To))
+        const bool bBack = argv[4][0] == '-';
+        if (!File || !ReadNumber(argv[4] + bBack, From) || !ReadNumber(argv[5], To) || (bBack && From > To))
         {
             std::fprintf(stderr, "check: cannot read the log %s or the frame numbers %s %s\n", argv[2], argv[4], argv[5]);
             return 1;
         }
+        if (bBack)
+            From = To - From;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
         const RunOutput::FViewportCheck Split = RunOutput::CheckViewports(Log, argv[3], (uint64_t)From, (uint64_t)To);
         for (const RunOutput::FViewport& V : Split.Viewports)
@@ -188,14 +240,109 @@ namespace
     }
 }
 
+namespace
+{
+int RunCheck(int argc, char** argv);
+
+bool ReadText(const std::string& Path, std::string& Text)
+{
+    std::ifstream File(Path, std::ios::binary);
+    if (!File)
+        return false;
+    Text.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// A log the checks name: a path of its own, or one in $LOGS.
+std::string LogPath(const std::string& Name)
+{
+    const char* const Logs = std::getenv("LOGS");
+    return Name.empty() || Name[0] == '/' || !Logs ? Name : std::string(Logs) + "/" + Name;
+}
+
+int CheckMap(char** argv)
+{
+    std::string Checks;
+    if (!ReadText(argv[2], Checks))
+    {
+        std::fprintf(stderr, "run: %s: cannot read its checks %s\n", argv[3], argv[2]);
+        return 1;
+    }
+    RunOutput::FCheckContext Context;
+    Context.ReadLog = [](const std::string& Name, std::string& Text) { return ReadText(LogPath(Name), Text); };
+    Context.SectionFile = LogPath(std::string(argv[3]) + "-section.log");
+    const std::string Program = argv[0];
+    Context.Call = [&Program](const std::vector<std::string>& Args) {
+        std::vector<std::string> Words = { Program };
+        Words.insert(Words.end(), Args.begin(), Args.end());
+        std::vector<char*> Argv;
+        for (std::string& Word : Words)
+            Argv.push_back(Word.data());
+        Argv.push_back(nullptr);
+        std::fflush(stdout);
+        return RunCheck((int)Words.size(), Argv.data());
+    };
+    const std::vector<RunOutput::FCheckVerdict> Verdicts = RunOutput::CollectChecks(argv[3], Checks, Context);
+    int Failed = 0;
+    for (const RunOutput::FCheckVerdict& V : Verdicts)
+    {
+        std::fflush(stdout);
+        std::fprintf(V.bOk ? stdout : stderr, "run: %s: %s %s\n", V.Name.c_str(), V.bOk ? "ok" : "FAILED",
+                     V.Detail.c_str());
+        Failed += !V.bOk;
+    }
+    std::printf("run: %s: %zu checks, %d failed\n", argv[3], Verdicts.size(), Failed);
+    return Failed ? 1 : 0;
+}
+
+int EachCapture(char** argv)
+{
+    std::string Log;
+    regex_t Pattern;
+    if (!ReadText(argv[2], Log) || regcomp(&Pattern, argv[3], 0) != 0)
+    {
+        std::fprintf(stderr, "check: cannot read the log %s or the pattern %s\n", argv[2], argv[3]);
+        return 1;
+    }
+    std::set<std::string> Seen, Printed;
+    std::istringstream In(Log);
+    regmatch_t Groups[3];
+    const auto Group = [&](const std::string& Line, int i) {
+        return Line.substr(Groups[i].rm_so, Groups[i].rm_eo - Groups[i].rm_so);
+    };
+    for (std::string Line; std::getline(In, Line);)
+    {
+        if (regexec(&Pattern, Line.c_str(), 3, Groups, 0) != 0 || Groups[1].rm_so < 0)
+            continue;
+        const std::string Key = Pattern.re_nsub >= 2 && Groups[2].rm_so >= 0 ? Group(Line, 2) : Group(Line, 1);
+        if (Seen.insert(Key).second && Printed.insert(Group(Line, 1)).second)
+            std::printf("%s\n", Group(Line, 1).c_str());
+    }
+    regfree(&Pattern);
+    return 0;
+}
+}
+
 int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--checks")
+        return CheckMap(argv);
+    if (argc == 4 && std::string(argv[1]) == "--each")
+        return EachCapture(argv);
+    return RunCheck(argc, argv);
+}
+
+namespace
+{
+int RunCheck(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--menu")
         return CheckMenu(argc, argv);
     if (argc >= 5 && std::string(argv[1]) == "--hud-texts")
         return CheckHud(argc, argv);
-    if (argc >= 5 && std::string(argv[1]) == "--shown")
-        return CheckShownPieces(argc, argv);
+    // A comparison naming no kind would pass on a log that shows nothing.
+    if (argc >= 6 && (std::string(argv[1]) == "--shown" || std::string(argv[1]) == "--shown-each"))
+        return CheckShownPieces(argc, argv, std::string(argv[1]) == "--shown-each");
     if (argc == 6 && std::string(argv[1]) == "--viewports")
         return CheckSplit(argv);
     if (argc == 9 && std::string(argv[1]) == "--like")
@@ -253,11 +400,12 @@ int main(int argc, char** argv)
                      "[-seen <client log> <folder of frame folders>] [burst <from> <to>]...\n"
                      "       %s --menu <log file> <frame folder> [<page>...]\n"
                      "       %s --hud-texts <frame folder> <log file> <element>...\n"
-                     "       %s --shown <log file> <frame folder> <frame folder without> [<what>...]\n"
+                     "       %s --shown <log file> <frame folder> <frame folder without> <what>...\n"
+                     "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
                      "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;
@@ -304,19 +452,8 @@ int main(int argc, char** argv)
         std::string LastName;
         // The last frame of each run without an actor: the same game frame as
         // the run's own (their numbers may differ by the loading screen's).
-        std::map<std::string, RunOutput::FPicture> Without;
-        const auto WithoutActor = [&](const std::string& Actor) -> const RunOutput::FPicture* {
-            auto It = Without.find(Actor);
-            if (It == Without.end())
-            {
-                RunOutput::FPicture Picture;
-                std::string Name;
-                if (!RunOutput::ReadLastFrame(std::filesystem::path(SeenReferences) / Actor, Picture, Name))
-                    Picture = RunOutput::FPicture();
-                It = Without.emplace(Actor, std::move(Picture)).first;
-            }
-            return It->second.Rgb.empty() ? nullptr : &It->second;
-        };
+        FFramesWithout Each(SeenReferences);
+        const auto WithoutActor = [&Each](const std::string& Actor) { return Each(Actor); };
         if (!In)
             Seen.Faults.push_back(std::string(SeenLog) + " cannot be read");
         else if (!RunOutput::ReadLastFrame(argv[1], Last, LastName))
@@ -353,4 +490,5 @@ int main(int argc, char** argv)
             Faults++;
         }
     return Faults ? 1 : 0;
+}
 }

@@ -1356,6 +1356,7 @@ namespace
                     Actor = Level->Actors(i);
             const char* const Undrawn = !Actor                                   ? nullptr
                                         : Actor->IsA(ALight::StaticClass())     ? "bCorona=False"
+                                        : Actor->IsA(AShadowProjector::StaticClass()) ? "ShadowActor=None"
                                         : Actor->IsA(AProjector::StaticClass()) ? "ProjTexture=None"
                                                                                 : "DrawType=0";
             if (!Undrawn || !SetProperties(Actor, Undrawn))
