@@ -46,7 +46,8 @@ namespace
                                 "Pawn P1: physics 3 at (10.0, 0.0, 10.0), frame 5\n"
                                 "Pawn P1 at (-700.0, 5.0, 12.5), physics 1\n"
                                 "AI W1: route to Goal3: A B Goal3\n"
-                                "AI W1: reached Goal3 at (1.0, 2.0, 250.0)\n";
+                                "AI W1: reached Goal3 at (1.0, 2.0, 250.0)\n"
+                                "AI W2: route to Goal9: C Goal9\n";
 }
 
 // What a verdict line needs: the map's ok line in one of its logs; a
@@ -130,6 +131,7 @@ TEST(RunChecks, LogChecksJudgeTheirLines)
         { "distinct Modes == 2 \"^Pawn P1: physics \\([0-9]*\\)\" modes", true },
         { "value Shore last \"^Pawn P1 at (\\([-0-9.]*\\),\" > -800 < -600 not on its shore", true },
         { "value Shore last \"^Pawn P1 at (\\([-0-9.]*\\),\" > -650 < -600 not on its shore", false },
+        { "value Shore last \"^Pawn \\(P1\\) at (\\([-0-9.]*\\),\" > -800 < -600 its last capture", true },
         { "value Modes all \"^Pawn P1: physics \\([0-9]*\\)\" >= 1 some mode 0", true },
         { "value Modes span \"^Pawn P1: physics \\([0-9]*\\)\" > 2 a narrow span", false },
         { "order Then \"physics 1 at\" \"physics 3 at\" not in order", true },
@@ -201,6 +203,10 @@ TEST(RunChecks, ClientProbes)
     };
     EXPECT_TRUE(RunOutput::PawnJumped(Jump, Detail)) << Detail;
     EXPECT_FALSE(RunOutput::PawnJumped({ Jump[1], Jump[0] }, Detail));  // fell from the start, never jumped
+    // Walked off a step: it fell, but from no higher than it walked.
+    EXPECT_FALSE(RunOutput::PawnJumped({ Jump[0], "Player 0: pawn P takes physics 2 at (0.0, 0.0, 10.0), frame 9",
+                                         "Player 0: pawn P takes physics 1 at (0.0, 0.0, 4.0), frame 20" },
+                                       Detail));
 
     const std::vector<std::string> Shots = {
         "Player 0: pawn P holds PlayerGun1 with 10 rounds, its arm PC_Arm1",
