@@ -72,7 +72,7 @@ TEST(ViewportPlayer, TheStartMapsTriggerIsFiledInItsCollisionHash)
 
         FMemMark Mark(GMem);
         UBOOL bFound = 0;
-        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Trigger->Location, 1.f, 0); Hit; Hit = Hit->Next)
+        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Trigger->Location, 1.f, 0); Hit; Hit = Hit->GetNext())
             bFound |= Hit->Actor == Trigger;
         Mark.Pop();
         EXPECT_TRUE(bFound);

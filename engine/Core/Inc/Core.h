@@ -41,6 +41,7 @@
 // Objects, reflection and the script machine's frames; what the Core expects
 // of the packages above it.
 #include "Object.h"
+#include "Transaction.h"
 #include "CoreHooks.h"
 #include "EmptySlots.h"
 #include "Class.h"

@@ -509,6 +509,11 @@ public:
     static void GetReferences(UObject* Obj, TArray<UObject*>& Refs, INT MaxDepth);
     // For each referenced object, the set of objects that refer to it; the caller deletes the inner maps.
     static void GetAllReferencersMap(TMap<UObject*, TMap<UObject*, INT>*>& Map);
+    // Debug walks before an object is deleted; they change nothing and print
+    // nothing, and answer what they found: the live objects whose reference
+    // properties still hold Dead, and the objects whose outer chain holds Dead.
+    static INT CheckDanglingRefs(UObject* Dead);
+    static INT CheckDanglingOuter(UObject* Dead);
     // End of text export, console commands and reference tracing.
 
     // The script state part of Serialize: nodes, probe mask, latent action, code offset.
@@ -547,3 +552,6 @@ extern INT GDemoPlayback;
 
 // Package name from a file path: the bare file name without folders and extension.
 char* ResolvePackageNameFromFilename(const char* InFilename, char* Result, INT MaxLen);
+
+// The live objects whose reference properties hold Obj.
+INT FindObjRefs(UObject* Obj);

@@ -164,6 +164,7 @@ extern UBOOL          GIsGuarded;
 extern UBOOL          GIsRunning;
 extern UBOOL          GIsStarted;
 extern UBOOL          GIsClient;
+extern UBOOL          GIsUCC;          // running as the command-line tool, not the game
 extern UBOOL          GIsSlowTask;
 extern TCHAR          GErrorHist[4096];
 extern TCHAR          GCmdLine[4096];

@@ -242,9 +242,9 @@ void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, c
 enum eLoadingState { ePlayOutro = 0, ePlayScorePage = 1, ePlayIntro = 2 };
 
 // The game's progress: the four H1 maps done, or (after the final fight) the game won.
-UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap);
+UBOOL GCNCheckH1MapsDoneOrGameCompleted(const char* PreviousMap);
 // Fills g_stPlayerStats for the map just left.
-void  LoadingRecoverStats();
+void  RecoverStats();
 // The sequence's bank set, its outro and intro sound events and the flash
 // copy of its animatic sound bank, on the engine's audio device of this
 // moment: the sequence's sounds and the loading thread's audio work stay on
@@ -258,7 +258,7 @@ void  LoadingUnloadSounds(const char* BankSet);
 void  LoadingSynchroSound();
 // TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
 void  LoadingSetUpText();
-void  LoadingTearDownText();
+void  GCNTextDesInit();
 // The engine has made its first viewport: a running loading screen still
 // without a font for its texts sets them up from it (the start-up's
 // sequence begins before the engine has a client).

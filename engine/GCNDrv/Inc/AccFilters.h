@@ -89,7 +89,7 @@ using HP4ButterworthFilter = TButterworthFilter<HPB4Filter, true>;
 class BandPassFilter : public WPADFilter
 {
 public:
-    void  Init(float Fs, float Fcentre, float Bandwidth) override;
+    void  Init(float fs, float fcentre, float bandwidth) override;
     void  Stop() override { bFilter = 0; }
     float Apply(float X) override;
 

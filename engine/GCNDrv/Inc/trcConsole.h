@@ -39,7 +39,7 @@ const HBMDataInfo& trcHomeButtonMenuInfo();
 // the draw shows it at (X, Y), 56 x 56 (56 x 75 on a wide screen), fading in
 // and out over 16 ms.
 void trcSetBanHBMIcon();
-void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool bWideScreen);
+void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool WideScreen);
 // The icon's alpha now (0 to 255), and whether it shows (tests).
 INT  trcBanIconAlpha();
 bool trcBanIconVisible();

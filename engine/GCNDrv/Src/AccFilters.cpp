@@ -84,18 +84,18 @@ float B4Filter::Apply(float X)
     return Y;
 }
 
-void BandPassFilter::Init(float Fs, float Fcentre, float Bandwidth)
+void BandPassFilter::Init(float fs, float fcentre, float bandwidth)
 {
-    fSamplingRate = Fs;
-    fCenterFrequency = Fcentre;
-    fBandWidth = Bandwidth;
-    c  = 1.f / std::tan(3.14159f * Fcentre / Fs);
-    d0 = 1.f + Bandwidth * c + c * c;
-    a0 = Bandwidth * c / d0;
+    fSamplingRate = fs;
+    fCenterFrequency = fcentre;
+    fBandWidth = bandwidth;
+    c  = 1.f / std::tan(3.14159f * fcentre / fs);
+    d0 = 1.f + bandwidth * c + c * c;
+    a0 = bandwidth * c / d0;
     a1 = 0.f;
     a2 = -a0;
     b1 = -2.f * (c * c - 1.f) / d0;
-    b2 = (1.f - Bandwidth * c + c * c) / d0;
+    b2 = (1.f - bandwidth * c + c * c) / d0;
     bFilter = 1;
     iFirstPass = 0;
 }

@@ -17,6 +17,16 @@ BYTE WPAD_Free(void*)
     return 1;
 }
 
+// The remote library's tuning, the same for every channel: how far a reading
+// may wander before it counts as a move (play radius) and how fast the
+// reported value follows (sensitivity).
+static const float pos_play_radius = 0.2f, pos_sensitivity = 1.0f;
+static const float hori_play_radius = 0.3f, hori_sensitivity = 1.0f;
+static const float dist_play_radius = 0.2f, dist_sensitivity = 0.5f;
+static const float acc_play_radius = 0.3f, acc_sensitivity = 1.0f;
+static const float repeat_delay_sec = 0.75f, repeat_pulse_sec = 0.25f;
+static const float SensorBarObjectInterval = 0.2f;
+
 void InitWPADLibrary()
 {
     WPADRegisterAllocator(&WPAD_Alloc, &WPAD_Free);
@@ -24,12 +34,12 @@ void InitWPADLibrary()
     KPADReset();
     for (int32_t Channel = 0; Channel < KPAD_CHANNELS; Channel++)
     {
-        KPADSetPosParam(Channel, 0.2f, 1.0f);
-        KPADSetHoriParam(Channel, 0.3f, 1.0f);
-        KPADSetDistParam(Channel, 0.2f, 0.5f);
-        KPADSetAccParam(Channel, 0.3f, 1.0f);
-        KPADSetBtnRepeat(Channel, 0.75f, 0.25f);
+        KPADSetPosParam(Channel, pos_play_radius, pos_sensitivity);
+        KPADSetHoriParam(Channel, hori_play_radius, hori_sensitivity);
+        KPADSetDistParam(Channel, dist_play_radius, dist_sensitivity);
+        KPADSetAccParam(Channel, acc_play_radius, acc_sensitivity);
+        KPADSetBtnRepeat(Channel, repeat_delay_sec, repeat_pulse_sec);
         KPADEnableAimingMode(Channel);
     }
-    KPADSetObjInterval(0.2f);
+    KPADSetObjInterval(SensorBarObjectInterval);
 }

@@ -95,7 +95,7 @@ void trcSetBanHBMIcon()
     bDrawHBMIconRequest = true;
 }
 
-void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool bWideScreen)
+void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool WideScreen)
 {
     if (bDrawHBMIconRequest)
     {
@@ -108,7 +108,7 @@ void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool bWideScreen)
     }
     if (!iBanIconCounter)
         return;
-    DrawIcon(X, Y, bWideScreen ? ICON_WideHeight : ICON_Height);
+    DrawIcon(X, Y, WideScreen ? ICON_WideHeight : ICON_Height);
     AdvanceFade();
 }
 

@@ -81,7 +81,7 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
 {
     RunInFreshProcess([] {
         FLoadingEngine E;
-        LoadingRecoverStats();                   // no controller: placeholders
+        RecoverStats();                   // no controller: placeholders
         EXPECT_STREQ(g_stPlayerStats.szTime, "1");
         EXPECT_STREQ(g_stPlayerStats.szTotalRespect, "5");
 
@@ -114,7 +114,7 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
             UStatsController::RankAnswer = C.Rank;
             PC->CHAPTER_SLOT = C.Chapter;
             S.iBulletsFired = C.Fired;
-            LoadingRecoverStats();
+            RecoverStats();
             EXPECT_STREQ(g_stPlayerStats.szTime, "01:02:05");
             EXPECT_STREQ(g_stPlayerStats.szTimeRank, "B");
             EXPECT_STREQ(g_stPlayerStats.szPrecision, C.Precision);
@@ -154,7 +154,7 @@ TEST(LoadingEngine, TheTextCanvas)
         EXPECT_TRUE(Canvas->GetFlags() & ObjectFlags_Native);
         LoadingSetUpText();
         EXPECT_EQ(TextCanvas.load(), (UObject*)Canvas);        // made once
-        LoadingTearDownText();
+        GCNTextDesInit();
         EXPECT_FALSE(TextCanvas.load());
     });
 }
@@ -181,7 +181,7 @@ TEST(LoadingEngine, ARunningLoadingScreenTakesTheFirstViewportsFont)
         EXPECT_NE(TextFont.load(), nullptr);
         EXPECT_EQ(TextCanvas.load(), Canvas);
         gbLoading = false;
-        LoadingTearDownText();
+        GCNTextDesInit();
     });
 }
 

@@ -50,7 +50,7 @@ protected:
     static std::multiset<AActor*> ActorsOf(FCheckResult* List)
     {
         std::multiset<AActor*> Actors;
-        for (FCheckResult* Hit = List; Hit; Hit = Hit->Next)
+        for (FCheckResult* Hit = List; Hit; Hit = Hit->GetNext())
             Actors.insert(Hit->Actor);
         return Actors;
     }
@@ -58,7 +58,7 @@ protected:
     static INT Count(FCheckResult* List)
     {
         INT Num = 0;
-        for (FCheckResult* Hit = List; Hit; Hit = Hit->Next)
+        for (FCheckResult* Hit = List; Hit; Hit = Hit->GetNext())
             Num++;
         return Num;
     }

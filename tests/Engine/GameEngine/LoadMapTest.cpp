@@ -525,6 +525,13 @@ TEST(LoadMap, AMapChangeUnloadsTheMenusThenLoadsTheNewMapsSet)
         ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
         EXPECT_EQ(UI->m_pEngine->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("HUD"));
         EXPECT_NE(UI->GetHUD(0), nullptr);
+
+        // Run as the command-line tool, the map's unload leaves the menus alone.
+        GIsUCC = 1;
+        GCalls().clear();
+        ASSERT_NE(W.Load("Entry.qnr"), nullptr);
+        for (const std::string& Call : GCalls())
+            EXPECT_NE(Call.rfind("UI.Unload 0", 0), 0u) << Call;
     });
 }
 

@@ -407,15 +407,15 @@ TEST_F(ActorRender, BuildingRenderDataListsStaticActorsPerLeaf)
     Level->BuildRenderData();
     EXPECT_TRUE(Level->BuiltRenderData);
     ASSERT_GT(Level->LeafRenderInfo.Num(), 2);
-    EXPECT_NE(Level->LeafRenderInfo(1).FindItemIndex(Corona), INDEX_NONE) << "a hidden corona is listed";
-    EXPECT_NE(Level->LeafRenderInfo(2).FindItemIndex(Shown), INDEX_NONE);
+    EXPECT_NE(Level->LeafRenderInfo(1).RenderActors.FindItemIndex(Corona), INDEX_NONE) << "a hidden corona is listed";
+    EXPECT_NE(Level->LeafRenderInfo(2).RenderActors.FindItemIndex(Shown), INDEX_NONE);
     EXPECT_EQ(Level->PseudoDynamicLeavesTable.Num(), Level->LeafRenderInfo.Num());
 
-    Level->LeafRenderInfo(1).Empty();
+    Level->LeafRenderInfo(1).RenderActors.Empty();
     Level->ResetStaticFilterState(Corona);
-    EXPECT_EQ(Level->LeafRenderInfo(1).Num(), 0) << "refiling skips hidden actors";
-    Level->LeafRenderInfo(2).Empty();
+    EXPECT_EQ(Level->LeafRenderInfo(1).RenderActors.Num(), 0) << "refiling skips hidden actors";
+    Level->LeafRenderInfo(2).RenderActors.Empty();
     Level->ResetStaticFilterState(Shown);
     Level->ResetStaticFilterState(Shown);
-    EXPECT_EQ(Level->LeafRenderInfo(2).Num(), 1) << "listed once";
+    EXPECT_EQ(Level->LeafRenderInfo(2).RenderActors.Num(), 1) << "listed once";
 }

@@ -63,7 +63,7 @@ TEST_F(LevelCheckWorld, TheModelHitLimitsTheActorSearchToFiveUnitsBehindIt)
     FCheckResult* const Hits = Level->MultiLineCheck(GMem, FVector(200.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
                                                      FVector(0.f, 0.f, 0.f), Info, TRACE_AllColliding, nullptr);
     std::vector<AActor*> Seen;
-    for (FCheckResult* Hit = Hits; Hit; Hit = Hit->Next)
+    for (FCheckResult* Hit = Hits; Hit; Hit = Hit->GetNext())
         Seen.push_back(Hit->Actor);
     const std::vector<AActor*> Expected = { Front, Info, JustBehind };
     EXPECT_EQ(Seen, Expected);
@@ -89,7 +89,7 @@ TEST_F(LevelCheckWorld, PointChecksReportTheNearestOverlapAndKeepTheModelHit)
                                                       1, 0, 0);
     INT Count = 0;
     bool bModel = false;
-    for (FCheckResult* H = List; H; H = H->Next, Count++)
+    for (FCheckResult* H = List; H; H = H->GetNext(), Count++)
         bModel |= H->Actor == Info;
     EXPECT_TRUE(bModel) << "the model's overlap is kept beside the actors'";
     EXPECT_EQ(Count, 3);
@@ -169,7 +169,7 @@ TEST_F(LevelCheckWorld, ALineKeepsItsFirstSixtyFourHitsAndTiesBoth)
     INT Count = 0;
     bool bTwin = false;
     FLOAT Last = 0.f;
-    for (FCheckResult* Hit = Hits; Hit; Hit = Hit->Next, Count++)
+    for (FCheckResult* Hit = Hits; Hit; Hit = Hit->GetNext(), Count++)
     {
         EXPECT_GE(Hit->Time, Last) << "sorted by time";
         Last = Hit->Time;

@@ -1,8 +1,11 @@
 // Spawning and destruction: the refusals, the start-up events in order,
-// self-destruction during start-up, destroying twice, and parked actors
-// freed in batches.
+// self-destruction during start-up, destroying twice, parked actors freed in
+// batches, and the actor list's changes kept by an open undo transaction.
 #include "FreshProcess.h"
 #include "LevelTestSupport.h"
+#include "RecordingTransaction.h"
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -299,4 +302,61 @@ TEST_F(LevelWorld, EncroachmentIsCheckedBetweenTheZoneAndPostBeginPlay)
     ASSERT_NE(Level->FirstDeleted, nullptr);
     EXPECT_EQ(Parked, 0);
     EXPECT_EQ(Level->FirstDeleted->OctreeNodes.Num(), 0) << "out of the hash";
+}
+
+// Every slot change of the actor list reaches the open transaction before it
+// happens: the spawn's new slot, the destroyed actor's slot and the actor
+// itself, the compaction's moves and its one removal at the end.
+TEST_F(LevelWorld, AnOpenTransactionKeepsEveryChangeOfTheActorList)
+{
+    typedef FRecordingTransaction::FArrayRecord FRec;
+    AActor* const First = Spawn();
+    AActor* const Second = Spawn();
+    AActor* const Third = Spawn();
+    const INT iFirst = Level->Actors.FindItemIndex(First);
+    ASSERT_GE(iFirst, Level->iFirstDynamicActor);
+
+    FRecordingTransaction Undo;
+    const INT NumBefore = Level->Actors.Num();
+    AActor* const Fourth = Spawn();
+    ASSERT_EQ(Undo.Arrays.size(), 1u);
+    const FRec Spawned = Undo.Arrays[0];
+    EXPECT_EQ(Spawned.Object, (UObject*)Level);
+    EXPECT_EQ(Spawned.Array, (FArray*)&Level->Actors);
+    EXPECT_EQ(Spawned.Index, NumBefore);
+    EXPECT_EQ(Spawned.Count, 1);
+    EXPECT_EQ(Spawned.Oper, (INT)TRANSARRAY_Insert);
+    EXPECT_EQ(Spawned.ElementSize, (INT)sizeof(AActor*));
+    EXPECT_EQ(Spawned.NumBefore, NumBefore) << "recorded before the slot exists";
+
+    Undo.Arrays.clear();
+    Undo.Objects.clear();
+    ASSERT_EQ(Level->DestroyActor(First), 1);
+    ASSERT_GE(Undo.Arrays.size(), 1u);
+    EXPECT_EQ(Undo.Arrays[0].Index, iFirst);
+    EXPECT_EQ(Undo.Arrays[0].Oper, (INT)TRANSARRAY_Modify);
+    EXPECT_NE(std::find(Undo.Objects.begin(), Undo.Objects.end(), (UObject*)First), Undo.Objects.end())
+        << "a spawned actor is transactional";
+
+    Undo.Arrays.clear();
+    const INT NumAll = Level->Actors.Num();
+    Level->CompactActors();
+    // Second, Third and Fourth each move down one slot; the last slot goes.
+    const FRec Expected[] = {
+        { Level, &Level->Actors, iFirst,     1, TRANSARRAY_Modify, (INT)sizeof(AActor*), NumAll },
+        { Level, &Level->Actors, iFirst + 1, 1, TRANSARRAY_Modify, (INT)sizeof(AActor*), NumAll },
+        { Level, &Level->Actors, iFirst + 2, 1, TRANSARRAY_Modify, (INT)sizeof(AActor*), NumAll },
+        { Level, &Level->Actors, NumAll - 1, 1, TRANSARRAY_Remove, (INT)sizeof(AActor*), NumAll },
+    };
+    ASSERT_EQ(Undo.Arrays.size(), std::size(Expected));
+    for (size_t i = 0; i < std::size(Expected); i++)
+    {
+        EXPECT_EQ(Undo.Arrays[i].Index, Expected[i].Index) << i;
+        EXPECT_EQ(Undo.Arrays[i].Count, Expected[i].Count) << i;
+        EXPECT_EQ(Undo.Arrays[i].Oper, Expected[i].Oper) << i;
+        EXPECT_EQ(Undo.Arrays[i].NumBefore, Expected[i].NumBefore) << i;
+    }
+    EXPECT_EQ(Level->Actors(iFirst), Second);
+    EXPECT_EQ(Level->Actors.Last(), Fourth);
+    (void)Third;
 }

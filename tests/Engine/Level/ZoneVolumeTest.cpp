@@ -96,7 +96,7 @@ TEST_F(ZoneWorld, OfEqualVolumesTheFirstKeepsTheActorAndTriggersNeverGovern)
     AActor* FirstFound = nullptr;
     for (FCheckResult* Hit = Level->Hash->ActorPointCheck(GMem, Actor->Location, FVector(0.f, 0.f, 0.f), TRACE_Volumes,
                                                            0, 0);
-         Hit && !FirstFound; Hit = Hit->Next)
+         Hit && !FirstFound; Hit = Hit->GetNext())
         if (Hit->Actor != Trigger)
             FirstFound = Hit->Actor;
     Mark.Pop();
@@ -162,5 +162,10 @@ TEST_F(ZoneWorld, DistanceFogScalesBetweenItsMinimumAndItsDesign)
         EXPECT_NEAR(Zone->DistanceFogEnd, C.End, 1e-3f) << C.Factor;
         EXPECT_EQ(Fixed->DistanceFogEnd, 500.f);
     }
+    // The command-line tool draws nothing: its zones keep their fog.
+    GIsUCC = 1;
+    Info->UpdateDistanceFogLOD(0.5f);
+    EXPECT_NEAR(Zone->DistanceFogEnd, 200.f, 1e-3f) << "left as the last client update set it";
+    GIsUCC = 0;
     GIsClient = SavedClient;
 }

@@ -96,7 +96,7 @@ protected:
     {
         FMemMark Mark(GMem);
         UBOOL bFound = 0;
-        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Actor->Location, 1.f, 0); Hit; Hit = Hit->Next)
+        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Actor->Location, 1.f, 0); Hit; Hit = Hit->GetNext())
             bFound |= Hit->Actor == Actor;
         Mark.Pop();
         return bFound;

@@ -1,10 +1,14 @@
 // The BSP model and its editing polygons: registration, the package layout
-// across versions and the refusal of bad stored data, emptying, bounds, the
+// across versions and the refusal of bad stored data, emptying (and what an
+// open undo transaction keeps of it), bounds, the
 // leaves a box touches, render sections and light-map pages.
 #include <cstring>
+#include <utility>
+#include <vector>
 #include "ErrorTrap.h"
 #include "Layouts/LayoutArchive.h"
 #include "ModelTestSupport.h"
+#include "RecordingTransaction.h"
 
 namespace
 {
@@ -365,6 +369,35 @@ TEST_F(ModelWorld, EmptyModelDropsEachProjectionReferenceOnce)
     EXPECT_EQ(Model->NumZones, 0);
     EXPECT_EQ(Model->Zones[2].Connectivity, 4u);
     EXPECT_EQ(Model->Zones[2].TransitionPortalNodes.Num(), 0);
+}
+
+// The editable arrays reach the transaction whole before they are emptied;
+// the surface data only when it goes too.
+TEST_F(ModelWorld, EmptyingLetsAnOpenTransactionKeepTheEditableArrays)
+{
+    for (const INT EmptySurfInfo : { 1, 0 })
+    {
+        FillModel(Model);
+        const std::vector<std::pair<FArray*, INT>> Kept = EmptySurfInfo
+            ? std::vector<std::pair<FArray*, INT>>{ { &Model->Nodes, Model->Nodes.Num() }, { &Model->Verts, Model->Verts.Num() },
+                                                    { &Model->Vectors, Model->Vectors.Num() }, { &Model->Points, Model->Points.Num() },
+                                                    { &Model->Surfs, Model->Surfs.Num() } }
+            : std::vector<std::pair<FArray*, INT>>{ { &Model->Nodes, Model->Nodes.Num() }, { &Model->Verts, Model->Verts.Num() } };
+        FRecordingTransaction Undo;
+        Model->EmptyModel(EmptySurfInfo, 0);
+        ASSERT_EQ(Undo.Arrays.size(), Kept.size()) << EmptySurfInfo;
+        for (size_t i = 0; i < Kept.size(); i++)
+        {
+            const FRecordingTransaction::FArrayRecord& R = Undo.Arrays[i];
+            ASSERT_GT(Kept[i].second, 0) << "the fixture fills every one";
+            EXPECT_EQ(R.Object, (UObject*)Model) << i;
+            EXPECT_EQ(R.Array, Kept[i].first) << i;
+            EXPECT_EQ(R.Index, 0) << i;
+            EXPECT_EQ(R.Count, Kept[i].second) << i;
+            EXPECT_EQ(R.Oper, (INT)TRANSARRAY_Remove) << i;
+            EXPECT_EQ(R.NumBefore, Kept[i].second) << i << ": kept before it was emptied";
+        }
+    }
 }
 
 TEST_F(ModelWorld, BuildBoundCoversEveryPolygonVertex)

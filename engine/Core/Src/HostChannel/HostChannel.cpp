@@ -130,7 +130,7 @@ namespace
         std::lock_guard<std::mutex> Guard(Tty.Lock);
         for (INT i = 0; i < Length && Tty.RecvPos < FIO_TtySize; i++)
         {
-            Tty.Buffer[Tty.RecvPos++] = (char)Text[i];
+            Tty.TtyBuffer[Tty.RecvPos++] = (char)Text[i];
             if (Text[i] == 13)
                 Tty.Flush = 1;
         }

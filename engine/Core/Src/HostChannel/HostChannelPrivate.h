@@ -14,7 +14,7 @@ namespace hostchannel
     struct FTty
     {
         std::mutex Lock;
-        char       Buffer[FIO_TtySize] = {};
+        char       TtyBuffer[FIO_TtySize] = {};
         INT        RecvPos = 0;         // end of the received characters
         INT        Flush = 0;           // a complete line (or a full buffer) is there
     };

@@ -21,12 +21,12 @@ char* TTYGets(char* Line)
     if (!Tty.Flush)
         return nullptr;
     INT Out = 0, In = 0;
-    for (; In < Tty.RecvPos && Tty.Buffer[In] != 13; In++)
+    for (; In < Tty.RecvPos && Tty.TtyBuffer[In] != 13; In++)
     {
-        if (Tty.Buffer[In] == 8)
+        if (Tty.TtyBuffer[In] == 8)
             Out = Out > 0 ? Out - 1 : 0;
         else if (Out < FIO_TtySize - 1)
-            Line[Out++] = Tty.Buffer[In];
+            Line[Out++] = Tty.TtyBuffer[In];
     }
     Line[Out] = 0;
     if (In < Tty.RecvPos)
@@ -35,8 +35,8 @@ char* TTYGets(char* Line)
     Tty.Flush = 0;
     for (INT i = 0; i < Rest; i++)
     {
-        Tty.Buffer[i] = Tty.Buffer[In + i];
-        if (Tty.Buffer[i] == 13)
+        Tty.TtyBuffer[i] = Tty.TtyBuffer[In + i];
+        if (Tty.TtyBuffer[i] == 13)
             Tty.Flush = 1;
     }
     Tty.RecvPos = Rest;

@@ -227,9 +227,10 @@ void UObject::SetLinker(ULinkerLoad* L, INT I)
     Protocols.
 -----------------------------------------------------------------------------*/
 
-// No undo transaction exists in this build, so there is nothing to record.
 void UObject::Modify()
 {
+    if (GUndo && (GetFlags() & ObjectFlags_Transactional))
+        GUndo->SaveObject(this);
 }
 
 void UObject::PostEditChange()

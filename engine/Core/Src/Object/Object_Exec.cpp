@@ -264,6 +264,17 @@ struct FItem
     static UBOOL IsUser(const UObject* Obj);
 };
 
+// The listing's orders: largest first.
+static INT CompareItems(const FItem& A, const FItem& B)
+{
+    return A.Max < B.Max ? 1 : A.Max > B.Max ? -1 : 0;
+}
+
+static INT CompareSubItems(const FSubItem& A, const FSubItem& B)
+{
+    return A.Max < B.Max ? 1 : A.Max > B.Max ? -1 : 0;
+}
+
 UClass* FItem::userClasses[MAX_USER_CLASSES] = {};
 INT     FItem::numUserClasses = 0;
 
@@ -380,7 +391,7 @@ static void AddToUsers(FItem& ClassItem, UObject* Obj, TMap<UObject*, TMap<UObje
 
 static void PrintItems(FOutputDevice& Ar, TArray<FItem>& Items)
 {
-    Sort(Items.GetData(), Items.Num(), [](const FItem& A, const FItem& B) { return A.Max < B.Max ? 1 : A.Max > B.Max ? -1 : 0; });
+    Sort(Items.GetData(), Items.Num(), CompareItems);
     Ar.Logf(" %60s %6s  %10s ", "Class", "Count", "MaxBytes");
     for (INT i = 0; i < Items.Num(); i++)
     {
@@ -439,7 +450,7 @@ static void ExecObjList(const TCHAR* Str, FOutputDevice& Ar)
     }
     if (SubItems.Num())
     {
-        Sort(SubItems.GetData(), SubItems.Num(), [](const FSubItem& A, const FSubItem& B) { return A.Max < B.Max ? 1 : A.Max > B.Max ? -1 : 0; });
+        Sort(SubItems.GetData(), SubItems.Num(), CompareSubItems);
         Ar.Logf("%60s %10s %10s", "Object", "NumBytes", "MaxBytes");
         for (INT i = 0; i < SubItems.Num(); i++)
             Ar.Logf("%60s % 10i % 10i", SubItems(i).Object->GetFullName(), (INT)SubItems(i).Num, (INT)SubItems(i).Max);

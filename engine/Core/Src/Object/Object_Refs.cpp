@@ -192,3 +192,72 @@ void ShowClasses(UClass* Class, FOutputDevice& Ar, INT Indent)
         if (It->GetSuperClass() == Class)
             ShowClasses(*It, Ar, Indent + 2);
 }
+
+/*-----------------------------------------------------------------------------
+    Dangling-reference checks.
+-----------------------------------------------------------------------------*/
+
+static UBOOL ObjectSlotsHold(const BYTE* Data, INT Count, INT Stride, const UObject* Target)
+{
+    for (INT i = 0; i < Count; i++)
+        if (*(UObject* const*)(Data + i * Stride) == Target)
+            return 1;
+    return 0;
+}
+
+// Single references, static arrays of them and dynamic arrays of them.
+static UBOOL PropertiesHold(UObject* Holder, const UObject* Target)
+{
+    const BYTE* const Data = (const BYTE*)Holder;
+    for (TFieldIterator<UProperty> It(Holder->GetClass()); It; ++It)
+    {
+        const BYTE* const Value = Data + It->Offset;
+        if (Cast<UObjectProperty>(*It))
+        {
+            if (ObjectSlotsHold(Value, It->ArrayDim, It->ElementSize, Target))
+                return 1;
+            continue;
+        }
+        const UArrayProperty* const Array = Cast<UArrayProperty>(*It);
+        if (!Array || !Cast<UObjectProperty>(Array->Inner))
+            continue;
+        for (INT d = 0; d < It->ArrayDim; d++)
+        {
+            const FArray* const Elements = (const FArray*)(Value + d * It->ElementSize);
+            if (ObjectSlotsHold((const BYTE*)Elements->GetData(), Elements->Num(), Array->Inner->ElementSize, Target))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+INT FindObjRefs(UObject* Obj)
+{
+    INT Referencers = 0;
+    for (FObjectIterator It; It; ++It)
+        if (!It->IsPendingKill() && PropertiesHold(*It, Obj))
+            Referencers++;
+    return Referencers;
+}
+
+INT UObject::CheckDanglingRefs(UObject* Dead)
+{
+    INT Holders = 0;
+    for (FObjectIterator It; It; ++It)
+    {
+        if (It->IsPendingKill() || !PropertiesHold(*It, Dead))
+            continue;
+        Holders++;
+        FindObjRefs(*It);
+    }
+    return Holders;
+}
+
+INT UObject::CheckDanglingOuter(UObject* Dead)
+{
+    INT Inner = 0;
+    for (FObjectIterator It; It; ++It)
+        if (*It != Dead && It->IsIn(Dead))
+            Inner++;
+    return Inner;
+}

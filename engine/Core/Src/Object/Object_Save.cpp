@@ -265,6 +265,24 @@ static void ConformNames(TArray<FName>& Names, ULinkerLoad* Conform)
     }
 }
 
+
+// The table orders of a save: most used first, so the most frequent
+// references get the shortest indices.
+static bool LinkerNameSort(FName A, FName B)
+{
+    return GTempSave->MapName(&A) > GTempSave->MapName(&B);
+}
+
+static bool LinkerImportSort(const FObjectImport& A, const FObjectImport& B)
+{
+    return GTempSave->MapObject(A.XObject) > GTempSave->MapObject(B.XObject);
+}
+
+static bool LinkerExportSort(const FObjectExport& A, const FObjectExport& B)
+{
+    return GTempSave->MapObject(A.Get_Object()) > GTempSave->MapObject(B.Get_Object());
+}
+
 static void BuildNameMap(ULinkerSave* Linker, ULinkerLoad* Conform)
 {
     TArray<FName>& Names = Linker->NameMap;
@@ -275,10 +293,7 @@ static void BuildNameMap(ULinkerSave* Linker, ULinkerLoad* Conform)
     const INT Fixed = Conform ? Conform->NameMap.Num() : 0;
     if (Conform)
         ConformNames(Names, Conform);
-    // Most used first, so the most frequent references get the shortest indices.
-    std::stable_sort(Names.GetData() + Fixed, Names.GetData() + Names.Num(), [](FName A, FName B) {
-        return GTempSave->MapName(&A) > GTempSave->MapName(&B);
-    });
+    std::stable_sort(Names.GetData() + Fixed, Names.GetData() + Names.Num(), LinkerNameSort);
 }
 
 static void WriteNameMap(ULinkerSave* Linker)
@@ -306,9 +321,7 @@ static void BuildImportMap(ULinkerSave* Linker)
         }
     }
     std::stable_sort(Linker->ImportMap.GetData(), Linker->ImportMap.GetData() + Linker->ImportMap.Num(),
-                     [](const FObjectImport& A, const FObjectImport& B) {
-                         return GTempSave->MapObject(A.XObject) > GTempSave->MapObject(B.XObject);
-                     });
+                     LinkerImportSort);
 }
 
 // Conform's exports keep their positions; one that no longer exists leaves an empty record.
@@ -355,10 +368,7 @@ static void BuildExportMap(ULinkerSave* Linker, ULinkerLoad* Conform)
     const INT Fixed = Conform ? Conform->ExportMap.Num() : 0;
     if (Conform)
         ConformExports(Exports, Linker, Conform);
-    std::stable_sort(Exports.GetData() + Fixed, Exports.GetData() + Exports.Num(),
-                     [](const FObjectExport& A, const FObjectExport& B) {
-                         return GTempSave->MapObject(A.Get_Object()) > GTempSave->MapObject(B.Get_Object());
-                     });
+    std::stable_sort(Exports.GetData() + Fixed, Exports.GetData() + Exports.Num(), LinkerExportSort);
 }
 
 // From here on an object maps to its reference in this file; all others to none.

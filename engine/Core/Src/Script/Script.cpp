@@ -137,16 +137,17 @@ static void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
 }
 
 // Brackets a call for the call graph profiler, when it records.
-class FCallGraphScope
+class FScopedScriptStats
 {
 public:
-    explicit FCallGraphScope(UFunction* InFunction)
+    explicit FScopedScriptStats(UFunction* InFunction)
         : Function(GScriptCallGraph ? InFunction : nullptr)
+        , StartCycles(Function ? (DWORD)appCycles() : 0)
     {
         if (Function)
-            GScriptCallGraph->FunctionEntry(Function, appCycles());
+            GScriptCallGraph->FunctionEntry(Function, StartCycles);
     }
-    ~FCallGraphScope()
+    ~FScopedScriptStats()
     {
         if (Function && GScriptCallGraph)
             GScriptCallGraph->FunctionExit(Function, appCycles());
@@ -154,13 +155,14 @@ public:
 
 private:
     UFunction* Function;
+    DWORD      StartCycles;
 };
 
 void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 {
     if (!EventRuns(this, Function, Parms))
         return;
-    FCallGraphScope CallGraph(Function);
+    FScopedScriptStats CallGraph(Function);
 
     // A record that claims more than the locals still fits the block.
     const INT ParmsSize = Function->ParmsSize;
@@ -278,7 +280,7 @@ UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs)
 
 void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs)
 {
-    FCallGraphScope CallGraph(Function);
+    FScopedScriptStats CallGraph(Function);
     FScriptLocals Locals(Function->PropertiesSize);
     BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
     FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
@@ -292,7 +294,7 @@ void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, con
 
 void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
 {
-    FCallGraphScope CallGraph(Function);
+    FScopedScriptStats CallGraph(Function);
 
     // A native whose entry was never found (a "nobind" run) cannot be called.
     if ((Function->iNative || (Function->FunctionFlags & FunctionFlags_Native)) && !Function->Func)

@@ -7,6 +7,9 @@
 #include "GCNMain.h"
 #include "LinearLoad.h"
 
-FFileManagerArc          FileManager(&FileManagerBase, "gcngame.qmd");
-FFileManagerLinearRobust FileManagerLinear(&FileManager, "gcngame.qmd");
+// The game's archive on the disc; the linear reader names the same file.
+static const TCHAR* const ModFileName = "gcngame.qmd";
+
+FFileManagerArc          FileManager(&FileManagerBase, ModFileName);
+FFileManagerLinearRobust FileManagerLinear(&FileManager, ModFileName);
 FLinearLoadManager       LinearManager;

@@ -105,7 +105,7 @@ namespace
     UAudioSubsystem* LoadingAudio = nullptr;
 }
 
-UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap)
+UBOOL GCNCheckH1MapsDoneOrGameCompleted(const char* PreviousMap)
 {
     UObject* const Game = FindGameObject();
     if (!Game)
@@ -134,7 +134,7 @@ UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap)
     return appStricmp(PreviousMap ? PreviousMap : "", "K21FinalFight") == 0 ? bSuccess : Done == 4;
 }
 
-void LoadingRecoverStats()
+void RecoverStats()
 {
     stLoadingStats& Out = g_stPlayerStats;
     UObject* const PC = FirstViewportController();
@@ -185,11 +185,11 @@ void LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* 
     SND_ClearLastSoundBankLoadedFilenames();
     Audio->LoadBankset(BankSet);
     const char* const BankFile = SND_GetLastSoundBankLoadedFilename(0);
-    char AnimaticBank[LOADING_PathMax];
-    appSnprintf(AnimaticBank, sizeof(AnimaticBank), "%s", BankFile ? BankFile : "");
+    char animaticSoundBankFilename[LOADING_PathMax];
+    appSnprintf(animaticSoundBankFilename, sizeof(animaticSoundBankFilename), "%s", BankFile ? BankFile : "");
     LoadingSoundOutro = LoadSoundEvent(OutroEvent);
     LoadingSoundIntro = LoadSoundEvent(IntroEvent);
-    GCNCopyAnimaticSoundBank(AnimaticBank);
+    GCNCopyAnimaticSoundBank(animaticSoundBankFilename);
 }
 
 void LoadingStartStageSound(eLoadingState Stage)
@@ -302,7 +302,7 @@ void LoadingTakeViewportFont()
 }
 
 // After the loading thread was joined: nothing draws with the canvas.
-void LoadingTearDownText()
+void GCNTextDesInit()
 {
     UObject* Canvas = TextCanvas.exchange(nullptr);
     DestroyObject(Canvas);

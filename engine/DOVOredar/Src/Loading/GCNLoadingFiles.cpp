@@ -96,7 +96,7 @@ void GCNReadLoadingScript(INT Mode, const char* MapName)
     {
         if (g_eCurrentLoadingState == ePlayOutro)
         {
-            const char* const Next = GCNPreviousIsLateKMap() && LoadingH1MapsDoneOrGameCompleted(g_szPreviousMapName)
+            const char* const Next = GCNPreviousIsLateKMap() && GCNCheckH1MapsDoneOrGameCompleted(g_szPreviousMapName)
                                          ? "H1Dojo" : Map;
             appSnprintf(Name, sizeof(Name), "%s_%s", g_szPreviousMapName, Next);
             GCNReadLoadingScriptSubtitles(Name);

@@ -77,12 +77,12 @@ void GCN_FixPreviousAndCurrentMapNames(char* MapName)
         Set(M, "K18TreasonA");
     if (((Is(P, "K13HarborTrafficsB") && Is(M, "H1Dojo")) ||
          IsOneOf(P, { "K14GamesFightingB", "K15Financial", "K16GeishaPleasuresB" })) &&
-        LoadingH1MapsDoneOrGameCompleted(P))
+        GCNCheckH1MapsDoneOrGameCompleted(P))
         Set(M, "H1DojoTransmission");
     if (Is(P, "K21FinalFightB") && !Is(M, "menuOut"))
     {
         Set(P, "K21FinalFight");
-        if (LoadingH1MapsDoneOrGameCompleted(P))
+        if (GCNCheckH1MapsDoneOrGameCompleted(P))
             Set(M, "ReussiteGenerique");
         else
         {

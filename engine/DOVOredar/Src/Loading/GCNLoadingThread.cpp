@@ -415,13 +415,13 @@ void GCNLoadingStart(INT Mode, const char* MapName)
     OldPostRetraceCB = VISetPostRetraceCallback(nullptr);
     g_eCurrentLoadingState = ePlayOutro;
     GCNLoadingInit();
-    LoadingRecoverStats();
+    RecoverStats();
     // The map name is the loader's, possibly from a URL or a save point: a plain stem of our own.
     GCNMakeMapStem(MapName, CurrentMapName, sizeof(CurrentMapName));
     GLog->Logf("Loading screen for map %s", CurrentMapName);
     GCN_FixPreviousAndCurrentMapNames(CurrentMapName);
     char Outro[LOADING_MapName * 2 + 16], Intro[LOADING_MapName + 16];
-    const char* const Next = GCNPreviousIsLateKMap() && LoadingH1MapsDoneOrGameCompleted(g_szPreviousMapName)
+    const char* const Next = GCNPreviousIsLateKMap() && GCNCheckH1MapsDoneOrGameCompleted(g_szPreviousMapName)
                                  ? "H1Dojo" : CurrentMapName;
     GetAnimatiqueEventName(Outro, sizeof(Outro), g_szPreviousMapName, Next, 1);
     GetAnimatiqueEventName(Intro, sizeof(Intro), g_szPreviousMapName, CurrentMapName, 0);
@@ -461,7 +461,7 @@ void GCNLoadingStop()
     // The loading thread's allocator context goes with it.
     GMalloc->RemoveThreadContext(&Thread);
     GCNLoadingDesinit();
-    LoadingTearDownText();
+    GCNTextDesInit();
     LoadingUnloadSounds(bankSetName);
     GCNDeleteAnimaticSoundBank();
     GCNRestoreGXBuffers();

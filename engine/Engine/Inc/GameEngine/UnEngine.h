@@ -204,6 +204,7 @@ class UEngine : public USubsystem
     // Creates Audio from "ini:Engine.Engine.AudioDevice" unless sound is off.
     void InitAudio();
     UAudioSubsystem* GetAudio() { return Audio; }
+    UAnimationCache* poGetAnimationCache() const { return AnimationCache; }
     // A new, initialised UI subsystem of the ini's class, or null; not stored.
     UUserInterfaceSubsystem* InitUserInterface();
     UUserInterfaceSubsystem* GetUserInterface() { return UserInterface; }

@@ -183,6 +183,8 @@ class UViewport : public UPlayer
     // The view shows light maps and dynamic lights (render maps 5, 7, 8,
     // 30, and 16 with Misc1 set); never without a player.
     UBOOL IsLit();
+    // The orthographic flag as the last Lock classified it, without recomputing.
+    UBOOL FastIsOrtho() const { return BF_IsOrtho; }
     // The two near-zone runs around the camera (a step of Lock).
     void UpdateNearZones();
 

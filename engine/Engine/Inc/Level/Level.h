@@ -31,7 +31,6 @@ class ACamera;
 class UViewport;
 class UPlayer;
 class MemoryWriteBuffer;
-struct FLeafRenderInfo;
 struct FLightMap;
 struct FLightMapTexture;
 
@@ -62,11 +61,21 @@ enum ETraceFlags : DWORD
     TRACE_ProjTargets    = TRACE_AllColliding | TRACE_OnlyProjActor,
 };
 
-// One hit of a collision query; lists of them live on a memory stack.
-struct FCheckResult
+// A link of a list of actors.
+struct FIteratorActorList
 {
-    FCheckResult* Next = nullptr;
-    AActor*       Actor = nullptr;      // what was hit; the level's info actor for world geometry
+    FIteratorActorList* Next = nullptr;
+    AActor*             Actor = nullptr;
+
+    FIteratorActorList() = default;
+    FIteratorActorList(FIteratorActorList* InNext, AActor* InActor) : Next(InNext), Actor(InActor) {}
+    FIteratorActorList* GetNext() const { return Next; }
+};
+
+// One hit of a collision query; lists of them live on a memory stack. Actor
+// is what was hit: the level's info actor for world geometry.
+struct FCheckResult : public FIteratorActorList
+{
     FVector       Location = FVector(0.f, 0.f, 0.f);
     FVector       Normal = FVector(0.f, 0.f, 0.f);
     UPrimitive*   Primitive = nullptr;
@@ -75,8 +84,11 @@ struct FCheckResult
     UMaterial*    Material = nullptr;
 
     FCheckResult() = default;
-    explicit FCheckResult(FLOAT InTime, FCheckResult* InNext = nullptr) : Next(InNext), Time(InTime) {}
-    FCheckResult* GetNext() const { return Next; }
+    explicit FCheckResult(FLOAT InTime, FCheckResult* InNext = nullptr)
+    :   FIteratorActorList(InNext, nullptr), Time(InTime)
+    {}
+    // Every link of a hit list is a hit.
+    FCheckResult* GetNext() const { return (FCheckResult*)Next; }
 };
 
 /*-----------------------------------------------------------------------------
@@ -152,8 +164,14 @@ public:
 };
 
 /*-----------------------------------------------------------------------------
-    FActorLink.
+    FLeafRenderInfo, FActorLink.
 -----------------------------------------------------------------------------*/
+
+// The static actors drawn in one BSP leaf.
+struct FLeafRenderInfo
+{
+    TArray<AActor*> RenderActors;
+};
 
 struct FActorLink
 {
@@ -171,13 +189,13 @@ class ULevelBase : public UObject
 {
     DECLARE_ABSTRACT_CLASS(ULevelBase, UObject, 0, Engine)
 
-    TArray<AActor*>  Actors;        // slot 0 the level info; null slots until compacted
+    TTransArray<AActor*> Actors;    // slot 0 the level info; null slots until compacted
     UNetDriver*      NetDriver;
     UEngine*         Engine;
     FURL             URL;
     UDemoRecDriver*  DemoRecDriver;
 
-    ULevelBase() {}
+    ULevelBase() : Actors(this) {}
     ULevelBase(UEngine* InEngine, const FURL& InURL);
 
     virtual void Destroy() override;
@@ -241,7 +259,7 @@ class ULevel : public ULevelBase
 
     // Render data.
     TArray<INT>                 StaticMeshBatches;
-    TArray<TArray<AActor*>>     LeafRenderInfo;
+    TArray<FLeafRenderInfo>     LeafRenderInfo;
     TArray<TArray<AActor*>>     ZoneRenderInfo;
     TArray<FProjectorRenderInfo*> DynamicProjectors;
     TArray<AActor*>             AntiPortals;

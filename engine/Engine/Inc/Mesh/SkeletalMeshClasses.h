@@ -856,9 +856,8 @@ void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached);
 FMatrix ActorMeshToWorld(AActor* Actor);
 
 // The engine's one animation cache (made with the first engine object,
-// rooted) and its per-frame update.
+// rooted); the game engine updates it each frame.
 UAnimationCache* CreateAnimationCache();
-void UpdateAnimationCache();
 
 // Saves and checkpoints. Channel 0 of a mesh actor (draw type mesh,
 // animations not replicated, a mesh) after making sure its mesh instance

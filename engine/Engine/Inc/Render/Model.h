@@ -73,11 +73,12 @@ class UModel : public UPrimitive
 
 public:
     UPolys*                 Polys;
-    TArray<FBspNode>        Nodes;
-    TArray<FVert>           Verts;
-    TArray<FVector>         Vectors;
-    TArray<FVector>         Points;
-    TArray<FBspSurf>        Surfs;
+    // Kept by an open undo transaction before they change.
+    TTransArray<FBspNode>   Nodes;
+    TTransArray<FVert>      Verts;
+    TTransArray<FVector>    Vectors;
+    TTransArray<FVector>    Points;
+    TTransArray<FBspSurf>   Surfs;
     TArray<FBox>            Bounds;
     TArray<INT>             LeafHulls;
     TArray<FLeaf>           Leaves;

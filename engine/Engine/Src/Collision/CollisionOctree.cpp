@@ -484,7 +484,7 @@ FCheckResult* FCollisionOctree::ActorLineCheck(FMemStack& Mem, const FVector& En
     if ((ChkTraceFlags & TRACE_SingleResult) && ChkResult)
     {
         FCheckResult* Nearest = ChkResult;
-        for (FCheckResult* Hit = ChkResult->Next; Hit; Hit = Hit->Next)
+        for (FCheckResult* Hit = ChkResult->GetNext(); Hit; Hit = Hit->GetNext())
             if (Hit->Time < Nearest->Time)
                 Nearest = Hit;
         Nearest->Next = nullptr;

@@ -177,10 +177,13 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
     Flush(0);
     GLevel->MarkPackageActors();
     GLevel = nullptr;
-    if (Audio)
-        Audio->UnloadMap();
-    if (UserInterface)
-        UserInterface->Unload(false);
+    if (!GIsUCC)
+    {
+        if (Audio)
+            Audio->UnloadMap();
+        if (UserInterface)
+            UserInterface->Unload(false);
+    }
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->UnloadMap();
     ResetSkeletalPool();

@@ -25,7 +25,8 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     TickSkeletalPool();
     if (GRenDev)
         GRenDev->Tick(DeltaSeconds);
-    UpdateAnimationCache();
+    if (UAnimationCache* const Cache = poGetAnimationCache())
+        Cache->vUpdate();
     if (DeltaSeconds < 0.0f)
         GError->Logf("Negative delta time!");
     GMalloc->Tick();

@@ -10,12 +10,12 @@
 #include <initializer_list>
 
 // The loading screen for the duration of one browse; only once start-up has finished.
-class FLogoProcess
+class LogoProcess
 {
 public:
     TCHAR szName[256];
 
-    FLogoProcess(const TCHAR* MapName, UEngine* Engine)
+    LogoProcess(const TCHAR* MapName, UEngine* Engine)
     {
         szName[0] = 0;
         if (!GameEngineIsInitialized)
@@ -30,7 +30,7 @@ public:
         if (GEngineHooks.InitLogoProcess)
             GEngineHooks.InitLogoProcess(Mode, szName, Engine);
     }
-    ~FLogoProcess()
+    ~LogoProcess()
     {
         if (GameEngineIsInitialized && GEngineHooks.StopLogoProcess)
             GEngineHooks.StopLogoProcess();
@@ -59,7 +59,7 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
         UGameEngine* Engine;
         ~FRestoreLevelName() { GMalloc->SetCurrentLevelName(*Engine->LastURL.Map); }
     } RestoreLevelName{ this };
-    FLogoProcess Logo(*URL.Map, this);
+    LogoProcess Logo(*URL.Map, this);
     Error = "";
 
     const INT Link = URL.Map.InStr(".ombrix");

@@ -15,19 +15,19 @@ namespace
 // The second run: the camera zone first, then the zones within the smaller distance.
 struct FMinTransitionRun
 {
-    INT   Zones[UViewport::MAX_MIN_TRANSITION_ZONES];
-    FLOAT Weights[UViewport::MAX_MIN_TRANSITION_ZONES];
+    INT   MinTransIndTab[UViewport::MAX_MIN_TRANSITION_ZONES];
+    FLOAT MinTransWeightTab[UViewport::MAX_MIN_TRANSITION_ZONES];
     INT   Num = 0;
-    FLOAT WeightSum = 0.0f;
+    FLOAT MinWeightSum = 0.0f;
 
     // The run is bounded: zones beyond its room are left out.
     void Add(INT Zone, FLOAT Weight)
     {
         if (Num >= UViewport::MAX_MIN_TRANSITION_ZONES)
             return;
-        Zones[Num] = Zone;
-        Weights[Num++] = Weight;
-        WeightSum += Weight;
+        MinTransIndTab[Num] = Zone;
+        MinTransWeightTab[Num++] = Weight;
+        MinWeightSum += Weight;
     }
 };
 
@@ -55,14 +55,14 @@ void UViewport::UpdateNearZones()
 
     FLOAT GraphDist = 0.0f, SoundDist = 0.0f;
     PortalTransitionDists(Level, CameraZone, GraphDist, SoundDist);
-    const FLOAT MaxDist = GraphDist >= SoundDist ? GraphDist : SoundDist;
-    const FLOAT MinRatio = GraphDist != SoundDist ? Min(GraphDist, SoundDist) / MaxDist : 0.0f;
+    const FLOAT PortalTransitionDistMax = GraphDist >= SoundDist ? GraphDist : SoundDist;
+    const FLOAT MinPortalTransitionDist = GraphDist != SoundDist ? Min(GraphDist, SoundDist) / PortalTransitionDistMax : 0.0f;
 
     TArray<INT> Nodes;
     TransitionPortalNodes(Level, CameraZone, Nodes);
     for (INT i = 0; i < Nodes.Num(); i++)
     {
-        const FLOAT Dist = SphereDistToNode(Level, Nodes(i), Camera, MaxDist);
+        const FLOAT Dist = SphereDistToNode(Level, Nodes(i), Camera, PortalTransitionDistMax);
         if (!(Dist < 1.0f))
             continue;
         INT Zone0 = 0, Zone1 = 0;
@@ -73,16 +73,16 @@ void UViewport::UpdateNearZones()
         NearZoneIndexes.AddItem(Zone);
         NearZoneWeight.AddItem(1.0f - Dist);
         WeightSum += 1.0f - Dist;
-        if (Dist < MinRatio)
-            MinRun.Add(Zone, 1.0f - Dist / MinRatio);
+        if (Dist < MinPortalTransitionDist)
+            MinRun.Add(Zone, 1.0f - Dist / MinPortalTransitionDist);
     }
 
     if (WeightSum > 1.0f)
         for (INT i = 0; i < NearZoneWeight.Num(); i++)
             NearZoneWeight(i) /= WeightSum;
-    if (MinRun.WeightSum > 1.0f)
+    if (MinRun.MinWeightSum > 1.0f)
         for (INT i = 0; i < MinRun.Num; i++)
-            MinRun.Weights[i] /= MinRun.WeightSum;
+            MinRun.MinTransWeightTab[i] /= MinRun.MinWeightSum;
 
     const INT N = NearZoneIndexes.Num();
     if (GraphDist == SoundDist)
@@ -98,7 +98,7 @@ void UViewport::UpdateNearZones()
     (bGraphLonger ? SoundNearZoneNbr : GraphNearZoneNbr) = (BYTE)MinRun.Num;
     for (INT i = 0; i < MinRun.Num; i++)
     {
-        NearZoneIndexes.AddItem(MinRun.Zones[i]);
-        NearZoneWeight.AddItem(MinRun.Weights[i]);
+        NearZoneIndexes.AddItem(MinRun.MinTransIndTab[i]);
+        NearZoneWeight.AddItem(MinRun.MinTransWeightTab[i]);
     }
 }

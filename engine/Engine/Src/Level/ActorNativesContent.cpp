@@ -214,18 +214,18 @@ void AActor::execGetNextSkin(FFrame& Stack, void* const Result)
     P_GET_REF(FString, SkinDesc);
     P_FINISH;
     const TArray<FRegistryObjectInfo> List = RegistryObjects(UTexture::StaticClass(), nullptr);
-    const FRegistryObjectInfo* First = nullptr;
-    const FRegistryObjectInfo* Prev = nullptr;
+    const FRegistryObjectInfo* FirstSkin = nullptr;
+    const FRegistryObjectInfo* PrevSkin = nullptr;
     const FRegistryObjectInfo* Answer = nullptr;
-    UBOOL bUseNext = 0, bAnswered = 0;
+    UBOOL UseNext = 0, bAnswered = 0;
     for (INT i = 0; i < List.Num() && !bAnswered; i++)
     {
         const FRegistryObjectInfo& Info = List(i);
         if (!StartsWithNoCase(Info.Object, Prefix))
             continue;
-        if (!First)
-            First = &Info;
-        if (bUseNext)
+        if (!FirstSkin)
+            FirstSkin = &Info;
+        if (UseNext)
         {
             Answer = &Info;
             bAnswered = 1;
@@ -234,17 +234,17 @@ void AActor::execGetNextSkin(FFrame& Stack, void* const Result)
         {
             if (Dir == -1 || Dir == 0)
             {
-                Answer = Dir == -1 ? Prev : &Info;
+                Answer = Dir == -1 ? PrevSkin : &Info;
                 bAnswered = 1;
             }
             else
-                bUseNext = 1;
+                UseNext = 1;
         }
         if (!bAnswered)
-            Prev = &Info;
+            PrevSkin = &Info;
     }
     if (!bAnswered)
-        Answer = bUseNext ? First : Prev;
+        Answer = UseNext ? FirstSkin : PrevSkin;
     *SkinName = Answer ? Answer->Object : FString();
     *SkinDesc = Answer ? Answer->Description : FString();
 }

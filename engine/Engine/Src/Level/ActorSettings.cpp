@@ -55,7 +55,7 @@ void AActor::SetCollision(UBOOL NewCollideActors, UBOOL NewBlockActors)
         FMemMark Mark(GMem);
         for (FCheckResult* Test = Hash->ActorEncroachmentCheck(GMem, this, Location, Rotation,
                                                                TRACE_AllColliding | TRACE_Volumes, 0);
-             Test; Test = Test->Next)
+             Test; Test = Test->GetNext())
             if (Test->Actor != this && !Test->Actor->IsJoinedTo(this) && Test->Actor != (AActor*)Level
                 && !IsBlockedBy(Test->Actor))
                 BeginTouch(Test->Actor);

@@ -23,7 +23,8 @@ enum
 -----------------------------------------------------------------------------*/
 
 ULevelBase::ULevelBase(UEngine* InEngine, const FURL& InURL)
-    : Engine(InEngine)
+    : Actors(this)
+    , Engine(InEngine)
     , URL(InURL)
     , DemoRecDriver(nullptr)
 {
@@ -219,7 +220,11 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         // Cooked by the running kit (the game's saves); a tool's save carries none.
         delete pNovodexTriList;
         pNovodexTriList = nullptr;
+        // Cooking empties the model's polygons, which is no edit to undo.
+        FTransactionBase* const Undo = GUndo;
+        GUndo = nullptr;
         KCreateLevelTrilist(this);
+        GUndo = Undo;
     }
     SerializeCookedList(Ar, pNovodexTriList);
 }

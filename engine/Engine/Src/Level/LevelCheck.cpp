@@ -87,7 +87,7 @@ FCheckResult* ULevel::MultiLineCheck(FMemStack& Mem, const FVector& OriginalEnd,
     if (!(NumHits && (TraceFlags & TRACE_StopAtLevel)) && (TraceFlags & CHECK_ActorFlags) && Hash)
     {
         for (FCheckResult* Hit = Hash->ActorLineCheck(Mem, End, Start, Extent, TraceFlags, 0, SourceActor);
-             Hit && NumHits < CHECK_MaxLineHits; Hit = Hit->Next)
+             Hit && NumHits < CHECK_MaxLineHits; Hit = Hit->GetNext())
         {
             Hits[NumHits] = *Hit;
             Hits[NumHits].Time *= Dilation;
@@ -162,7 +162,7 @@ UBOOL ULevel::SinglePointCheck(FCheckResult& Hit, const FVector& Location, const
         return 1;
     }
     Hit = *First;
-    for (FCheckResult* Other = First->Next; Other; Other = Other->Next)
+    for (FCheckResult* Other = First->GetNext(); Other; Other = Other->GetNext())
         if (FDistSquared(Other->Location, Location) < FDistSquared(Hit.Location, Location))
             Hit = *Other;
     Hit.Next = nullptr;
@@ -245,7 +245,7 @@ UBOOL ULevel::CheckEncroachment(AActor* Actor, FVector TestLocation, FRotator Te
         Hash ? Hash->ActorEncroachmentCheck(GMem, Actor, TestLocation, TestRotation, CHECK_AllFlags, 0) : nullptr;
     AActor* const Info = GetLevelInfo();
 
-    for (FCheckResult* Hit = FirstHit; Hit; Hit = Hit->Next)
+    for (FCheckResult* Hit = FirstHit; Hit; Hit = Hit->GetNext())
     {
         AActor* const Other = Hit->Actor;
         if (Other == Actor || Other == Info || Other->IsJoinedTo(Actor) || !Actor->IsBlockedBy(Other))
@@ -278,7 +278,7 @@ UBOOL ULevel::CheckEncroachment(AActor* Actor, FVector TestLocation, FRotator Te
             else
                 i++;
         }
-    for (FCheckResult* Hit = FirstHit; Hit; Hit = Hit->Next)
+    for (FCheckResult* Hit = FirstHit; Hit; Hit = Hit->GetNext())
     {
         AActor* const Other = Hit->Actor;
         if (Other == Actor || Other->IsJoinedTo(Actor) || Other == Info)

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-static const FLOAT MOVE_TestAdjust = 0.2f;     // the sweep looks this far past the delta and stops this short
+static const FLOAT TestAdjust = 0.2f;     // the sweep looks this far past the delta and stops this short
 enum
 {
     MOVE_WorldFlags      = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry,   // 0x86
@@ -151,7 +151,7 @@ void ULevel::NotifyMoved(AActor* Actor, FCheckResult& Hit, FCheckResult* FirstHi
         Actor->NotifyBump(Hit.Actor);
     }
     if (bMaybeTouched || !Actor->bBlockActors)
-        for (FCheckResult* Test = FirstHit; Test && Test->Time < Hit.Time; Test = Test->Next)
+        for (FCheckResult* Test = FirstHit; Test && Test->Time < Hit.Time; Test = Test->GetNext())
         {
             if (bIgnoreBases && Actor->IsJoinedTo(Test->Actor))
                 continue;
@@ -220,7 +220,7 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
     const UBOOL bTiny = Abs(Delta.X) <= 0.0001f && Abs(Delta.Y) <= 0.0001f && Abs(Delta.Z) <= 0.0001f;
     const FLOAT DeltaSize = bTiny ? 0.f : Delta.Size();
     const FVector DeltaDir = bTiny ? Delta : Delta / DeltaSize;
-    const FVector TestDelta = Delta + DeltaDir * MOVE_TestAdjust;
+    const FVector TestDelta = Delta + DeltaDir * TestAdjust;
     UBOOL bMaybeTouched = 0;
     FCheckResult* FirstHit = nullptr;
 
@@ -236,7 +236,7 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
         FirstHit = MultiLineCheck(GMem, Actor->Location + TestDelta, Actor->Location, Actor->GetCollisionExtent(),
                                   Actor->bCollideWorld ? GetLevelInfo() : nullptr, TraceFlags, Actor);
         if (Actor->bCollideWorld || Actor->bBlockActors)
-            for (FCheckResult* Test = FirstHit; Test; Test = Test->Next)
+            for (FCheckResult* Test = FirstHit; Test; Test = Test->GetNext())
             {
                 if ((bIgnoreBases && IsBasedOn(Actor, Test->Actor)) || IsBasedOn(Test->Actor, Actor))
                     continue;
@@ -252,8 +252,8 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
     FVector FinalDelta = Delta;
     if (Hit.Time < 1.f && !bNoFail)
     {
-        const FLOAT FinalDeltaSize = Hit.Time * (DeltaSize + MOVE_TestAdjust);
-        if (FinalDeltaSize <= MOVE_TestAdjust)
+        const FLOAT FinalDeltaSize = Hit.Time * (DeltaSize + TestAdjust);
+        if (FinalDeltaSize <= TestAdjust)
         {
             FinalDelta = FVector(0.f, 0.f, 0.f);
             Hit.Time = 0.f;
@@ -265,8 +265,8 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
         }
         else
         {
-            FinalDelta = TestDelta * Hit.Time - DeltaDir * MOVE_TestAdjust;
-            Hit.Time = (FinalDeltaSize - MOVE_TestAdjust) / DeltaSize;
+            FinalDelta = TestDelta * Hit.Time - DeltaDir * TestAdjust;
+            Hit.Time = (FinalDeltaSize - TestAdjust) / DeltaSize;
         }
     }
     if (!bTest && !bNoFail && Actor->IsEncroacher()
@@ -402,7 +402,7 @@ UBOOL ULevel::FindSpot(FVector Extent, FVector& Location)
         return 0;
     if (!BoxFits(this, Location, Extent))
         return 0;
-    if (!SingleLineCheck(Hit, nullptr, StartLoc + (StartLoc - Location) * MOVE_TestAdjust, Location, MOVE_WorldFlags,
+    if (!SingleLineCheck(Hit, nullptr, StartLoc + (StartLoc - Location) * TestAdjust, Location, MOVE_WorldFlags,
                          Extent))
         Location = Hit.Location;
     return 1;

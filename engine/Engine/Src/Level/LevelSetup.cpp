@@ -42,7 +42,7 @@ void ULevel::BuildRenderData()
                 NumLeaves = Max(NumLeaves, Actor->Leaves(j) + 1);
     LeafRenderInfo.Empty();
     for (INT i = 0; i < NumLeaves; i++)
-        LeafRenderInfo.AddItem(TArray<AActor*>());
+        LeafRenderInfo.AddItem(FLeafRenderInfo());
     for (INT i = 0; i < Actors.Num(); i++)
     {
         AActor* const Actor = Actors(i);
@@ -53,9 +53,9 @@ void ULevel::BuildRenderData()
         {
             const INT iLeaf = Actor->Leaves(j);
             while (iLeaf >= LeafRenderInfo.Num())
-                LeafRenderInfo.AddItem(TArray<AActor*>());
+                LeafRenderInfo.AddItem(FLeafRenderInfo());
             if (iLeaf >= 0)
-                LeafRenderInfo(iLeaf).AddItem(Actor);
+                LeafRenderInfo(iLeaf).RenderActors.AddItem(Actor);
         }
     }
     ZoneRenderInfo.Empty();
@@ -111,8 +111,8 @@ void ULevel::ResetStaticFilterState(AActor* Actor)
         if (iLeaf < 0)
             continue;
         while (iLeaf >= LeafRenderInfo.Num())
-            LeafRenderInfo.AddItem(TArray<AActor*>());
-        LeafRenderInfo(iLeaf).AddUniqueItem(Actor);
+            LeafRenderInfo.AddItem(FLeafRenderInfo());
+        LeafRenderInfo(iLeaf).RenderActors.AddUniqueItem(Actor);
     }
 }
 

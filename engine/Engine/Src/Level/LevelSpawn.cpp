@@ -201,6 +201,7 @@ UBOOL ULevel::DestroyActor(AActor* ThisActor, UBOOL bNetForce)
         GError->Logf("Actor not found: %s", ThisActor->GetFullName());
         return 0;
     }
+    Actors.ModifyItem(iActor);
     ThisActor->Modify();
     ThisActor->bPendingDelete = 1;
     ThisActor->bHidden = 1;
@@ -219,7 +220,11 @@ UBOOL ULevel::DestroyActor(AActor* ThisActor, UBOOL bNetForce)
     // The leave-taking ran script, which may have moved the list.
     const INT iNow = Actors.FindItemIndex(ThisActor);
     if (iNow != INDEX_NONE)
+    {
+        if (iNow != iActor)
+            Actors.ModifyItem(iNow);
         Actors(iNow) = nullptr;
+    }
     ThisActor->bDeleteMe = 1;
     if (Engine && Engine->Audio)
         Engine->Audio->StopSoundActor(ThisActor, "All");
@@ -237,6 +242,8 @@ void ULevel::CompactActors()
         AActor* const Actor = Actors(Read);
         if (!Actor || Actor->bDeleteMe)
             continue;
+        if (Write != Read)
+            Actors.ModifyItem(Write);
         Actors(Write++) = Actor;
     }
     if (Write < Actors.Num())
@@ -278,6 +285,11 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
         AActor* const Actor = FirstDeleted;
         FirstDeleted = Actor->Deleted;
         Actor->CleanupSubObjects();
+        if (bSlowRefChecking)
+        {
+            UObject::CheckDanglingOuter(Actor);
+            UObject::CheckDanglingRefs(Actor);
+        }
         delete Actor;
     }
 }

@@ -210,12 +210,12 @@ void ASeenTrigger::TickAuthoritative(FLOAT DeltaSeconds)
             // A controller without a pawn has no eyes to see with.
             if (!Pawn || !View || (View->Location - Location).SizeSquared() >= MaxViewDist * MaxViewDist)
                 continue;
-            const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight) + Pawn->WalkBob;
-            const FVector Dir = SafeNormal(Location - Eyes);
+            const FVector PlayerLocation = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight) + Pawn->WalkBob;
+            const FVector Dir = SafeNormal(Location - PlayerLocation);
             if ((SafeNormal(PC->vShootOrientation) | Dir) <= RequiredViewDir)
                 continue;
             FCheckResult Hit(1.f);
-            if (XLevel->SingleLineCheck(Hit, this, Location, Eyes, SIGHT_SeenTrace))
+            if (XLevel->SingleLineCheck(Hit, this, Location, PlayerLocation, SIGHT_SeenTrace))
             {
                 SendEvent(ENGINE_PlayerSeesMe, PC, 0);
                 break;

@@ -174,7 +174,7 @@ APhysicsVolume* ALevelInfo::GetPhysicsVolume(FVector Loc, AActor* A, UBOOL bUseT
     {
         FMemMark Mark(GMem);
         for (FCheckResult* Hit = XLevel->Hash->ActorPointCheck(GMem, Loc, FVector(0.f, 0.f, 0.f), TRACE_Volumes, 0, 0);
-             Hit; Hit = Hit->Next)
+             Hit; Hit = Hit->GetNext())
             Consider(Choice, Hit->Actor);
         Mark.Pop();
     }
@@ -201,7 +201,7 @@ ATriggerVolume* ALevelInfo::GetTriggerVolume(FVector Loc, APawn* P)
     {
         FMemMark Mark(GMem);
         for (FCheckResult* Hit = XLevel->Hash->ActorPointCheck(GMem, Loc, FVector(0.f, 0.f, 0.f), TRACE_Volumes, 0, 0);
-             Hit; Hit = Hit->Next)
+             Hit; Hit = Hit->GetNext())
             ConsiderTrigger(Hit->Actor);
         Mark.Pop();
     }
@@ -223,13 +223,15 @@ void ALevelInfo::InitDistanceFogLOD()
 
 void ALevelInfo::UpdateDistanceFogLOD(FLOAT Factor)
 {
-    if (!GIsClient || (NetMode != NM_Standalone && NetMode != NM_Client) || !XLevel)
+    if (!GIsClient || GIsUCC || (NetMode != NM_Standalone && NetMode != NM_Client) || !XLevel)
         return;
     Factor = Clamp(Factor, 0.f, 1.f);
     for (INT i = 0; i < XLevel->Actors.Num(); i++)
         if (AZoneInfo* const Zone = Cast<AZoneInfo>(XLevel->Actors(i)))
         {
-            const FLOAT Min = Zone->DistanceFogEndMin > 0.f ? Zone->DistanceFogEndMin : Zone->RealDistanceFogEnd;
-            Zone->DistanceFogEnd = Min + Factor * (Zone->RealDistanceFogEnd - Min);
+            const FLOAT RealDistanceFogEndMin =
+                Zone->DistanceFogEndMin > 0.f ? Zone->DistanceFogEndMin : Zone->RealDistanceFogEnd;
+            Zone->DistanceFogEnd =
+                RealDistanceFogEndMin + Factor * (Zone->RealDistanceFogEnd - RealDistanceFogEndMin);
         }
 }

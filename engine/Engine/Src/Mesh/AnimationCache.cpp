@@ -393,9 +393,3 @@ UAnimationCache* CreateAnimationCache()
     Cache->vInitialize();
     return Cache;
 }
-
-void UpdateAnimationCache()
-{
-    if (GCurrentCache)
-        GCurrentCache->vUpdate();
-}

@@ -29,7 +29,7 @@ UBOOL Encroached(APawn* Pawn, const FVector& At)
     FMemMark Mark(GMem);
     UBOOL bBlocked = 0;
     for (FCheckResult* Test = Hash->ActorEncroachmentCheck(GMem, Pawn, At, Pawn->Rotation, CROUCH_RoomTrace, 0);
-         Test && !bBlocked; Test = Test->Next)
+         Test && !bBlocked; Test = Test->GetNext())
         bBlocked = Test->Actor && Test->Actor != (AActor*)Pawn && Pawn->IsBlockedBy(Test->Actor);
     Mark.Pop();
     return bBlocked;

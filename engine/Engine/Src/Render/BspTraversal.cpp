@@ -534,7 +534,7 @@ void ProcessLeaf(FRenderState& S, INT iLeaf)
     if (z == S.SceneNode->InvisibleZone)
         return;
     if (iLeaf < S.Level->LeafRenderInfo.Num())
-        for (AActor* const A : S.Level->LeafRenderInfo(iLeaf))
+        for (AActor* const A : S.Level->LeafRenderInfo(iLeaf).RenderActors)
             if (A)
                 VisitLeafActor(S, A->GetActorRenderData(), z);
     if (iLeaf < S.Level->PseudoDynamicLeavesTable.Num())

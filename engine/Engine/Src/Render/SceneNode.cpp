@@ -313,7 +313,7 @@ FConvexVolume FLevelSceneNode::GetViewFrustum()
     static const FLOAT Sign[2] = { -1.f, 1.f };
     const UBOOL bMirrored = WorldToScreen.Determinant() < 0.f;
     FConvexVolume Frustum;
-    if (Viewport && Viewport->BF_IsOrtho)
+    if (Viewport && Viewport->FastIsOrtho())
     {
         FVector C[2][2][2];
         for (INT x = 0; x < 2; x++)
@@ -454,7 +454,7 @@ FMatrix CameraAxes(INT RendMap, FLOAT SX, FLOAT SY, const FVector& Origin)
 FMatrix FixedViewMatrix(UViewport* Viewport, const FVector& Location, const FRotator& Rotation, INT RendMap)
 {
     FMatrix Matrix = FTranslationMatrix(-Location);
-    if (!Viewport || !Viewport->BF_IsOrtho)
+    if (!Viewport || !Viewport->FastIsOrtho())
         Matrix *= FInverseRotationMatrix(Rotation);
     const FLOAT SX = Viewport ? Viewport->ScaleX : 1.f, SY = Viewport ? Viewport->ScaleY : 1.f;
     return Matrix * CameraAxes(RendMap, SX, SY, Location);
@@ -463,7 +463,7 @@ FMatrix FixedViewMatrix(UViewport* Viewport, const FVector& Location, const FRot
 void FCameraSceneNode::UpdateMatrices()
 {
     APlayerController* const PC = Controller();
-    const UBOOL bOrtho = Viewport && Viewport->BF_IsOrtho;
+    const UBOOL bOrtho = Viewport && Viewport->FastIsOrtho();
     WorldToCamera = FTranslationMatrix(-ViewOrigin);
     NearClippingDist = (FLOAT)NEAR_CLIPPING_PLANE * ZClipFactor;
     FarClippingDist = (FLOAT)FAR_CLIPPING_PLANE * ZClipFactor;
