@@ -9,6 +9,8 @@
 #include "Engine.h"
 #include "GameContent.h"
 
+#include <map>
+#include <string>
 #include <type_traits>
 
 class ULevel;
@@ -319,3 +321,14 @@ struct FStageWatch
 // each switch of the statistics' animation page ("Stage statistics:
 // animation page 1|0, frame F").
 void      ReportStage(UEngine* Engine, FStageWatch& Watch);
+
+// What the watch last told of the verdicts the level's scripts give: by
+// actor and field ("Actor.CheckName"), the text logged.
+struct FVerdictWatch
+{
+    ULevel* Level = nullptr;
+    std::map<std::string, std::string> Told;
+};
+// Called after each frame: a line "Check <Map>.<Name>: <text>" for each
+// verdict field of an actor of the level played whose text changed.
+void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);
