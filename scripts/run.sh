@@ -290,7 +290,8 @@ echo "run: the pawn yard's client logged its ladder walker's route over the ladd
 # crate dropped through the curtain presses on it; the keeper's traces meet
 # the curtain's quads and the chain's links; its console lines show the
 # kit's shapes, contacts and joint limits, change material 1, the ragdolls'
-# mass and the thrown crate's mass (4); it dresses the dummy in its cloth,
+# mass (120: the dummy's ragdoll bodies, its bones' share of it, weigh 26.4)
+# and the thrown crate's mass (4); it dresses the dummy in its cloth,
 # shoots it down by its body's bone box into a ragdoll and flies the glider
 # along its spline to the far side.
 run_program "$BUILD/physics.log" "the physics yard" PhysicsYard -novideo "QUITAFTER=3"
@@ -299,7 +300,7 @@ for line in "^Verlet PhysicsCurtain: VerletPatch of 81 elements, " "^Verlet Phys
   "^Verlet PhysicsCurtain: a trace met elements [0-9]* [0-9]* [0-9]* [0-9]*, " "^Verlet PhysicsChain: a trace met elements [0-9]* [0-9]*, " \
   "^Physics kit: debug drawing scale 0.10, shapes 1, contacts 1, joint limits 1, collision 1, " \
   "^Physics kit: [1-9][0-9]* debug lines, " "^Physics kit: material 1 friction 0.70 static, 0.30 dynamic, bounce 0.60, " \
-  "^Physics kit: ragdoll mass 120.0, " "^Rigid body PhysicsCrateThrown at .*, mass 4.0\$" \
+  "^Physics kit: ragdoll mass 26.4, " "^Rigid body PhysicsCrateThrown at .*, mass 4.0\$" \
   "^Clothes of PhysicsDummy: 4 points, " "^Pawn PhysicsDummy: physics 14 at "; do
   need "$BUILD/physics.log" "$line" "run: the physics yard did not log a line like \"$line\""
 done

@@ -231,7 +231,7 @@ struct FPhysicsWatch
     FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
-    FLOAT   RagdollMass = -1.f;     // none yet
+    FLOAT   RagdollMass = -1.f;     // what the newest ragdoll's bodies last weighed; none yet
     INT     ClothPoints = 0;
 };
 // Called after each frame: for each verlet body, a line once its topology
@@ -259,7 +259,8 @@ class ASceneManager;
 class MotionChunk;
 struct FStageWatch
 {
-    enum { MaxCounters = 4, MaxChannels = 4 };
+    // A performer's steps, the last its verdicts are given at.
+    enum { MaxCounters = 4, MaxChannels = 4, StageSteps = 9 };
     ULevel* Level = nullptr;
     struct FChannel
     {
@@ -277,10 +278,16 @@ struct FStageWatch
         INT      Followed = 0;          // how many of its bones follow outside points
         FLOAT    SceneTime = 0.f;       // how long its script found the stage's scene to last
         UBOOL    bSounding = 0;         // whether a sound plays on it
+        // Where its head stood at each step its script counted (skeletal
+        // dancers only), and the sparks its notifies threw and took away.
+        FVector  Heads[StageSteps] = {};
+        UBOOL    bHeads[StageSteps] = {};
+        INT      SparksCome = 0, SparksGone = 0;
     } Dancers[12];
     struct FSpark
     {
         AActor* Actor = nullptr;
+        AActor* Owner = nullptr;
     } Sparks[4];
     struct FSubAction
     {
