@@ -432,7 +432,7 @@ namespace
         N_GotoState = 113, N_AddIntInt = 146, N_Sleep = 256, N_PlayAnim = 259, N_LoopAnim = 260, N_FinishAnim = 261,
         N_HasAnim = 263, N_IsAnimating = 282, N_TweenAnim = 294, N_AddVectorVector = 215, N_NotEqualName = 255,
         N_EqualEqualName = 254, N_Not = 129, N_LessFloatFloat = 176, N_VSize = 225, N_SubtractVectorVector = 216,
-        N_EqualEqualVectorVector = 217,
+        N_EqualEqualVectorVector = 217, N_EqualEqualRotatorRotator = 142,
         N_GreaterFloatFloat = 177, N_LessEqualFloatFloat = 178, N_GreaterEqualFloatFloat = 179,
     };
 
@@ -536,16 +536,10 @@ namespace
         UFloatProperty* const Distance = Field<UFloatProperty>(Class, "Distance");
         UNameProperty* const Closest = Field<UNameProperty>(Class, "Closest");
         UFloatProperty* const Fraction = Field<UFloatProperty>(Class, "Fraction");
-        static const char* const VerdictNames[] = { "PerformerLoops", "PerformerHasGesture", "PerformerInGroup",
-                                                    "PerformerAnimating", "PerformerClosestBone",
-                                                    "PerformerFramePercentage", "PerformerTweening",
-                                                    "PerformerMarkedLoop" };
-        UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-        for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-            Verdicts[i] = NewVerdict(Class, VerdictNames[i]);
-        AddFields(Class, { Step, Bowed, Clapped, Playing, AnimAt, AnimRate, Notified, Distance, Closest, Fraction,
-                           Verdicts[0], Verdicts[1], Verdicts[2], Verdicts[3], Verdicts[4], Verdicts[5],
-                           Verdicts[6], Verdicts[7] });
+        AddFields(Class, { Step, Bowed, Clapped, Playing, AnimAt, AnimRate, Notified, Distance, Closest, Fraction });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
+            "PerformerLoops", "PerformerHasGesture", "PerformerInGroup", "PerformerAnimating", "PerformerClosestBone",
+            "PerformerFramePercentage", "PerformerTweening", "PerformerMarkedLoop" });
         CountingFunction(Class, "StageBowed", Bowed);
         CountingFunction(Class, "StageClapped", Clapped);
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
@@ -593,8 +587,12 @@ namespace
             .EndParms();
         A.Let().Instance(Fraction).Final(DeclareNative(AActor::StaticClass(), "GetActiveAnimFramePercentage", "i", 'f')).IntZero().EndParms();
         GiveVerdict(A, Verdicts[5], {
-            [&](FScriptAssembler& S) { S.Native(N_GreaterEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 0.f : -1.f).EndParms(); },
-            [&](FScriptAssembler& S) { S.Native(N_LessEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 1.f : -1.f).EndParms(); } },
+            [&](FScriptAssembler& S) {
+                S.Native(N_GreaterEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 0.f : -1.f).EndParms();
+            },
+            [&](FScriptAssembler& S) {
+                S.Native(N_LessEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 1.f : -1.f).EndParms(); }
+            },
             bSkeletal ? "its frame is a fraction of its loop" : "its vertex instance tells no fraction (-1)",
             bSkeletal ? "its frame is no fraction of its loop" : "its vertex instance tells a fraction",
             [&](FScriptAssembler& S) { S.Cast(CAST_FloatToStringCode).Instance(Fraction); });
@@ -662,14 +660,10 @@ namespace
         UObjectProperty* const Costume = Field<UObjectProperty>(Class, "Costume");
         Costume->PropertyClass = UMesh::StaticClass();
         UStructProperty* const Frame = StructField(Class, "Frame", TNativeStruct<FCoords>::Get());
-        static const char* const VerdictNames[] = { "RiggerHatOn", "RiggerHatAbove", "RiggerHatOff",
-                                                    "RiggerHatInHand", "RiggerArmFrame", "RiggerNoRootMotion",
-                                                    "RiggerRootClosest" };
-        UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-        for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-            Verdicts[i] = NewVerdict(Class, VerdictNames[i]);
-        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest, Costume, Frame, Verdicts[0], Verdicts[1],
-                           Verdicts[2], Verdicts[3], Verdicts[4], Verdicts[5], Verdicts[6] });
+        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest, Costume, Frame });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
+            "RiggerHatOn", "RiggerHatAbove", "RiggerHatOff", "RiggerHatInHand", "RiggerArmFrame", "RiggerNoRootMotion",
+            "RiggerRootClosest", "RiggerNoRootTurn", "RiggerHeadTurnAnySpace" });
         UProperty* const Origin = RequiredField(TNativeStruct<FCoords>::Get(), "Origin");
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
         UProperty* const VectorZ = RequiredField(TNativeStruct<FVector>::Get(), "Z");
@@ -678,7 +672,8 @@ namespace
         A.Label("Begin");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.f, 0);
         UFunction* const AttachToBone = DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u');
-        GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) { S.Final(AttachToBone).Instance(Hat).NameConst("HatSpot").EndParms(); } },
+        GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+            S.Final(AttachToBone).Instance(Hat).NameConst("HatSpot").EndParms(); } },
                     "its hat goes on at the tag above its head", "its hat does not go on at its tag");
         SetStep(A, Step, 1);
         Sleep(A, 0.5f);
@@ -687,7 +682,13 @@ namespace
             S.Native(N_GreaterFloatFloat).StructMember(VectorZ).Instance(Where).StructMember(VectorZ).Instance(Location).EndParms(); } },
             "the hat's tag is above its place", "the hat's tag is not above its place",
             [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Where); });
-        A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
+        // How its head turns, whichever space it is asked in.
+        UFunction* const GetBoneRotation = DeclareNative(AActor::StaticClass(), "GetBoneRotation", "n?i", 'r');
+        A.Let().Instance(Facing).Final(GetBoneRotation).NameConst(StageHead).IntZero().EndParms();
+        GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualRotatorRotator).Instance(Facing).Final(GetBoneRotation).NameConst(StageHead).IntOne();
+            S.EndParms().EndParms(); } },
+            "its head turns the same in either space", "its head turns otherwise in another space");
         // Its arm's frame stands where its arm's bone is.
         A.Let().Instance(Frame).Final(DeclareNative(AActor::StaticClass(), "GetBoneCoords", "n", 'C')).NameConst("LArm").EndParms();
         GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
@@ -698,16 +699,22 @@ namespace
             [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).StructMember(Origin).Instance(Frame); });
         // Where its root motion would carry it: it locks none, so it stays put.
         A.Let().Instance(Where).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionLocation", "", 'v')).EndParms();
-        GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualVectorVector).Instance(Where).VectorConst(0.f, 0.f, 0.f).EndParms(); } },
+        GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualVectorVector).Instance(Where).VectorConst(0.f, 0.f, 0.f).EndParms(); } },
                     "its root motion carries it nowhere", "its root motion carries it away",
                     [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Where); });
         A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionRotation", "", 'r')).EndParms();
+        GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualRotatorRotator).Instance(Facing).RotationConst(0, 0, 0).EndParms(); } },
+            "its root motion turns it nowhere", "its root motion turns it");
         A.Let().Instance(Closest).Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n'));
         A.Native(N_AddVectorVector).Instance(Location).VectorConst(0.f, 0.f, 120.f).EndParms();
         A.VectorConst(0.f, 0.f, -1.f).Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
         // Every bone of its upright pose lies on that line: the first, its root, is taken.
-        GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualName).Instance(Closest).NameConst("Root").EndParms(); } },
-                    "its root is the first bone on a line down through it", "its root is not taken as the bone on a line down through it",
+        GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualName).Instance(Closest).NameConst("Root").EndParms(); } },
+                    "its root is the first bone on a line down through it",
+                    "its root is not taken as the bone on a line down through it",
                     [&](FScriptAssembler& S) { S.Cast(CAST_NameToStringCode).Instance(Closest); });
         A.Final(DeclareNative(AActor::StaticClass(), "SetBoneRotation", "nr?i?f")).NameConst("LArm").RotationConst(0, 0, 12000).IntZero()
             .FloatConst(1.f).EndParms();
@@ -728,7 +735,8 @@ namespace
         GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
             S.Final(DeclareNative(AActor::StaticClass(), "DetachFromBone", "o", 'u')).Instance(Hat).EndParms(); } },
             "its hat comes off", "its hat does not come off");
-        GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) { S.Final(AttachToBone).Instance(Hat).NameConst("RArm").EndParms(); } },
+        GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+            S.Final(AttachToBone).Instance(Hat).NameConst("RArm").EndParms(); } },
                     "its hat goes into its right hand", "its hat does not go into its right hand");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.2f, 0);
         SetStep(A, Step, 4);
@@ -781,9 +789,10 @@ namespace
         UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
         UObjectProperty* const Lamp = Field<UObjectProperty>(Class, "Lamp");
         Lamp->PropertyClass = AActor::StaticClass();
-        UStrProperty* const Held = NewVerdict(Class, "PlinthHoldsLamp");
-        UStrProperty* const LetGo = NewVerdict(Class, "PlinthLetsLampGo");
-        AddFields(Class, { Step, Lamp, Held, LetGo });
+        AddFields(Class, { Step, Lamp });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, { "PlinthHoldsLamp", "PlinthLetsLampGo" });
+        UStrProperty* const Held = Verdicts[0];
+        UStrProperty* const LetGo = Verdicts[1];
         UState* const State = FirstState(Class, "Holding");
         FScriptAssembler A;
         A.Label("Begin");

@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ContentScript
 {
@@ -155,7 +156,7 @@ namespace ContentScript
 
     // Fields chained after those Class has, the class laid out again and its
     // defaults made again.
-    inline void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    inline void AddFields(UClass* Class, const std::vector<UProperty*>& Fields)
     {
         UField** Tail = &Class->Children;
         while (*Tail)
@@ -169,6 +170,10 @@ namespace ContentScript
         FArchive NoArchive;
         Class->Link(NoArchive, 1);
         UObject::InitClassDefaultObject(Class, 1);
+    }
+    inline void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    {
+        AddFields(Class, std::vector<UProperty*>(Fields));
     }
 
     // A by-name native of Owner, declared once, as its script declares it:
@@ -277,6 +282,20 @@ namespace ContentScript
     inline UStrProperty* NewVerdict(UClass* Class, const char* Name)
     {
         return NewField<UStrProperty>(Class, (std::string("Check") + Name).c_str());
+    }
+
+    // The verdicts of a script of Class, one for each name, chained into Class.
+    inline std::vector<UStrProperty*> AddVerdicts(UClass* Class, std::initializer_list<const char*> Names)
+    {
+        std::vector<UStrProperty*> Verdicts;
+        std::vector<UProperty*> Fields;
+        for (const char* Name : Names)
+        {
+            Verdicts.push_back(NewVerdict(Class, Name));
+            Fields.push_back(Verdicts.back());
+        }
+        AddFields(Class, Fields);
+        return Verdicts;
     }
 
     // Code of a condition: the bool expression it writes.

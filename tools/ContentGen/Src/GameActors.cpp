@@ -173,7 +173,7 @@ namespace
         Point->PropertyClass = APatrolPoint::StaticClass();
         UIntProperty* const Legs = AddClassProperty<UIntProperty>(Pattern, "Legs");
         UIntProperty* const Talked = AddClassProperty<UIntProperty>(Pattern, "Talked");
-        UStrProperty* const Silent = AddClassProperty<UStrProperty>(Pattern, "CheckPatternTalksSilently");
+        UStrProperty* const Silent = AddVerdicts(Pattern, { "PatternTalksSilently" })[0];
         UProperty* const Next = FieldOf(APatrolPoint::StaticClass(), "NextPatrolPoint");
         const auto Nothing = [](FFunctionBuilder&) {};
         UFunction* const AlwaysTick = PatternNative("SetPatternAlwaysTick", Nothing);
@@ -205,7 +205,8 @@ namespace
         // With no sound of its own nothing is played, and nothing answered.
         A.Let().Instance(Talked).IntConst(-1);
         A.Let().Instance(Talked).Final(Talk).NoObject().IntZero().IntZero().IntZero().IntZero().EndParms();
-        GiveVerdict(A, Silent, { [&](FScriptAssembler& S) { S.Native(N_EqualEqualIntInt).Instance(Talked).IntZero().EndParms(); } },
+        GiveVerdict(A, Silent, { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualIntInt).Instance(Talked).IntZero().EndParms(); } },
                     "it talks without a sound and plays none", "it plays a sound it has not",
                     [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Talked); });
         // Its patrol's legs, walked round the loop from the first patrol

@@ -298,17 +298,12 @@ void MakePhysicsKeeper()
     UBoolProperty* const Yes = NewField<UBoolProperty>(Keeper, "Yes");
     UStrProperty* const Said = NewField<UStrProperty>(Keeper, "Said");
     UIntProperty* const Steps = NewField<UIntProperty>(Keeper, "Steps");
-    static const char* const VerdictNames[] = { "CrateUnblocked", "CrateBlocksAgain", "KitVectorsCopied",
-                                                "CrateTurnUnit", "DummySkelMassNone", "DummyNoRagdollSpare",
-                                                "SplinePathMade", "SplineTurnMade", "KitCommandsToLog",
-                                                "SplineStepsOn" };
-    UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-    for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-        Verdicts[i] = NewVerdict(Keeper, VerdictNames[i]);
     AddFields(Keeper, { Other, Thrown, Dummy, HitMaterial, HitLocation, HitNormal, Amount, Reading, Glider, Path,
                         Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind,
-                        Quaternion, Yes, Said, Steps, Verdicts[0], Verdicts[1], Verdicts[2], Verdicts[3],
-                        Verdicts[4], Verdicts[5], Verdicts[6], Verdicts[7], Verdicts[8], Verdicts[9] });
+                        Quaternion, Yes, Said, Steps });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Keeper, {
+        "CrateUnblocked", "CrateBlocksAgain", "KitVectorsCopied", "CrateTurnUnit", "DummySkelMassNone",
+        "DummyNoRagdollSpare", "SplinePathMade", "SplineTurnMade", "KitCommandsToLog", "SplineStepsOn" });
     UProperty* const BlockKarma = RequiredField(AActor::StaticClass(), "bBlockKarma");
     UStruct* const PlaneStruct = TNativeStruct<FPlane>::Get();
     UProperty* const QuatParts[] = { RequiredField(PlaneStruct, "X"), RequiredField(PlaneStruct, "Y"),
@@ -392,7 +387,8 @@ void MakePhysicsKeeper()
     On(Thrown, DeclareNative(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
     A.Let().Instance(Reading);
     On(Thrown, DeclareNative(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
-    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualVectorVector).Instance(Reading).VectorConst(1.f, 2.f, 3.f).EndParms(); } },
+    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualVectorVector).Instance(Reading).VectorConst(1.f, 2.f, 3.f).EndParms(); } },
                 "the kit's vectors copy there and back unchanged", "the kit's vectors change on the way",
                 [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Reading); });
     // The thrown crate's turn, read back: a unit quaternion.
@@ -431,13 +427,15 @@ void MakePhysicsKeeper()
     A.Let().Instance(Amount).FloatConst(-1.f);
     A.Let().Instance(Amount);
     On(Dummy, DeclareNative(Actor, "KGetSkelMass", "", 'f'), sizeof(FLOAT), [] {});
-    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualFloatFloat).Instance(Amount).FloatConst(0.f).EndParms(); } },
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).Instance(Amount).FloatConst(0.f).EndParms(); } },
                 "the ragdoll's mass is not kept", "the ragdoll's mass is kept",
                 [&](FScriptAssembler& S) { S.Cast(CAST_FloatToStringCode).Instance(Amount); });
     A.LetBool().BoolVar(EX_InstanceVariable, Yes).True();
     A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     On(Dummy, DeclareNative(Actor, "KIsRagdollAvailable", "", 'u'), sizeof(DWORD), [] {});
-    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) { S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
                 "no spare ragdoll is free", "a spare ragdoll is free");
     On(Dummy, DeclareNative(Actor, "KMakeRagdollAvailable", ""), 0, [] {});
     On(Dummy, DeclareNative(Actor, "KSetSkelVel", "vvu"), 0, [&] {
@@ -506,15 +504,18 @@ void MakePhysicsKeeper()
     }
     // Its place and its turn advance one clock: the first ten steps run the
     // spline's second to its end, the twenty calls after that fall off it.
-    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualIntInt).Instance(Steps).IntConst(20).EndParms(); } },
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Steps).IntConst(20).EndParms(); } },
                 "the glider's spline ran out on its shared clock after ten steps",
                 "the glider's spline did not run out on its shared clock after ten steps (twenty calls on it)",
                 [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Steps); });
     On(Dummy, DeclareNative(Actor, "KFreezeRagdoll", ""), 0, [] {});
     // In the end only the level's fixed geometry is shown.
     Type("KDRAW STAT");
-    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
-                "the kit's console lines went to the log, not to it", "the kit's console answered lines it wrote to the log",
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
+                "the kit's console lines went to the log, not to it",
+                "the kit's console answered lines it wrote to the log",
                 [&](FScriptAssembler& S) { S.Instance(Said); });
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });

@@ -119,15 +119,11 @@ void MakeYardScout()
     Answer->Struct = TNativeStruct<FVector>::Get();
     UObjectProperty* const Walker = NewField<UObjectProperty>(Scout, "Walker");
     Walker->PropertyClass = AController::StaticClass();
-    static const char* const VerdictNames[] = { "ScoutReachesNearPoint", "ScoutPlaceBeyondUnreachable", "ScoutSeesPoint",
-                                                "ScoutJumpsFromBase", "ScoutUnseen", "ScoutNoWallAtGoal", "ScoutRemoved",
-                                                "ScoutAddedAgain", "ScoutNoPathToMake", "ScoutNoMoveUnderWay",
-                                                "ScoutFallsToward" };
-    UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-    for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-        Verdicts[i] = NewVerdict(Scout, VerdictNames[i]);
-    AddFields(Scout, { Answer, Walker, Verdicts[0], Verdicts[1], Verdicts[2], Verdicts[3], Verdicts[4], Verdicts[5],
-                       Verdicts[6], Verdicts[7], Verdicts[8], Verdicts[9], Verdicts[10] });
+    AddFields(Scout, { Answer, Walker });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Scout, {
+        "ScoutReachesNearPoint", "ScoutPlaceBeyondUnreachable", "ScoutSeesPoint", "ScoutJumpsFromBase", "ScoutUnseen",
+        "ScoutNoWallAtGoal", "ScoutRemoved", "ScoutAddedAgain", "ScoutNoPathToMake", "ScoutNoMoveUnderWay",
+        "ScoutFallsToward" });
 
     UState* const State = AddFirstState(Scout, "Scouting");
 
@@ -157,22 +153,29 @@ void MakeYardScout()
         S.Context().Instance(MoveTarget).ContextMember("TargetAt", sizeof(FVector)).Instance(Location).Label("TargetAt");
         S.Context().Instance(PawnOf).ContextMember("ScoutAt", sizeof(FVector)).Instance(Location).Label("ScoutAt");
         S.EndParms().EndParms().FloatConst(848.5f).EndParms().EndParms(); } },
-                "the point picked is reachable just when near enough", "the point picked is reachable though far, or not though near",
+                "the point picked is reachable just when near enough",
+                "the point picked is reachable though far, or not though near",
                 [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(MoveTarget); });
-    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) { S.Native(N_Not).Native(N_PointReachable).VectorConst(Far.X, Far.Y, Far.Z).EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PointReachable).VectorConst(Far.X, Far.Y, Far.Z).EndParms().EndParms(); } },
                 "the place beyond the network is no straight walk", "the place beyond the network, behind the wall, is reachable");
-    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) { S.Native(N_LineOfSightTo).Instance(MoveTarget).EndParms(); } },
+    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_LineOfSightTo).Instance(MoveTarget).EndParms(); } },
                 "the point picked is in sight", "the point picked, in the open, is out of sight");
     // A jump to where it stands, its last destination, needs no lift of
     // its own: it leaves at the base speed up it is given.
     A.Let().Instance(Answer).Native(N_EAdjustJump).FloatConst(JumpBaseZ).FloatConst(400.f).EndParms();
-    GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(JumpBaseZ).EndParms(); } },
-                "the jump to where it stands leaves at the base speed up", "the jump to where it stands does not leave at the base speed up",
+    GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(JumpBaseZ).EndParms(); } },
+                "the jump to where it stands leaves at the base speed up",
+                "the jump to where it stands does not leave at the base speed up",
                 [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Answer); });
-    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) { S.Native(N_Not).Native(N_PlayerCanSeeMe).EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PlayerCanSeeMe).EndParms().EndParms(); } },
                 "no player sees it", "a player sees it on a server of none");
     // At its destination already, it has nothing to step around.
-    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) { S.Native(N_Not).Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms().EndParms(); } },
                 "at its destination it steps around nothing", "at its destination it steps around a wall");
     A.Native(N_LockNavPoint).Instance(MoveTarget).EndParms();
     // Out of the level's controllers and back at their head.
@@ -184,16 +187,20 @@ void MakeYardScout()
     A.Label("NotSelf").Let().Instance(Walker).Context().Instance(Walker).ContextMember("NextRead", sizeof(UObject*)).Instance(NextController).Label("NextRead");
     A.Jump("Walk");
     A.Label("Walked");
-    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Instance(Walker).NoObject().EndParms(); } },
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Walker).NoObject().EndParms(); } },
                 "removed, it is in no list of the level's controllers", "removed, it is still in the level's controllers");
     A.Native(N_AddController).EndParms();
-    GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Context().Instance(LevelOf).ContextMember("HeadRead", sizeof(UObject*)).Instance(ControllerList).Label("HeadRead").Self().EndParms(); } },
+    GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Context().Instance(LevelOf).ContextMember("HeadRead", sizeof(UObject*)).Instance(ControllerList).Label("HeadRead").Self().EndParms(); } },
                 "added again, it heads the level's controllers", "added again, it does not head the level's controllers");
     UClass* const Controller = AController::StaticClass();
     // It has walked no route yet: no path to make.
-    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) { S.Native(N_Not).Final(DeclareNative(Controller, "CanMakePathTo", "o", 'u')).Instance(MoveTarget).EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(DeclareNative(Controller, "CanMakePathTo", "o", 'u')).Instance(MoveTarget).EndParms().EndParms(); } },
                 "no path to make without a route", "it makes a path without a route");
-    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) { S.Native(N_Not).Final(DeclareNative(Controller, "InLatentExecution", "i", 'u')).IntConst(N_MoveToward + 1).EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(DeclareNative(Controller, "InLatentExecution", "i", 'u')).IntConst(N_MoveToward + 1).EndParms().EndParms(); } },
                 "no move under way between moves", "a move is under way between moves");
     A.Final(DeclareNative(Controller, "StopWaiting", "")).EndParms();
     A.Final(DeclareNative(Controller, "EndClimbLadder", "")).EndParms();
@@ -201,10 +208,17 @@ void MakeYardScout()
     A.Let().Instance(Answer).Final(DeclareNative(AActor::StaticClass(), "SuggestFallVelocity", "vvff", 'v'));
     A.VectorConst(Far.X, Far.Y, Far.Z).VectorConst(1200.f, -600.f, 22.f).FloatConst(400.f).FloatConst(300.f).EndParms();
     GiveVerdict(A, Verdicts[10], {
-        [&](FScriptAssembler& S) { S.Native(N_GreaterFloatFloat).Native(N_Dot).Instance(Answer).VectorConst(Far.X - 1200.f, Far.Y + 600.f, 0.f).EndParms().FloatConst(0.f).EndParms(); },
-        [&](FScriptAssembler& S) { S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_MultiplyVectorVector).Instance(Answer).VectorConst(1.f, 1.f, 0.f).EndParms().EndParms().FloatConst(300.5f).EndParms(); },
-        [&](FScriptAssembler& S) { S.Native(N_LessFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(400.5f).EndParms(); } },
-        "the fall it suggests heads for the place, no faster than asked", "the fall it suggests misses the place or is too fast",
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).Native(N_Dot).Instance(Answer).VectorConst(Far.X - 1200.f, Far.Y + 600.f, 0.f).EndParms().FloatConst(0.f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_MultiplyVectorVector).Instance(Answer).VectorConst(1.f, 1.f, 0.f).EndParms().EndParms().FloatConst(300.5f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(400.5f).EndParms(); }
+        },
+        "the fall it suggests heads for the place, no faster than asked",
+        "the fall it suggests misses the place or is too fast",
         [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Answer); });
     WalkToTarget(A, "Roamed");
     A.Let().Instance(MoveTarget).Native(N_FindPathTo).VectorConst(Far.X, Far.Y, Far.Z).EndParms();
@@ -236,16 +250,10 @@ void MakeYardCrate()
     Fourth->Struct = TNativeStruct<FVector>::Get();
     UFloatProperty* const Amount = NewField<UFloatProperty>(Crate, "Amount");
     UFloatProperty* const OtherAmount = NewField<UFloatProperty>(Crate, "OtherAmount");
-    static const char* const VerdictNames[] = { "CrateMass", "CrateDamping", "CrateImpactThreshold",
-                                                "CrateInertiaCrossed", "CrateCentreOfMass", "CrateBlocksKit",
-                                                "CrateAwake", "CrateNotAsleep", "CrateFliesUp", "CrateAccelAlongFlight",
-                                                "CrateLastSpeed" };
-    UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-    for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-        Verdicts[i] = NewVerdict(Crate, VerdictNames[i]);
-    AddFields(Crate, { Reading, Second, Third, Fourth, Amount, OtherAmount, Verdicts[0], Verdicts[1], Verdicts[2],
-                       Verdicts[3], Verdicts[4], Verdicts[5], Verdicts[6], Verdicts[7], Verdicts[8], Verdicts[9],
-                       Verdicts[10] });
+    AddFields(Crate, { Reading, Second, Third, Fourth, Amount, OtherAmount });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Crate, {
+        "CrateMass", "CrateDamping", "CrateImpactThreshold", "CrateInertiaCrossed", "CrateCentreOfMass",
+        "CrateBlocksKit", "CrateAwake", "CrateNotAsleep", "CrateFliesUp", "CrateAccelAlongFlight", "CrateLastSpeed" });
     UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
     UProperty* const BlockKarma = FindField<UProperty>(AActor::StaticClass(), "bBlockKarma");
     UProperty* const Velocity = FindField<UProperty>(AActor::StaticClass(), "Velocity");
@@ -290,7 +298,9 @@ void MakeYardCrate()
     Call("KGetInertiaTensor", "&v&v").Instance(Third).Instance(Fourth).EndParms();
     GiveVerdict(A, Verdicts[3], {
         [&](FScriptAssembler& S) { S.Native(N_EqualEqualVectorVector).Instance(Third).Instance(Second).EndParms(); },
-        [&](FScriptAssembler& S) { S.Native(N_EqualEqualVectorVector).Instance(Fourth).Instance(Reading).EndParms(); } },
+        [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualVectorVector).Instance(Fourth).Instance(Reading).EndParms(); }
+        },
         "its inertia tensor comes back crossed", "its inertia tensor does not come back crossed",
         [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Third); });
     // Its centre of mass, where it put it, lies within the crate.
@@ -319,8 +329,12 @@ void MakeYardCrate()
     Call("KGetLinearVel", "&v").Instance(Reading).EndParms();
     Call("KGetAngularVel", "&v").Instance(Second).EndParms();
     GiveVerdict(A, Verdicts[8], {
-        [&](FScriptAssembler& S) { S.Native(N_GreaterFloatFloat).StructMember(VectorZ).Instance(Reading).FloatConst(100.f).EndParms(); },
-        [&](FScriptAssembler& S) { S.Native(N_GreaterFloatFloat).Native(N_VSize).Instance(Second).EndParms().FloatConst(0.f).EndParms(); } },
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).StructMember(VectorZ).Instance(Reading).FloatConst(100.f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).Native(N_VSize).Instance(Second).EndParms().FloatConst(0.f).EndParms(); }
+        },
         "thrown, it flies up spinning", "thrown, it does not fly up spinning",
         [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Reading); });
     // The kit's last step changed its speed along the way it flies, and
@@ -369,17 +383,11 @@ void MakeYardSeeker()
     Found->PropertyClass = AActor::StaticClass();
     UIntProperty* const Count = NewField<UIntProperty>(Seeker, "Count");
     UBoolProperty* const Yes = NewField<UBoolProperty>(Seeker, "Yes");
-    static const char* const VerdictNames[] = { "SeekerTickRateToLog", "SeekerDefaultName", "SeekerEntryLevel",
-                                                "SeekerPlayerID", "SeekerNoSpeedHack", "SeekerStairPitch",
-                                                "SeekerAnyTarget", "SeekerSeesEnemy", "SeekerWallAdjust",
-                                                "SeekerNotThereYet", "SeekerMovesSmooth", "SeekerNoInventoryPath",
-                                                "SeekerNoSuperPickup", "SeekerInterceptsPlainly" };
-    UStrProperty* Verdicts[ARRAY_COUNT(VerdictNames)];
-    for (INT i = 0; i < (INT)ARRAY_COUNT(VerdictNames); i++)
-        Verdicts[i] = NewVerdict(Seeker, VerdictNames[i]);
-    AddFields(Seeker, { Aim, Dist, Weight, Viewer, Said, Found, Count, Yes, Verdicts[0], Verdicts[1], Verdicts[2],
-                        Verdicts[3], Verdicts[4], Verdicts[5], Verdicts[6], Verdicts[7], Verdicts[8], Verdicts[9],
-                        Verdicts[10], Verdicts[11], Verdicts[12], Verdicts[13] });
+    AddFields(Seeker, { Aim, Dist, Weight, Viewer, Said, Found, Count, Yes });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Seeker, {
+        "SeekerTickRateToLog", "SeekerDefaultName", "SeekerEntryLevel", "SeekerPlayerID", "SeekerNoSpeedHack",
+        "SeekerStairPitch", "SeekerAnyTarget", "SeekerSeesEnemy", "SeekerWallAdjust", "SeekerNotThereYet",
+        "SeekerMovesSmooth", "SeekerNoInventoryPath", "SeekerNoSuperPickup", "SeekerInterceptsPlainly" });
     UClass* const Controller = AController::StaticClass();
     UProperty* const Enemy = FindField<UProperty>(Controller, "Enemy");
     UProperty* const MoveTarget = FindField<UProperty>(Controller, "MoveTarget");
@@ -447,7 +455,8 @@ void MakeYardSeeker()
     OnViewer(DeclareNative(Player, "ConsoleCommand", "su", 's'), sizeof(FString)).StringConst("GETCURRENTTICKRATE").True();
     EndOnPawn();
     // Written to the log, the command's text is not answered.
-    OnViewerVerdict(Verdicts[0], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
+    OnViewerVerdict(Verdicts[0], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
                     "its console's tick rate goes to the log, not to it", "its console's tick rate, written to the log, is answered too", SaidText);
     A.Let().Instance(Said);
     OnViewer(DeclareNative(Player, "GetDefaultURL", "s", 's'), sizeof(FString)).StringConst("Name");
@@ -456,7 +465,8 @@ void MakeYardSeeker()
     A.Let().Instance(Found);
     OnViewer(DeclareNative(Player, "GetEntryLevel", "", 'o'), sizeof(AActor*));
     EndOnPawn();
-    OnViewerVerdict(Verdicts[2], { [&](FScriptAssembler& S) { S.Native(N_NotEqualObject).Instance(Found).NoObject().EndParms(); } },
+    OnViewerVerdict(Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_NotEqualObject).Instance(Found).NoObject().EndParms(); } },
                     "it has an entry level", "it has no entry level", [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(Found); });
     A.Let().Instance(Said);
     OnViewer(DeclareNative(Player, "GetPlayerIDHash", "", 's'), sizeof(FString));
@@ -467,7 +477,8 @@ void MakeYardSeeker()
     A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     OnViewer(DeclareNative(Player, "CheckSpeedHack", "f", 'u'), sizeof(DWORD)).FloatConst(0.02f);
     EndOnPawn();
-    OnViewerVerdict(Verdicts[4], { [&](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Yes); } }, "a frame's move time is no speed hack",
+    OnViewerVerdict(Verdicts[4], { [&](FScriptAssembler& S) {
+        S.BoolVar(EX_InstanceVariable, Yes); } }, "a frame's move time is no speed hack",
                     "a frame's move time is taken for a speed hack", nullptr);
     OnViewer(DeclareNative(Player, "AccFollowG", ""));
     EndOnPawn();
@@ -477,7 +488,8 @@ void MakeYardSeeker()
     OnViewer(nullptr, sizeof(INT)).Native(N_FindStairRotation).FloatConst(0.02f);
     EndOnPawn();
     // On the flat floor its view has no stair to pitch to.
-    OnViewerVerdict(Verdicts[5], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualIntInt).Instance(Count).IntConst(0).EndParms(); } },
+    OnViewerVerdict(Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Count).IntConst(0).EndParms(); } },
                     "no stair pitch on the flat floor", "a stair pitch on the flat floor",
                     [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Count); });
     OnViewer(DeclareNative(Player, "SetViewTarget", "o")).Instance(PawnOf);
@@ -490,12 +502,14 @@ void MakeYardSeeker()
     A.Let().Instance(Found).Native(N_PickAnyTarget).Instance(Aim).Instance(Dist);
     A.VectorConst(Ahead.X, Ahead.Y, Ahead.Z).VectorConst(From.X, From.Y, From.Z).EndParms();
     const FCondition FoundName = [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(Found); };
-    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Instance(Found).Instance(Enemy).EndParms(); } },
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).Instance(Enemy).EndParms(); } },
                 "its enemy is the target ahead", "its enemy is not the target ahead", FoundName);
     GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) { S.Native(N_CanSee).Instance(Enemy).EndParms(); } },
                 "it sees its enemy", "it does not see its enemy ahead");
     // How it would step aside from a wall to its north (a flier or swimmer weighs every way).
-    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) { S.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms(); } },
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms(); } },
                 "it steps aside from the wall", "it finds no way aside from the wall");
     A.Native(N_UpdatePlayerLocation).Instance(Enemy).True().False().EndParms();
     // Its pawn looks the enemy over: its view pitched down, its aim and
@@ -512,7 +526,8 @@ void MakeYardSeeker()
     A.Label("EnemyAt").Context().Instance(PawnOf).ContextMember("SeekerAt", sizeof(FVector)).Instance(Location);
     A.Label("SeekerAt").EndParms().Instance(Enemy);
     EndOnPawn();
-    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) { S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
                 "its enemy, far ahead, is not reached", "its enemy, far ahead, is taken for reached");
     A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     NativeOnPawn(N_MoveSmooth, sizeof(DWORD)).VectorConst(0.f, 0.f, 0.f);
@@ -525,14 +540,17 @@ void MakeYardSeeker()
     // enemy's way (it has no route of its own to cut into).
     A.Let().Instance(Found).Native(N_FindBestInventoryPath).Instance(Weight).EndParms();
     // The yard's pickup, of no desirability, is worth no route.
-    GiveVerdict(A, Verdicts[11], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
+    GiveVerdict(A, Verdicts[11], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
                 "no pickup worth a route", "a route to a pickup worth nothing", FoundName);
     A.Let().Instance(Found).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
-    GiveVerdict(A, Verdicts[12], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
+    GiveVerdict(A, Verdicts[12], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
                 "no super pickup to go for", "a route to a super pickup the yard has not", FoundName);
     A.Let().Instance(Found).Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
     // With no other route to cut into, it is the plain search toward the enemy.
-    GiveVerdict(A, Verdicts[13], { [&](FScriptAssembler& S) { S.Native(N_EqualEqualObject).Instance(Found).Native(N_FindPathToward).Instance(Enemy).False().EndParms().EndParms(); } },
+    GiveVerdict(A, Verdicts[13], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).Native(N_FindPathToward).Instance(Enemy).False().EndParms().EndParms(); } },
                 "cutting its enemy off is the plain way toward it", "cutting its enemy off differs from the plain way toward it", FoundName);
     // A walk to a place of the floor, watching the enemy.
     A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().True().EndParms();
