@@ -246,8 +246,8 @@ struct FPhysicsWatch
 // 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
 // ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
 // each change of a material ("Physics kit: material M friction S static, D
-// dynamic, bounce B, frame F") and of the ragdolls' mass ("Physics kit:
-// ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
+// dynamic, bounce B, frame F") and of what the newest ragdoll's bodies
+// weigh in the kit ("Physics kit: ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
 // points, frame F").
 void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
 // What the main loop last told of the dancers of the level it plays (its
