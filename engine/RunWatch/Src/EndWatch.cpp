@@ -221,7 +221,8 @@ static void ReportPhysics(UEngine* Engine)
 
 // One line per rigid-body actor of the level the run ends in: where the kit
 // took it, its physics mode, how long its body has slept (-1: awake) and
-// its record's mass (-1: no record).
+// the mass its body has in the kit (-1: no body there), which is what a
+// mass set through the record came to.
 static void ReportRigidBodies(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -233,9 +234,10 @@ static void ReportRigidBodies(UEngine* Engine)
         if (!Body || Body->bDeleteMe)
             continue;
         const KParams* const P = Body->KinemParamsPtr;
+        NxActor* const Kit = (NxActor*)Body->getNxActor();
         GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
                    Body->GetName(), Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
-                   Body->getNxActor() != nullptr, P ? P->KTimeAsleep : -1.f, P ? P->KMass : -1.f);
+                   Kit != nullptr, P ? P->KTimeAsleep : -1.f, Kit ? (FLOAT)Kit->getMass() : -1.f);
     }
 }
 

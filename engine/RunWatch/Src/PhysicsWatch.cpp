@@ -4,7 +4,7 @@
     body once its topology is made, where the lowest element of one the
     wind blows hangs, what a trace last met of it, how many actors press on
     it and what it carries; the kit's debug drawing and what it drew, its
-    materials, the ragdolls' mass, and the cloth points of the one mesh
+    materials, what a ragdoll's bodies weigh, and the cloth points of the one mesh
     that wears clothes.
 =============================================================================*/
 #include "RunWatchPrivate.h"
@@ -92,6 +92,18 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
     }
 }
 
+// The kit bodies of a ragdoll's bones, weighed together; 0 without any.
+FLOAT RagdollBodiesMass(AActor* Ragdoll)
+{
+    UMeshInstance* const Instance = Ragdoll && Ragdoll->Mesh ? Ragdoll->Mesh->MeshGetInstance(Ragdoll) : nullptr;
+    USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
+    FLOAT Mass = 0.f;
+    for (INT b = 0; Skeletal && b < Skeletal->KSkelModels.Num(); b++)
+        if (const NxActor* const Body = (const NxActor*)Skeletal->KSkelModels(b))
+            Mass += Body->getMass();
+    return Mass;
+}
+
 void WatchKit(FPhysicsWatch& Watch)
 {
     NxScene* const Scene = KNovodexData ? NovodexScene() : nullptr;
@@ -132,12 +144,13 @@ void WatchKit(FPhysicsWatch& Watch)
             GLog->Logf("Physics kit: material %i %s, frame %i", (INT)i, *Said, GWatchFrame);
         }
     }
-    if (Watch.RagdollMass < 0.f)
-        Watch.RagdollMass = g_fRagdollTotalMass;
-    else if (g_fRagdollTotalMass != Watch.RagdollMass)
+    // What the newest ragdoll's bodies weigh in the kit, once one runs:
+    // the mass its ragdolls are given comes to that.
+    const FLOAT RagdollMass = g_pActiveRagdolls ? RagdollBodiesMass(g_pActiveRagdolls->RagdollActor) : 0.f;
+    if (RagdollMass > 0.f && RagdollMass != Watch.RagdollMass)
     {
-        Watch.RagdollMass = g_fRagdollTotalMass;
-        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", g_fRagdollTotalMass, GWatchFrame);
+        Watch.RagdollMass = RagdollMass;
+        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", RagdollMass, GWatchFrame);
     }
     AActor* const Dressed = g_MeshInstanceForClothes ? g_MeshInstanceForClothes->GetActor() : nullptr;
     if (g_NbPointsOnClothes != Watch.ClothPoints)

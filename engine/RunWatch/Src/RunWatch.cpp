@@ -18,6 +18,7 @@ namespace
         FGameWatch    GamePlayers;
         FPhysicsWatch Physics;
         FStageWatch   Stage;
+        FVerdictWatch Verdicts;
     };
 
     FRunWatches& Watches()
@@ -49,6 +50,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportGameContent(Engine, W.GamePlayers);
     ReportPhysics(Engine, W.Physics);
     ReportStage(Engine, W.Stage);
+    ReportVerdicts(Engine, W.Verdicts);
 }
 
 void RunWatchEnded(UEngine* Engine)

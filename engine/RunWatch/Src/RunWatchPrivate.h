@@ -9,6 +9,8 @@
 #include "Engine.h"
 #include "GameContent.h"
 
+#include <map>
+#include <string>
 #include <type_traits>
 
 class ULevel;
@@ -235,7 +237,7 @@ struct FPhysicsWatch
     FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
-    FLOAT   RagdollMass = -1.f;     // none yet
+    FLOAT   RagdollMass = -1.f;     // what the newest ragdoll's bodies last weighed; none yet
     INT     ClothPoints = 0;
 };
 // Called after each frame: for each verlet body, a line once its topology
@@ -250,8 +252,8 @@ struct FPhysicsWatch
 // 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
 // ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
 // each change of a material ("Physics kit: material M friction S static, D
-// dynamic, bounce B, frame F") and of the ragdolls' mass ("Physics kit:
-// ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
+// dynamic, bounce B, frame F") and of what the newest ragdoll's bodies
+// weigh in the kit ("Physics kit: ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
 // points, frame F").
 void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
 // What the main loop last told of the dancers of the level it plays (its
@@ -263,7 +265,8 @@ class ASceneManager;
 class MotionChunk;
 struct FStageWatch
 {
-    enum { MaxCounters = 4, MaxChannels = 4 };
+    // A performer's steps, the last its verdicts are given at.
+    enum { MaxCounters = 4, MaxChannels = 4, StageSteps = 9 };
     ULevel* Level = nullptr;
     struct FChannel
     {
@@ -281,10 +284,16 @@ struct FStageWatch
         INT      Followed = 0;          // how many of its bones follow outside points
         FLOAT    SceneTime = 0.f;       // how long its script found the stage's scene to last
         UBOOL    bSounding = 0;         // whether a sound plays on it
+        // Where its head stood at each step its script counted (skeletal
+        // dancers only), and the sparks its notifies threw and took away.
+        FVector  Heads[StageSteps] = {};
+        UBOOL    bHeads[StageSteps] = {};
+        INT      SparksCome = 0, SparksGone = 0;
     } Dancers[12];
     struct FSpark
     {
         AActor* Actor = nullptr;
+        AActor* Owner = nullptr;
     } Sparks[4];
     struct FSubAction
     {
@@ -325,3 +334,14 @@ struct FStageWatch
 // each switch of the statistics' animation page ("Stage statistics:
 // animation page 1|0, frame F").
 void      ReportStage(UEngine* Engine, FStageWatch& Watch);
+
+// What the watch last told of the verdicts the level's scripts give: by
+// actor and field ("Actor.CheckName"), the text logged.
+struct FVerdictWatch
+{
+    ULevel* Level = nullptr;
+    std::map<std::string, std::string> Told;
+};
+// Called after each frame: a line "Check <Map>.<Name>: <text>" for each
+// verdict field of an actor of the level played whose text changed.
+void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);

@@ -68,6 +68,34 @@ void ListSequences(AActor* Actor, UMeshInstance* Instance)
     }
 }
 
+// The verdicts on a dancer that has counted all its steps: that its
+// notifies threw sparks and took them away, and for a skeletal one that the
+// steps posed it: its head stood in several places (a unit apart), bent forward while its
+// bow was frozen half way (step 5) from where it stood at first.
+void GiveStepVerdicts(const FStageWatch::FDancer& Dancer)
+{
+    ULevel* const Level = Dancer.Actor->XLevel;
+    const TCHAR* const Map = Level && Level->GetOuter() ? Level->GetOuter()->GetName() : "none";
+    const TCHAR* const Class = Dancer.Actor->GetClass()->GetName();
+    GLog->Logf("Check %s.%sNotifiesFired: %s %i sparks thrown, %i taken away (%s)", Map, Class,
+               Dancer.SparksCome > 0 && Dancer.SparksGone > 0 ? "ok" : "FAILED", Dancer.SparksCome, Dancer.SparksGone,
+               Dancer.Actor->GetName());
+    if (!Dancer.bHeads[0])
+        return;
+    INT Places = 0;
+    for (INT s = 0; s < FStageWatch::StageSteps; s++)
+    {
+        UBOOL bSeen = !Dancer.bHeads[s];
+        for (INT t = 0; t < s && !bSeen; t++)
+            bSeen = Dancer.bHeads[t] && (Dancer.Heads[t] - Dancer.Heads[s]).SizeSquared() < 1.f;
+        Places += !bSeen;
+    }
+    enum { FirstStep = 0, FrozenBowStep = 4, MinPlaces = 5 };
+    const FLOAT Bent = Dancer.bHeads[FrozenBowStep] ? Dancer.Heads[FrozenBowStep].X - Dancer.Heads[FirstStep].X : 0.f;
+    GLog->Logf("Check %s.%sStepsPose: %s head in %i places over its steps, %.1f forward with its bow frozen (%s)", Map,
+               Class, Places >= MinPlaces && Bent > 5.f ? "ok" : "FAILED", Places, Bent, Dancer.Actor->GetName());
+}
+
 void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
 {
     AActor* const Actor = Dancer.Actor;
@@ -87,8 +115,15 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
             Instance->ForceGetFrame();
             const FVector At = Instance->GetLocationBoneOrTag(HeadBone) - Actor->Location;
             Head = FString::Printf(", head at (%.1f, %.1f, %.1f)", At.X, At.Y, At.Z);
+            if (Value >= 1 && Value <= FStageWatch::StageSteps)
+            {
+                Dancer.Heads[Value - 1] = At;
+                Dancer.bHeads[Value - 1] = 1;
+            }
         }
         GLog->Logf("Stage %s: %s %i%s, frame %i", Actor->GetName(), StageCounters[c], Value, *Head, GWatchFrame);
+        if (c == 0 && Value == FStageWatch::StageSteps)
+            GiveStepVerdicts(Dancer);
     }
     // How long its script found the stage's scene to last, once it asked.
     if (UFloatProperty* const SceneTime = FindField<UFloatProperty>(Actor->GetClass(), "SceneTime"))
@@ -200,11 +235,20 @@ void WatchSounding(FStageWatch::FDancer& Dancer, UAudioSubsystem* Audio)
 void WatchSparks(FStageWatch& Watch, ULevel* Level)
 {
     static const FName SparkTag("StageSpark", FNAME_Add);
+    // The dancer a spark's owner is, when it is one being followed.
+    const auto DancerOf = [&](AActor* Owner) -> FStageWatch::FDancer* {
+        for (FStageWatch::FDancer& Dancer : Watch.Dancers)
+            if (Owner && Dancer.Actor == Owner)
+                return &Dancer;
+        return nullptr;
+    };
     for (FStageWatch::FSpark& Spark : Watch.Sparks)
         if (Spark.Actor && (Level->Actors.FindItemIndex(Spark.Actor) == INDEX_NONE || Spark.Actor->bDeleteMe))
         {
             GLog->Logf("Stage spark %s: gone, frame %i", Spark.Actor->GetName(), GWatchFrame);
-            Spark.Actor = nullptr;
+            if (FStageWatch::FDancer* const Dancer = DancerOf(Spark.Owner))
+                Dancer->SparksGone++;
+            Spark = FStageWatch::FSpark();
         }
     for (INT i = 0; i < Level->Actors.Num(); i++)
     {
@@ -212,10 +256,16 @@ void WatchSparks(FStageWatch& Watch, ULevel* Level)
         if (!Actor || Actor->bDeleteMe || Actor->Tag != SparkTag)
             continue;
         UBOOL bNew = 0;
-        if (RecordOf(Watch.Sparks, &FStageWatch::FSpark::Actor, Actor, bNew) && bNew)
+        FStageWatch::FSpark* const Spark = RecordOf(Watch.Sparks, &FStageWatch::FSpark::Actor, Actor, bNew);
+        if (Spark && bNew)
+        {
             GLog->Logf("Stage spark %s of %s: at %s, at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(),
                        Actor->Owner ? Actor->Owner->GetName() : "none", *Actor->AttachmentBone, Actor->Location.X,
                        Actor->Location.Y, Actor->Location.Z, GWatchFrame);
+            Spark->Owner = Actor->Owner;
+            if (FStageWatch::FDancer* const Dancer = DancerOf(Actor->Owner))
+                Dancer->SparksCome++;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // layout with its checks.
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
+#include "NativeCalls.h"
 #include "ScriptAssembler.h"
 #include "AnimSetClasses.h"
 
@@ -27,7 +28,7 @@ public:
     }
 };
 
-class VertMesh : public LevelWorld
+class VertMesh : public LevelWorld, protected FNativeCalls
 {
 protected:
     UVertMesh*         Mesh = nullptr;
@@ -60,6 +61,7 @@ protected:
         ASSERT_TRUE(Instance);
         GSeenEvents().clear();
         UVertTestNotify::Fired().clear();
+        MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
@@ -355,4 +357,21 @@ TEST_F(VertMesh, ScriptFinishAnimReturnsAfterTheSequence)
     EXPECT_EQ(C().AnimRate, 0.f);
     EXPECT_EQ(AnimEnds(), 1);
     EXPECT_EQ(Actor->StateFrame->LatentAction, 0);
+}
+
+// The script's group question names the sequence a channel plays; the
+// answer is that sequence's groups, found by its name.
+TEST_F(VertMesh, AnimIsInGroupAsksTheGroupsOfTheSequencePlaying)
+{
+    Mesh->AnimSeqs(0).Groups.AddItem(FName("Moving", FNAME_Add));
+    const auto InGroup = [&](const char* Group) {
+        return Call<DWORD, AActor>(Actor, &AActor::execAnimIsInGroup,
+                    [&](FScriptAssembler& A) { A.IntZero().NameConst(Group); }, 7u);
+    };
+    EXPECT_EQ(InGroup("Moving"), 0u) << "nothing plays yet";
+    Actor->PlayAnim(0, FName("Walk", FNAME_Add), 1.f, 0.f, 1);
+    EXPECT_EQ(InGroup("Moving"), 1u);
+    EXPECT_EQ(InGroup("Standing"), 0u);
+    Actor->PlayAnim(0, FName("Pose", FNAME_Add), 1.f, 0.f, 0);
+    EXPECT_EQ(InGroup("Moving"), 0u) << "Pose is of no group";
 }

@@ -430,7 +430,10 @@ namespace
     enum
     {
         N_GotoState = 113, N_AddIntInt = 146, N_Sleep = 256, N_PlayAnim = 259, N_LoopAnim = 260, N_FinishAnim = 261,
-        N_HasAnim = 263, N_IsAnimating = 282, N_TweenAnim = 294, N_AddVectorVector = 215,
+        N_HasAnim = 263, N_IsAnimating = 282, N_TweenAnim = 294, N_AddVectorVector = 215, N_NotEqualName = 255,
+        N_EqualEqualName = 254, N_Not = 129, N_LessFloatFloat = 176, N_VSize = 225, N_SubtractVectorVector = 216,
+        N_EqualEqualVectorVector = 217, N_EqualEqualRotatorRotator = 142,
+        N_GreaterFloatFloat = 177, N_LessEqualFloatFloat = 178, N_GreaterEqualFloatFloat = 179,
     };
 
     template<class T> T* Field(UClass* Class, const char* Name)
@@ -531,7 +534,12 @@ namespace
         UFloatProperty* const AnimRate = Field<UFloatProperty>(Class, "AnimRate");
         UIntProperty* const Notified = Field<UIntProperty>(Class, "NotifyChannel");
         UFloatProperty* const Distance = Field<UFloatProperty>(Class, "Distance");
-        AddFields(Class, { Step, Bowed, Clapped, Playing, AnimAt, AnimRate, Notified, Distance });
+        UNameProperty* const Closest = Field<UNameProperty>(Class, "Closest");
+        UFloatProperty* const Fraction = Field<UFloatProperty>(Class, "Fraction");
+        AddFields(Class, { Step, Bowed, Clapped, Playing, AnimAt, AnimRate, Notified, Distance, Closest, Fraction });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
+            "PerformerLoops", "PerformerHasGesture", "PerformerInGroup", "PerformerAnimating", "PerformerClosestBone",
+            "PerformerFramePercentage", "PerformerTweening", "PerformerMarkedLoop" });
         CountingFunction(Class, "StageBowed", Bowed);
         CountingFunction(Class, "StageClapped", Clapped);
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
@@ -540,23 +548,62 @@ namespace
         A.Label("Begin");
         SetStep(A, Step, 1);
         Play(A, N_LoopAnim, Loop, 1.f, 0.f, 0);
-        A.Final(DeclareNative(AActor::StaticClass(), "IsLoopAnim", "n", 'u')).NameConst(Loop).EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "IsAnimMarkedAsLoopAnim", "i", 'u')).IntZero().EndParms();
-        A.Native(N_HasAnim).NameConst(Gesture).EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "AnimIsInGroup", "in", 'u')).IntZero().NameConst(Group).EndParms();
-        A.Native(N_IsAnimating).IntZero().EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n')).Instance(Location).VectorConst(0.f, 0.f, 1.f)
+        // What it plays now, asked of it: the loop, of its group, under way.
+        // Only a skeletal instance tells loops, bones, played fractions
+        // and tweens; a vertex one answers no, none, -1 and no.
+        const auto Not = [](const FCondition& Condition, UBOOL bNot) -> FCondition {
+            return [=](FScriptAssembler& S) {
+                if (bNot)
+                    S.Native(N_Not);
+                Condition(S);
+                if (bNot)
+                    S.EndParms();
+            };
+        };
+        GiveVerdict(A, Verdicts[0], { Not([=](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "IsLoopAnim", "n", 'u')).NameConst(Loop).EndParms(); }, !bSkeletal) },
+            bSkeletal ? "it loops its loop" : "its vertex instance tells no loop",
+            bSkeletal ? "it does not loop its loop" : "its vertex instance tells a loop");
+        GiveVerdict(A, Verdicts[7], { Not([=](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "IsAnimMarkedAsLoopAnim", "i", 'u')).IntZero().EndParms(); }, !bSkeletal) },
+            bSkeletal ? "its channel is marked looping" : "its vertex instance marks no loop",
+            bSkeletal ? "its looping channel is not marked so" : "its vertex instance marks a loop");
+        GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) { S.Native(N_HasAnim).NameConst(Gesture).EndParms(); } },
+                    "its mesh has its gesture", "its mesh lacks its gesture");
+        GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "AnimIsInGroup", "in", 'u')).IntZero().NameConst(Group).EndParms(); } },
+            "its loop is of its group", "its loop is not of its group");
+        GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) { S.Native(N_IsAnimating).IntZero().EndParms(); } },
+                    "it is animating", "it is not animating");
+        A.Let().Instance(Closest).Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n')).Instance(Location).VectorConst(0.f, 0.f, 1.f)
             .Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
+        GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+            S.Native(bSkeletal ? N_NotEqualName : N_EqualEqualName).Instance(Closest).NameConst(NAME_None).EndParms(); } },
+            bSkeletal ? "a bone is closest to the line up through it" : "its vertex mesh has no bone to be closest",
+            bSkeletal ? "no bone is closest to the line up through it" : "its vertex mesh names a closest bone");
         Sleep(A, 0.6f);
         SetStep(A, Step, 2);
         A.Final(DeclareNative(AActor::StaticClass(), "GetAnimParams", "i&n&f&f")).IntZero().Instance(Playing).Instance(AnimAt).Instance(AnimRate)
             .EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "GetActiveAnimFramePercentage", "i", 'f')).IntZero().EndParms();
+        A.Let().Instance(Fraction).Final(DeclareNative(AActor::StaticClass(), "GetActiveAnimFramePercentage", "i", 'f')).IntZero().EndParms();
+        GiveVerdict(A, Verdicts[5], {
+            [&](FScriptAssembler& S) {
+                S.Native(N_GreaterEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 0.f : -1.f).EndParms();
+            },
+            [&](FScriptAssembler& S) {
+                S.Native(N_LessEqualFloatFloat).Instance(Fraction).FloatConst(bSkeletal ? 1.f : -1.f).EndParms(); }
+            },
+            bSkeletal ? "its frame is a fraction of its loop" : "its vertex instance tells no fraction (-1)",
+            bSkeletal ? "its frame is no fraction of its loop" : "its vertex instance tells a fraction",
+            [&](FScriptAssembler& S) { S.Cast(CAST_FloatToStringCode).Instance(Fraction); });
         A.Final(DeclareNative(AActor::StaticClass(), "AnimStopLooping", "i")).IntZero().EndParms();
         FinishAnim(A, 0);
         SetStep(A, Step, 3);
         A.Native(N_TweenAnim).NameConst(Gesture).FloatConst(0.25f).IntZero().EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "IsTweening", "i", 'u')).IntZero().EndParms();
+        GiveVerdict(A, Verdicts[6], { Not([=](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "IsTweening", "i", 'u')).IntZero().EndParms(); }, !bSkeletal) },
+            bSkeletal ? "it tweens into its gesture" : "its vertex instance tells no tween",
+            bSkeletal ? "it does not tween into its gesture" : "its vertex instance tells a tween");
         FinishAnim(A, 0);
         SetStep(A, Step, 4);
         A.Final(DeclareNative(AActor::StaticClass(), "EnableChannelNotify", "i?i")).IntZero().IntOne().EndParms();
@@ -612,24 +659,63 @@ namespace
         UNameProperty* const Closest = Field<UNameProperty>(Class, "Closest");
         UObjectProperty* const Costume = Field<UObjectProperty>(Class, "Costume");
         Costume->PropertyClass = UMesh::StaticClass();
-        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest, Costume });
+        UStructProperty* const Frame = StructField(Class, "Frame", TNativeStruct<FCoords>::Get());
+        AddFields(Class, { Step, Hat, Where, Facing, Distance, Closest, Costume, Frame });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
+            "RiggerHatOn", "RiggerHatAbove", "RiggerHatOff", "RiggerHatInHand", "RiggerArmFrame", "RiggerNoRootMotion",
+            "RiggerRootClosest", "RiggerNoRootTurn", "RiggerHeadTurnAnySpace" });
+        UProperty* const Origin = RequiredField(TNativeStruct<FCoords>::Get(), "Origin");
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
+        UProperty* const VectorZ = RequiredField(TNativeStruct<FVector>::Get(), "Z");
         UState* const State = FirstState(Class, "Rigging");
         FScriptAssembler A;
         A.Label("Begin");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.f, 0);
-        A.Final(DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u')).Instance(Hat).NameConst("HatSpot").EndParms();
+        UFunction* const AttachToBone = DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u');
+        GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+            S.Final(AttachToBone).Instance(Hat).NameConst("HatSpot").EndParms(); } },
+                    "its hat goes on at the tag above its head", "its hat does not go on at its tag");
         SetStep(A, Step, 1);
         Sleep(A, 0.5f);
         A.Let().Instance(Where).Final(DeclareNative(AActor::StaticClass(), "GetBoneLocation", "n", 'v')).NameConst("HatSpot").EndParms();
-        A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetBoneRotation", "n?i", 'r')).NameConst(StageHead).IntZero().EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "GetBoneCoords", "n")).NameConst("LArm").EndParms();
+        GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).StructMember(VectorZ).Instance(Where).StructMember(VectorZ).Instance(Location).EndParms(); } },
+            "the hat's tag is above its place", "the hat's tag is not above its place",
+            [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Where); });
+        // How its head turns, whichever space it is asked in.
+        UFunction* const GetBoneRotation = DeclareNative(AActor::StaticClass(), "GetBoneRotation", "n?i", 'r');
+        A.Let().Instance(Facing).Final(GetBoneRotation).NameConst(StageHead).IntZero().EndParms();
+        GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualRotatorRotator).Instance(Facing).Final(GetBoneRotation).NameConst(StageHead).IntOne();
+            S.EndParms().EndParms(); } },
+            "its head turns the same in either space", "its head turns otherwise in another space");
+        // Its arm's frame stands where its arm's bone is.
+        A.Let().Instance(Frame).Final(DeclareNative(AActor::StaticClass(), "GetBoneCoords", "n", 'C')).NameConst("LArm").EndParms();
+        GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_SubtractVectorVector).StructMember(Origin).Instance(Frame);
+            S.Final(DeclareNative(AActor::StaticClass(), "GetBoneLocation", "n", 'v')).NameConst("LArm").EndParms();
+            S.EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
+            "its arm's frame stands at its arm", "its arm's frame stands away from its arm",
+            [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).StructMember(Origin).Instance(Frame); });
         // Where its root motion would carry it: it locks none, so it stays put.
         A.Let().Instance(Where).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionLocation", "", 'v')).EndParms();
+        GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualVectorVector).Instance(Where).VectorConst(0.f, 0.f, 0.f).EndParms(); } },
+                    "its root motion carries it nowhere", "its root motion carries it away",
+                    [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Where); });
         A.Let().Instance(Facing).Final(DeclareNative(AActor::StaticClass(), "GetRootMotionRotation", "", 'r')).EndParms();
+        GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualRotatorRotator).Instance(Facing).RotationConst(0, 0, 0).EndParms(); } },
+            "its root motion turns it nowhere", "its root motion turns it");
         A.Let().Instance(Closest).Final(DeclareNative(AActor::StaticClass(), "GetClosestBone", "vv&f?n?f?b", 'n'));
         A.Native(N_AddVectorVector).Instance(Location).VectorConst(0.f, 0.f, 120.f).EndParms();
         A.VectorConst(0.f, 0.f, -1.f).Instance(Distance).NameConst(NAME_None).FloatConst(0.f).ByteConst(0).EndParms();
+        // Every bone of its upright pose lies on that line: the first, its root, is taken.
+        GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualName).Instance(Closest).NameConst("Root").EndParms(); } },
+                    "its root is the first bone on a line down through it",
+                    "its root is not taken as the bone on a line down through it",
+                    [&](FScriptAssembler& S) { S.Cast(CAST_NameToStringCode).Instance(Closest); });
         A.Final(DeclareNative(AActor::StaticClass(), "SetBoneRotation", "nr?i?f")).NameConst("LArm").RotationConst(0, 0, 12000).IntZero()
             .FloatConst(1.f).EndParms();
         A.Final(DeclareNative(AActor::StaticClass(), "SetBoneLocation", "nv?f")).NameConst("Spine").VectorConst(0.f, 0.f, 10.f).FloatConst(1.f)
@@ -646,8 +732,12 @@ namespace
         Play(A, N_PlayAnim, "Bow", 1.f, 0.2f, 0);
         SetStep(A, Step, 3);
         FinishAnim(A, 0);
-        A.Final(DeclareNative(AActor::StaticClass(), "DetachFromBone", "o", 'u')).Instance(Hat).EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "AttachToBone", "on", 'u')).Instance(Hat).NameConst("RArm").EndParms();
+        GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "DetachFromBone", "o", 'u')).Instance(Hat).EndParms(); } },
+            "its hat comes off", "its hat does not come off");
+        GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+            S.Final(AttachToBone).Instance(Hat).NameConst("RArm").EndParms(); } },
+                    "its hat goes into its right hand", "its hat does not go into its right hand");
         Play(A, N_LoopAnim, "Sway", 1.f, 0.2f, 0);
         SetStep(A, Step, 4);
         Sleep(A, 2.f);
@@ -700,14 +790,21 @@ namespace
         UObjectProperty* const Lamp = Field<UObjectProperty>(Class, "Lamp");
         Lamp->PropertyClass = AActor::StaticClass();
         AddFields(Class, { Step, Lamp });
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, { "PlinthHoldsLamp", "PlinthLetsLampGo" });
+        UStrProperty* const Held = Verdicts[0];
+        UStrProperty* const LetGo = Verdicts[1];
         UState* const State = FirstState(Class, "Holding");
         FScriptAssembler A;
         A.Label("Begin");
         Sleep(A, 0.5f);
-        A.Final(DeclareNative(AActor::StaticClass(), "AttachToDummy", "on", 'u')).Instance(Lamp).NameConst("Top").EndParms();
+        GiveVerdict(A, Held, { [&](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "AttachToDummy", "on", 'u')).Instance(Lamp).NameConst("Top").EndParms(); } },
+            "it holds its lamp at its dummy", "it does not hold its lamp at its dummy");
         SetStep(A, Step, 1);
         Sleep(A, 1.5f);
-        A.Final(DeclareNative(AActor::StaticClass(), "DetachFromDummy", "o", 'u')).Instance(Lamp).EndParms();
+        GiveVerdict(A, LetGo, { [&](FScriptAssembler& S) {
+            S.Final(DeclareNative(AActor::StaticClass(), "DetachFromDummy", "o", 'u')).Instance(Lamp).EndParms(); } },
+            "it lets its lamp go", "it does not let its lamp go");
         SetStep(A, Step, 2);
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });

@@ -9,11 +9,13 @@
 #include "Engine.h"
 #include "ScriptAssembler.h"
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ContentScript
 {
@@ -154,7 +156,7 @@ namespace ContentScript
 
     // Fields chained after those Class has, the class laid out again and its
     // defaults made again.
-    inline void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    inline void AddFields(UClass* Class, const std::vector<UProperty*>& Fields)
     {
         UField** Tail = &Class->Children;
         while (*Tail)
@@ -169,9 +171,13 @@ namespace ContentScript
         Class->Link(NoArchive, 1);
         UObject::InitClassDefaultObject(Class, 1);
     }
+    inline void AddFields(UClass* Class, std::initializer_list<UProperty*> Fields)
+    {
+        AddFields(Class, std::vector<UProperty*>(Fields));
+    }
 
     // A by-name native of Owner, declared once, as its script declares it:
-    // its parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion,
+    // its parameters by kind ('v' a vector, 'r' a rotator, 'q' a quaternion, 'C' a coordinate frame,
     // 'f' a float, 'i' an integer, 'u' a bool, 'b' a byte, 'n' a name, 's' a
     // string, 'c' a class of actors, 'a' an array of names, 'S' an array of
     // strings, 'k' a colour, 'm' a material, 'F' a font, 'O' any object, 'o'
@@ -189,6 +195,8 @@ namespace ContentScript
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();
             else if (Kind == 'q')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FPlane>::Get();
+            else if (Kind == 'C')
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FCoords>::Get();
             else if (Kind == 'f')
                 F.Add<UFloatProperty>(ParmName, Flags);
             else if (Kind == 'i')
@@ -259,6 +267,66 @@ namespace ContentScript
         A.Let().Instance(LookAt).Local(Maker);
         A.Return().Nothing();
         A.Into(Function);
+    }
+
+    // The casts a verdict's text writes what was answered with.
+    enum
+    {
+        CAST_IntToStringCode = 83, CAST_FloatToStringCode = 85, CAST_ObjectToStringCode = 86,
+        CAST_NameToStringCode = 87, CAST_VectorToStringCode = 88,
+    };
+
+    // A verdict of a script of Class: its string field "Check<Name>", which
+    // the run's watch logs as "Check <Map>.<Name>: <text>" whenever it
+    // changes; the caller chains it into Class with AddFields.
+    inline UStrProperty* NewVerdict(UClass* Class, const char* Name)
+    {
+        return NewField<UStrProperty>(Class, (std::string("Check") + Name).c_str());
+    }
+
+    // The verdicts of a script of Class, one for each name, chained into Class.
+    inline std::vector<UStrProperty*> AddVerdicts(UClass* Class, std::initializer_list<const char*> Names)
+    {
+        std::vector<UStrProperty*> Verdicts;
+        std::vector<UProperty*> Fields;
+        for (const char* Name : Names)
+        {
+            Verdicts.push_back(NewVerdict(Class, Name));
+            Fields.push_back(Verdicts.back());
+        }
+        AddFields(Class, Fields);
+        return Verdicts;
+    }
+
+    // Code of a condition: the bool expression it writes.
+    using FCondition = std::function<void(FScriptAssembler&)>;
+
+    // Code: Verdict = "ok <Ok>" when every condition of Conditions holds,
+    // else "FAILED <Failed>", followed by the string Answer writes, when
+    // there is one (what was answered instead).
+    inline void GiveVerdict(FScriptAssembler& A, UStrProperty* Verdict, std::initializer_list<FCondition> Conditions,
+                            const char* Ok, const char* Failed, const FCondition& Answer = nullptr)
+    {
+        enum { N_ConcatStringString = 112 };
+        const std::string Name = Verdict->GetName();
+        for (const FCondition& Condition : Conditions)
+        {
+            A.JumpIfNot(("Failed" + Name).c_str());
+            Condition(A);
+        }
+        A.Let().Instance(Verdict).StringConst((std::string("ok ") + Ok).c_str());
+        A.Jump(("Given" + Name).c_str());
+        A.Label(("Failed" + Name).c_str()).Let().Instance(Verdict);
+        const std::string FailedText = std::string("FAILED ") + Failed;
+        if (!Answer)
+            A.StringConst(FailedText.c_str());
+        else
+        {
+            A.Native(N_ConcatStringString).StringConst((FailedText + ", answered ").c_str());
+            Answer(A);
+            A.EndParms();
+        }
+        A.Label(("Given" + Name).c_str());
     }
 
     // Code: Spawn(Class, Self, None, Location, Rotation), a Class actor owned

@@ -32,6 +32,7 @@ namespace
         N_EqualEqualObject = 114,
         N_NotEqualObject   = 119,
         N_AddIntInt        = 146,
+        N_SubtractIntInt   = 147,
         N_EqualEqualIntInt = 154,
         N_GotoState        = 113,
         N_AllActors        = 304,
@@ -154,8 +155,9 @@ namespace
     // state code keeps it ticking even in freeze mode, waits for its member
     // (the patrol's controller) to give up any goal but its current one,
     // and for the level's dialogue sound to end, talks (with no sound of
-    // its own: nothing is played), says its patrol's legs as "1-2-3" into
-    // Said, and closes on its camera cue.
+    // its own: nothing is played, as its verdict says), walks its patrol's
+    // loop and says its legs into Said ("1-2-3" for a loop of three), and
+    // closes on its camera cue.
     void MakePatrolPattern()
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -163,6 +165,16 @@ namespace
             return;
         UClass* const Pattern = MakeScriptClass(Package, ContentPatrolPatternClass, APattern::StaticClass());
         UProperty* const Said = AddClassProperty<UStrProperty>(Pattern, "Said");
+        // The walk round the patrol's loop: the point it starts from, the
+        // point it has come to, the legs walked; what Talk answered.
+        UObjectProperty* const First = AddClassProperty<UObjectProperty>(Pattern, "LoopStart");
+        First->PropertyClass = APatrolPoint::StaticClass();
+        UObjectProperty* const Point = AddClassProperty<UObjectProperty>(Pattern, "LoopPoint");
+        Point->PropertyClass = APatrolPoint::StaticClass();
+        UIntProperty* const Legs = AddClassProperty<UIntProperty>(Pattern, "Legs");
+        UIntProperty* const Talked = AddClassProperty<UIntProperty>(Pattern, "Talked");
+        UStrProperty* const Silent = AddVerdicts(Pattern, { "PatternTalksSilently" })[0];
+        UProperty* const Next = FieldOf(APatrolPoint::StaticClass(), "NextPatrolPoint");
         const auto Nothing = [](FFunctionBuilder&) {};
         UFunction* const AlwaysTick = PatternNative("SetPatternAlwaysTick", Nothing);
         UFunction* const WaitForGoal = PatternNative("WaitForGoal", [](FFunctionBuilder& F) {
@@ -190,8 +202,33 @@ namespace
         A.Label("Begin").Final(AlwaysTick).EndParms();
         A.Final(WaitForGoal).Instance(FieldOf(APattern::StaticClass(), "CurrentMember")).IntOne().IntZero().EndParms();
         A.Final(SleepSound).EndParms();
-        A.Final(Talk).NoObject().IntZero().IntZero().IntZero().IntZero().EndParms();
-        A.Let().Instance(Said).Final(Format).StringConst("%d-%d-%d").IntOne().IntConst(2).IntConst(3).EndParms();
+        // With no sound of its own nothing is played, and nothing answered.
+        A.Let().Instance(Talked).IntConst(-1);
+        A.Let().Instance(Talked).Final(Talk).NoObject().IntZero().IntZero().IntZero().IntZero().EndParms();
+        GiveVerdict(A, Silent, { [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualIntInt).Instance(Talked).IntZero().EndParms(); } },
+                    "it talks without a sound and plays none", "it plays a sound it has not",
+                    [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Talked); });
+        // Its patrol's legs, walked round the loop from the first patrol
+        // point of the level that leads on back to it (ten at most), say
+        // "<legs - 2>-<legs - 1>-<legs>".
+        A.Let().Instance(First).NoObject();
+        A.Op(EX_Iterator).Native(N_AllActors).ObjectConst(APatrolPoint::StaticClass()).Instance(First).Nothing().EndParms();
+        A.WordTo("NoPoint").JumpIfNot("LeadsNowhere").Native(N_NotEqualObject);
+        A.Context().Instance(First).ContextMember("FirstNext", sizeof(UObject*)).Instance(Next).Label("FirstNext");
+        A.NoObject().EndParms().Op(EX_IteratorPop).Jump("Started");
+        A.Label("LeadsNowhere").Op(EX_IteratorNext);
+        A.Label("NoPoint").Op(EX_IteratorPop);
+        A.Label("Started").Let().Instance(Point).Instance(First);
+        A.Let().Instance(Legs).IntZero();
+        A.Label("Leg").JumpIfNot("Walked").Native(N_NotEqualObject).Instance(Point).NoObject().EndParms();
+        A.Let().Instance(Point).Context().Instance(Point).ContextMember("NextRead", sizeof(UObject*)).Instance(Next);
+        A.Label("NextRead").Let().Instance(Legs).Native(N_AddIntInt).Instance(Legs).IntOne().EndParms();
+        A.JumpIfNot("Walked").Native(N_NotEqualObject).Instance(Point).Instance(First).EndParms();
+        A.JumpIfNot("Leg").Native(N_EqualEqualIntInt).Instance(Legs).IntConst(10).EndParms();
+        A.Label("Walked").Let().Instance(Said).Final(Format).StringConst("%d-%d-%d");
+        A.Native(N_SubtractIntInt).Instance(Legs).IntConst(2).EndParms();
+        A.Native(N_SubtractIntInt).Instance(Legs).IntOne().EndParms().Instance(Legs).EndParms();
         A.Final(Camera).EndParms();
         A.Stop();
         State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });

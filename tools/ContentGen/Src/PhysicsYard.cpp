@@ -33,7 +33,10 @@ namespace
     enum
     {
         N_Sleep = 256, N_Trace = 277, N_NotEqualObject = 119, N_GotoState = 113, N_SetLocation = 267,
-        N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298,
+        N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298, N_Not = 129, N_MultiplyFloatFloat = 171,
+        N_AddFloatFloat = 174, N_SubtractFloatFloat = 175, N_LessFloatFloat = 176, N_EqualEqualFloatFloat = 180,
+        N_Abs = 186, N_EqualEqualVectorVector = 217, N_ConcatStringString = 112, N_EqualEqualStringString = 122,
+        N_AddIntInt = 146, N_EqualEqualIntInt = 154,
     };
 
     UStructProperty* VectorField(UClass* Class, const char* Name)
@@ -292,9 +295,19 @@ void MakePhysicsKeeper()
     UObjectProperty* const Blind = ObjectField(Keeper, "Blind", AActor::StaticClass());
     UStructProperty* const Quaternion = NewField<UStructProperty>(Keeper, "Quaternion");
     Quaternion->Struct = TNativeStruct<FPlane>::Get();
+    UBoolProperty* const Yes = NewField<UBoolProperty>(Keeper, "Yes");
+    UStrProperty* const Said = NewField<UStrProperty>(Keeper, "Said");
+    UIntProperty* const Steps = NewField<UIntProperty>(Keeper, "Steps");
     AddFields(Keeper, { Other, Thrown, Dummy, HitMaterial, HitLocation, HitNormal, Amount, Reading, Glider, Path,
                         Velocity, Acceleration, Turn, TurnRate, TurnChange, Curtain, Spawned, Blind,
-                        Quaternion });
+                        Quaternion, Yes, Said, Steps });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Keeper, {
+        "CrateUnblocked", "CrateBlocksAgain", "KitVectorsCopied", "CrateTurnUnit", "DummySkelMassNone",
+        "DummyNoRagdollSpare", "SplinePathMade", "SplineTurnMade", "KitCommandsToLog", "SplineStepsOn" });
+    UProperty* const BlockKarma = RequiredField(AActor::StaticClass(), "bBlockKarma");
+    UStruct* const PlaneStruct = TNativeStruct<FPlane>::Get();
+    UProperty* const QuatParts[] = { RequiredField(PlaneStruct, "X"), RequiredField(PlaneStruct, "Y"),
+                                     RequiredField(PlaneStruct, "Z"), RequiredField(PlaneStruct, "W") };
 
     UState* const State = NewField<UState>(Keeper, "Keeping");
     State->IgnoreMask = ~(QWORD)0;
@@ -314,7 +327,11 @@ void MakePhysicsKeeper()
     FScriptAssembler A;
     std::string Skip;
     INT Skips = 0;
-    const auto Type = [&](const char* Line) { A.Final(Console).StringConst(Line).True().EndParms(); };
+    // Each line typed goes to the log; what the console answers is gathered in Said.
+    const auto Type = [&](const char* Line) {
+        A.Let().Instance(Said).Native(N_ConcatStringString).Instance(Said);
+        A.Final(Console).StringConst(Line).True().EndParms().EndParms();
+    };
     // Code: Field.Call(...), skipped when Field is none; Parms writes the arguments.
     const auto On = [&](UProperty* Field, UFunction* Call, BYTE ResultSize, const std::function<void()>& Parms) {
         Skip = "s" + std::to_string(Skips++);
@@ -351,8 +368,18 @@ void MakePhysicsKeeper()
     TraceTo(FVector(1300.f, WallAt.Y, WallAt.Z));
     On(Thrown, DeclareNative(Actor, "KDisableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
     On(Thrown, DeclareNative(Actor, "KEnableCollisionWith", "o"), 0, [&] { A.Instance(Other); });
+    // Code: Thrown.bBlockKarma.
+    const FCondition ThrownBlocks = [&](FScriptAssembler& S) {
+        Skip = "s" + std::to_string(Skips++);
+        S.Context().Instance(Thrown).ContextMember(Skip.c_str(), sizeof(DWORD)).BoolVar(EX_InstanceVariable, BlockKarma);
+        S.Label(Skip.c_str());
+    };
     On(Thrown, DeclareNative(Actor, "KSetBlockKActors", "u"), 0, [&] { A.False(); });
+    GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) { S.Native(N_Not); ThrownBlocks(S); S.EndParms(); } },
+                "the thrown crate blocks the kit's actors no more", "the thrown crate still blocks the kit's actors");
     On(Thrown, DeclareNative(Actor, "KSetBlockKActors", "u"), 0, [&] { A.True(); });
+    GiveVerdict(A, Verdicts[1], { ThrownBlocks }, "the thrown crate blocks the kit's actors again",
+                "the thrown crate does not block the kit's actors again");
     On(Thrown, DeclareNative(Actor, "KAddImpulse", "vvn"), 0, [&] {
         A.VectorConst(0.f, 0.f, 2.f).VectorConst(ThrownAt.X, ThrownAt.Y, ThrownAt.Z + 8.f).NameConst(NAME_None);
     });
@@ -360,9 +387,26 @@ void MakePhysicsKeeper()
     On(Thrown, DeclareNative(Actor, "KRBVecToVector", "v", 'v'), sizeof(FVector), [&] { A.VectorConst(1.f, 2.f, 3.f); });
     A.Let().Instance(Reading);
     On(Thrown, DeclareNative(Actor, "KRBVecFromVector", "v", 'v'), sizeof(FVector), [&] { A.Instance(Reading); });
-    // The thrown crate's turn, read back.
+    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualVectorVector).Instance(Reading).VectorConst(1.f, 2.f, 3.f).EndParms(); } },
+                "the kit's vectors copy there and back unchanged", "the kit's vectors change on the way",
+                [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Reading); });
+    // The thrown crate's turn, read back: a unit quaternion.
     A.Let().Instance(Quaternion);
     On(Thrown, DeclareNative(Actor, "KGetRBQuaternion", "", 'q'), sizeof(FPlane), [] {});
+    GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+        S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat);
+        for (INT i = 0; i < 3; i++)
+            S.Native(N_AddFloatFloat);
+        for (INT i = 0; i < 4; i++)
+        {
+            S.Native(N_MultiplyFloatFloat).StructMember(QuatParts[i]).Instance(Quaternion);
+            S.StructMember(QuatParts[i]).Instance(Quaternion).EndParms();
+            if (i)
+                S.EndParms();
+        }
+        S.FloatConst(1.f).EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
+        "the thrown crate's turn is a unit quaternion", "the thrown crate's turn is no unit quaternion");
     On(Dummy, DeclareNative(Actor, "KInitClothes", ""), 0, [] {});
     // A push on the curtain's middle, and a rope spawned where the keeper stands.
     On(Curtain, DeclareNative(AVerlet::StaticClass(), "AddImpulse", "iv"), 0, [&] {
@@ -379,9 +423,20 @@ void MakePhysicsKeeper()
     A.Label("Shot").Label("Missed");
     A.Native(N_Sleep).FloatConst(0.2f).EndParms();
     // The fallen dummy's ragdoll: its mass, velocity, joints and lifters.
+    // A ragdoll's mass is not kept, and no spare ragdoll is ever free.
+    A.Let().Instance(Amount).FloatConst(-1.f);
     A.Let().Instance(Amount);
     On(Dummy, DeclareNative(Actor, "KGetSkelMass", "", 'f'), sizeof(FLOAT), [] {});
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).Instance(Amount).FloatConst(0.f).EndParms(); } },
+                "the ragdoll's mass is not kept", "the ragdoll's mass is kept",
+                [&](FScriptAssembler& S) { S.Cast(CAST_FloatToStringCode).Instance(Amount); });
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes).True();
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     On(Dummy, DeclareNative(Actor, "KIsRagdollAvailable", "", 'u'), sizeof(DWORD), [] {});
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
+                "no spare ragdoll is free", "a spare ragdoll is free");
     On(Dummy, DeclareNative(Actor, "KMakeRagdollAvailable", ""), 0, [] {});
     On(Dummy, DeclareNative(Actor, "KSetSkelVel", "vvu"), 0, [&] {
         A.VectorConst(0.f, 0.f, 200.f).VectorConst(0.f, 0.f, 1.f).True();
@@ -393,29 +448,50 @@ void MakePhysicsKeeper()
     });
     On(Dummy, DeclareNative(Actor, "KRemoveAllBoneLifters", ""), 0, [] {});
     // The glider flies a spline from beside the curtain over the chain to
-    // the far side, turning half round on the way, in twenty steps of 0.05 s.
+    // the far side, turning half round on the way, in twenty steps of
+    // 0.05 s; its place and its turn share the spline's clock, so it
+    // arrives in ten.
     UClass* const SplineClass = USpline::StaticClass();
     A.Let().Instance(Path).Op(EX_New).Self().StringConst("").IntZero().ObjectConst(SplineClass);
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     On(Path, DeclareNative(SplineClass, "InitSplinePath", "fvvfvv", 'u'), sizeof(DWORD), [&] {
         A.FloatConst(0.f).VectorConst(GliderFrom.X, GliderFrom.Y, GliderFrom.Z).VectorConst(0.f, 400.f, 400.f);
         A.FloatConst(1.f).VectorConst(GliderTo.X, GliderTo.Y, GliderTo.Z).VectorConst(0.f, 400.f, -400.f);
     });
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Yes); } },
+                "the glider's path is made", "the glider's path is not made");
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     On(Path, DeclareNative(SplineClass, "InitSplineRot", "frrfrr", 'u'), sizeof(DWORD), [&] {
         A.FloatConst(0.f).RotationConst(0, 0, 0).RotationConst(0, 32768, 0);
         A.FloatConst(1.f).RotationConst(0, 32768, 0).RotationConst(0, 32768, 0);
     });
+    GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Yes); } },
+                "the glider's turn is made", "the glider's turn is not made");
     On(Blind, nullptr, 0, [&] { A.Native(N_SetBase).Instance(Glider).Nothing(); });
     UFunction* const NextPos = DeclareNative(SplineClass, "NextSplinePos", "f&v&v&v&fuu", 'u');
     UFunction* const NextRot = DeclareNative(SplineClass, "NextSplineRot", "f&r&r&r&fuu", 'u');
+    // Code: Steps = Steps + 1 when the step Call writes answers true.
+    const auto CountStep = [&](const std::function<void()>& Call) {
+        const std::string Missed = "Missed" + std::to_string(Skips);
+        A.JumpIfNot(Missed.c_str());
+        Call();
+        A.Let().Instance(Steps).Native(N_AddIntInt).Instance(Steps).IntOne().EndParms();
+        A.Label(Missed.c_str());
+    };
+    A.Let().Instance(Steps).IntZero();
     for (INT Step = 0; Step < 20; Step++)
     {
-        On(Path, NextPos, sizeof(DWORD), [&] {
-            A.FloatConst(0.05f).Instance(Reading).Instance(Velocity).Instance(Acceleration).Instance(Amount);
-            A.True().True();
+        CountStep([&] {
+            On(Path, NextPos, sizeof(DWORD), [&] {
+                A.FloatConst(0.05f).Instance(Reading).Instance(Velocity).Instance(Acceleration).Instance(Amount);
+                A.True().True();
+            });
         });
-        On(Path, NextRot, sizeof(DWORD), [&] {
-            A.FloatConst(0.05f).Instance(Turn).Instance(TurnRate).Instance(TurnChange).Instance(Amount);
-            A.False().True();
+        CountStep([&] {
+            On(Path, NextRot, sizeof(DWORD), [&] {
+                A.FloatConst(0.05f).Instance(Turn).Instance(TurnRate).Instance(TurnChange).Instance(Amount);
+                A.False().True();
+            });
         });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetLocation).Instance(Reading); });
         On(Glider, nullptr, sizeof(DWORD), [&] { A.Native(N_SetRotation).Instance(Turn); });
@@ -426,9 +502,21 @@ void MakePhysicsKeeper()
         });
         A.Native(N_Sleep).FloatConst(0.05f).EndParms();
     }
+    // Its place and its turn advance one clock: the first ten steps run the
+    // spline's second to its end, the twenty calls after that fall off it.
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Steps).IntConst(20).EndParms(); } },
+                "the glider's spline ran out on its shared clock after ten steps",
+                "the glider's spline did not run out on its shared clock after ten steps (twenty calls on it)",
+                [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Steps); });
     On(Dummy, DeclareNative(Actor, "KFreezeRagdoll", ""), 0, [] {});
     // In the end only the level's fixed geometry is shown.
     Type("KDRAW STAT");
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
+                "the kit's console lines went to the log, not to it",
+                "the kit's console answered lines it wrote to the log",
+                [&](FScriptAssembler& S) { S.Instance(Said); });
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);

@@ -49,6 +49,11 @@ namespace
         N_FinishRotation = 508, N_LineOfSightTo = 514, N_FindPathTo = 518, N_ActorReachable = 520, N_PointReachable = 521,
         N_EAdjustJump = 523, N_FindRandomDest = 525, N_PickWallAdjust = 526, N_WaitForLanding = 527,
         N_AddController = 529, N_RemoveController = 530, N_PlayerCanSeeMe = 532, N_LockNavPoint = 1421,
+        N_EqualEqualObject = 114, N_Not = 129, N_LessFloatFloat = 176, N_GreaterFloatFloat = 177, N_Dot = 219,
+        N_VSize = 225, N_MultiplyVectorVector = 296, N_SubtractFloatFloat = 175, N_Abs = 186,
+        N_SubtractVectorVector = 216, N_EqualEqualVectorVector = 217, N_Sleep = 256, N_Len = 125,
+        N_GreaterIntInt = 151, N_EqualEqualIntInt = 154, N_EqualEqualFloatFloat = 180, N_EqualEqualStringString = 122,
+        N_Normal = 226, N_EqualEqualBoolBool = 242,
     };
 
     // A state of Class, ignoring every probe, that Class goes to when play
@@ -102,7 +107,23 @@ void MakeYardScout()
         return;
     UClass* const Scout = MakeScriptClass(Package, ContentYardScoutClass, AAIController::StaticClass());
     UProperty* const MoveTarget = FindField<UProperty>(AController::StaticClass(), "MoveTarget");
-    check(MoveTarget);
+    UProperty* const LevelOf = FindField<UProperty>(AActor::StaticClass(), "Level");
+    UProperty* const ControllerList = FindField<UProperty>(ALevelInfo::StaticClass(), "ControllerList");
+    UProperty* const NextController = FindField<UProperty>(AController::StaticClass(), "nextController");
+    UProperty* const VectorZ = FindField<UProperty>(TNativeStruct<FVector>::Get(), "Z");
+    UProperty* const PawnOf = FindField<UProperty>(AController::StaticClass(), "Pawn");
+    UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+    check(MoveTarget && LevelOf && ControllerList && NextController && VectorZ && PawnOf && Location);
+    // An answer kept to be weighed, and a walk along the level's controllers.
+    UStructProperty* const Answer = NewField<UStructProperty>(Scout, "Answer");
+    Answer->Struct = TNativeStruct<FVector>::Get();
+    UObjectProperty* const Walker = NewField<UObjectProperty>(Scout, "Walker");
+    Walker->PropertyClass = AController::StaticClass();
+    AddFields(Scout, { Answer, Walker });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Scout, {
+        "ScoutReachesNearPoint", "ScoutPlaceBeyondUnreachable", "ScoutSeesPoint", "ScoutJumpsFromBase", "ScoutUnseen",
+        "ScoutNoWallAtGoal", "ScoutRemoved", "ScoutAddedAgain", "ScoutNoPathToMake", "ScoutNoMoveUnderWay",
+        "ScoutFallsToward" });
 
     UState* const State = AddFirstState(Scout, "Scouting");
 
@@ -114,27 +135,91 @@ void MakeYardScout()
     };
     // A place beyond the network's last point, north of it by the wall.
     const FVector Far(600.f, 1800.f, 22.f);
+    const FLOAT JumpBaseZ = 100.f;
     FScriptAssembler A;
     A.Label("Begin").Native(N_WaitForLanding).EndParms();
     A.Native(N_MoveTo).VectorConst(1200.f, -600.f, 22.f).Nothing().Nothing().Nothing().EndParms();
     A.Native(N_FinishRotation).EndParms();
     A.Let().Instance(MoveTarget).Native(N_FindRandomDest).EndParms();
-    A.Native(N_ActorReachable).Instance(MoveTarget).EndParms();
-    A.Native(N_PointReachable).VectorConst(Far.X, Far.Y, Far.Z).EndParms();
-    A.Native(N_LineOfSightTo).Instance(MoveTarget).EndParms();
-    A.Native(N_EAdjustJump).FloatConst(0.f).FloatConst(400.f).EndParms();
-    A.Native(N_PlayerCanSeeMe).EndParms();
-    A.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms();
+    // Each answer against what the yard gives here: the point picked is
+    // in the open floor's sight and walk, the place beyond the network is
+    // not a straight walk, no player watches a server's scout.
+    // A navigation point is reached without a route only from within
+    // about 848.5 units (a squared distance of 720000); every point of the
+    // open floor within that is.
+    GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualBoolBool).Native(N_ActorReachable).Instance(MoveTarget).EndParms();
+        S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_SubtractVectorVector);
+        S.Context().Instance(MoveTarget).ContextMember("TargetAt", sizeof(FVector)).Instance(Location).Label("TargetAt");
+        S.Context().Instance(PawnOf).ContextMember("ScoutAt", sizeof(FVector)).Instance(Location).Label("ScoutAt");
+        S.EndParms().EndParms().FloatConst(848.5f).EndParms().EndParms(); } },
+                "the point picked is reachable just when near enough",
+                "the point picked is reachable though far, or not though near",
+                [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(MoveTarget); });
+    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PointReachable).VectorConst(Far.X, Far.Y, Far.Z).EndParms().EndParms(); } },
+                "the place beyond the network is no straight walk", "the place beyond the network, behind the wall, is reachable");
+    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_LineOfSightTo).Instance(MoveTarget).EndParms(); } },
+                "the point picked is in sight", "the point picked, in the open, is out of sight");
+    // A jump to where it stands, its last destination, needs no lift of
+    // its own: it leaves at the base speed up it is given.
+    A.Let().Instance(Answer).Native(N_EAdjustJump).FloatConst(JumpBaseZ).FloatConst(400.f).EndParms();
+    GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(JumpBaseZ).EndParms(); } },
+                "the jump to where it stands leaves at the base speed up",
+                "the jump to where it stands does not leave at the base speed up",
+                [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Answer); });
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PlayerCanSeeMe).EndParms().EndParms(); } },
+                "no player sees it", "a player sees it on a server of none");
+    // At its destination already, it has nothing to step around.
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms().EndParms(); } },
+                "at its destination it steps around nothing", "at its destination it steps around a wall");
     A.Native(N_LockNavPoint).Instance(MoveTarget).EndParms();
+    // Out of the level's controllers and back at their head.
     A.Native(N_RemoveController).EndParms();
+    A.Let().Instance(Walker).Context().Instance(LevelOf).ContextMember("ListRead", sizeof(UObject*)).Instance(ControllerList).Label("ListRead");
+    A.Label("Walk").JumpIfNot("Walked").Native(N_NotEqualObject).Instance(Walker).NoObject().EndParms();
+    A.JumpIfNot("NotSelf").Native(N_EqualEqualObject).Instance(Walker).Self().EndParms();
+    A.Jump("Walked");
+    A.Label("NotSelf").Let().Instance(Walker).Context().Instance(Walker).ContextMember("NextRead", sizeof(UObject*)).Instance(NextController).Label("NextRead");
+    A.Jump("Walk");
+    A.Label("Walked");
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Walker).NoObject().EndParms(); } },
+                "removed, it is in no list of the level's controllers", "removed, it is still in the level's controllers");
     A.Native(N_AddController).EndParms();
+    GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Context().Instance(LevelOf).ContextMember("HeadRead", sizeof(UObject*)).Instance(ControllerList).Label("HeadRead").Self().EndParms(); } },
+                "added again, it heads the level's controllers", "added again, it does not head the level's controllers");
     UClass* const Controller = AController::StaticClass();
-    A.Final(DeclareNative(Controller, "CanMakePathTo", "o", 'u')).Instance(MoveTarget).EndParms();
-    A.Final(DeclareNative(Controller, "InLatentExecution", "i", 'u')).IntConst(N_MoveToward + 1).EndParms();
+    // It has walked no route yet: no path to make.
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(DeclareNative(Controller, "CanMakePathTo", "o", 'u')).Instance(MoveTarget).EndParms().EndParms(); } },
+                "no path to make without a route", "it makes a path without a route");
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(DeclareNative(Controller, "InLatentExecution", "i", 'u')).IntConst(N_MoveToward + 1).EndParms().EndParms(); } },
+                "no move under way between moves", "a move is under way between moves");
     A.Final(DeclareNative(Controller, "StopWaiting", "")).EndParms();
     A.Final(DeclareNative(Controller, "EndClimbLadder", "")).EndParms();
-    A.Final(DeclareNative(AActor::StaticClass(), "SuggestFallVelocity", "vvff", 'v'));
+    // A fall from where it stands to the place beyond: toward it, no faster than asked.
+    A.Let().Instance(Answer).Final(DeclareNative(AActor::StaticClass(), "SuggestFallVelocity", "vvff", 'v'));
     A.VectorConst(Far.X, Far.Y, Far.Z).VectorConst(1200.f, -600.f, 22.f).FloatConst(400.f).FloatConst(300.f).EndParms();
+    GiveVerdict(A, Verdicts[10], {
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).Native(N_Dot).Instance(Answer).VectorConst(Far.X - 1200.f, Far.Y + 600.f, 0.f).EndParms().FloatConst(0.f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_MultiplyVectorVector).Instance(Answer).VectorConst(1.f, 1.f, 0.f).EndParms().EndParms().FloatConst(300.5f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).StructMember(VectorZ).Instance(Answer).FloatConst(400.5f).EndParms(); }
+        },
+        "the fall it suggests heads for the place, no faster than asked",
+        "the fall it suggests misses the place or is too fast",
+        [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Answer); });
     WalkToTarget(A, "Roamed");
     A.Let().Instance(MoveTarget).Native(N_FindPathTo).VectorConst(Far.X, Far.Y, Far.Z).EndParms();
     WalkToTarget(A, "Routed");
@@ -159,24 +244,21 @@ void MakeYardCrate()
     Reading->Struct = TNativeStruct<FVector>::Get();
     UStructProperty* const Second = NewField<UStructProperty>(Crate, "SecondReading");
     Second->Struct = TNativeStruct<FVector>::Get();
+    UStructProperty* const Third = NewField<UStructProperty>(Crate, "ThirdReading");
+    Third->Struct = TNativeStruct<FVector>::Get();
+    UStructProperty* const Fourth = NewField<UStructProperty>(Crate, "FourthReading");
+    Fourth->Struct = TNativeStruct<FVector>::Get();
     UFloatProperty* const Amount = NewField<UFloatProperty>(Crate, "Amount");
     UFloatProperty* const OtherAmount = NewField<UFloatProperty>(Crate, "OtherAmount");
-    {
-        UField** Tail = &Crate->Children;
-        while (*Tail)
-            Tail = &(*Tail)->Next;
-        for (UProperty* Field : std::initializer_list<UProperty*>{ Reading, Second, Amount, OtherAmount })
-        {
-            *Tail = Field;
-            Tail = &Field->Next;
-        }
-        *Tail = nullptr;
-        FArchive NoArchive;
-        Crate->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Crate, 1);
-    }
+    AddFields(Crate, { Reading, Second, Third, Fourth, Amount, OtherAmount });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Crate, {
+        "CrateMass", "CrateDamping", "CrateImpactThreshold", "CrateInertiaCrossed", "CrateCentreOfMass",
+        "CrateBlocksKit", "CrateAwake", "CrateNotAsleep", "CrateFliesUp", "CrateAccelAlongFlight", "CrateLastSpeed" });
     UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
-    check(Location);
+    UProperty* const BlockKarma = FindField<UProperty>(AActor::StaticClass(), "bBlockKarma");
+    UProperty* const Velocity = FindField<UProperty>(AActor::StaticClass(), "Velocity");
+    UProperty* const VectorZ = FindField<UProperty>(TNativeStruct<FVector>::Get(), "Z");
+    check(Location && BlockKarma && Velocity && VectorZ);
 
     UState* const State = AddFirstState(Crate, "Tumbling");
 
@@ -185,33 +267,91 @@ void MakeYardCrate()
         return A.Final(DeclareNative(AActor::StaticClass(), Name, Params, Result));
     };
     A.Label("Begin");
+    // Code: |Value - Expected| < Within, Value the float Read writes.
+    const auto Near = [](const FCondition& Read, FLOAT Expected, FLOAT Within) -> FCondition {
+        return [=](FScriptAssembler& S) {
+            S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat);
+            Read(S);
+            S.FloatConst(Expected).EndParms().EndParms().FloatConst(Within).EndParms();
+        };
+    };
+    const auto Field = [](UProperty* P) -> FCondition { return [=](FScriptAssembler& S) { S.Instance(P); }; };
+    const auto Text = [](UProperty* P) -> FCondition { return [=](FScriptAssembler& S) { S.Cast(CAST_FloatToStringCode).Instance(P); }; };
     Call("KSetMass", "f").FloatConst(YardCrateMass).EndParms();
     A.Let().Instance(Amount);
     Call("KGetMass", "", 'f').EndParms();
+    GiveVerdict(A, Verdicts[0], { Near(Field(Amount), YardCrateMass, 0.001f) }, "its mass is the one it set",
+                "its mass is not the one it set", Text(Amount));
     Call("KSetDampingProps", "ff").FloatConst(0.2f).FloatConst(0.4f).EndParms();
     Call("KGetDampingProps", "&f&f").Instance(Amount).Instance(OtherAmount).EndParms();
+    GiveVerdict(A, Verdicts[1], { Near(Field(Amount), 0.2f, 0.001f), Near(Field(OtherAmount), 0.4f, 0.001f) },
+                "its damping is the one it set", "its damping is not the one it set (0.2, 0.4)", Text(OtherAmount));
     Call("KSetImpactThreshold", "f").FloatConst(50.f).EndParms();
     A.Let().Instance(Amount);
     Call("KGetImpactThreshold", "", 'f').EndParms();
+    GiveVerdict(A, Verdicts[2], { Near(Field(Amount), 50.f, 0.001f) }, "its impact threshold is the one it set",
+                "its impact threshold is not the one it set", Text(Amount));
+    // The tensor's getter gives its two halves the other way round from its
+    // setter: what it set comes back crossed.
     Call("KGetInertiaTensor", "&v&v").Instance(Reading).Instance(Second).EndParms();
     Call("KSetInertiaTensor", "vv").Instance(Reading).Instance(Second).EndParms();
+    Call("KGetInertiaTensor", "&v&v").Instance(Third).Instance(Fourth).EndParms();
+    GiveVerdict(A, Verdicts[3], {
+        [&](FScriptAssembler& S) { S.Native(N_EqualEqualVectorVector).Instance(Third).Instance(Second).EndParms(); },
+        [&](FScriptAssembler& S) {
+            S.Native(N_EqualEqualVectorVector).Instance(Fourth).Instance(Reading).EndParms(); }
+        },
+        "its inertia tensor comes back crossed", "its inertia tensor does not come back crossed",
+        [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Third); });
+    // Its centre of mass, where it put it, lies within the crate.
     Call("KGetCOMOffset", "&v").Instance(Reading).EndParms();
     Call("KSetCOMOffset", "v").Instance(Reading).EndParms();
-    Call("KGetCOMPosition", "&v").Instance(Reading).EndParms();
+    Call("KGetCOMPosition", "&v").Instance(Second).EndParms();
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_LessFloatFloat).Native(N_VSize).Native(N_SubtractVectorVector).Instance(Second).Instance(Location);
+        S.EndParms().EndParms().FloatConst(50.f).EndParms(); } },
+        "its centre of mass lies within it", "its centre of mass lies away from it",
+        [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Second); });
     Call("KSetBlockKActors", "u").True().EndParms();
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, BlockKarma); } },
+                "it blocks the kit's actors", "it does not block the kit's actors");
     Call("KSetStayUpright", "uu").False().True().EndParms();
     Call("KWake", "").EndParms();
-    Call("KIsAwake", "", 'u').EndParms();
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) { Call("KIsAwake", "", 'u').EndParms(); } },
+                "woken, it is awake", "woken, it is not awake");
+    GiveVerdict(A, Verdicts[7], { Near([&](FScriptAssembler& S) { Call("KGetTimeAsleep", "", 'f').EndParms(); }, 0.f, 0.0001f) },
+                "awake, it has slept no time", "awake, it has slept some time");
     Call("KAddLinearSpeed", "v").VectorConst(0.f, 0.f, 400.f).EndParms();
     Call("KAddAngularSpeed", "v").VectorConst(0.f, 0.f, 4.f).EndParms();
     Call("KAddAngularImpulse", "v").VectorConst(2.f, 0.f, 0.f).EndParms();
+    // A step of the kit later it flies up, spinning.
+    A.Native(N_Sleep).FloatConst(0.05f).EndParms();
     Call("KGetLinearVel", "&v").Instance(Reading).EndParms();
-    Call("KGetAngularVel", "&v").Instance(Reading).EndParms();
-    Call("KGetAccel", "&v").Instance(Reading).EndParms();
-    A.Let().Instance(Reading);
-    Call("KGetLastVel", "", 'v').EndParms();
+    Call("KGetAngularVel", "&v").Instance(Second).EndParms();
+    GiveVerdict(A, Verdicts[8], {
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).StructMember(VectorZ).Instance(Reading).FloatConst(100.f).EndParms();
+        },
+        [&](FScriptAssembler& S) {
+            S.Native(N_GreaterFloatFloat).Native(N_VSize).Instance(Second).EndParms().FloatConst(0.f).EndParms(); }
+        },
+        "thrown, it flies up spinning", "thrown, it does not fly up spinning",
+        [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Reading); });
+    // The kit's last step changed its speed along the way it flies, and
+    // left it at the speed its velocity has.
+    Call("KGetAccel", "&v").Instance(Third).EndParms();
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_GreaterFloatFloat).Native(N_Abs).Native(N_Dot).Native(N_Normal).Instance(Third).EndParms();
+        S.Native(N_Normal).Instance(Reading).EndParms().EndParms().EndParms().FloatConst(0.999f).EndParms(); } },
+        "its acceleration lies along its flight", "its acceleration does not lie along its flight",
+        [&](FScriptAssembler& S) { S.Cast(CAST_VectorToStringCode).Instance(Third); });
     A.Let().Instance(Amount);
-    Call("KGetTimeAsleep", "", 'f').EndParms();
+    Call("KGetLastVel", "", 'f').EndParms();
+    GiveVerdict(A, Verdicts[10], { [&](FScriptAssembler& S) { S.Native(N_GreaterFloatFloat).Instance(Amount).FloatConst(0.f).EndParms(); },
+        [&](FScriptAssembler& S) {
+        S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat).Instance(Amount).Native(N_VSize).Instance(Velocity);
+        S.EndParms().EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
+        "its last speed is its velocity's", "its last speed is not its velocity's", Text(Amount));
     Call("KCreateStickPoint", "v").Instance(Location).EndParms();
     Call("KDeleteStickPoints", "").EndParms();
     A.Stop();
@@ -237,7 +377,17 @@ void MakeYardSeeker()
     UFloatProperty* const Weight = NewField<UFloatProperty>(Seeker, "BestWeight");
     UObjectProperty* const Viewer = NewField<UObjectProperty>(Seeker, "Viewer");
     Viewer->PropertyClass = APlayerController::StaticClass();
-    AddFields(Seeker, { Aim, Dist, Weight, Viewer });
+    // The answers weighed, and the verdicts on them.
+    UStrProperty* const Said = NewField<UStrProperty>(Seeker, "Said");
+    UObjectProperty* const Found = NewField<UObjectProperty>(Seeker, "Found");
+    Found->PropertyClass = AActor::StaticClass();
+    UIntProperty* const Count = NewField<UIntProperty>(Seeker, "Count");
+    UBoolProperty* const Yes = NewField<UBoolProperty>(Seeker, "Yes");
+    AddFields(Seeker, { Aim, Dist, Weight, Viewer, Said, Found, Count, Yes });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Seeker, {
+        "SeekerTickRateToLog", "SeekerDefaultName", "SeekerEntryLevel", "SeekerPlayerID", "SeekerNoSpeedHack",
+        "SeekerStairPitch", "SeekerAnyTarget", "SeekerSeesEnemy", "SeekerWallAdjust", "SeekerNotThereYet",
+        "SeekerMovesSmooth", "SeekerNoInventoryPath", "SeekerNoSuperPickup", "SeekerInterceptsPlainly" });
     UClass* const Controller = AController::StaticClass();
     UProperty* const Enemy = FindField<UProperty>(Controller, "Enemy");
     UProperty* const MoveTarget = FindField<UProperty>(Controller, "MoveTarget");
@@ -289,24 +439,59 @@ void MakeYardSeeker()
     A.Op(EX_IteratorNext);
     A.Label("Unwatched").Op(EX_IteratorPop);
     A.Label("Watched");
+    // On a server no player watches: each verdict on the viewer says so.
+    const auto OnViewerVerdict = [&](UStrProperty* Verdict, std::initializer_list<FCondition> Conditions,
+                                     const char* Ok, const char* Failed, const FCondition& Answer) {
+        const std::string Watching = std::string("Watching") + Verdict->GetName();
+        A.JumpIfNot(Watching.c_str()).Native(N_EqualEqualObject).Instance(Viewer).NoObject().EndParms();
+        A.Let().Instance(Verdict).StringConst("ok no player watches");
+        A.Jump((std::string("Given") + Verdict->GetName()).c_str());
+        A.Label(Watching.c_str());
+        GiveVerdict(A, Verdict, Conditions, Ok, Failed, Answer);
+    };
+    const FCondition SaidSomething = [&](FScriptAssembler& S) { S.Native(N_GreaterIntInt).Native(N_Len).Instance(Said).EndParms().IntConst(0).EndParms(); };
+    const FCondition SaidText = [&](FScriptAssembler& S) { S.Instance(Said); };
+    A.Let().Instance(Said);
     OnViewer(DeclareNative(Player, "ConsoleCommand", "su", 's'), sizeof(FString)).StringConst("GETCURRENTTICKRATE").True();
     EndOnPawn();
+    // Written to the log, the command's text is not answered.
+    OnViewerVerdict(Verdicts[0], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualStringString).Instance(Said).StringConst("").EndParms(); } },
+                    "its console's tick rate goes to the log, not to it", "its console's tick rate, written to the log, is answered too", SaidText);
+    A.Let().Instance(Said);
     OnViewer(DeclareNative(Player, "GetDefaultURL", "s", 's'), sizeof(FString)).StringConst("Name");
     EndOnPawn();
+    OnViewerVerdict(Verdicts[1], { SaidSomething }, "its URL names the player", "its URL names no player", SaidText);
+    A.Let().Instance(Found);
     OnViewer(DeclareNative(Player, "GetEntryLevel", "", 'o'), sizeof(AActor*));
     EndOnPawn();
+    OnViewerVerdict(Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_NotEqualObject).Instance(Found).NoObject().EndParms(); } },
+                    "it has an entry level", "it has no entry level", [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(Found); });
+    A.Let().Instance(Said);
     OnViewer(DeclareNative(Player, "GetPlayerIDHash", "", 's'), sizeof(FString));
     EndOnPawn();
+    OnViewerVerdict(Verdicts[3], { SaidSomething }, "it has an ID", "it has no ID", SaidText);
     OnViewer(DeclareNative(Player, "SetNetSpeed", "i")).IntConst(10000);
     EndOnPawn();
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     OnViewer(DeclareNative(Player, "CheckSpeedHack", "f", 'u'), sizeof(DWORD)).FloatConst(0.02f);
     EndOnPawn();
+    OnViewerVerdict(Verdicts[4], { [&](FScriptAssembler& S) {
+        S.BoolVar(EX_InstanceVariable, Yes); } }, "a frame's move time is no speed hack",
+                    "a frame's move time is taken for a speed hack", nullptr);
     OnViewer(DeclareNative(Player, "AccFollowG", ""));
     EndOnPawn();
     OnViewer(DeclareNative(Player, "ResetInput", ""));
     EndOnPawn();
+    A.Let().Instance(Count);
     OnViewer(nullptr, sizeof(INT)).Native(N_FindStairRotation).FloatConst(0.02f);
     EndOnPawn();
+    // On the flat floor its view has no stair to pitch to.
+    OnViewerVerdict(Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Count).IntConst(0).EndParms(); } },
+                    "no stair pitch on the flat floor", "a stair pitch on the flat floor",
+                    [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Count); });
     OnViewer(DeclareNative(Player, "SetViewTarget", "o")).Instance(PawnOf);
     EndOnPawn();
     // Its enemy: the pawn most nearly ahead in a clear line.
@@ -314,11 +499,18 @@ void MakeYardSeeker()
     A.Let().Instance(Enemy).Native(N_PickTarget).Instance(Aim).Instance(Dist);
     A.VectorConst(Ahead.X, Ahead.Y, Ahead.Z).VectorConst(From.X, From.Y, From.Z).FloatConst(3000.f).EndParms();
     A.Let().Instance(Aim).FloatConst(0.9f);
-    A.Native(N_PickAnyTarget).Instance(Aim).Instance(Dist);
+    A.Let().Instance(Found).Native(N_PickAnyTarget).Instance(Aim).Instance(Dist);
     A.VectorConst(Ahead.X, Ahead.Y, Ahead.Z).VectorConst(From.X, From.Y, From.Z).EndParms();
-    A.Native(N_CanSee).Instance(Enemy).EndParms();
+    const FCondition FoundName = [&](FScriptAssembler& S) { S.Cast(CAST_ObjectToStringCode).Instance(Found); };
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).Instance(Enemy).EndParms(); } },
+                "its enemy is the target ahead", "its enemy is not the target ahead", FoundName);
+    GiveVerdict(A, Verdicts[7], { [&](FScriptAssembler& S) { S.Native(N_CanSee).Instance(Enemy).EndParms(); } },
+                "it sees its enemy", "it does not see its enemy ahead");
     // How it would step aside from a wall to its north (a flier or swimmer weighs every way).
-    A.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms();
+    GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+        S.Native(N_PickWallAdjust).VectorConst(0.f, -1.f, 0.f).EndParms(); } },
+                "it steps aside from the wall", "it finds no way aside from the wall");
     A.Native(N_UpdatePlayerLocation).Instance(Enemy).True().False().EndParms();
     // Its pawn looks the enemy over: its view pitched down, its aim and
     // eyes on it, whether it has come to it yet; a nudge and a step of its own physics.
@@ -328,17 +520,38 @@ void MakeYardSeeker()
     EndOnPawn();
     OnPawn(DeclareNative(Pawn, "SetTwistLook", "ii")).IntConst(2048).IntConst(1024);
     EndOnPawn();
-    OnPawn(DeclareNative(Pawn, "ReachedDestination", "o", 'u'), sizeof(DWORD)).Instance(Enemy);
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
+    OnPawn(DeclareNative(Pawn, "ReachedDestination", "vo", 'u'), sizeof(DWORD));
+    A.Native(N_SubtractVectorVector).Context().Instance(Enemy).ContextMember("EnemyAt", sizeof(FVector)).Instance(Location);
+    A.Label("EnemyAt").Context().Instance(PawnOf).ContextMember("SeekerAt", sizeof(FVector)).Instance(Location);
+    A.Label("SeekerAt").EndParms().Instance(Enemy);
     EndOnPawn();
+    GiveVerdict(A, Verdicts[9], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).BoolVar(EX_InstanceVariable, Yes).EndParms(); } },
+                "its enemy, far ahead, is not reached", "its enemy, far ahead, is taken for reached");
+    A.LetBool().BoolVar(EX_InstanceVariable, Yes);
     NativeOnPawn(N_MoveSmooth, sizeof(DWORD)).VectorConst(0.f, 0.f, 0.f);
     EndOnPawn();
+    GiveVerdict(A, Verdicts[10], { [&](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Yes); } },
+                "a move of nothing is made", "a move of nothing fails");
     NativeOnPawn(N_AutonomousPhysics, 0).FloatConst(0.02f);
     EndOnPawn();
     // Routes asked for: the best pickup, a super pickup near by, the
     // enemy's way (it has no route of its own to cut into).
-    A.Native(N_FindBestInventoryPath).Instance(Weight).EndParms();
-    A.Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
-    A.Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
+    A.Let().Instance(Found).Native(N_FindBestInventoryPath).Instance(Weight).EndParms();
+    // The yard's pickup, of no desirability, is worth no route.
+    GiveVerdict(A, Verdicts[11], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
+                "no pickup worth a route", "a route to a pickup worth nothing", FoundName);
+    A.Let().Instance(Found).Final(DeclareNative(Controller, "FindBestSuperPickup", "f", 'o')).FloatConst(2000.f).EndParms();
+    GiveVerdict(A, Verdicts[12], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).NoObject().EndParms(); } },
+                "no super pickup to go for", "a route to a super pickup the yard has not", FoundName);
+    A.Let().Instance(Found).Final(DeclareNative(Controller, "FindPathToIntercept", "oou", 'o')).Instance(Enemy).NoObject().False().EndParms();
+    // With no other route to cut into, it is the plain search toward the enemy.
+    GiveVerdict(A, Verdicts[13], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualObject).Instance(Found).Native(N_FindPathToward).Instance(Enemy).False().EndParms().EndParms(); } },
+                "cutting its enemy off is the plain way toward it", "cutting its enemy off differs from the plain way toward it", FoundName);
     // A walk to a place of the floor, watching the enemy.
     A.Native(N_MoveTo).VectorConst(650.f, -1200.f, 22.f).Instance(Enemy).True().True().EndParms();
     OnPawn(DeclareNative(Pawn, "ChangeAnimSet", "ii")).IntConst(0).IntConst(-1);
@@ -421,7 +634,7 @@ const char* const ContentYardListenerClass = "YardListener";
 
 namespace
 {
-    enum { N_Sleep = 256, N_MakeNoise = 512 };
+    enum { N_MakeNoise = 512 };
 
     // YardDrummer: a pawn (its own instigator) that makes a noise of
     // loudness 1 every half second.

@@ -143,6 +143,7 @@ public:
     void FreezeAnimAt(FLOAT Time, INT Channel) override;
     void SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag) override;
     UBOOL GetAnimNamed(FName Sequence) override;
+    UBOOL AnimIsInGroup(FName Sequence, FName Group) override;
     FName GetActiveAnimSequence(INT Channel) override;
     FLOAT GetActiveAnimFrame(INT Channel) override;
     FLOAT GetActiveAnimRate(INT Channel) override;

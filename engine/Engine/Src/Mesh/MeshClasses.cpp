@@ -372,6 +372,11 @@ void FMeshInstanceOpsOf::SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag)
     Instance->SetAnimFrame(Channel, Frame, UnitFlag);
 }
 UBOOL FMeshInstanceOpsOf::GetAnimNamed(FName Sequence) { return Instance->GetAnimNamed(Sequence) != nullptr; }
+UBOOL FMeshInstanceOpsOf::AnimIsInGroup(FName Sequence, FName Group)
+{
+    void* const Seq = Instance->GetAnimNamed(Sequence);
+    return Seq && Instance->AnimIsInGroup(Seq, Group);
+}
 FName FMeshInstanceOpsOf::GetActiveAnimSequence(INT Channel) { return Instance->GetActiveAnimSequence(Channel); }
 FLOAT FMeshInstanceOpsOf::GetActiveAnimFrame(INT Channel) { return Instance->GetActiveAnimFrame(Channel); }
 FLOAT FMeshInstanceOpsOf::GetActiveAnimRate(INT Channel) { return Instance->GetActiveAnimRate(Channel); }
