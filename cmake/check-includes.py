@@ -100,13 +100,17 @@ class Headers:
                 if not path.endswith('.cpp'):
                     self.by_name.setdefault(os.path.basename(path), []).append((package, path))
 
-    def resolve(self, included, near):
-        candidates = [c for c in self.by_name.get(os.path.basename(included), [])
-                      if c[1].endswith(os.sep + included)]
-        # A header beside the including file wins, as a quoted include does.
+    def resolve(self, included, near, package):
+        candidates = self.by_name.get(os.path.basename(included), [])
+        # A quoted include looks beside the including file first, by the
+        # path as written ("../Render/ScriptFields.h" too).
+        beside = os.path.normpath(os.path.join(os.path.dirname(near), included))
         for candidate in candidates:
-            if os.path.dirname(candidate[1]) == os.path.dirname(near):
+            if candidate[1] == beside:
                 return candidate
+        # Then the include paths, the package's own before those of the others.
+        candidates = [c for c in candidates if c[1].endswith(os.sep + os.path.normpath(included))]
+        candidates.sort(key=lambda c: c[0] != package)
         return candidates[0] if candidates else None
 
 
@@ -122,7 +126,7 @@ def cross_package_breaches(root, packages, rules, headers):
             continue
         for path in source_files(folder):
             for number, included in includes(path):
-                owner = headers.resolve(included, path)
+                owner = headers.resolve(included, path, package)
                 if not owner or owner[0] == package:
                     continue
                 inc = os.path.join(packages[owner[0]], 'Inc')
@@ -155,7 +159,7 @@ def sdk_breaches(root, packages, rules, headers):
                     yield (f'{os.path.relpath(path, root)}:{number}: {what} includes the '
                            f'platform header {included}: include it in the sources that call it')
                     continue
-                owner = headers.resolve(included, path)
+                owner = headers.resolve(included, path, package)
                 if owner and owner[0] == package and owner[1].startswith(inc + os.sep):
                     pending.append((os.path.relpath(owner[1], inc), through))
     for package, header in sorted(rules.passes_on - still_passing):
