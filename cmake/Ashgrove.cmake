@@ -164,3 +164,13 @@ function(ashgrove_add_to_programs DIR)
     ashgrove_add_to_programs(${_subdir} ${ARGN})
   endforeach()
 endfunction()
+
+# The packages' include rules, kept by the test Build.IncludeRules: another
+# package's header is included only if it is public (its umbrella or one
+# named in cmake/PublicHeaders.txt), and no public header passes a platform
+# header on. Each breach is named by file and line.
+function(ashgrove_include_check)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME Build.IncludeRules
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check-includes.py ${CMAKE_SOURCE_DIR})
+endfunction()

@@ -5,7 +5,8 @@
 # every core), runs every test, and prints the build's CPU seconds (user +
 # system), the tests' wall time and CPU seconds, and the estimate for a 2-core
 # machine (build and test CPU seconds shared by two cores, and never less than
-# the tests' wall time).
+# the tests' wall time), each figure with when, on what commit and on how
+# many cores it was measured (scripts/measured-on.sh).
 #   scripts/build-cost.sh [jobs] [extra cmake arguments...]
 # ASHGROVE_COST_KEEP=1 keeps the temporary build folder.
 set -euo pipefail
@@ -46,14 +47,17 @@ grep -E "tests passed|tests failed" "$BUILD/test.log" || true
 # when the command fails: the figures are the last line.
 read -r bu bs bw < <(tail -n 1 "$BUILD/build.time")
 read -r tu ts tw < <(tail -n 1 "$BUILD/test.time")
-awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" 'BEGIN {
+# Every figure says when, on what commit and on how many cores it was measured.
+stamp=$(scripts/measured-on.sh)
+awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" -v stamp="$stamp" 'BEGIN {
   build = bu + bs; tests = tu + ts
   # On 2 cores the build is CPU-bound; the tests take their CPU seconds
   # shared by two cores, but no less than the longest they waited here.
   twocore_tests = tests / 2; if (twocore_tests < tw) twocore_tests = tw
   est = build / 2 + twocore_tests
-  printf "build: %.0f CPU s (user %.0f, system %.0f), %.0f s wall on %d jobs\n", build, bu, bs, bw, jobs
-  printf "tests: %.0f s wall, %.0f CPU s\n", tw, tests
-  printf "estimate on 2 cores: %.1f minutes (build %.1f + tests %.1f)\n", est / 60, build / 120, twocore_tests / 60
+  printf "build: %.0f CPU s (user %.0f, system %.0f), %.0f s wall on %d jobs; %s\n", build, bu, bs, bw, jobs, stamp
+  printf "tests: %.0f s wall, %.0f CPU s; %s\n", tw, tests, stamp
+  printf "estimate on 2 cores: %.1f minutes (build %.1f + tests %.1f), from figures %s\n", est / 60, build / 120,
+    twocore_tests / 60, stamp
 }'
 exit $status

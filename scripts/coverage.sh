@@ -17,6 +17,8 @@
 #   index.html    every source with its counts (the parts' added up);
 #                 run.html and tests.html each part's figures per file;
 #   run.log, tests.log, times.txt (each step's wall and CPU seconds).
+# The figures it prints say when, on what commit and on how many cores they
+# were measured (scripts/measured-on.sh).
 # A part that fails still has what it reached reported; the script then exits
 # with 1. A program that dies of a crash leaves no counts (gcc writes them at
 # exit, or at SIGTERM or SIGINT in this build).
@@ -155,13 +157,18 @@ else
 fi
 timed report-html gcovr --root . -j "$JOBS" "${tracefiles[@]}" --html-details "$REPORT/index.html" \
   --html-title "Ashgrove: $title"
-timed report-figures python3 scripts/coverage-figures.py "$REPORT" "${figures[@]}" | tee "$REPORT/figures.txt"
+# The figures say when, on what commit and on how many cores they were measured.
+stamp=$(scripts/measured-on.sh)
+{
+  echo "coverage: figures $stamp"
+  timed report-figures python3 scripts/coverage-figures.py "$REPORT" "${figures[@]}"
+} | tee "$REPORT/figures.txt"
 
 # Each step's time, the report's steps added up, and an estimate for 2 cores:
 # each step its CPU seconds shared by two cores, but no less than it took here.
-awk '{ step = $1; if (step ~ /^report/) step = "report"; wall[step] += $2; cpu[step] += $3 }
+awk -v stamp="$stamp" '{ step = $1; if (step ~ /^report/) step = "report"; wall[step] += $2; cpu[step] += $3 }
   END {
-    line = "coverage: times on '"$(nproc)"' cores:"
+    line = "coverage: times, " stamp ":"
     estimate = 0
     split("build run tests report", order, " ")
     for (i = 1; i <= 4; ++i) {
@@ -171,7 +178,7 @@ awk '{ step = $1; if (step ~ /^report/) step = "report"; wall[step] += $2; cpu[s
       estimate += (cpu[s] / 2 > wall[s]) ? cpu[s] / 2 : wall[s]
     }
     print line
-    printf "coverage: on 2 cores some %.0f minutes\n", estimate / 60
+    printf "coverage: on 2 cores some %.0f minutes, from times %s\n", estimate / 60, stamp
   }' "$REPORT/times.txt"
 echo "coverage: the report is $REPORT/summary.txt, $REPORT/files.txt, $REPORT/unreached.txt and $REPORT/index.html"
 exit $STATUS

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "dvd/dvd.h"
+struct DVDFileInfo;
 
 // A flash file and the command block of its asynchronous read. The owner
 // slot belongs to the audio engine (it finds its file record from a block).
@@ -27,7 +27,7 @@ struct FSndPlatformHooks
     int32_t (*trcDVDRead)(DVDFileInfo* Info, void* Buffer, int32_t Length, int32_t Offset);
     // Asynchronous prioritised disc read: non-zero when accepted.
     int32_t (*trcDVDReadAsyncPrio)(DVDFileInfo* Info, void* Buffer, int32_t Length, int32_t Offset,
-                                   DVDCallback Callback, int32_t Prio);
+                                   void (*Callback)(int32_t Result, DVDFileInfo* Info), int32_t Prio);
     // The flash path of a disc file's copy, or null.
     const char* (*GetNandCharFilenameOf)(const char* DiscPath);
     // Flash files: 0 is success for each.

@@ -10,6 +10,7 @@
 #include "GCNNandCopy.h"
 #include "trcConsole.h"
 #include "trcDisc.h"
+#include "GCNTexRegions.h"
 #include "dvd/dvd_test.h"
 #include "nand/nand.h"
 #include "nand/nand_test.h"

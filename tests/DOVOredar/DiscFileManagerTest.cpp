@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileManagerGCN.h"
+#include "DiscReadersGCN.h"
 #include "ErrorTrap.h"
 #include "dvd/dvd_test.h"
 

@@ -8,6 +8,8 @@
 #include "GCNDrv.h"
 #include "TplBuilder.h"
 #include "dvd/dvd_test.h"
+#include "gx/gx.h"
+#include "tpl/tpl.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include "GCNMovie.h"
 #include "trcConsole.h"
 #include "trcDisc.h"
+#include "GCNTexRegions.h"
 #include "dvd/dvd_test.h"
 #include "gx/gx_test.h"
 #include "kpad/kpad_test.h"

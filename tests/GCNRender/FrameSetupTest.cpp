@@ -1,4 +1,5 @@
 #include "GCNRenderFixture.h"
+#include "GCNTexRegions.h"
 
 #include <string>
 

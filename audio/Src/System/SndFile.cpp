@@ -2,6 +2,7 @@
     SndFile.cpp: synchronous sound files.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "dvd/dvd.h"
 
 struct FSndSyncFile
 {

@@ -3,6 +3,7 @@
     loading statistics.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "dvd/dvd.h"
 
 #include <atomic>
 

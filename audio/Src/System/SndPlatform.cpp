@@ -2,6 +2,7 @@
     SndPlatform.cpp: the default platform wrappers of the audio engine.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "dvd/dvd.h"
 
 static int32_t DefaultDVDRead(DVDFileInfo* Info, void* Buffer, int32_t Length, int32_t Offset)
 {

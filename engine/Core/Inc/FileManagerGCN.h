@@ -26,7 +26,8 @@
 
 #include "Core.h"
 #include "FileManagerHost.h"
-#include "dvd/dvd.h"
+
+struct DVDFileInfo;
 
 #ifndef ASHGROVE_SECOND_BUILD
 #define ASHGROVE_SECOND_BUILD 0
@@ -83,68 +84,6 @@ public:
     FDataBloc* FirstFreeBloc = nullptr;
     FDataBloc* FirstUsedBloc = nullptr;
     DWORD      LastBlocId = 0;
-};
-
-/*-----------------------------------------------------------------------------
-    Readers.
------------------------------------------------------------------------------*/
-
-class FArchiveCachedFileReaderGCN : public FArchive
-{
-public:
-    GMALLOC_CLASS_OPERATORS
-
-    FArchiveCachedFileReaderGCN(const DVDFileInfo& InFile, FOutputDevice* InError, FCacheDisk* InCache);
-    ~FArchiveCachedFileReaderGCN() override;
-
-    void  Serialize(void* V, INT Length) override;
-    void  Seek(INT InPos) override;
-    INT   Tell() override       { return Pos; }
-    INT   TotalSize() override  { return Size; }
-    void  Precache(INT) override {}
-    UBOOL Close() override;
-
-    DVDFileInfo    File;
-    FOutputDevice* Error;
-    INT            Size;
-    INT            Pos = 0;
-    INT            Opened = 1;
-    FCacheDisk*    CacheDisk;
-    DWORD          LastBlocId = 0;
-    QWORD          FileId = 0;
-    INT            BlocPosInFile = 0;
-    DWORD          ReaderId;        // unique among open readers
-
-private:
-    QWORD KeyFor(INT BlocPos) const { return ((QWORD)ReaderId << 32) | (DWORD)BlocPos; }
-    FDataBloc* FindOrLoad(INT Position);
-};
-
-class FArchiveFileReaderGCN : public FArchive
-{
-public:
-    GMALLOC_CLASS_OPERATORS
-
-    FArchiveFileReaderGCN(const DVDFileInfo& InFile, FOutputDevice* InError);
-    ~FArchiveFileReaderGCN() override;
-
-    void  Serialize(void* V, INT Length) override;
-    void  Seek(INT InPos) override { Pos = InPos; }
-    INT   Tell() override          { return Pos; }
-    INT   TotalSize() override     { return Size; }
-    void  Precache(INT) override   {}
-    UBOOL Close() override;
-
-    DVDFileInfo    File;
-    FOutputDevice* Error;
-    INT            Size;
-    INT            Pos = 0;
-    INT            BufferBase = -1;
-    BYTE*          Buffer = nullptr;
-    INT            Opened = 1;
-
-private:
-    void Refill();
 };
 
 /*-----------------------------------------------------------------------------

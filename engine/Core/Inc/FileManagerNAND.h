@@ -30,7 +30,6 @@
 #pragma once
 
 #include "Core.h"
-#include "nand/nand.h"
 
 // A failure of the flash file system: Code is the platform's result,
 // Source the step (ENANDSource), or the bytes written for a short banner write.
@@ -65,79 +64,6 @@ enum
     NAND_MaxPathAnsi  = 256,    // a converted path, with its terminator
     NAND_MaxPattern   = 64,     // a converted pattern, with its terminator
     NAND_DirNameBytes = 13,     // one name of a directory listing
-};
-
-/*-----------------------------------------------------------------------------
-    The reader.
------------------------------------------------------------------------------*/
-
-class FArchiveFileReaderNAND : public FArchive
-{
-public:
-    GMALLOC_CLASS_OPERATORS
-
-    // Takes over an open file. Buffer is the 1 KiB window; null when it
-    // could not be allocated (the creation call then gives no reader).
-    FArchiveFileReaderNAND(const NANDFileInfo& InFile, FOutputDevice* InError, INT InSize);
-    ~FArchiveFileReaderNAND() override;
-
-    void  Serialize(void* V, INT Length) override;
-    void  Seek(INT InPos) override { Pos = InPos; }
-    INT   Tell() override          { return Pos; }
-    INT   TotalSize() override     { return Size; }
-    UBOOL Close() override;
-    void  CountMem(FCountMem& Mem) override;
-
-    NANDFileInfo   File;
-    FOutputDevice* Error;
-    INT            Size;
-    INT            Pos = 0;
-    INT            BufferBase = -1;
-    BYTE*          Buffer = nullptr;
-    INT            Opened = 1;      // bit 0 open, bit 1 being destroyed
-
-private:
-    void Refill(INT WindowLength);
-    [[noreturn]] void Raise(INT Code, INT Source);
-};
-
-/*-----------------------------------------------------------------------------
-    The writer.
------------------------------------------------------------------------------*/
-
-class FArchiveFileWriterNAND : public FArchive
-{
-public:
-    GMALLOC_CLASS_OPERATORS
-
-    FArchiveFileWriterNAND(const NANDFileInfo& InFile, FOutputDevice* InError);
-    ~FArchiveFileWriterNAND() override;
-
-    void  Serialize(void* V, INT Length) override;
-    void  Seek(INT InPos) override;
-    INT   Tell() override { return Pos; }
-    void  Flush() override;
-    UBOOL Close() override;
-    void  CountMem(FCountMem& Mem) override;
-
-    // Writing goes to the copy TempPath; a successful Close moves it into
-    // DestDir, over the file it copies.
-    void WriteThroughCopy(const char* InTempPath, const char* InDestDir);
-
-    BYTE*          Buffer = nullptr;
-    NANDFileInfo   File;
-    FOutputDevice* Error;
-    INT            Pos = 0;
-    INT            BufferCount = 0;
-    INT            Opened = 1;      // bit 0 open, bit 1 being destroyed
-    char           TempPath[NAND_MAX_PATH] = "";
-    char           DestDir[NAND_MAX_PATH] = "";
-
-private:
-    void FlushBuffer();
-    void WriteTail(INT Tail);
-    void WriteShortTail(INT Tail);
-    [[noreturn]] void Raise(INT Code, INT Source);
 };
 
 /*-----------------------------------------------------------------------------

@@ -21,7 +21,7 @@
 #include "Core.h"
 #include "gx/gx.h"
 #include "tpl/tpl.h"
-#include "RenderResources.h"
+#include "Engine.h"
 #include "GCNTexture.h"
 
 

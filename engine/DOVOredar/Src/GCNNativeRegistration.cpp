@@ -11,8 +11,6 @@
 #include "GCNMain.h"
 #include "GCNStartupSteps.h"
 #include "Engine.h"
-#include "RenderResourceObjects.h"
-#include "TerrainClasses.h"
 #include "GCNViewport.h"
 #include "PackageMapLevel.h"
 #include "NetConnection.h"

@@ -8,7 +8,7 @@
 #include "GCNDebug.h"
 #include "GCNLoading.h"
 #include "GCNMovie.h"
-#include "GCNNandCopy.h"
+#include "GCNDrv.h"
 #include "HostChannel.h"
 #include "trcConsole.h"
 #include "GCNRender.h"

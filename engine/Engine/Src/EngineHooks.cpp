@@ -5,7 +5,7 @@
     of the console packages.
 =============================================================================*/
 #include "EnginePrivate.h"
-#include "EmptySlots.h"
+#include "Core.h"
 #include "EngineHooks.h"
 
 FEngineHooks GEngineHooks = {};

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "Core.h"
-#include "gx/gx.h"
 
 // A frame of Width x Height pixels whose top row is at Top on the video:
 // identity position matrix, orthographic projection, no depth test, no
@@ -18,7 +17,8 @@ void GCN2DFrame(FLOAT Top, FLOAT Width, FLOAT Height);
 
 // Direct vertices in GX_VTXFMT0: a position of PosCount components of
 // Type (PosFrac fraction bits), an RGBA colour and a texture coordinate
-// of Type.
-void GCN2DVertices(GXCompCnt PosCount, GXCompType Type, BYTE PosFrac);
+// of Type. PosCount is a GXCompCnt and Type a GXCompType, passed as
+// integers so that this header does not carry the GPU library to its users.
+void GCN2DVertices(INT PosCount, INT Type, BYTE PosFrac);
 // One colour channel, straight from the vertices, unlit.
 void GCN2DVertexColour();

@@ -13,8 +13,9 @@
 #pragma once
 
 #include "Core.h"
-#include "gx/gx.h"
-#include "tpl/tpl.h"
+
+struct GXTexObj;
+struct TPLPalette;
 
 void TPLGetPalette(TPLPalette** Palette, const char* Path);
 // Binds the file's bytes to host records; prints "invalid version number for

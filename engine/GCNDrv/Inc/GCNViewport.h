@@ -17,7 +17,6 @@
 
 #include "Engine.h"
 #include "RemoteReading.h"
-#include "wpad/wpad.h"
 
 #include <atomic>
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "Core.h"
-#include "kpad/kpad.h"
 
 // One remote's newest sample as the input manager turns it into events. The
 // caller zero-fills it before each read.
@@ -58,8 +57,7 @@ struct FRevolutionPADStatus
 
 enum { KPAD_CHANNELS = 4, KPAD_READ_MAX = 10 };
 
-// The last read's samples per channel, newest first, and how many there were.
-extern KPADStatus kpads[KPAD_CHANNELS][KPAD_READ_MAX];
+// How many samples the last read of each channel gave (RemoteSamples.h holds them).
 extern INT        kpad_reads[KPAD_CHANNELS];
 
 // The outputs of the remote's and nunchuk's filter chains for the last raw

@@ -16,7 +16,8 @@
 #pragma once
 
 #include "Core.h"
-#include "gx/gx.h"
+
+struct GXColor;
 
 // Loads the ROM font once and returns its buffer; a later call does nothing.
 void* Rom2DInitROMFont();

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "Core.h"
-#include "gx/gx.h"
-#include "hbm/hbm.h"
+
+struct HBMDataInfo;
 
 // Blocks while the remote on Channel (0 to 3) is missing: after 60 retraces
 // without it, message 14 stays up until 122 good probes in a row. Returns at

@@ -12,7 +12,6 @@
 #pragma once
 
 #include "Core.h"
-#include "gx/gx.h"
 
 enum
 {
@@ -97,11 +96,6 @@ void trcForgetRenderObject();
 extern BYTE g_Language;     // 0 Japanese, 1 English, 2 German, 3 French, 4 Spanish, 5 Italian
 extern INT  GNoVideo;       // "novideo": no movies, no strap screen
 extern INT  g_bNewFrame;    // cleared at the start of every frame
-// The GPU library's own texture-region callback that the render device
-// replaced, and the render device's own. Null stands for the library's
-// own, which both are until the render device brings the GPU up.
-extern GXTexRegionCallback WiiDefaultTexRegionCallback;
-extern GXTexRegionCallback GCNGameTexRegionCallback;
 
 void trcPauseSounds();
 void trcResumeSounds();

@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "GCNDrv.h"
 #include "GCN2D.h"
+#include "gx/gx.h"
 #include "mtx/mtx.h"
 
 void GCN2DFrame(FLOAT Top, FLOAT Width, FLOAT Height)
@@ -21,15 +22,15 @@ void GCN2DFrame(FLOAT Top, FLOAT Width, FLOAT Height)
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
 }
 
-void GCN2DVertices(GXCompCnt PosCount, GXCompType Type, BYTE PosFrac)
+void GCN2DVertices(INT PosCount, INT Type, BYTE PosFrac)
 {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, PosCount, Type, PosFrac);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, (GXCompCnt)PosCount, (GXCompType)Type, PosFrac);
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, Type, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, (GXCompType)Type, 0);
 }
 
 void GCN2DVertexColour()

@@ -2,6 +2,7 @@
     GCNDisplayCopy.cpp: the copy of a finished frame to the video, counted.
 =============================================================================*/
 #include "GCNDrv.h"
+#include "gx/gx.h"
 
 #include <atomic>
 

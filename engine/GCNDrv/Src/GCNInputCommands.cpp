@@ -5,6 +5,7 @@
 
 #include "GCNDrv.h"
 #include "GCNViewport.h"
+#include "wpad/wpad.h"
 
 static UBOOL ValidPort(INT Port)
 {

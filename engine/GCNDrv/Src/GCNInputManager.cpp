@@ -6,6 +6,7 @@
 #include "GCNDrv.h"
 #include "GCNViewport.h"
 #include "trcConsole.h"
+#include "wpad/wpad.h"
 
 IMPLEMENT_CLASS(UGCNInputManager)
 

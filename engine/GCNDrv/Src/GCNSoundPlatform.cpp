@@ -5,7 +5,7 @@
 #include "GCNNandCopy.h"
 #include "GCNSoundPlatform.h"
 #include "trcDisc.h"
-#include "SndPlatform.h"
+#include "Audio.h"
 #include "nand/nand.h"
 
 namespace

@@ -4,6 +4,8 @@
 #include "GCNDrv.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
+#include "gx/gx.h"
+#include "tpl/tpl.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 =============================================================================*/
 
 #include "GCNDrv.h"
+#include "kpad/kpad.h"
 #include "os/os_arena.h"
 #include "wpad/wpad.h"
 

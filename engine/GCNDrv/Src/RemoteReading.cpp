@@ -4,6 +4,7 @@
 
 #include "GCNDrv.h"
 #include "trcConsole.h"
+#include "RemoteSamples.h"
 
 KPADStatus kpads[KPAD_CHANNELS][KPAD_READ_MAX];
 INT        kpad_reads[KPAD_CHANNELS];

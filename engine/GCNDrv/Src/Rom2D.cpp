@@ -5,6 +5,7 @@
 #include "Rom2D.h"
 #include "GCN2D.h"
 #include "trcDisc.h"
+#include "gx/gx.h"
 #include "os/os_exit.h"
 #include "os/os_font.h"
 #include "mtx/mtx.h"

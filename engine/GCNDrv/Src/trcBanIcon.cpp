@@ -5,6 +5,7 @@
 #include "trcConsole.h"
 #include "trcPrivate.h"
 #include "GCNDrv.h"
+#include "gx/gx.h"
 #include "mtx/mtx.h"
 #include "os/os.h"
 

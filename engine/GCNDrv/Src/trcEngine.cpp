@@ -5,8 +5,8 @@
 =============================================================================*/
 #include "trcPrivate.h"
 #include "Engine.h"
-#include "EngineSeams.h"
 #include "GCNViewport.h"
+#include "GCNTexRegions.h"
 
 BYTE g_Language = 1;
 INT  GIsWideScreen = 0;

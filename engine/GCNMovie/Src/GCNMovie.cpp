@@ -3,8 +3,9 @@
 =============================================================================*/
 #include "GCNMovie.h"
 #include "trcConsole.h"
-#include "GCNDisplayCopy.h"
+#include "GCNDrv.h"
 #include "trcDisc.h"
+#include "GCNTexRegions.h"
 #include "GCNViewport.h"
 #include "ax/ax.h"
 #include "ax/mix.h"

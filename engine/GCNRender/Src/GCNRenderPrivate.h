@@ -4,7 +4,7 @@
 #pragma once
 
 #include "GCNRender.h"
-#include "GCNDisplayCopy.h"
+#include "GCNDrv.h"
 #include "GCNViewport.h"
 #include "trcConsole.h"
 #include "trcDisc.h"

@@ -4,6 +4,7 @@
     texture-cache regions and the three transient GPU buffers.
 =============================================================================*/
 #include "GCNRenderPrivate.h"
+#include "GCNTexRegions.h"
 
 GXRenderModeObj GXPal574IntDfScale =
 {

@@ -26,7 +26,6 @@
 
 #include "Engine.h"
 #include "Audio.h"
-#include "SoundSet.h"
 
 struct FParticleHandle;
 class AZikManager;

@@ -13,7 +13,7 @@
 #include "HuralAudioPrivate.h"
 
 #include "GCNViewport.h"
-#include "GCNNandCopy.h"
+#include "GCNDrv.h"
 #include "trcDisc.h"
 #include "nand/nand.h"
 

@@ -8,7 +8,7 @@
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "TuffaIntegration.h"
-#include "GCNDisplayCopy.h"
+#include "GCNDrv.h"
 
 // The area an area instance links to, or null.
 static tuffa::Area* LinkedArea(const tuffa::AreaInstance* Widget)

@@ -30,7 +30,7 @@
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "TuffaIntegration.h"
-#include "GCNDisplayCopy.h"
+#include "GCNDrv.h"
 
 #include <cstring>
 

@@ -3,8 +3,7 @@
     pages and quads in screen space, their materials, clamping and blending.
 =============================================================================*/
 #include "TuffaIntegrationPrivate.h"
-#include "MaterialClasses.h"
-#include "RenderResources.h"
+#include "Engine.h"
 #include "TempMaterials.h"
 
 UFinalBlend* RenderOmbrix::m_currentMaterial = nullptr;

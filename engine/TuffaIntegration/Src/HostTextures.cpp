@@ -4,8 +4,7 @@
     factory.
 =============================================================================*/
 #include "TuffaIntegrationPrivate.h"
-#include "MaterialClasses.h"
-#include "TextureClasses.h"
+#include "Engine.h"
 
 // Texel counts of the large UI pictures: 1024 x 512 and 512 x 512.
 static const INT LargeTexels = 0x80000;

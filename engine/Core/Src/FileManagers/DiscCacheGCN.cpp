@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerGCN.h"
+#include "DiscReadersGCN.h"
 
 #include <cstring>
 

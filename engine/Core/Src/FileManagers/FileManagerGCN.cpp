@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerGCN.h"
+#include "DiscReadersGCN.h"
 #include "HostChannel.h"
 
 #include <cstring>

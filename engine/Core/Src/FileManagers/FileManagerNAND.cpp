@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerNAND.h"
+#include "NANDArchives.h"
 #include "FileManagerGCN.h"
 
 FFileManagerNAND NANDFileManager;

@@ -13,7 +13,7 @@
 #include <atomic>
 #include "Audio.h"
 #include "Engine.h"
-#include "TuffaCampaign.h"
+#include "TuffaIntegration.h"
 #include "GameContent.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
 #include "GCNMain.h"
-#include "GCNNandCopy.h"
+#include "GCNDrv.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
 #include "nand/nand.h"

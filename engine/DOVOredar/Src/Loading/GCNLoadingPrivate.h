@@ -4,7 +4,7 @@
 #pragma once
 
 #include "GCNLoading.h"
-#include "GCN2D.h"
+#include "GCNDrv.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
 
-#include "Rom2D.h"
+#include "GCNDrv.h"
 #include "gx/gx.h"
 
 #include <cstring>

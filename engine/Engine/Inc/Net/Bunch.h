@@ -21,7 +21,6 @@
 #pragma once
 
 #include "Core.h"
-#include "BitStream.h"
 
 class UChannel;
 class UNetConnection;

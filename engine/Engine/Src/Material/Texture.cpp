@@ -4,7 +4,7 @@
     links.
 =============================================================================*/
 #include "EnginePrivate.h"
-#include "StreamManager.h"
+#include "Core.h"
 #include "os/os.h"
 
 #include <cstring>

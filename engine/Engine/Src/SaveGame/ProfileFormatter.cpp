@@ -5,6 +5,7 @@
 #include "EnginePrivate.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
+#include "nand/nand.h"
 
 const char* const FSFProfileFormatter::Extension = ".prf";
 const char* const FSFProfileFormatter::BannerFileName = "banner.bin";

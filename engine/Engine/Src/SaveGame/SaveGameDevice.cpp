@@ -6,6 +6,7 @@
 #include "EnginePrivate.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
+#include "nand/nand.h"
 
 USaveGameDevice* USaveGameDevice::Instance = nullptr;
 const char* const USaveGameDevice::Dir = "./";

@@ -6,6 +6,7 @@
 #include "EnginePrivate.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
+#include "nand/nand.h"
 
 typedef USaveGameDevice::DoSaveMode FDoSaveMode;
 

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Keeps the packages' include rules (ARCHITECTURE.md, "Packages"):
+
+- another package's header is included only if it is public: the package's
+  umbrella Inc/<Name>.h or a header named for it in cmake/PublicHeaders.txt;
+- a public header, and every header of its own package that it includes, does
+  not include a platform stand-in's SDK header (platform/<family>/...): the
+  sources that call the family include it themselves.
+
+Every breach is printed as "file:line: ..." and fails the check.
+  cmake/check-includes.py SOURCE_DIR
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+
+def find_packages(root):
+    """Package name -> folder: every folder under engine/ (and audio/) whose
+    Inc/ holds the umbrella named after it."""
+    folders = [os.path.join(root, 'engine', d) for d in sorted(os.listdir(os.path.join(root, 'engine')))]
+    folders.append(os.path.join(root, 'audio'))
+    packages = {}
+    for folder in folders:
+        inc = os.path.join(folder, 'Inc')
+        if not os.path.isdir(inc):
+            continue
+        for name in os.listdir(inc):
+            if name.lower() == os.path.basename(folder).lower() + '.h':
+                packages[name[:-2]] = folder
+    return packages
+
+
+def source_files(folder):
+    for where, _, names in os.walk(folder):
+        for name in sorted(names):
+            if name.endswith(('.h', '.inl', '.cpp')):
+                yield os.path.join(where, name)
+
+
+def includes(path):
+    with open(path, encoding='utf-8', errors='replace') as text:
+        for number, line in enumerate(text, 1):
+            match = INCLUDE.match(line)
+            if match:
+                yield number, match.group(1)
+
+
+class Rules:
+    """cmake/PublicHeaders.txt: per package, the public headers beside its
+    umbrella ("Package: headers"), the public headers that still pass a
+    platform header on ("passes-on Package: headers") and the packages that
+    read the others from the inside ("reads-inside: packages")."""
+
+    def __init__(self, path, packages):
+        self.public = {name: {name + '.h'} for name in packages}
+        self.passes_on = set()
+        self.reads_inside = set()
+        self.errors = []
+        with open(path, encoding='utf-8') as text:
+            for number, line in enumerate(text, 1):
+                line = line.split('#', 1)[0].strip()
+                if line:
+                    self.read_line(f'{path}:{number}', line, packages)
+
+    def read_line(self, where, line, packages):
+        key, _, names = line.partition(':')
+        kind, _, package = key.strip().rpartition(' ')
+        if kind == '' and package == 'reads-inside':
+            for name in names.split():
+                if self.known(where, name, packages):
+                    self.reads_inside.add(name)
+            return
+        if kind not in ('', 'passes-on') or not self.known(where, package, packages):
+            return
+        for header in names.split():
+            if not os.path.isfile(os.path.join(packages[package], 'Inc', header)):
+                self.errors.append(f'{where}: {package} has no Inc/{header}')
+            elif kind == 'passes-on':
+                self.passes_on.add((package, header))
+            else:
+                self.public[package].add(header)
+
+    def known(self, where, package, packages):
+        if package not in packages:
+            self.errors.append(f'{where}: no package {package}')
+        return package in packages
+
+
+class Headers:
+    """Resolves an include the way the build's include paths do: by its name
+    alone, or by a path ending in it, among every package's headers."""
+
+    def __init__(self, packages):
+        self.by_name = {}
+        for package, folder in packages.items():
+            for path in source_files(folder):
+                if not path.endswith('.cpp'):
+                    self.by_name.setdefault(os.path.basename(path), []).append((package, path))
+
+    def resolve(self, included, near, package):
+        candidates = self.by_name.get(os.path.basename(included), [])
+        # A quoted include looks beside the including file first, by the
+        # path as written ("../Render/ScriptFields.h" too).
+        beside = os.path.normpath(os.path.join(os.path.dirname(near), included))
+        for candidate in candidates:
+            if candidate[1] == beside:
+                return candidate
+        # Then the include paths, the package's own before those of the others.
+        candidates = [c for c in candidates if c[1].endswith(os.sep + os.path.normpath(included))]
+        candidates.sort(key=lambda c: c[0] != package)
+        return candidates[0] if candidates else None
+
+
+def is_sdk_header(root, included):
+    family = included.split('/', 1)[0]
+    return '/' in included and os.path.isfile(os.path.join(root, 'platform', included)) \
+        and os.path.isdir(os.path.join(root, 'platform', family))
+
+
+def cross_package_breaches(root, packages, rules, headers):
+    for package, folder in packages.items():
+        if package in rules.reads_inside:
+            continue
+        for path in source_files(folder):
+            for number, included in includes(path):
+                owner = headers.resolve(included, path, package)
+                if not owner or owner[0] == package:
+                    continue
+                inc = os.path.join(packages[owner[0]], 'Inc')
+                relative = os.path.relpath(owner[1], inc)
+                if relative not in rules.public[owner[0]]:
+                    yield (f'{os.path.relpath(path, root)}:{number}: includes {included}, which is not a public '
+                           f'header of {owner[0]}: include {owner[0]}.h, or name it in cmake/PublicHeaders.txt')
+
+
+def sdk_breaches(root, packages, rules, headers):
+    """An SDK include anywhere in what a public header brings in of its own
+    package; a header listed as still passing one on must still do so."""
+    seen = set()
+    still_passing = set()
+    for package, folder in packages.items():
+        inc = os.path.join(folder, 'Inc')
+        pending = [(h, h) for h in sorted(rules.public[package])]
+        while pending:
+            header, through = pending.pop()
+            if (package, header) in seen:
+                continue
+            seen.add((package, header))
+            path = os.path.join(inc, header)
+            for number, included in includes(path):
+                if is_sdk_header(root, included) and (package, header) in rules.passes_on:
+                    still_passing.add((package, header))
+                    continue
+                if is_sdk_header(root, included):
+                    what = 'a public header' if header == through else f'a header the public {through} brings in'
+                    yield (f'{os.path.relpath(path, root)}:{number}: {what} includes the '
+                           f'platform header {included}: include it in the sources that call it')
+                    continue
+                owner = headers.resolve(included, path, package)
+                if owner and owner[0] == package and owner[1].startswith(inc + os.sep):
+                    pending.append((os.path.relpath(owner[1], inc), through))
+    for package, header in sorted(rules.passes_on - still_passing):
+        yield (f'cmake/PublicHeaders.txt: {package}\'s {header} no longer passes a platform header on '
+               f'from a public header: take it off the passes-on list')
+
+
+def main():
+    if len(sys.argv) != 2:
+        print('usage: check-includes.py SOURCE_DIR', file=sys.stderr)
+        return 2
+    root = os.path.abspath(sys.argv[1])
+    packages = find_packages(root)
+    rules = Rules(os.path.join(root, 'cmake', 'PublicHeaders.txt'), packages)
+    headers = Headers(packages)
+    errors = rules.errors
+    errors += cross_package_breaches(root, packages, rules, headers)
+    errors += sdk_breaches(root, packages, rules, headers)
+    for error in errors:
+        print(error)
+    print(f'check-includes: {len(packages)} packages, {len(errors)} breaches')
+    return 1 if errors else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
