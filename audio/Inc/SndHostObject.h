@@ -16,20 +16,20 @@
 
 struct _HM_tdstAllRetSoundMicro
 {
-    void (*pfnPosition)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnSpeed)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnNormal)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnTangent)(void* Micro, _SND_tdstVectorFloat* Out);
+    void (*POS)(void* Micro, _SND_tdstVectorFloat* Out);
+    void (*SPEED)(void* Micro, _SND_tdstVectorFloat* Out);
+    void (*NORMAL)(void* Micro, _SND_tdstVectorFloat* Out);
+    void (*TANGEANT)(void* Micro, _SND_tdstVectorFloat* Out);
 };
 
 struct _HM_tdstAllRetSoundObject
 {
-    void    (*pfnPosition)(void* HostObject, _SND_tdstVectorFloat* Out);
-    void    (*pfnSpeed)(void* HostObject, _SND_tdstVectorFloat* Out);
-    void    (*pfnExtraCoef)(void* HostObject, SNDObjectHandle Block, float* C1, float* C2, float* C3);
-    int32_t (*pfnSwitch)(void* HostObject, int32_t Switch);
-    int32_t (*pfnMultiLayer)(void* HostObject, int32_t Index, int32_t Kind);
-    int32_t (*pfnOccObst)(void* HostObject, _SND_tdstOccObstParam* Out);
+    void    (*POS)(void* HostObject, _SND_tdstVectorFloat* Out);
+    void    (*SPEED)(void* HostObject, _SND_tdstVectorFloat* Out);
+    void    (*ExtraCoef)(void* HostObject, SNDObjectHandle Block, float* C1, float* C2, float* C3);
+    int32_t (*Switch)(void* HostObject, int32_t Value);
+    int32_t (*MultiLayer)(void* HostObject, int32_t Index, int32_t Kind);
+    int32_t (*OccObst)(void* HostObject, _SND_tdstOccObstParam* Out);
 };
 
 typedef int32_t (*HMRollOffCallback)(void* HostObject, _SND_tdstRollOffParam* Out);

@@ -22,12 +22,12 @@ typedef int32_t SndReal;
 
 struct SND_SMemInterface
 {
-    void* (*pfnMalloc)(uint32_t Size);
-    void* (*pfnRealloc)(void* Block, uint32_t Size);
-    void  (*pfnFree)(void* Block);
-    void* (*pfnAramMalloc)(uint32_t Size);
-    void* (*pfnAramRealloc)(void* Block, uint32_t Size);
-    void  (*pfnAramFree)(void* Block);
+    void* (*m_pMallocCallback)(uint32_t Size);
+    void* (*m_pReAllocCallback)(void* Block, uint32_t Size);
+    void  (*m_pFreeCallback)(void* Block);
+    void* (*m_pAudioMallocCallback)(uint32_t Size);
+    void* (*m_pAudioReAllocCallback)(void* Block, uint32_t Size);
+    void  (*m_pAudioFreeCallback)(void* Block);
 
     static SND_SMemInterface* ms_poInstance;
 };

@@ -23,9 +23,9 @@ struct _SND_tdstOcclusionEntry
 
 struct _SND_tdstOccObstParam
 {
-    int32_t lNbEntries;                    // at most 2
-    _SND_tdstOcclusionEntry astEntry[2];
-    float   fObstruction;                  // 0 none .. 1 full
+    uint32_t ulNbPath;                     // at most 2
+    _SND_tdstOcclusionEntry stOcclusionPathArray[2];
+    struct { float fObstructionFactor; } stObstructionParam;   // 0 none .. 1 full
 };
 
 struct _tdstSWOccObst

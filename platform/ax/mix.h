@@ -10,6 +10,10 @@ void    MIXInit(void);
 // A voice's input level in dB (0 is unity); null voices are ignored.
 void    MIXSetInput(void* Voice, int32_t Decibels);
 void    MIXUpdateSettings(void);
+// The mixer's output mode (the console's mono, stereo or surround setting);
+// the stand-in starts in stereo (1).
+uint32_t MIXGetSoundMode(void);
+void     MIXSetSoundMode(uint32_t Mode);
 
 struct AXFX_REVERBSTD
 {

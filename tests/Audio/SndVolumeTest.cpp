@@ -71,23 +71,23 @@ TEST(SndVolume, OcclusionFromPresets)
     SND_fn_vSetOcclusionPresetList(&List);
 
     _SND_tdstOccObstParam Block = {};
-    Block.lNbEntries = 1;
-    Block.astEntry[0].fWeight = 0.5f;
-    Block.astEntry[0].lNbMaterials = 2;
-    Block.astEntry[0].astMaterial[0] = { 1, 1.0f };
-    Block.astEntry[0].astMaterial[1] = { 2, 0.5f };
+    Block.ulNbPath = 1;
+    Block.stOcclusionPathArray[0].fWeight = 0.5f;
+    Block.stOcclusionPathArray[0].lNbMaterials = 2;
+    Block.stOcclusionPathArray[0].astMaterial[0] = { 1, 1.0f };
+    Block.stOcclusionPathArray[0].astMaterial[1] = { 2, 0.5f };
     EXPECT_NEAR(SND_fn_fGetSWOccObstAttenuationdB(&Block), -6.0f, 0.01f);
 
     _tdstSWOccObst Cache = {};
     EXPECT_EQ(SND_fn_rGetCachedSWOccObst(&Cache, &Block), Real(-6.0));
-    Block.fObstruction = 0.5f;
+    Block.stObstructionParam.fObstructionFactor = 0.5f;
     EXPECT_NEAR(dB(SND_fn_rGetCachedSWOccObst(&Cache, &Block)), -12.02, 0.03);
 
-    Block.astEntry[0].astMaterial[1].lMaterialId = 3;           // unknown: no attenuation at all
+    Block.stOcclusionPathArray[0].astMaterial[1].lMaterialId = 3;           // unknown: no attenuation at all
     EXPECT_EQ(SND_fn_fGetSWOccObstAttenuationdB(&Block), 0.0f);
     EXPECT_TRUE(Errors.Has("Invalid occlusion material Id."));
-    Block.astEntry[0].lNbMaterials = 1000;                      // counts from data are bounded
-    Block.astEntry[0].astMaterial[1].lMaterialId = 0;
+    Block.stOcclusionPathArray[0].lNbMaterials = 1000;                      // counts from data are bounded
+    Block.stOcclusionPathArray[0].astMaterial[1].lMaterialId = 0;
     SND_fn_fGetSWOccObstAttenuationdB(&Block);
     EXPECT_EQ(SND_fn_fGetSWOccObstAttenuationdB(nullptr), 0.0f);
     SND_fn_vDesInitEngineConf();

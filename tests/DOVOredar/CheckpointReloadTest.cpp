@@ -101,7 +101,7 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
             ASSERT_NE(Box, nullptr) << What;
             EXPECT_EQ(Box->m_eAction, MsgBoxActionCheckpointFileCorrupted) << What;
             ASSERT_NE(Box->m_pText, nullptr) << What;
-            EXPECT_EQ(Box->m_pText->GetString(), tuffa::StringUtil::ToUnicode("The checkpoint is damaged: it was not loaded."))
+            EXPECT_EQ(Box->m_pText->GetStringStr(), tuffa::StringUtil::ToUnicode("The checkpoint is damaged: it was not loaded."))
                 << What;
             Boxes->PopAllMessageBox();
             Frames(Engine, 3);

@@ -151,11 +151,11 @@ TEST_F(HuralCallbacksTest, MicrophonesFollowTheirViewportsViewTarget)
 TEST_F(HuralCallbacksTest, NoSoundIsOccludedOrObstructed)
 {
     _SND_tdstOccObstParam Out;
-    Out.lNbEntries = 2;
-    Out.fObstruction = 0.5f;
+    Out.ulNbPath = 2;
+    Out.stObstructionParam.fObstructionFactor = 0.5f;
     EXPECT_EQ(UHuralAudioSubsystem::GetObstuction(Actor, &Out), 0);
-    EXPECT_EQ(Out.lNbEntries, 0);
-    EXPECT_FLOAT_EQ(Out.fObstruction, 0.f);
+    EXPECT_EQ(Out.ulNbPath, 0u);
+    EXPECT_FLOAT_EQ(Out.stObstructionParam.fObstructionFactor, 0.f);
 }
 
 TEST_F(HuralCallbacksTest, SoundDurationsResolveTheEventOnceAndAreKept)

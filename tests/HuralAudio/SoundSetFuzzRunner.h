@@ -54,7 +54,7 @@ inline std::string RunOne(const uint8_t* Data, size_t Size)
     Behavior->Serialize(Ar);
     Set->Serialize(Ar);
     std::string Broken;
-    for (const FDelayedBehavior& Member : Behavior->BehaviorGroup)
+    for (const DelayedBehavior& Member : Behavior->BehaviorGroup)
         if (Member.Behavior)
             Broken = "a group member points somewhere without an object table";
     // With no device, every play answers that nothing can play.

@@ -57,13 +57,13 @@ TEST_F(HuralSoundSetTest, GroupsDrawTheirMembersDelaysAndEndWhenTheyContainThems
     appRandInit(11);
     USoundBehavior* const Group = Make<USoundBehavior>();
     Group->Type = EBehavior_Group;
-    FDelayedBehavior Member;
+    DelayedBehavior Member;
     Member.Behavior = Event(2, "music");
     Member.bIsRandomDelay = 1;
     Member.MinDelay = 100.f;
     Member.MaxDelay = 300.f;
     Group->BehaviorGroup.AddItem(Member);
-    Group->BehaviorGroup.AddItem(FDelayedBehavior());
+    Group->BehaviorGroup.AddItem(DelayedBehavior());
     EXPECT_EQ(Group->Play(Actor, 5000.f, 0.f, FADE_LINEAR), 0);
     ASSERT_EQ(Device->m_oListDelayedSounds.Num(), 1);
     const FLOAT Drawn = Group->BehaviorGroup(0).Delay;
@@ -71,7 +71,7 @@ TEST_F(HuralSoundSetTest, GroupsDrawTheirMembersDelaysAndEndWhenTheyContainThems
     EXPECT_LE(Drawn, 300.f);
     EXPECT_FLOAT_EQ(Device->m_oListDelayedSounds(0)->m_fDelay, Drawn / 1000.f) << "the group's own delay is not added";
 
-    FDelayedBehavior Self;
+    DelayedBehavior Self;
     Self.Behavior = Group;
     Group->BehaviorGroup.AddItem(Self);
     EXPECT_EQ(Group->Play(Actor, 0.f, 0.f, FADE_LINEAR), 0);

@@ -2,6 +2,11 @@
 // language, prefetch switch and shutdown, against the recording audio engine.
 #include "HuralAudioTestSupport.h"
 
+#include <algorithm>
+
+#include "ax/mix.h"
+#include "os/os_test.h"
+
 TEST_F(HuralAudioTest, FirstSetViewportWithoutViewportStartsTheAudioEngineInOrder)
 {
     Device->SetViewport(nullptr);
@@ -167,16 +172,16 @@ TEST_F(HuralAudioTest, MemoryCallbacksAllocateAlignedOnTheEnginesAllocator)
 {
     SND_SMemInterface* const Memory = SND_SMemInterface::ms_poInstance;
     ASSERT_NE(Memory, nullptr);
-    void* const Block = Memory->pfnMalloc(100);
+    void* const Block = Memory->m_pMallocCallback(100);
     EXPECT_EQ((PTRINT)Block % 32, 0u);
-    void* const Grown = Memory->pfnRealloc(Block, 4000);
+    void* const Grown = Memory->m_pReAllocCallback(Block, 4000);
     ASSERT_NE(Grown, nullptr);
-    Memory->pfnFree(Grown);
+    Memory->m_pFreeCallback(Grown);
     const INT Before = GMalloc->CurrentBlockIndex();
-    void* const Audio = Memory->pfnAramMalloc(64);
+    void* const Audio = Memory->m_pAudioMallocCallback(64);
     ASSERT_NE(Audio, nullptr);
     EXPECT_EQ(GMalloc->CurrentBlockIndex(), Before) << "the audio block is popped again";
-    Memory->pfnAramFree(Audio);
+    Memory->m_pAudioFreeCallback(Audio);
 }
 
 TEST_F(HuralAudioTest, TheStartKeepsTheInGameMenusSoundSetWhenItIsThere)
@@ -191,4 +196,17 @@ TEST_F(HuralAudioTest, TheStartKeepsTheInGameMenusSoundSetWhenItIsThere)
     Device->Init();
     Start();
     EXPECT_EQ(Device->MenuInGameSoundSet, Menu);
+}
+
+TEST_F(HuralAudioTest, InitReappliesTheMixersOwnSoundMode)
+{
+    MIXSetSoundMode(2);
+    OSTestSetTracing(1);
+    Device->Init();
+    const std::vector<std::string> Trace = OSTestTakeTrace();
+    OSTestSetTracing(0);
+    const uint32_t Mode = MIXGetSoundMode();
+    MIXSetSoundMode(1);
+    EXPECT_EQ(std::count(Trace.begin(), Trace.end(), "MIXSetSoundMode"), 1);
+    EXPECT_EQ(Mode, 2u) << "the mode the mixer reported, not a default";
 }

@@ -154,3 +154,17 @@ TEST_F(LinkClasses, ATcpLinkSendsWhileQueuedOrShuttingDownAndReceivesUnlessShutt
     EXPECT_EQ(Link.Poll(0), 0);
     EXPECT_EQ(INTEL_ORDER32(0x11223344), 0x44332211);
 }
+
+TEST_F(LinkClasses, ATcpLinkStampsItsTrafficTimeInWholeSecondsAndCountsNothingYet)
+{
+    const DOUBLE SavedTime = GCurrentTime;
+    GCurrentTime = 12.75;
+    FTcpLink Link;
+    GCurrentTime = SavedTime;
+    EXPECT_EQ(Link.LastTrafficTime, 12u);
+    EXPECT_EQ(Link.StatBytesSent, 0);
+    EXPECT_EQ(Link.StatBytesReceived, 0);
+    Link.ReceivedData.AddZeroed(2);
+    EXPECT_EQ(Link.InternalDataAvailable(), 2);
+    EXPECT_EQ(GIpDrvInitialized, 0);
+}

@@ -85,6 +85,36 @@ TEST(TuffaFactory, TypesWithoutAMakerMakeNothing)
     EXPECT_EQ(factory.MakeLoadingPostProcess(LoadingPostProcess::STANDARD), nullptr);
 }
 
+namespace
+{
+// A host that draws its text strings its own way replaces that one maker.
+struct FHostTextStrings : TextCommandFactory
+{
+    TextStringTextCommand* MakeTextStringTextCommand() override
+    {
+        TextStringTextCommand* const command = TextCommandFactory::MakeTextStringTextCommand();
+        command->m_properties.m_characterCount = 42;
+        return command;
+    }
+};
+}
+
+TEST(TuffaFactory, TextCommandsByKindThroughTheirOwnMakers)
+{
+    FTuffaWorld world(new FHostTextStrings());
+    for (int32_t kind = 0; kind < TextCommandType::NB_TYPES; ++kind)
+    {
+        TextCommand* const command = Factory::S()->MakeTextCommand(TextCommandType(kind));
+        ASSERT_NE(command, nullptr) << kind;
+        EXPECT_EQ(command->GetType(), kind);
+        if (kind == TextCommandType::TEXT_STRING)
+            EXPECT_EQ(static_cast<TextStringTextCommand*>(command)->m_properties.m_characterCount, 42);
+        delete command;
+    }
+    for (int32_t bad : {int32_t(TextCommandType::NB_TYPES), -1})
+        EXPECT_EQ(Factory::S()->MakeTextCommand(TextCommandType(bad)), nullptr) << bad;
+}
+
 TEST(TuffaFactory, PooledKeyframesTakeConsecutiveSlots)
 {
     FTuffaWorld world;

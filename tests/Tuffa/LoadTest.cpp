@@ -66,7 +66,7 @@ std::string Dump(const Package& package)
                 << e->IsVisible() << " current " << e->GetCurrentKeyframe() << " state " << DumpState(e->GetWidget()->GetState()) << "\n";
             if (e->IsWidgetKindOf(WidgetType::TEXT) || e->IsWidgetKindOf(WidgetType::RICH_TEXT))
             {
-                const ustring& text = static_cast<const TextBase*>(e->GetWidget())->GetString();
+                const ustring& text = static_cast<const TextBase*>(e->GetWidget())->GetStringStr();
                 out << "  text";
                 for (char16_t c : text)
                     out << " " << unsigned(c);
@@ -129,7 +129,7 @@ TEST_F(LoadFixture, BothByteOrdersLoadToIdenticalObjects)
     EXPECT_EQ(second->GetColor(), ScreenColor(0x01, 0x02, 0x03, 0x04));
     EXPECT_EQ(static_cast<const Image*>(image->GetWidget())->GetMaterial(), p.m_materials[0]);
     const Text* text = static_cast<const Text*>(p.m_areas[0]->m_elements[1]->GetWidget());
-    EXPECT_EQ(text->GetString(), ustring(u"H\u00E9llo \u20AC\n"));
+    EXPECT_EQ(text->GetStringStr(), ustring(u"H\u00E9llo \u20AC\n"));
     EXPECT_FLOAT_EQ(static_cast<const TextState*>(text->GetState())->m_properties.m_height, 12.0f);
     EXPECT_EQ(p.GetStringTable()->GetStringResource(Id(9))->GetString(), ustring(u"\u00C9quipe"));
     // Every element was brought to time 0 after reading.
@@ -216,7 +216,7 @@ TEST_F(LoadFixture, RecordQuirks)
     EXPECT_EQ(first->m_elements[1]->GetKeyframe(1)->GetFrame(), 1);
     const RichTextState* rich16 = static_cast<const RichTextState*>(first->m_elements[2]->GetWidget()->GetState());
     ASSERT_EQ(rich16->GetCommandCount(), 1u);      // type 16 made nothing and read nothing
-    EXPECT_EQ(static_cast<const TextStringTextCommand*>(rich16->GetCommand(0))->m_value, 4);
+    EXPECT_EQ(static_cast<const TextStringTextCommand*>(rich16->GetCommand(0))->m_properties.m_characterCount, 4);
     EXPECT_EQ(first->GetTime(), 0u);
     EXPECT_EQ(package.m_areas[1]->GetTime(), 1000u);
     EXPECT_EQ(static_cast<const Cursor*>(package.m_areas[2])->m_properties.m_drawOffset, Point(-3, -5));

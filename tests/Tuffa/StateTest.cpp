@@ -232,18 +232,18 @@ TEST(TuffaTextCommands, ValuesBlendByTheCurveOrSwitchAtTheNextKeyframe)
     FTuffaWorld world;
     RichTextState from, to, target;
     ColorTextCommand* dark = new ColorTextCommand();
-    dark->m_value = TextRgb{0, 0, 0};
+    dark->m_properties.m_value = TextRgb{0, 0, 0};
     ColorTextCommand* light = new ColorTextCommand();
-    light->m_value = TextRgb{255, 255, 255};
+    light->m_properties.m_value = TextRgb{255, 255, 255};
     BoldTextCommand* plain = new BoldTextCommand();
     BoldTextCommand* bold = new BoldTextCommand();
-    bold->m_value = true;
+    bold->m_properties.m_value = true;
     InterpolationTextCommand* none = new InterpolationTextCommand();
     InterpolationTextCommand* square = new InterpolationTextCommand();
-    square->m_value = 2;
+    square->m_properties.m_value = 2;
     OffsetXTextCommand* left = new OffsetXTextCommand();
     OffsetXTextCommand* right = new OffsetXTextCommand();
-    right->m_value = 100.0f;
+    right->m_properties.m_value = 100.0f;
     for (TextCommand* c : std::initializer_list<TextCommand*>{dark, plain, none, left})
         from.AddCommand(c);
     for (TextCommand* c : std::initializer_list<TextCommand*>{light, bold, square, right})
@@ -252,13 +252,13 @@ TEST(TuffaTextCommands, ValuesBlendByTheCurveOrSwitchAtTheNextKeyframe)
     auto ins = Instruction(from, to, 0.5f, 1);
     target.Interpolate(&ins);
     ASSERT_EQ(target.GetCommandCount(), 4u);
-    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_value.r, 127);   // "Linear" at 0.5
-    EXPECT_FALSE(static_cast<BoldTextCommand*>(target.GetCommand(1))->m_value);        // switches at the next keyframe
-    EXPECT_FLOAT_EQ(static_cast<OffsetXTextCommand*>(target.GetCommand(3))->m_value, 25.0f);   // the square curve after it
+    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_properties.m_value.r, 127);   // "Linear" at 0.5
+    EXPECT_FALSE(static_cast<BoldTextCommand*>(target.GetCommand(1))->m_properties.m_value);        // switches at the next keyframe
+    EXPECT_FLOAT_EQ(static_cast<OffsetXTextCommand*>(target.GetCommand(3))->m_properties.m_value, 25.0f);   // the square curve after it
 
     ins = Instruction(from, to, 0.5f, 0);
     target.Interpolate(&ins);
-    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_value.r, 0);     // "None" holds the earlier value
+    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_properties.m_value.r, 0);     // "None" holds the earlier value
 }
 
 TEST(TuffaTextCommands, ASecondColourBeforeAnyTextIsRedundant)

@@ -267,15 +267,15 @@ TEST_F(LayoutFixture, RichRunsDrawInTheirOwnStyleOnOneLine)
     FontTextCommand* font = new FontTextCommand();
     font->m_value = &Family;
     FontHeightTextCommand* height = new FontHeightTextCommand();
-    height->m_value = 12.0f;
+    height->m_properties.m_value = 12.0f;
     ColorTextCommand* red = new ColorTextCommand();
-    red->m_value = TextRgb{255, 0, 0};
+    red->m_properties.m_value = TextRgb{255, 0, 0};
     TextStringTextCommand* five = new TextStringTextCommand();
-    five->m_value = 5;
+    five->m_properties.m_characterCount = 5;
     ColorTextCommand* blue = new ColorTextCommand();
-    blue->m_value = TextRgb{0, 0, 255};
+    blue->m_properties.m_value = TextRgb{0, 0, 255};
     TextStringTextCommand* six = new TextStringTextCommand();
-    six->m_value = 6;
+    six->m_properties.m_characterCount = 6;
     for (TextCommand* c : std::initializer_list<TextCommand*>{font, height, red, five, blue, six})
         state->AddCommand(c);
     rich.SetState(state);
@@ -380,7 +380,7 @@ TEST(TuffaTextCommands, RedundancyAgainstTheCurrentStyle)
     ColorTextCommand white;     // the default colour is white already
     EXPECT_TRUE(white.IsRedundant(info, changed));
     InterpolationTextCommand linear;
-    linear.m_value = 1;
+    linear.m_properties.m_value = 1;
     EXPECT_FALSE(linear.IsRedundant(info, changed));
     EXPECT_TRUE(changed);
     EXPECT_TRUE(linear.IsRedundant(info, changed));     // the same curve again
@@ -388,12 +388,12 @@ TEST(TuffaTextCommands, RedundancyAgainstTheCurrentStyle)
     BoldTextCommand plain;
     EXPECT_TRUE(plain.IsRedundant(info, changed));      // switches, never blends
     TextStringTextCommand run;
-    run.m_value = 4;
+    run.m_properties.m_characterCount = 4;
     EXPECT_FALSE(run.IsRedundant(info, changed));
     EXPECT_FALSE(changed);
     EXPECT_EQ(info.m_characterIndex, 4);
     ColorTextCommand red;
-    red.m_value = TextRgb{255, 0, 0};
+    red.m_properties.m_value = TextRgb{255, 0, 0};
     EXPECT_FALSE(red.IsRedundant(info, changed));
     EXPECT_EQ(info.m_color.m_channels.g, 0);
     EXPECT_TRUE(red.IsRedundant(info, changed));
@@ -402,11 +402,11 @@ TEST(TuffaTextCommands, RedundancyAgainstTheCurrentStyle)
 TEST(TuffaTextCommands, TextInfoOfACharacterHoldsItsRunsStyle)
 {
     ColorTextCommand red, blue;
-    red.m_value = TextRgb{255, 0, 0};
-    blue.m_value = TextRgb{0, 0, 255};
+    red.m_properties.m_value = TextRgb{255, 0, 0};
+    blue.m_properties.m_value = TextRgb{0, 0, 255};
     TextStringTextCommand five, six;
-    five.m_value = 5;
-    six.m_value = 6;
+    five.m_properties.m_characterCount = 5;
+    six.m_properties.m_characterCount = 6;
     const TextCommand* commands[] = {&red, &five, &blue, &six};
     for (unsigned index : {0u, 4u, 5u, 10u})
     {
@@ -441,12 +441,12 @@ TEST_F(LayoutFixture, AnAreaInstanceThatDoesNotFitStartsTheNextLine)
     AreaInstanceTextCommand instance;
     instance.m_areaLink.SetArea(nullptr, &area);
     TextStringTextCommand first, second;
-    first.m_value = 2;
-    second.m_value = 1;
+    first.m_properties.m_characterCount = 2;
+    second.m_properties.m_characterCount = 1;
     FontTextCommand font;
     font.m_value = &Family;
     FontHeightTextCommand height;
-    height.m_value = 12.0f;
+    height.m_properties.m_value = 12.0f;
     TextCommand* commands[] = {&font, &height, &first, &instance, &second};
 
     ustring text = u"ABC";
@@ -498,7 +498,7 @@ TEST_F(LayoutFixture, ARunWhoseLinesWereNeverMeasuredIsStillDrawnToItsEnd)
     FontTextCommand font;
     font.m_value = &Family;
     TextStringTextCommand run;
-    run.m_value = 5;
+    run.m_properties.m_characterCount = 5;
     const ustring text = u"AB\nCD";
     FGlyphCounter* glyphs = new FGlyphCounter();
     Render::ms_singleton = glyphs;
@@ -522,12 +522,12 @@ TEST_F(LayoutFixture, AnAreaInstanceStandsWhereThePenIsInABoxWithALeftEdge)
     AreaInstanceTextCommand instance;
     instance.m_areaLink.SetArea(nullptr, &area);
     TextStringTextCommand first, second;
-    first.m_value = 2;
-    second.m_value = 1;
+    first.m_properties.m_characterCount = 2;
+    second.m_properties.m_characterCount = 1;
     FontTextCommand font;
     font.m_value = &Family;
     FontHeightTextCommand height;
-    height.m_value = 12.0f;
+    height.m_properties.m_value = 12.0f;
     TextCommand* commands[] = {&font, &height, &first, &instance, &second};
     const ustring text = u"ABC";
     FMoves* moves = new FMoves();

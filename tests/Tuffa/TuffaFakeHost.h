@@ -136,7 +136,7 @@ public:
 class FTuffaWorld
 {
 public:
-    explicit FTuffaWorld(TextCommandFactory* textCommands = new BaseTextCommandFactory())
+    explicit FTuffaWorld(TextCommandFactory* textCommands = new TextCommandFactory())
     {
         FileFactory::ms_singleton = new TestFileFactory();
         Factory::CreateSingleton(new PackageFactory(), new TestAreaFactory(), new ElementFactory(),

@@ -26,7 +26,7 @@ namespace
         for (unsigned i = 0; i < State->GetCommandCount(); i++)
             if (const tuffa::TextCommand* const Command = State->GetCommand(i);
                 Command && Command->GetType() == tuffa::TextCommandType::COLOR)
-                Last = static_cast<const tuffa::ColorTextCommand*>(Command)->m_value;
+                Last = static_cast<const tuffa::ColorTextCommand*>(Command)->m_properties.m_value;
         return Last;
     }
 
@@ -81,16 +81,16 @@ TEST_F(GeneratedHudTest, TheTutorialHintWrapsShowsTheButtonGlyphAndBlendsItsColo
 
     // Its words and, between them, the glyph of the button: an area drawn inline.
     const std::u16string Words = std::u16string(TutorialHintLead) + TutorialHintWords;
-    EXPECT_EQ(std::u16string(Hint->GetString().begin(), Hint->GetString().end()), Words);
+    EXPECT_EQ(std::u16string(Hint->GetStringStr().begin(), Hint->GetStringStr().end()), Words);
     const tuffa::Area* Glyph = nullptr;
     for (int i = 0; i < Hint->GetTextCommandCount(); i++)
-        if (const tuffa::TextCommand* const Command = Hint->GetTextCommand(i, Hint->GetString());
+        if (const tuffa::TextCommand* const Command = Hint->GetTextCommand(i, Hint->GetStringStr());
             Command && Command->GetType() == tuffa::TextCommandType::AREA_INSTANCE)
             Glyph = static_cast<const tuffa::AreaInstanceTextCommand*>(Command)->m_areaLink.GetArea();
     EXPECT_EQ(Glyph, tuffa::Util::FindAreaInPackage(Package, HudTutorialGlyph));
 
     // Wrapped in its box: more than one line, each soft break after a word.
-    tuffa::ustring Wrapped = Hint->GetString();
+    tuffa::ustring Wrapped = Hint->GetStringStr();
     EXPECT_GE(Hint->Wrap(Wrapped), 2);
     const std::u16string Broken(Wrapped.begin(), Wrapped.end());
     const size_t Soft = Broken.find(char16_t(1));
@@ -228,7 +228,7 @@ namespace
     {
         tuffa::TextInfo Info;
         for (int i = 0; i < Rich->GetTextCommandCount(); i++)
-            if (tuffa::TextCommand* const Command = Rich->GetTextCommand(i, Rich->GetString());
+            if (tuffa::TextCommand* const Command = Rich->GetTextCommand(i, Rich->GetStringStr());
                 Command && !Command->GetTextInfo(Index, Info))
                 break;
         return { Info.m_bold, Info.m_italic, Info.m_underlined, Info.m_shadowOffsetX, Info.m_shadowOffsetY,
@@ -260,7 +260,7 @@ TEST_F(GeneratedHudTest, TheTutorialStyleLineSetsEachWordsStyleByItsCommandsAndB
     bool Kinds[16] = {};
     const tuffa::Area* Tip = nullptr;
     for (int i = 0; i < Styles->GetTextCommandCount(); i++)
-        if (const tuffa::TextCommand* const Command = Styles->GetTextCommand(i, Styles->GetString()))
+        if (const tuffa::TextCommand* const Command = Styles->GetTextCommand(i, Styles->GetStringStr()))
         {
             Kinds[(int)Command->GetType()] = true;
             if (Command->GetType() == tuffa::TextCommandType::AREA_INSTANCE)

@@ -26,7 +26,7 @@ TEST_F(HudWorld, InitFindsEveryGroupAndPutsItAtRest)
         ASSERT_NE(Group, nullptr);
         EXPECT_FALSE(Group->IsVisible());
     }
-    EXPECT_EQ(Hud->m_pPrimaryObjectiveText->GetString(), tuffa::ustring());
+    EXPECT_EQ(Hud->m_pPrimaryObjectiveText->GetStringStr(), tuffa::ustring());
     // The inventory rests at frame 50, stopped; its freeze-shot gauge at frame 0.
     EXPECT_TRUE(Hud->m_pInventory->IsVisible());
     EXPECT_EQ(Hud->m_pInventory->GetTime(), 50u * Hud->m_pInventory->GetTimePerFrame());

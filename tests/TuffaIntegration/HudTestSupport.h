@@ -182,7 +182,7 @@ inline std::string Bytes(const WPackage& Package)
 
 inline std::u16string Str(const tuffa::Text* Text)
 {
-    return Text ? std::u16string(Text->GetString().begin(), Text->GetString().end()) : u"<none>";
+    return Text ? std::u16string(Text->GetStringStr().begin(), Text->GetStringStr().end()) : u"<none>";
 }
 } // namespace hudtest
 

@@ -342,7 +342,7 @@ TEST_F(TuffaUITest, TheFreeSpaceDialogShowsTheNumberAndPausesWithoutPauseKey)
     ASSERT_NE(Box, nullptr);
     EXPECT_EQ(Box->m_eAction, MsgBoxActionCheckpointFreeSpaceRequired);
     ASSERT_NE(Box->m_pText, nullptr);
-    EXPECT_TRUE(Box->m_pText->GetString() == u"Free 40 blocks");
+    EXPECT_TRUE(Box->m_pText->GetStringStr() == u"Free 40 blocks");
     // Any other kind opens nothing.
     UI->StartDialogBox(6, 0);
     EXPECT_EQ(TuffaMsgBoxManager::ms_singleton->m_msgBoxVec.size(), 1u);

@@ -225,29 +225,30 @@ float SND_fn_fGetSWOccObstAttenuationdB(const _SND_tdstOccObstParam* Block)
     if (!Block)
         return 0.0f;
     float Total = 0.0f;
-    const int32_t Count = Block->lNbEntries < 0 ? 0 : Block->lNbEntries > 2 ? 2 : Block->lNbEntries;
-    for (int32_t E = 0; E < Count; E++)
+    const uint32_t Count = Block->ulNbPath > 2 ? 2 : Block->ulNbPath;
+    for (uint32_t E = 0; E < Count; E++)
     {
         float Sum;
-        if (!EntryAttenuation(Block->astEntry[E], &Sum))
+        if (!EntryAttenuation(Block->stOcclusionPathArray[E], &Sum))
             return 0.0f;
-        Total += Block->astEntry[E].fWeight * Sum;
+        Total += Block->stOcclusionPathArray[E].fWeight * Sum;
     }
-    const SndReal Open = SND_fn_rFloatToReal(65536.0 * 100.0 * (1.0 - Block->fObstruction));
+    const SndReal Open = SND_fn_rFloatToReal(65536.0 * 100.0 * (1.0 - Block->stObstructionParam.fObstructionFactor));
     Total += (float)SND_fn_rConvertLinearVolume2dB(Open) / 65536.0f;
     return Total < -96.0f ? -96.0f : Total > 0.0f ? 0.0f : Total;
 }
 
 SndReal SND_fn_rGetCachedSWOccObst(_tdstSWOccObst* Cache, const _SND_tdstOccObstParam* Block)
 {
-    const bool bSame = Cache->lNbEntries == Block->lNbEntries && Cache->fObstruction == Block->fObstruction
-        && memcmp(Cache->astEntry, Block->astEntry, sizeof(Block->astEntry)) == 0;
+    const bool bSame = Cache->lNbEntries == (int32_t)Block->ulNbPath
+        && Cache->fObstruction == Block->stObstructionParam.fObstructionFactor
+        && memcmp(Cache->astEntry, Block->stOcclusionPathArray, sizeof(Block->stOcclusionPathArray)) == 0;
     if (bSame)
         return Cache->rAttenuation;
     Cache->rAttenuation = SND_fn_rFloatToReal(65536.0 * SND_fn_fGetSWOccObstAttenuationdB(Block));
-    Cache->lNbEntries = Block->lNbEntries;
-    memcpy(Cache->astEntry, Block->astEntry, sizeof(Block->astEntry));
-    Cache->fObstruction = Block->fObstruction;
+    Cache->lNbEntries = (int32_t)Block->ulNbPath;
+    memcpy(Cache->astEntry, Block->stOcclusionPathArray, sizeof(Block->stOcclusionPathArray));
+    Cache->fObstruction = Block->stObstructionParam.fObstructionFactor;
     return Cache->rAttenuation;
 }
 

@@ -354,7 +354,7 @@ void GetEventParam(ASSOCIATION_DESCRIPTION_* R, _SoundParam* P)
     }
     if (!C.pfnOccObst(R->pObject, &P->stOcclusion))
     {
-        P->stOcclusion.lNbEntries = 0;
-        P->stOcclusion.fObstruction = 0.0f;
+        P->stOcclusion.ulNbPath = 0;
+        P->stOcclusion.stObstructionParam.fObstructionFactor = 0.0f;
     }
 }

@@ -184,10 +184,10 @@ static void RefreshMicros()
     for (uint32_t I = 0; I < gs_Micros.Count(); I++)
     {
         _HMMicro* M = gs_Micros[I];
-        if (gs_stHostMicro.pfnPosition) gs_stHostMicro.pfnPosition(M, &M->stPosition);
-        if (gs_stHostMicro.pfnSpeed) gs_stHostMicro.pfnSpeed(M, &M->stSpeed);
-        if (gs_stHostMicro.pfnNormal) gs_stHostMicro.pfnNormal(M, &M->stNormal);
-        if (gs_stHostMicro.pfnTangent) gs_stHostMicro.pfnTangent(M, &M->stTangent);
+        if (gs_stHostMicro.POS) gs_stHostMicro.POS(M, &M->stPosition);
+        if (gs_stHostMicro.SPEED) gs_stHostMicro.SPEED(M, &M->stSpeed);
+        if (gs_stHostMicro.NORMAL) gs_stHostMicro.NORMAL(M, &M->stNormal);
+        if (gs_stHostMicro.TANGEANT) gs_stHostMicro.TANGEANT(M, &M->stTangent);
         M->stUp = Cross(M->stTangent, M->stNormal);
         Rows(M, M->afTransform);
     }
@@ -210,8 +210,8 @@ static void RefreshHostObjects()
         if (O->pMaster)
             continue;
         O->stPosition = O->stSpeed = { 0, 0, 0 };
-        if (O->pType->stCallbacks.pfnPosition) O->pType->stCallbacks.pfnPosition(O->pHostObject, &O->stPosition);
-        if (O->pType->stCallbacks.pfnSpeed) O->pType->stCallbacks.pfnSpeed(O->pHostObject, &O->stSpeed);
+        if (O->pType->stCallbacks.POS) O->pType->stCallbacks.POS(O->pHostObject, &O->stPosition);
+        if (O->pType->stCallbacks.SPEED) O->pType->stCallbacks.SPEED(O->pHostObject, &O->stSpeed);
         O->ulCacheFlags = 0;
     }
 }
@@ -286,11 +286,11 @@ static void ObjectExtra(void* Object, SNDObjectHandle Event, float* C1, float* C
 {
     FSndSoundLock Lock;
     _HMSoundObject* P = PrimaryOf((_HMSoundObject*)Object);
-    if (!(P->ulCacheFlags & CACHE_EXTRA) && P->pType->stCallbacks.pfnExtraCoef)
+    if (!(P->ulCacheFlags & CACHE_EXTRA) && P->pType->stCallbacks.ExtraCoef)
     {
         if (Event)
             P->stExtraBlock = *Event;
-        P->pType->stCallbacks.pfnExtraCoef(P->pHostObject, &P->stExtraBlock, &P->afExtra[0], &P->afExtra[1], &P->afExtra[2]);
+        P->pType->stCallbacks.ExtraCoef(P->pHostObject, &P->stExtraBlock, &P->afExtra[0], &P->afExtra[1], &P->afExtra[2]);
         P->ulCacheFlags |= CACHE_EXTRA;
     }
     float* const Out[3] = { C1, C2, C3 };
@@ -305,7 +305,7 @@ static int32_t ObjectSwitch(void* Object, int32_t Switch)
     _HMSoundObject* P = PrimaryOf((_HMSoundObject*)Object);
     if (!(P->ulCacheFlags & CACHE_SWITCH))
     {
-        P->lSwitch = P->pType->stCallbacks.pfnSwitch ? P->pType->stCallbacks.pfnSwitch(P->pHostObject, Switch) : 0;
+        P->lSwitch = P->pType->stCallbacks.Switch ? P->pType->stCallbacks.Switch(P->pHostObject, Switch) : 0;
         P->ulCacheFlags |= CACHE_SWITCH;
     }
     return P->lSwitch;
@@ -317,7 +317,7 @@ static int32_t ObjectMultiLayer(void* Object, int32_t Index, int32_t Kind)
     _HMSoundObject* P = PrimaryOf((_HMSoundObject*)Object);
     if (!(P->ulCacheFlags & CACHE_MULTILAYER))
     {
-        P->lMultiLayer = P->pType->stCallbacks.pfnMultiLayer ? P->pType->stCallbacks.pfnMultiLayer(P->pHostObject, Index, Kind) : 0;
+        P->lMultiLayer = P->pType->stCallbacks.MultiLayer ? P->pType->stCallbacks.MultiLayer(P->pHostObject, Index, Kind) : 0;
         P->ulCacheFlags |= CACHE_MULTILAYER;
     }
     return P->lMultiLayer;
@@ -329,7 +329,7 @@ static int32_t ObjectOccObst(void* Object, _SND_tdstOccObstParam* Out)
     _HMSoundObject* P = PrimaryOf((_HMSoundObject*)Object);
     if (!(P->ulCacheFlags & CACHE_OCCOBST))
     {
-        P->lOccObst = P->pType->stCallbacks.pfnOccObst ? P->pType->stCallbacks.pfnOccObst(P->pHostObject, &P->stOccObst) : 0;
+        P->lOccObst = P->pType->stCallbacks.OccObst ? P->pType->stCallbacks.OccObst(P->pHostObject, &P->stOccObst) : 0;
         P->ulCacheFlags |= CACHE_OCCOBST;
     }
     *Out = P->stOccObst;
@@ -477,8 +477,8 @@ void HM_fn_vRegisterWaveMarkerCallback(void* Type, SndWaveMarkerCallback Callbac
 static _HMMicro* FindClosestMicro(void* HostObject, _HMSoundObjectType* T)
 {
     _SND_tdstVectorFloat P = { 0, 0, 0 };
-    if (T->stCallbacks.pfnPosition)
-        T->stCallbacks.pfnPosition(HostObject, &P);
+    if (T->stCallbacks.POS)
+        T->stCallbacks.POS(HostObject, &P);
     RefreshMicros();
     _HMMicro* Best = nullptr;
     float BestDistance = 3.402823466e38f;

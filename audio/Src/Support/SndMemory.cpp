@@ -20,17 +20,17 @@ int32_t SND_fn_eInitAramAlloc()   { GSndAramInit = 1; return 1; }
 
 void* SND_fn_pvMallocSnd(uint32_t Size)
 {
-    return SND_SMemInterface::ms_poInstance->pfnMalloc(Size);
+    return SND_SMemInterface::ms_poInstance->m_pMallocCallback(Size);
 }
 
 void SND_fn_vFreeSnd(void* Block)
 {
-    SND_SMemInterface::ms_poInstance->pfnFree(Block);
+    SND_SMemInterface::ms_poInstance->m_pFreeCallback(Block);
 }
 
 void* SND_fn_pvReAllocSnd(void* Block, uint32_t Size)
 {
-    return SND_SMemInterface::ms_poInstance->pfnRealloc(Block, Size);
+    return SND_SMemInterface::ms_poInstance->m_pReAllocCallback(Block, Size);
 }
 
 static uint32_t AlignedSize(const void* Block)
@@ -96,8 +96,8 @@ void SND_fn_vFreeSndAligned(void* Block, uint32_t)
 void SND_fn_vMemCopySnd(void* Dst, const void* Src, uint32_t Count) { memcpy(Dst, Src, Count); }
 void SND_fn_vMemsetSnd(void* Dst, int32_t Value, uint32_t Count)     { memset(Dst, Value & 0xFF, Count); }
 
-void* SND_fn_pvAramAlloc(uint32_t Size) { return SND_SMemInterface::ms_poInstance->pfnAramMalloc(Size); }
-void  SND_fn_vAramFree(void* Block)    { SND_SMemInterface::ms_poInstance->pfnAramFree(Block); }
+void* SND_fn_pvAramAlloc(uint32_t Size) { return SND_SMemInterface::ms_poInstance->m_pAudioMallocCallback(Size); }
+void  SND_fn_vAramFree(void* Block)    { SND_SMemInterface::ms_poInstance->m_pAudioFreeCallback(Block); }
 
 // Audio memory is plain memory that the DSP reads; the cache flush after the
 // copy has nothing to do on this host.

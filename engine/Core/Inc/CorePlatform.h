@@ -185,6 +185,10 @@ extern TCHAR GCdPath[256];
 INT appSearchPathPasses();
 FString appSearchPathPrefix(INT Pass);
 extern TCHAR GBuildLabel[256];      // "No Label" until appInit
+// What the machine is; this console never fills them in.
+extern TCHAR GMachineOS[1024];      // "No OS"
+extern TCHAR GMachineCPU[1024];     // "No CPU"
+extern TCHAR GMachineVideo[1024];   // "No Video"
 // Taken around the network name look-up.
 extern FCriticalSection* gethostbyname_mutex;
 

@@ -13,6 +13,9 @@ TCHAR GModDef[1024]   = "";
 TCHAR GIni[1024]      = "";
 TCHAR GUserIni[1024]  = "";
 TCHAR GBuildLabel[256] = "No Label";
+TCHAR GMachineOS[1024]    = "No OS";
+TCHAR GMachineCPU[1024]   = "No CPU";
+TCHAR GMachineVideo[1024] = "No Video";
 FCriticalSection* gethostbyname_mutex = nullptr;
 
 static const TCHAR* const ErrorBanner = "General protection fault!\r\n\r\nHistory: ";

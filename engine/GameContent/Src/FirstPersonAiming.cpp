@@ -425,7 +425,7 @@ namespace
             AimWholeArmOneHand(W);
         }
 
-        void UpdateOneHand(AWeapon* W)
+        void vUpdateOneHandWeaponFPS(AWeapon* W)
         {
             switch (PC.m_eCurrentFpsMode)
             {
@@ -509,7 +509,7 @@ namespace
             }
         }
 
-        void UpdateTwoHands(AWeapon* W)
+        void vUpdateTwoHandsWeaponFPS(AWeapon* W)
         {
             switch (PC.m_eCurrentFpsMode)
             {
@@ -702,10 +702,10 @@ FVector APC_PlayerController::UpdateWeaponOrientationsForBones(UCanvas* Canvas)
     case WeaponOneHanded:
         if (m_eCurrentFpsMode < pcpc_EFpsMode_IN_IronSight || m_eCurrentFpsMode > pcpc_EFpsMode_OUT_IronSight)
             Aim.Realign(W);
-        Aim.UpdateOneHand(W);
+        Aim.vUpdateOneHandWeaponFPS(W);
         break;
     case WeaponTwoHanded:
-        Aim.UpdateTwoHands(W);
+        Aim.vUpdateTwoHandsWeaponFPS(W);
         break;
     default:
         return FVector(0.f, 0.f, 0.f);

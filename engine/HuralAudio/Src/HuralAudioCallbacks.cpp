@@ -136,8 +136,8 @@ void UHuralAudioSubsystem::GetExtraCoeff(void* Object, SNDObjectHandle Event, fl
 
 int32_t UHuralAudioSubsystem::GetObstuction(void* Object, _SND_tdstOccObstParam* Out)
 {
-    Out->lNbEntries = 0;
-    Out->fObstruction = 0.f;
+    Out->ulNbPath = 0;
+    Out->stObstructionParam.fObstructionFactor = 0.f;
     return 0;
 }
 

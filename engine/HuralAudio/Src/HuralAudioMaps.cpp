@@ -28,8 +28,8 @@ enum
 };
 
 // The streamed-ambience bank set of the current map, and the disc paths of the flash copies.
-static FString GLastAmbianceName;
-static char GAmbianceFilename[AMBIANCE_Slots][AMBIANCE_SlotChars];
+static FString lastAmbianceName;
+static char ambianceFilename[AMBIANCE_Slots][AMBIANCE_SlotChars];
 
 static const char* const AmbianceFolder = "/tmp/kvsdst";
 
@@ -43,8 +43,8 @@ FString GetFilenameOnly(FString Path)
 
 void HuralForgetAmbianceCopies()
 {
-    GLastAmbianceName = FString();
-    for (char* const Slot : GAmbianceFilename)
+    lastAmbianceName = FString();
+    for (char* const Slot : ambianceFilename)
         Slot[0] = 0;
 }
 
@@ -124,10 +124,10 @@ void UHuralAudioSubsystem::UnloadMap()
     if (m_CurrentMapName.Len())
     {
         m_ZikManager = nullptr;
-        if (GLastAmbianceName.Len())
+        if (lastAmbianceName.Len())
         {
-            UnloadBankset(GLastAmbianceName);
-            GLastAmbianceName = FString();
+            UnloadBankset(lastAmbianceName);
+            lastAmbianceName = FString();
         }
         if (m_CurrentMapName.Len() < AMBIANCE_SlotChars && SND_fn_bTestBankSetExist(*m_CurrentMapName))
         {
@@ -159,7 +159,7 @@ static UBOOL StreamPathOf(const char* BankFile, char (&Out)[AMBIANCE_SlotChars])
 static INT FindSlot(const char* Path)
 {
     for (INT i = 0; i < AMBIANCE_Slots; i++)
-        if (GAmbianceFilename[i][0] && appStricmp(GAmbianceFilename[i], Path) == 0)
+        if (ambianceFilename[i][0] && appStricmp(ambianceFilename[i], Path) == 0)
             return i;
     return INDEX_NONE;
 }
@@ -167,7 +167,7 @@ static INT FindSlot(const char* Path)
 static INT FindEmptySlot()
 {
     for (INT i = 0; i < AMBIANCE_Slots; i++)
-        if (!GAmbianceFilename[i][0])
+        if (!ambianceFilename[i][0])
             return i;
     return INDEX_NONE;
 }
@@ -203,14 +203,14 @@ void UHuralAudioSubsystem::CopyStreamedAmbiences()
         snprintf(FlashName, sizeof(FlashName), "%s/amb%d.ss7", AmbianceFolder, (int)i);
         Copied += CopyFileFromDvdToNand(Path, FlashName);
         // The slot is taken even when the copy failed: the file streams from the disc.
-        appStrncpy(GAmbianceFilename[Slot], Path, AMBIANCE_SlotChars);
+        appStrncpy(ambianceFilename[Slot], Path, AMBIANCE_SlotChars);
         bUsed[Slot] = 1;
     }
     for (INT i = 0; i < AMBIANCE_Slots; i++)
-        if (GAmbianceFilename[i][0] && !bUsed[i])
+        if (ambianceFilename[i][0] && !bUsed[i])
         {
-            DeleteNandFile(GAmbianceFilename[i]);
-            GAmbianceFilename[i][0] = 0;
+            DeleteNandFile(ambianceFilename[i]);
+            ambianceFilename[i][0] = 0;
         }
 }
 
@@ -234,7 +234,7 @@ void UHuralAudioSubsystem::LoadMap(const FString& MapName, ULevel* Level)
         // Only the sound set's object name is read: it names the bank set.
         const FString Ambiance = reinterpret_cast<UObject*>(ZikManager->StrAmbSoundset)->GetName();
         LoadBankset(Ambiance);
-        GLastAmbianceName = Ambiance;
+        lastAmbianceName = Ambiance;
         // The copies read the disc (see LoadBankset): not under the device's lock.
         CopyStreamedAmbiences();
     }

@@ -5,6 +5,8 @@
 =============================================================================*/
 #include "HuralAudioPrivate.h"
 
+#include "ax/mix.h"
+
 IMPLEMENT_CLASS(UHuralAudioSubsystem)
 
 UHuralAudioSubsystem* UHuralAudioSubsystem::GAudio = nullptr;
@@ -82,12 +84,12 @@ void UHuralAudioSubsystem::AudioFreeSnd(void* Block)
 
 void UHuralAudioSubsystem::InstallMemoryInterface()
 {
-    GHuralMemInterface.pfnMalloc = &MallocSnd;
-    GHuralMemInterface.pfnRealloc = &ReAllocSnd;
-    GHuralMemInterface.pfnFree = &FreeSnd;
-    GHuralMemInterface.pfnAramMalloc = &AudioMallocSnd;
-    GHuralMemInterface.pfnAramRealloc = &AudioReAllocSnd;
-    GHuralMemInterface.pfnAramFree = &AudioFreeSnd;
+    GHuralMemInterface.m_pMallocCallback = &MallocSnd;
+    GHuralMemInterface.m_pReAllocCallback = &ReAllocSnd;
+    GHuralMemInterface.m_pFreeCallback = &FreeSnd;
+    GHuralMemInterface.m_pAudioMallocCallback = &AudioMallocSnd;
+    GHuralMemInterface.m_pAudioReAllocCallback = &AudioReAllocSnd;
+    GHuralMemInterface.m_pAudioFreeCallback = &AudioFreeSnd;
     SND_SMemInterface::ms_poInstance = &GHuralMemInterface;
 }
 
@@ -138,6 +140,8 @@ UBOOL UHuralAudioSubsystem::Init()
     m_bDisplaySoundLog = 1;
     m_fStreamBufferSize = 0.7f;
     m_fStrAmbStopFadeDuration = 1.f;
+    // Re-apply the mixer's own mode so its set-up matches it before the audio engine starts.
+    MIXSetSoundMode(MIXGetSoundMode());
     return 1;
 }
 

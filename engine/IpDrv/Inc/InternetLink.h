@@ -63,8 +63,11 @@ inline INT INTEL_ORDER32(INT Value)
 // Enters the package's script names and checks its classes' layouts (a
 // mismatch is fatal). Every link constructor runs it; the layout check stops
 // once a pass found all eight link classes registered and matching. Answers
-// 0: no socket layer starts on this console.
+// GIpDrvInitialized: no socket layer starts on this console.
 UBOOL InitSockets(FString& Error);
+
+// Whether the socket layer started; nothing sets it here, so it stays 0.
+extern INT GIpDrvInitialized;
 
 /*-----------------------------------------------------------------------------
     Native links.
@@ -89,12 +92,17 @@ public:
     TArray<BYTE>  ReceivedData;
     TArray<BYTE>  PendingSend;
     void*         ResolveInfo = nullptr;
+    INT           StatBytesSent = 0;
+    INT           StatBytesReceived = 0;
+    DWORD         LastTrafficTime = 0;      // whole seconds of GCurrentTime
     ETcpLinkState LinkState = LINK_Closed;
     ETcpLinkMode  LinkMode = TCPLINK_Raw;
 
     FTcpLink();
 
     UBOOL HasBudgetToRecv() override;
+    // The received bytes not yet consumed.
+    virtual INT InternalDataAvailable() { return ReceivedData.Num(); }
     virtual UBOOL HasSendPending();
     ~FTcpLink() override {}
     virtual INT Send(BYTE* Data, INT Count) { return 0; }
@@ -123,6 +131,8 @@ class FUdpLink : public FInternetLink
 {
 public:
     INT ExternalSocket = 0;
+    INT StatBytesSent = 0;
+    INT StatBytesReceived = 0;
     INT bConnectionBroken = 0;
 
     // Its own socket (none yet); warns "Defaulting to false".

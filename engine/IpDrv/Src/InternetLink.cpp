@@ -19,6 +19,7 @@ UBOOL FInternetLink::HasBudgetToRecv()
 -----------------------------------------------------------------------------*/
 
 FTcpLink::FTcpLink()
+:   LastTrafficTime((DWORD)GCurrentTime)
 {
     FString Error;
     InitSockets(Error);
@@ -39,7 +40,7 @@ UBOOL FTcpLink::HasSendPending()
 INT FTcpLink::DataAvailable()
 {
     // Only archive mode would count a receive archive instead, and no link reaches it here.
-    return ReceivedData.Num();
+    return InternalDataAvailable();
 }
 
 /*-----------------------------------------------------------------------------

@@ -136,6 +136,8 @@ TArray<FString> IpDrvClassSizeMismatches()
     return LinkClassMismatches(bAllRegistered);
 }
 
+INT GIpDrvInitialized = 0;
+
 UBOOL InitSockets(FString& Error)
 {
     // Entered every time: the name table may have restarted since the last call.
@@ -146,11 +148,11 @@ UBOOL InitSockets(FString& Error)
     // is held to the native layout by the loader itself.
     static UBOOL bLayoutsProven = 0;
     if (bLayoutsProven)
-        return 0;
+        return GIpDrvInitialized;
     UBOOL bAllRegistered = 0;
     if (LinkClassMismatches(bAllRegistered).Num())
         GError->Logf("IpDrv C++/OmbrixScript class size mismatch");
     else
         bLayoutsProven = bAllRegistered;
-    return 0;
+    return GIpDrvInitialized;
 }

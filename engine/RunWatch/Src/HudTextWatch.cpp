@@ -35,7 +35,7 @@ static void ReportDrawnText(const char* Name, const tuffa::TextBase* Text, INT O
     const RenderOmbrix::FDrawnText* const Drawn = Text && Render ? Render->FindDrawnText(Text) : nullptr;
     if (!Drawn || Drawn->X1 <= Drawn->X0)
         return;
-    GLog->Logf("HUD text %s: \"%s\" (%i, %i)-(%i, %i)", Name, *PrintableText(Text->GetString()), OffX + Drawn->X0,
+    GLog->Logf("HUD text %s: \"%s\" (%i, %i)-(%i, %i)", Name, *PrintableText(Text->GetStringStr()), OffX + Drawn->X0,
                OffY + Drawn->Y0, OffX + Drawn->X1, OffY + Drawn->Y1);
 }
 
@@ -116,7 +116,7 @@ static tuffa::TextRgb RunColor(const tuffa::State* State, INT Run)
         if (const tuffa::TextCommand* const Command = Rich->GetCommand(i))
         {
             if (Command->GetType() == tuffa::TextCommandType::COLOR)
-                Rgb = static_cast<const tuffa::ColorTextCommand*>(Command)->m_value;
+                Rgb = static_cast<const tuffa::ColorTextCommand*>(Command)->m_properties.m_value;
             else if (Command->GetType() == tuffa::TextCommandType::TEXT_STRING)
                 Run--;
         }
@@ -133,7 +133,7 @@ static void ReportRichText(const char* Name, const tuffa::Element* Element)
         !RenderOmbrix::S()->FindDrawnText(Widget))
         return;
     tuffa::RichText* const Rich = static_cast<tuffa::RichText*>(Widget);
-    tuffa::ustring Text = Rich->GetString();
+    tuffa::ustring Text = Rich->GetStringStr();
     const INT Lines = Rich->m_wrapping ? Rich->Wrap(Text) : 1;
     const tuffa::State* const First = Element->GetNbKeyframe() > 0 ? Element->GetKeyframe(0)->GetState() : nullptr;
     FString Runs;
@@ -145,7 +145,7 @@ static void ReportRichText(const char* Name, const tuffa::Element* Element)
             continue;
         if (Command->GetType() == tuffa::TextCommandType::TEXT_STRING)
         {
-            const INT Count = static_cast<const tuffa::TextStringTextCommand*>(Command)->m_value;
+            const INT Count = static_cast<const tuffa::TextStringTextCommand*>(Command)->m_properties.m_characterCount;
             Runs += FString::Printf("%s%i characters in %s from %s", Runs.Len() ? ", " : "", Count,
                                     *RgbText(RunColor(Widget->GetState(), Run)), *RgbText(RunColor(First, Run)));
             At += Count;

@@ -87,9 +87,9 @@ namespace
         const tuffa::DisplayStack* const Display = tuffa::DisplayStack::ms_singleton;
         const tuffa::ustring* const Label = Display ? Display->GetLabel() : nullptr;
         if (!Label)
-            return Text.GetString();
+            return Text.GetStringStr();
         if (Text.m_stringResource && Label->size() >= 2 && (*Label)[0] == u'#' && (*Label)[1] == u'#')
-            return Text.GetString();
+            return Text.GetStringStr();
         return *Label;
     }
 
@@ -120,7 +120,7 @@ namespace
         Note.Box[1] = Drawn.Y0;
         Note.Box[2] = Drawn.X1;
         Note.Box[3] = Drawn.Y1;
-        tuffa::ustring Text = Rich.GetString();
+        tuffa::ustring Text = Rich.GetStringStr();
         Note.Lines = Rich.m_wrapping ? Rich.Wrap(Text) : 1;
         if (!Rich.m_wrapping)
             for (const char16_t Char : Text)
@@ -172,7 +172,7 @@ namespace
                 FTextNote& Note = N.Notes[N.Count++];
                 Note.Element = Element.GetId().GetValue();
                 Note.Pass = N.Pass;
-                Note.Crc = Crc16(Rich->GetString());
+                Note.Crc = Crc16(Rich->GetStringStr());
                 NoteRichText(*Rich, *static_cast<const tuffa::RectState*>(State), *Drawn, Note);
                 return false;
             }

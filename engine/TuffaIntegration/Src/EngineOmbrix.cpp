@@ -23,7 +23,7 @@ EngineOmbrix::EngineOmbrix()
     tuffa::Factory::CreateSingleton(new tuffa::PackageFactory(), new AreaFactoryOmbrix(), new tuffa::ElementFactory(),
                                     new tuffa::KeyframeFactory(), new tuffa::StateFactory(), new WidgetFactoryOmbrix(),
                                     new VisitorFactoryOmbrix(), new ActionFactoryOmbrix(), new SerializerFactoryOmbrix(),
-                                    new tuffa::BaseTextCommandFactory(), new tuffa::StringFactory(),
+                                    new tuffa::TextCommandFactory(), new tuffa::StringFactory(),
                                     new tuffa::LoadingPostProcessFactory());
     tuffa::Interpolator::ms_singleton = new tuffa::Interpolator();
     tuffa::FileFactory::ms_singleton = new FileFactoryOmbrix();

@@ -34,7 +34,7 @@ static bool DisplayObjective(HUDImplementation& Hud, tuffa::Area* Objective, tuf
     if (!Objective || !Text)
         return false;
     Hud.SetObjectiveText(Text, Key);
-    if (Text->GetString().empty())
+    if (Text->GetStringStr().empty())
     {
         Hud.SetObjectiveVisible(Objective, false);
         return false;
@@ -96,7 +96,7 @@ void HUDImplementation::DisplayWarningMessage(FString& Key, int A, int B, int C)
         return;
     SetObjectiveText(m_pWarningMessageText, Key);
     const int Args[3] = { A, B, C };
-    m_pWarningMessageText->SetString(FormatLocalizedInts(m_pWarningMessageText->GetString(), Args));
+    m_pWarningMessageText->SetString(FormatLocalizedInts(m_pWarningMessageText->GetStringStr(), Args));
     SetWarningMessageVisible(true);
     StartDisplayWarningMessageAnimation();
 }

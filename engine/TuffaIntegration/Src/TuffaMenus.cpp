@@ -327,7 +327,7 @@ void TuffaMsgBox::ReplaceStringMarker(tuffa::ustring Marker, tuffa::ustring Valu
 {
     if (!m_pText)
         return;
-    tuffa::ustring Shown = m_pText->GetString();
+    tuffa::ustring Shown = m_pText->GetStringStr();
     const size_t At = Marker.empty() ? tuffa::ustring::npos : Shown.find(Marker);
     if (At != tuffa::ustring::npos)
         Shown.replace(At, Marker.size(), Value);

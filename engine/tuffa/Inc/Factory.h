@@ -25,6 +25,12 @@ class LoadingPostProcess;
 class BinaryReadSerializer;
 class BinaryInvertReadSerializer;
 class BinaryLoadVisitor;
+class AreaInstanceTextCommand;
+#define TUFFA_DIRECT_COMMAND(Class, ...) class Class;
+#define TUFFA_VALUE_COMMAND(Class, ...) class Class;
+#include "TextCommandKinds.inl"
+#undef TUFFA_VALUE_COMMAND
+#undef TUFFA_DIRECT_COMMAND
 struct AreaType;
 struct WidgetType;
 struct StateType;
@@ -161,12 +167,30 @@ public:
     virtual LoadingPostProcess* MakeLoadingPostProcessStandard() { return nullptr; }
 };
 
+// One maker per text-command kind, in kind order; MakeTextCommand picks the
+// maker of a stored kind number.
 class TextCommandFactory
 {
     TUFFA_HEAP_OPERATORS
 public:
     virtual ~TextCommandFactory() {}
-    virtual TextCommand* MakeTextCommand(const TextCommandType&) { return nullptr; }
+    virtual TextCommand* MakeTextCommand(const TextCommandType& type);
+    virtual FontTextCommand* MakeFontTextCommand();
+    virtual ColorTextCommand* MakeColorTextCommand();
+    virtual OpacityTextCommand* MakeOpacityTextCommand();
+    virtual BoldTextCommand* MakeBoldTextCommand();
+    virtual ItalicTextCommand* MakeItalicTextCommand();
+    virtual UnderlineTextCommand* MakeUnderlineTextCommand();
+    virtual TextStringTextCommand* MakeTextStringTextCommand();
+    virtual FontHeightTextCommand* MakeFontHeightTextCommand();
+    virtual ShadowColorTextCommand* MakeShadowColorTextCommand();
+    virtual ShadowOffsetXTextCommand* MakeShadowOffsetXTextCommand();
+    virtual ShadowOffsetYTextCommand* MakeShadowOffsetYTextCommand();
+    virtual OffsetXTextCommand* MakeOffsetXTextCommand();
+    virtual OffsetYTextCommand* MakeOffsetYTextCommand();
+    virtual TrackingTextCommand* MakeTrackingTextCommand();
+    virtual AreaInstanceTextCommand* MakeAreaInstanceTextCommand();
+    virtual InterpolationTextCommand* MakeInterpolationTextCommand();
 };
 
 // A step run on a freshly read object, deleted after use.

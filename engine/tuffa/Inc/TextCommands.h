@@ -151,8 +151,9 @@ bool IsTextCommandRedundant(const Value& value, TextInfo& info, bool& changed)
     return false;
 }
 
-// One property command holding one value with its initial value.
-#define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
+// One property command around one value, Stored, which Reset puts back to
+// its initial value; Members declares where the value lives.
+#define TUFFA_TEXT_COMMAND_CLASS(Class, Base, Kind, Stored, Reset, Members)      \
     class Class : public Base                                                     \
     {                                                                             \
         TUFFA_POOLED_CLASS(Class)                                                 \
@@ -160,34 +161,49 @@ bool IsTextCommandRedundant(const Value& value, TextInfo& info, bool& changed)
     public:                                                                       \
         const TextCommandType& GetType() const override;                          \
         bool IsKindOf(const TextCommandType& type) const override { return type == Kind; } \
-        void SetDefaultValues() override { m_value = Initial; }                   \
-        bool Execute(const ustring& text, TextInfo& info) override { return ExecuteTextCommand<Kind>(m_value, text, info); } \
-        void Execute(TextInfo& info) override { ApplyTextCommand<Kind>(m_value, info); } \
+        void SetDefaultValues() override { Reset; }                               \
+        bool Execute(const ustring& text, TextInfo& info) override { return ExecuteTextCommand<Kind>(Stored, text, info); } \
+        void Execute(TextInfo& info) override { ApplyTextCommand<Kind>(Stored, info); } \
         bool ComputeLineInfo(const ustring& text, TextInfo& info, LineInfo& line) override \
         {                                                                         \
-            return MeasureTextCommand<Kind>(m_value, text, info, line);           \
+            return MeasureTextCommand<Kind>(Stored, text, info, line);            \
         }                                                                         \
         void Wrap(ustring& text, TextInfo& info, WrapInfo& wrap) override         \
         {                                                                         \
-            WrapTextCommand<Kind>(m_value, text, info, wrap);                     \
+            WrapTextCommand<Kind>(Stored, text, info, wrap);                      \
         }                                                                         \
         bool PutEllipsis(ustring& text, TextInfo& info, EllipsisInfo& ellipsis) override \
         {                                                                         \
-            return PutEllipsisTextCommand<Kind>(m_value, text, info, ellipsis);   \
+            return PutEllipsisTextCommand<Kind>(Stored, text, info, ellipsis);    \
         }                                                                         \
-        bool GetTextInfo(unsigned index, TextInfo& info) override { return GetTextCommandInfo<Kind>(m_value, index, info); } \
-        bool IsRedundant(TextInfo& info, bool& changed) override { return IsTextCommandRedundant<Kind>(m_value, info, changed); } \
+        bool GetTextInfo(unsigned index, TextInfo& info) override { return GetTextCommandInfo<Kind>(Stored, index, info); } \
+        bool IsRedundant(TextInfo& info, bool& changed) override { return IsTextCommandRedundant<Kind>(Stored, info, changed); } \
         using TextCommand::IsRedundant;                                           \
-        void CopyFrom(const EngineObject* other) override { m_value = static_cast<const Class*>(other)->m_value; } \
+        void CopyFrom(const EngineObject* other) override { Stored = static_cast<const Class*>(other)->Stored; } \
         void Interpolate(TInterpolationInstruction* ins) override                 \
         {                                                                         \
             CopyFrom(ins->m_from);                                                \
-            BlendCommandValue<Kind>(m_value, static_cast<const Class*>(ins->m_to)->m_value, ins); \
+            BlendCommandValue<Kind>(Stored, static_cast<const Class*>(ins->m_to)->Stored, ins); \
         }                                                                         \
-        ValueType m_value = Initial;                                              \
+        Members                                                                   \
     };
+
+#define TUFFA_DIRECT_COMMAND(Class, Base, Kind, ValueType, Initial)              \
+    TUFFA_TEXT_COMMAND_CLASS(Class, Base, Kind, m_value, m_value = Initial, ValueType m_value = Initial;)
+
+#define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Field, Initial)        \
+    class Class##Properties : public PropertyObject                               \
+    {                                                                             \
+    public:                                                                       \
+        ValueType Field = Initial;                                                \
+    };                                                                            \
+    TUFFA_TEXT_COMMAND_CLASS(Class, Base, Kind, m_properties.Field, m_properties = Class##Properties(), \
+                             Class##Properties m_properties;)
+
 #include "TextCommandKinds.inl"
 #undef TUFFA_VALUE_COMMAND
+#undef TUFFA_DIRECT_COMMAND
+#undef TUFFA_TEXT_COMMAND_CLASS
 
 class AreaInstanceTextCommandProperties : public PropertyObject
 {
@@ -220,13 +236,6 @@ public:
 
     AreaLink m_areaLink;
     AreaInstanceTextCommandProperties m_properties;
-};
-
-// The engine's maker of every kind.
-class BaseTextCommandFactory : public TextCommandFactory
-{
-public:
-    TextCommand* MakeTextCommand(const TextCommandType& type) override;
 };
 
 } // namespace tuffa

@@ -274,7 +274,7 @@ public:
     void UpdateSliderRange() override;
 
     void SetString(const ustring& text);
-    const ustring& GetString() const;
+    const ustring& GetStringStr() const;
 
     TextBaseProperties m_properties;
     Id m_sliderLinkTag;

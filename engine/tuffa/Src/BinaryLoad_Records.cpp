@@ -621,20 +621,20 @@ static TextRgb ReadRgb(BinaryLoadVisitor& reader, ReadSerializer& s)
 }
 
 void BinaryLoadVisitor::VisitFontTextCommand(FontTextCommand* c) { c->m_value = LoadFontFamily(); }
-void BinaryLoadVisitor::VisitColorTextCommand(ColorTextCommand* c) { c->m_value = ReadRgb(*this, *m_serializer); }
-void BinaryLoadVisitor::VisitOpacityTextCommand(OpacityTextCommand* c) { c->m_value = ReadByte(); }
-void BinaryLoadVisitor::VisitBoldTextCommand(BoldTextCommand* c) { c->m_value = ReadFlagIsOne(); }
-void BinaryLoadVisitor::VisitItalicTextCommand(ItalicTextCommand* c) { c->m_value = ReadFlagIsOne(); }
-void BinaryLoadVisitor::VisitUnderlineTextCommand(UnderlineTextCommand* c) { c->m_value = ReadFlagIsOne(); }
-void BinaryLoadVisitor::VisitTextStringTextCommand(TextStringTextCommand* c) { c->m_value = ReadUShort(); }
-void BinaryLoadVisitor::VisitFontHeightTextCommand(FontHeightTextCommand* c) { c->m_value = float(ReadUShort()); }
-void BinaryLoadVisitor::VisitShadowColorTextCommand(ShadowColorTextCommand* c) { c->m_value = ReadRgb(*this, *m_serializer); }
-void BinaryLoadVisitor::VisitShadowOffsetXTextCommand(ShadowOffsetXTextCommand* c) { c->m_value = ReadSByte(); }
-void BinaryLoadVisitor::VisitShadowOffsetYTextCommand(ShadowOffsetYTextCommand* c) { c->m_value = ReadSByte(); }
-void BinaryLoadVisitor::VisitOffsetXTextCommand(OffsetXTextCommand* c) { c->m_value = ReadFloat(); }
-void BinaryLoadVisitor::VisitOffsetYTextCommand(OffsetYTextCommand* c) { c->m_value = ReadFloat(); }
-void BinaryLoadVisitor::VisitTrackingTextCommand(TrackingTextCommand* c) { c->m_value = ReadShort(); }
-void BinaryLoadVisitor::VisitInterpolationTextCommand(InterpolationTextCommand* c) { c->m_value = ReadInt(); }
+void BinaryLoadVisitor::VisitColorTextCommand(ColorTextCommand* c) { c->m_properties.m_value = ReadRgb(*this, *m_serializer); }
+void BinaryLoadVisitor::VisitOpacityTextCommand(OpacityTextCommand* c) { c->m_properties.m_value = ReadByte(); }
+void BinaryLoadVisitor::VisitBoldTextCommand(BoldTextCommand* c) { c->m_properties.m_value = ReadFlagIsOne(); }
+void BinaryLoadVisitor::VisitItalicTextCommand(ItalicTextCommand* c) { c->m_properties.m_value = ReadFlagIsOne(); }
+void BinaryLoadVisitor::VisitUnderlineTextCommand(UnderlineTextCommand* c) { c->m_properties.m_value = ReadFlagIsOne(); }
+void BinaryLoadVisitor::VisitTextStringTextCommand(TextStringTextCommand* c) { c->m_properties.m_characterCount = ReadUShort(); }
+void BinaryLoadVisitor::VisitFontHeightTextCommand(FontHeightTextCommand* c) { c->m_properties.m_value = float(ReadUShort()); }
+void BinaryLoadVisitor::VisitShadowColorTextCommand(ShadowColorTextCommand* c) { c->m_properties.m_value = ReadRgb(*this, *m_serializer); }
+void BinaryLoadVisitor::VisitShadowOffsetXTextCommand(ShadowOffsetXTextCommand* c) { c->m_properties.m_value = ReadSByte(); }
+void BinaryLoadVisitor::VisitShadowOffsetYTextCommand(ShadowOffsetYTextCommand* c) { c->m_properties.m_value = ReadSByte(); }
+void BinaryLoadVisitor::VisitOffsetXTextCommand(OffsetXTextCommand* c) { c->m_properties.m_value = ReadFloat(); }
+void BinaryLoadVisitor::VisitOffsetYTextCommand(OffsetYTextCommand* c) { c->m_properties.m_value = ReadFloat(); }
+void BinaryLoadVisitor::VisitTrackingTextCommand(TrackingTextCommand* c) { c->m_properties.m_value = ReadShort(); }
+void BinaryLoadVisitor::VisitInterpolationTextCommand(InterpolationTextCommand* c) { c->m_properties.m_value = ReadInt(); }
 
 void BinaryLoadVisitor::VisitAreaInstanceTextCommand(AreaInstanceTextCommand* c)
 {

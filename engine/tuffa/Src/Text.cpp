@@ -244,7 +244,7 @@ void TextBase::ComputeSize(Rect& rect)
     const ustring* label = display ? display->GetLabel() : nullptr;
     TextDrawInfo* labelDrawInfo = label ? display->GetLabelDrawInfo() : nullptr;
     info.m_drawInfo = labelDrawInfo ? labelDrawInfo : &m_drawInfo;
-    ComputeLineInfo(label ? *label : GetString(), info);
+    ComputeLineInfo(label ? *label : GetStringStr(), info);
     rect.m_right = int16_t(rect.m_left + info.m_maximumLineWidth);
     rect.m_bottom = int16_t(rect.m_top + info.m_totalHeight);
 }
@@ -347,7 +347,7 @@ void TextBase::Draw()
         if (!m_stringResource)
             if (const StringResource* resource = Localized(m_properties.m_text))
                 m_stringResource = resource;
-        text = GetString();
+        text = GetStringStr();
     }
     TextDrawInfo fresh;
     if (m_ellipsis && !m_autoSize)
@@ -414,7 +414,7 @@ void Text::Draw()
 
 TextCommand* Text::GetTextCommand(int, const ustring& text)
 {
-    m_textStringTextCommand.m_value = uint16_t(TextLength(text));
+    m_textStringTextCommand.m_properties.m_characterCount = uint16_t(TextLength(text));
     return &m_textStringTextCommand;
 }
 

@@ -10,15 +10,17 @@
 namespace tuffa
 {
 
-#define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
+#define TUFFA_DIRECT_COMMAND(Class, Base, Kind, ...)                              \
     TUFFA_DEFINE_POOL(Class)                                                      \
     const TextCommandType& Class::GetType() const                                 \
     {                                                                             \
         static const TextCommandType type(Kind);                                  \
         return type;                                                              \
     }
+#define TUFFA_VALUE_COMMAND TUFFA_DIRECT_COMMAND
 #include "TextCommandKinds.inl"
 #undef TUFFA_VALUE_COMMAND
+#undef TUFFA_DIRECT_COMMAND
 
 TUFFA_DEFINE_POOL(AreaInstanceTextCommand)
 
@@ -57,29 +59,37 @@ void AreaInstanceTextCommand::Interpolate(TInterpolationInstruction* ins)
     m_properties.m_scaleY = BlendTextValue(m_properties.m_scaleY, to.m_scaleY, s);
 }
 
-TextCommand* BaseTextCommandFactory::MakeTextCommand(const TextCommandType& type)
+TextCommand* TextCommandFactory::MakeTextCommand(const TextCommandType& type)
 {
     switch (int32_t(type))
     {
-    case TextCommandType::FONT: return new FontTextCommand();
-    case TextCommandType::COLOR: return new ColorTextCommand();
-    case TextCommandType::OPACITY: return new OpacityTextCommand();
-    case TextCommandType::BOLD: return new BoldTextCommand();
-    case TextCommandType::ITALIC: return new ItalicTextCommand();
-    case TextCommandType::UNDERLINE: return new UnderlineTextCommand();
-    case TextCommandType::TEXT_STRING: return new TextStringTextCommand();
-    case TextCommandType::FONT_HEIGHT: return new FontHeightTextCommand();
-    case TextCommandType::SHADOW_COLOR: return new ShadowColorTextCommand();
-    case TextCommandType::SHADOW_OFFSET_X: return new ShadowOffsetXTextCommand();
-    case TextCommandType::SHADOW_OFFSET_Y: return new ShadowOffsetYTextCommand();
-    case TextCommandType::OFFSET_X: return new OffsetXTextCommand();
-    case TextCommandType::OFFSET_Y: return new OffsetYTextCommand();
-    case TextCommandType::TRACKING: return new TrackingTextCommand();
-    case TextCommandType::AREA_INSTANCE: return new AreaInstanceTextCommand();
-    case TextCommandType::INTERPOLATION: return new InterpolationTextCommand();
+    case TextCommandType::FONT: return MakeFontTextCommand();
+    case TextCommandType::COLOR: return MakeColorTextCommand();
+    case TextCommandType::OPACITY: return MakeOpacityTextCommand();
+    case TextCommandType::BOLD: return MakeBoldTextCommand();
+    case TextCommandType::ITALIC: return MakeItalicTextCommand();
+    case TextCommandType::UNDERLINE: return MakeUnderlineTextCommand();
+    case TextCommandType::TEXT_STRING: return MakeTextStringTextCommand();
+    case TextCommandType::FONT_HEIGHT: return MakeFontHeightTextCommand();
+    case TextCommandType::SHADOW_COLOR: return MakeShadowColorTextCommand();
+    case TextCommandType::SHADOW_OFFSET_X: return MakeShadowOffsetXTextCommand();
+    case TextCommandType::SHADOW_OFFSET_Y: return MakeShadowOffsetYTextCommand();
+    case TextCommandType::OFFSET_X: return MakeOffsetXTextCommand();
+    case TextCommandType::OFFSET_Y: return MakeOffsetYTextCommand();
+    case TextCommandType::TRACKING: return MakeTrackingTextCommand();
+    case TextCommandType::AREA_INSTANCE: return MakeAreaInstanceTextCommand();
+    case TextCommandType::INTERPOLATION: return MakeInterpolationTextCommand();
     default: return nullptr;
     }
 }
+
+#define TUFFA_DIRECT_COMMAND(Class, ...) \
+    Class* TextCommandFactory::Make##Class() { return new Class(); }
+#define TUFFA_VALUE_COMMAND TUFFA_DIRECT_COMMAND
+#include "TextCommandKinds.inl"
+#undef TUFFA_VALUE_COMMAND
+#undef TUFFA_DIRECT_COMMAND
+AreaInstanceTextCommand* TextCommandFactory::MakeAreaInstanceTextCommand() { return new AreaInstanceTextCommand(); }
 
 } // namespace tuffa
 

@@ -226,7 +226,7 @@ void TextBase::SetString(const ustring& text)
     m_drawInfo.SetDirty();
 }
 
-const ustring& TextBase::GetString() const
+const ustring& TextBase::GetStringStr() const
 {
     return m_stringResource ? m_stringResource->m_properties.m_string : m_properties.m_text;
 }

@@ -33,12 +33,12 @@ TEST(FontLayout, LegacyPagesAndTheCharacterMap)
 
 TEST(SoundLayout, DelayedBehaviourGainsItsRandomDelayAtVersion65)
 {
-    FDelayedBehavior Behavior{ (USoundBehavior*)FakeObject(1), 0.5f, 1, 0.25f, 2.f };
+    DelayedBehavior Behavior{ (USoundBehavior*)FakeObject(1), 0.5f, 1, 0.25f, 2.f };
     EXPECT_EQ(SaveRecord(Behavior, { PACKAGE_FILE_VERSION, 64 }), FFixture().U8(1).F32(0.5f).Bytes);
     const std::vector<BYTE> Bytes = SaveRecord(Behavior);
     EXPECT_EQ(Bytes, FFixture().U8(1).F32(0.5f).S32(1).F32(0.25f).F32(2.f).Bytes);
 
-    FDelayedBehavior Old = Behavior;
+    DelayedBehavior Old = Behavior;
     EXPECT_EQ(LoadRecord(Old, FFixture().U8(0).F32(1.f).Bytes, { PACKAGE_FILE_VERSION, 64 }), 5);
     EXPECT_EQ(Old.Behavior, nullptr);
     EXPECT_EQ(Old.bIsRandomDelay, 0);

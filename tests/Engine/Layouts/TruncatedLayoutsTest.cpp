@@ -99,7 +99,7 @@ std::vector<FArrayCase> Cases()
         MakeCase("FZoneSoundProperties", ZoneSound),
         MakeCase("FFontCharacter", FFontCharacter{}),
         MakeCase("FOLDFontPage", Page),
-        MakeCase("FDelayedBehavior", FDelayedBehavior()),
+        MakeCase("DelayedBehavior", DelayedBehavior()),
         MakeCase("FArchiveItem", Item),
     };
 }

@@ -291,6 +291,7 @@ public:
             "PhysicsVolumeChange", "HeadVolumeChange", "ActorEntered", "ActorLeaving", "PawnEnteredVolume",
             "PawnLeavingVolume", "FootZoneChange", "RecoverFromBadStateCode", "Falling", "Landed", "HitWall",
             "BeginState", "PlayerSeesMe", "ClientStartFire", "ClientStopFire", "IsReadyToStop", "AnimEnd",
+            "PostNetReceive", "ClientTrigger",
         };
         for (const char* Name : Names)
         {

@@ -240,6 +240,23 @@ TEST_F(NetReplication, AReceivedPlacementGoesThroughTheLevelsMoves)
     EXPECT_EQ(Actor->RepSkin, Skin);
 }
 
+TEST_F(NetReplication, AReceiveTellsScriptWhenAskedAndWhenTheClientTriggerFlips)
+{
+    ALevelTestActor* const Actor = Spawn();
+    Actor->Role = ROLE_SimulatedProxy;
+    Actor->PreNetReceive();
+    Actor->PostNetReceive();
+    EXPECT_EQ(CountEvents("PostNetReceive", Actor), 0) << "only an actor that asks";
+    EXPECT_EQ(CountEvents("ClientTrigger", Actor), 0);
+
+    Actor->bNetNotify = 1;
+    Actor->PreNetReceive();
+    Actor->bClientTrigger = !Actor->bClientTrigger;
+    Actor->PostNetReceive();
+    EXPECT_EQ(CountEvents("PostNetReceive", Actor), 1);
+    EXPECT_EQ(CountEvents("ClientTrigger", Actor), 1);
+}
+
 TEST_F(NetReplication, AClientTakesANewPlayerNameButNotAChangeOfLetterCase)
 {
     Info->NetMode = NM_Client;

@@ -70,15 +70,15 @@ namespace generated_credits
         for (const char16_t* Line : CreditsLines)
             Lines += std::u16string(Line) + u"\n";
         Lines.pop_back();
-        EXPECT_EQ(std::u16string(Text.GetString().begin(), Text.GetString().end()), Lines);
-        tuffa::ustring Wrapped = Text.GetString();
+        EXPECT_EQ(std::u16string(Text.GetStringStr().begin(), Text.GetStringStr().end()), Lines);
+        tuffa::ustring Wrapped = Text.GetStringStr();
         EXPECT_EQ(Text.Wrap(Wrapped), CREDITS_Lines) << "a line each, none broken in its box";
         EXPECT_TRUE(Text.m_clipping);
         const tuffa::Rect Box = static_cast<const tuffa::RectState*>(Text.GetState())->GetRect();
         EXPECT_EQ(Box.GetHeight(), CREDITS_ShownLines * MENU_FontSize);
         bool bFont = false;
         for (int i = 0; i < Text.GetTextCommandCount(); i++)
-            if (const tuffa::TextCommand* const Command = Text.GetTextCommand(i, Text.GetString());
+            if (const tuffa::TextCommand* const Command = Text.GetTextCommand(i, Text.GetStringStr());
                 Command && Command->GetType() == tuffa::TextCommandType::FONT)
                 bFont = static_cast<const tuffa::FontTextCommand*>(Command)->m_value &&
                         static_cast<const tuffa::FontTextCommand*>(Command)->m_value->GetFont();

@@ -125,7 +125,7 @@ protected:
         if (!Text)
             return "?";
         std::string Out;
-        for (char16_t C : Text->GetString())
+        for (char16_t C : Text->GetStringStr())
             Out += (char)C;
         return Out;
     }

@@ -107,7 +107,7 @@ protected:
     static std::string Str(const tuffa::Text* Text)
     {
         std::string Out;
-        for (char16_t C : Text->GetString())
+        for (char16_t C : Text->GetStringStr())
             Out += (char)C;
         return Out;
     }

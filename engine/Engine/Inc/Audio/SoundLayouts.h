@@ -3,8 +3,7 @@
 
     A sound set's behaviours are an array of object references. A delayed
     behaviour gains its random delay from licensee version 65 on; one from an
-    older file has no random delay and both bounds 0. The sound-behaviour
-    class names this record as its nested DelayedBehavior.
+    older file has no random delay and both bounds 0.
 =============================================================================*/
 #pragma once
 
@@ -13,7 +12,7 @@
 class USoundBehavior;
 
 // A behaviour started after a delay, fixed or random between two bounds.
-struct FDelayedBehavior
+struct DelayedBehavior
 {
     USoundBehavior* Behavior = nullptr;
     FLOAT           Delay = 0.f;
@@ -22,6 +21,6 @@ struct FDelayedBehavior
     FLOAT           MaxDelay = 0.f;
 };
 
-FArchive& operator<<(FArchive& Ar, FDelayedBehavior& B);
+FArchive& operator<<(FArchive& Ar, DelayedBehavior& B);
 
-STORED_RECORD_MIN_BYTES(FDelayedBehavior, 4)
+STORED_RECORD_MIN_BYTES(DelayedBehavior, 4)

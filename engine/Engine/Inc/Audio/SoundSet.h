@@ -26,7 +26,7 @@ enum EMix_Type { EMix_VolumeLine, EMix_Channel, EMix_Actor, EMix_Max };
 enum ESlot_Type { ESlot_All, ESlot_One, ESlot_AllButOne, ESlot_Max };
 
 // A volume change of lines, channels or an actor, undone after Duration.
-struct FMixBehavior
+struct MixBehavior
 {
     EMix_Type      MixType = EMix_VolumeLine;
     ESlot_Type     SlotType = ESlot_All;
@@ -42,7 +42,7 @@ struct FMixBehavior
     AActor*        Actor = nullptr;
 };
 
-FArchive& operator<<(FArchive& Ar, FMixBehavior& M);
+FArchive& operator<<(FArchive& Ar, MixBehavior& M);
 
 enum { SOUND_BEHAVIOR_NAMES = 23 };
 
@@ -67,8 +67,8 @@ public:
     INT            m_bIsStoppable;
     INT            m_bRandomDelay;
     void*          m_pRandomFX;         // the device's record of the repeat started; not stored
-    TArray<FDelayedBehavior> BehaviorGroup;
-    FMixBehavior   Mix;
+    TArray<DelayedBehavior> BehaviorGroup;
+    MixBehavior   Mix;
 
     static UAudioSubsystem* AudioSystem;
     static const char* const C_axSoudBehaviorNames[SOUND_BEHAVIOR_NAMES];

@@ -83,6 +83,10 @@ public:
         void SaveData();
         void GetLines(TArray<FString>& Lines, const char* KeyFilter, UBOOL AllowDuplicates) const;
         UBOOL UpdateItem(const char* Item);
+
+        // The one order of record lines: byte-wise, descending while bReverseSort is set.
+        static UBOOL bReverseSort;
+        static INT CompareLines(const FString& A, const FString& B);
     };
 
     DWORD                   ExportFlags;

@@ -368,6 +368,10 @@ class AActor : public ENGINE_SUPER(AActor)
     // actor's state listens to it; nothing when the class has no such function.
     void SendEvent(FName Event, void* Parms = nullptr, UBOOL bProbe = 1);
     void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
+    // PostNetReceive and Bump are probe events; ClientTrigger always runs.
+    void eventPostNetReceive();
+    void eventClientTrigger();
+    void eventBump(AActor* Other);
 
     // Script's hold on the actor's rigid body (RigidBodyNatives.cpp): each
     // works on the kit actor; without the kit, a kit actor or (where the

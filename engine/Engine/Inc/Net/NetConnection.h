@@ -245,7 +245,7 @@ struct FDownloadInfo
 };
 
 // A packet held back by the simulated network conditions.
-struct FDelayedPacket
+struct DelayedPacket
 {
     TArray<BYTE> Data;
     DOUBLE       SendTime = 0.0;    // on the appSeconds clock
@@ -339,7 +339,7 @@ class UNetConnection : public UPlayer
 
     // Simulated network conditions, from the command line.
     INT                              PktLoss, PktOrder, PktDup, PktLag, PktLagVariance;
-    TArray<FDelayedPacket>           Delayed;
+    TArray<DelayedPacket>            Delayed;
 
     // The class default object's: empty members.
     UNetConnection();

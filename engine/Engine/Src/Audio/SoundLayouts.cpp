@@ -3,7 +3,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-FArchive& operator<<(FArchive& Ar, FDelayedBehavior& B)
+FArchive& operator<<(FArchive& Ar, DelayedBehavior& B)
 {
     SerializeObjectRef(Ar, B.Behavior);
     Ar << B.Delay;

@@ -62,7 +62,7 @@ template<class TEnum> static void SerializeIndexEnum(FArchive& Ar, TEnum& Value,
     Value = (TEnum)Stored;
 }
 
-FArchive& operator<<(FArchive& Ar, FMixBehavior& M)
+FArchive& operator<<(FArchive& Ar, MixBehavior& M)
 {
     SerializeIndexEnum(Ar, M.MixType, EMix_Max);
     SerializeIndexEnum(Ar, M.SlotType, ESlot_Max);
@@ -198,7 +198,7 @@ void USoundBehavior::CountMem(FCountMem& Count)
     Count.BeginUObject(this, "Sound.Behaviors");
     UObject::CountMem(Count);
     Count.Add(IdentName.Len() + m_strChannel.Len() + Mix.Slot.Len());
-    Count.Add((size_t)BehaviorGroup.Num() * sizeof(FDelayedBehavior));
+    Count.Add((size_t)BehaviorGroup.Num() * sizeof(DelayedBehavior));
     Count.Add(4 * 16);                  // the plain fields, as the console counts them
     Count.EndUObject(false);
 }
@@ -265,7 +265,7 @@ INT USoundBehavior::Play(AActor* Actor, FLOAT Delay, FLOAT Fade, BYTE FadeType)
         const FGroupDepth Depth;
         if (Depth.TooDeep())
             return 0;
-        for (FDelayedBehavior& Member : BehaviorGroup)
+        for (DelayedBehavior& Member : BehaviorGroup)
         {
             if (!Member.Behavior)
                 continue;
@@ -306,7 +306,7 @@ INT USoundBehavior::PlayOnPosition(FVector Position, FLOAT Fade, BYTE FadeType, 
         const FGroupDepth Depth;
         if (Depth.TooDeep())
             return 0;
-        for (FDelayedBehavior& Member : BehaviorGroup)
+        for (DelayedBehavior& Member : BehaviorGroup)
         {
             if (!Member.Behavior)
                 continue;
@@ -343,7 +343,7 @@ INT USoundBehavior::PlayOnParticle(FParticleHandle* Particle, FLOAT Fade, BYTE F
         const FGroupDepth Depth;
         if (Depth.TooDeep())
             return 0;
-        for (FDelayedBehavior& Member : BehaviorGroup)
+        for (DelayedBehavior& Member : BehaviorGroup)
             if (Member.Behavior)
                 Member.Behavior->PlayOnParticle(Particle, Fade, FadeType);
         return 0;
@@ -385,7 +385,7 @@ void USoundBehavior::StopBehavior(FLOAT Fade, BYTE FadeType)
         const FGroupDepth Depth;
         if (Depth.TooDeep())
             return;
-        for (FDelayedBehavior& Member : BehaviorGroup)
+        for (DelayedBehavior& Member : BehaviorGroup)
             if (Member.Behavior)
                 Member.Behavior->StopBehavior(Fade, FadeType);
     }
@@ -444,7 +444,7 @@ struct FChannelMix
     }
 };
 
-template<class TOps> static void MixLevels(TOps Ops, FMixBehavior& M, FLOAT Delay)
+template<class TOps> static void MixLevels(TOps Ops, MixBehavior& M, FLOAT Delay)
 {
     const FLOAT V = M.Volume, Back = M.Duration + Delay;
     const INT bRel = M.bUseRelativeVol != 0;
@@ -492,7 +492,7 @@ template<class TOps> static void MixLevels(TOps Ops, FMixBehavior& M, FLOAT Dela
 
 // An actor's change covers the slot "All" for all-but-one: the saved
 // slots other than the excluded one are set back afterwards.
-static void MixActor(UAudioSubsystem& Audio, FMixBehavior& M, FLOAT Delay)
+static void MixActor(UAudioSubsystem& Audio, MixBehavior& M, FLOAT Delay)
 {
     AActor* const Actor = M.Actor;
     if (!Actor || M.bUseRelativeVol)

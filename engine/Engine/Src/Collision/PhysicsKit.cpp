@@ -361,7 +361,7 @@ void PHY_cl_NovodexContactReport::onContactNotify(NxContactPair& Pair, NxU32)
             P->ContactRegionNormalForce = NormalForce;
         }
         if (Other && Speed > 100.f)
-            Other->SendEvent(NAME_Bump, Self);
+            Other->eventBump(Self);
         if (Threshold[Side] != 0.f && Speed > Threshold[Side])
         {
             struct { AActor* Other; FVector Pos, ImpactVel, ImpactNorm; } Parms = { Other, ImpactPos, ImpactVel, ImpactNormal };

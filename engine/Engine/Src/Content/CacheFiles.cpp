@@ -128,6 +128,13 @@ void FCacheFileManager::FCacheFile::LoadData()
     Dirty = 0;
 }
 
+UBOOL FCacheFileManager::FCacheFile::bReverseSort = 0;
+
+INT FCacheFileManager::FCacheFile::CompareLines(const FString& A, const FString& B)
+{
+    return bReverseSort ? appStrcmp(*B, *A) : appStrcmp(*A, *B);
+}
+
 void FCacheFileManager::FCacheFile::SaveData()
 {
     if (!Dirty || !Num() || !GFileManager)
@@ -140,7 +147,7 @@ void FCacheFileManager::FCacheFile::SaveData()
         return;
     if (Size < 1 && (ExportFlags & CACHE_NoCreate))
         return;
-    Sort(&(*this)(0), Num(), [](const FString& A, const FString& B) { return appStrcmp(*A, *B); });
+    Sort(&(*this)(0), Num(), &CompareLines);
     FString Text;
     for (INT i = 0; i < Num(); i++)
     {

@@ -220,7 +220,9 @@ INT UCacheManager::ParseCacheFiles(const char* CacheKey)
     TArray<FString> Lines;
     FileManager->GetCacheLines(Lines, CacheKey, 0);
     // Descending, walked from the end: each kind's records enter in ascending byte order.
-    Sort(Lines.GetData(), Lines.Num(), [](const FString& A, const FString& B) { return appStrcmp(*B, *A); });
+    FCacheFileManager::FCacheFile::bReverseSort = 1;
+    Sort(Lines.GetData(), Lines.Num(), &FCacheFileManager::FCacheFile::CompareLines);
+    FCacheFileManager::FCacheFile::bReverseSort = 0;
     for (INT i = Lines.Num() - 1; i >= 0; i--)
     {
         const INT Equals = Lines(i).InStr("=");

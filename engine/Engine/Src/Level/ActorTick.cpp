@@ -119,7 +119,7 @@ UBOOL AActor::CheckOwnerUpdated()
 UBOOL AActor::PlayerControlled() { return 0; }
 void AActor::NotifyBump(AActor* Other)
 {
-    SendEvent(NAME_Bump, Other);
+    eventBump(Other);
 }
 
 UBOOL AAIPawn::Tick(FLOAT DeltaSeconds, ELevelTick TickType)

@@ -20,9 +20,6 @@ static const FLOAT DEMO_DilationScale = 1.1f;
 // anyway, and a file's huge delta would hold playback in its wait or overflow the link's budget.
 static const FLOAT DEMO_MaxFrameDelta = 1.f;
 
-// Machine texts of the benchmark file this console never fills in.
-static const TCHAR* const DEMO_MachineTexts[] = { "No OS", "No CPU", "No Video" };
-
 /*-----------------------------------------------------------------------------
     Opening the file.
 -----------------------------------------------------------------------------*/
@@ -290,8 +287,8 @@ void UDemoRecDriver::WriteBenchmarkFiles(FLOAT Rate)
     INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
     appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
     const FString Stamp = FString::Printf("%i-%02i-%02i-%02i-%02i-%02i", Year, Month, Day, Hour, Min, Sec);
-    const FString Results = FString::Printf("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n\r\n", GBuildLabel, DEMO_MachineTexts[0],
-                                            DEMO_MachineTexts[1], DEMO_MachineTexts[2], appCmdLine())
+    const FString Results = FString::Printf("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n\r\n", GBuildLabel, GMachineOS,
+                                            GMachineCPU, GMachineVideo, appCmdLine())
                           + RateLine;
     appSaveStringToFile(Results, *FString::Printf("../Benchmark/Results/avgfps-%s.log", *Stamp));
     if (ParseParam(appCmdLine(), "UPT"))

@@ -256,7 +256,7 @@ void UNetConnection::SendPacket(TArray<BYTE>& Packet)
 {
     if (PktOrder)
     {
-        FDelayedPacket& Held = Delayed(Delayed.AddZeroed());
+        DelayedPacket& Held = Delayed(Delayed.AddZeroed());
         Held.Data = Packet;
         for (INT i = Delayed.Num() - 1; i >= 0; i--)
         {
@@ -271,7 +271,7 @@ void UNetConnection::SendPacket(TArray<BYTE>& Packet)
     {
         if (!PktLoss || 100.f * appFrand() > PktLoss)
         {
-            FDelayedPacket& Held = Delayed(Delayed.AddZeroed());
+            DelayedPacket& Held = Delayed(Delayed.AddZeroed());
             Held.Data = Packet;
             Held.SendTime = appSeconds() + (PktLag + 2.f * (appFrand() - 0.5f) * PktLagVariance) / 1000.f;
         }

@@ -28,6 +28,21 @@ namespace
     }
 }
 
+void AActor::eventPostNetReceive()
+{
+    SendEvent(ENGINE_PostNetReceive);
+}
+
+void AActor::eventClientTrigger()
+{
+    SendEvent(ENGINE_ClientTrigger, (void*)nullptr, 0);
+}
+
+void AActor::eventBump(AActor* Other)
+{
+    SendEvent(ENGINE_Bump, Other);
+}
+
 void AActor::NetDirty(UProperty* Property)
 {
     if (Property && (Property->PropertyFlags & PropertyFlags_Net))
@@ -37,21 +52,21 @@ void AActor::NetDirty(UProperty* Property)
 void AActor::PreNetReceive()
 {
     FNetReceiveSaved& S = GNetSaved;
-    S.Location = Location;
-    S.Rotation = Rotation;
-    S.RelativeLocation = RelativeLocation;
-    S.RelativeRotation = RelativeRotation;
-    S.Base = Base;
-    S.bCollision = bCollideActors;
-    S.Radius = CollisionRadius;
-    S.Height = CollisionHeight;
-    S.SimAnim = SimAnim;
-    S.DrawScale = DrawScale;
-    S.DrawScale3D = DrawScale3D;
-    S.DrawType = DrawType;
-    S.RepSkin = RepSkin;
-    S.Physics = Physics;
-    S.bClientTrigger = bClientTrigger;
+    S.SavedLocation = Location;
+    S.SavedRotation = Rotation;
+    S.SavedRelativeLocation = RelativeLocation;
+    S.SavedRelativeRotation = RelativeRotation;
+    S.SavedBase = Base;
+    S.SavedCollision = bCollideActors;
+    S.SavedRadius = CollisionRadius;
+    S.SavedHeight = CollisionHeight;
+    S.SavedSimAnim = SimAnim;
+    S.SavedDrawScale = DrawScale;
+    S.SavedDrawScale3D = DrawScale3D;
+    S.SavedDrawType = DrawType;
+    S.SavedRepSkin = RepSkin;
+    S.SavedPhysics = Physics;
+    S.SavedClientTrigger = bClientTrigger;
     // Back in with the right cylinder once the values are applied.
     if (FCollisionHashBase* const Hash = HashOf(this))
         Hash->RemoveActor(this);
@@ -63,107 +78,107 @@ void AActor::PostNetReceive()
 
     // A received reference of the wrong kind is kept out: the old value stays.
     if (Base && !((UObject*)Base)->IsA(AActor::StaticClass()))
-        Base = S.Base;
+        Base = S.SavedBase;
     if (RepSkin && !((UObject*)RepSkin)->IsA(UMaterial::StaticClass()))
-        RepSkin = S.RepSkin;
+        RepSkin = S.SavedRepSkin;
     if (DrawType >= DT_MAX)
-        DrawType = S.DrawType;
+        DrawType = S.SavedDrawType;
 
     // 1. The actor is back in its old state; S holds what was received.
-    Exchange(Location, S.Location);
-    Exchange(Rotation, S.Rotation);
-    Exchange(RelativeLocation, S.RelativeLocation);
-    Exchange(RelativeRotation, S.RelativeRotation);
-    Exchange(Base, S.Base);
+    Exchange(Location, S.SavedLocation);
+    Exchange(Rotation, S.SavedRotation);
+    Exchange(RelativeLocation, S.SavedRelativeLocation);
+    Exchange(RelativeRotation, S.SavedRelativeRotation);
+    Exchange(Base, S.SavedBase);
     const UBOOL bReceivedCollision = bCollideActors;
-    bCollideActors = S.bCollision;
-    S.bCollision = bReceivedCollision;
-    Exchange(CollisionRadius, S.Radius);
-    Exchange(CollisionHeight, S.Height);
-    Exchange(DrawScale, S.DrawScale);
-    Exchange(DrawScale3D, S.DrawScale3D);
-    Exchange(DrawType, S.DrawType);
-    Exchange(RepSkin, S.RepSkin);
+    bCollideActors = S.SavedCollision;
+    S.SavedCollision = bReceivedCollision;
+    Exchange(CollisionRadius, S.SavedRadius);
+    Exchange(CollisionHeight, S.SavedHeight);
+    Exchange(DrawScale, S.SavedDrawScale);
+    Exchange(DrawScale3D, S.SavedDrawScale3D);
+    Exchange(DrawType, S.SavedDrawType);
+    Exchange(RepSkin, S.SavedRepSkin);
 
     // 2.
     if (FCollisionHashBase* const Hash = HashOf(this))
         Hash->AddActor(this);
 
     // 3.
-    if (Mesh && AnimChanged(SimAnim, S.SimAnim))
+    if (Mesh && AnimChanged(SimAnim, S.SavedSimAnim))
         PlayReplicatedAnim();
 
     // 4.
-    if (S.Radius != CollisionRadius || S.Height != CollisionHeight)
-        SetCollisionSize(S.Radius, S.Height);
-    if ((UBOOL)S.bCollision != (UBOOL)bCollideActors)
-        SetCollision(S.bCollision, bBlockActors);
+    if (S.SavedRadius != CollisionRadius || S.SavedHeight != CollisionHeight)
+        SetCollisionSize(S.SavedRadius, S.SavedHeight);
+    if ((UBOOL)S.SavedCollision != (UBOOL)bCollideActors)
+        SetCollision(S.SavedCollision, bBlockActors);
 
     // 5, 6.
-    if (S.Location != Location)
+    if (S.SavedLocation != Location)
         PostNetReceiveLocation();
-    if (S.Rotation != Rotation && XLevel)
+    if (S.SavedRotation != Rotation && XLevel)
     {
         FCheckResult Hit(1.f);
-        XLevel->MoveActor(this, FVector(0.f, 0.f, 0.f), S.Rotation, Hit, 0, 0, 0, 1);
+        XLevel->MoveActor(this, FVector(0.f, 0.f, 0.f), S.SavedRotation, Hit, 0, 0, 0, 1);
     }
 
     // 7.
-    if (S.DrawScale != DrawScale)
-        SetDrawScale(S.DrawScale);
-    if (S.DrawScale3D != DrawScale3D)
-        SetDrawScale3D(S.DrawScale3D);
-    if (S.DrawType != DrawType)
-        SetDrawType((EDrawType)S.DrawType);
+    if (S.SavedDrawScale != DrawScale)
+        SetDrawScale(S.SavedDrawScale);
+    if (S.SavedDrawScale3D != DrawScale3D)
+        SetDrawScale3D(S.SavedDrawScale3D);
+    if (S.SavedDrawType != DrawType)
+        SetDrawType((EDrawType)S.SavedDrawType);
 
     // 8. Entering or leaving a rigid-body mode goes through the physics set-up.
-    if (Physics != S.Physics
-        && (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll || S.Physics == PHYS_RigidBody
-            || S.Physics == PHYS_Ragdoll))
+    if (Physics != S.SavedPhysics
+        && (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll || S.SavedPhysics == PHYS_RigidBody
+            || S.SavedPhysics == PHYS_Ragdoll))
     {
         const BYTE NewPhysics = Physics;
-        Physics = S.Physics;
+        Physics = S.SavedPhysics;
         setPhysics(NewPhysics, nullptr, FVector(0.f, 0.f, 1.f));
     }
 
     // 9.
-    const UBOOL bBaseChanged = S.Base != Base;
+    const UBOOL bBaseChanged = S.SavedBase != Base;
     if (bBaseChanged)
     {
-        AActor* const NewBase = S.Base;
+        AActor* const NewBase = S.SavedBase;
         if (NewBase)
         {
-            SendEvent(ENGINE_Bump, NewBase);
-            NewBase->SendEvent(ENGINE_Bump, this);
+            eventBump(NewBase);
+            NewBase->eventBump(this);
         }
-        const UBOOL bRelLocDiffers = S.RelativeLocation != RelativeLocation;
-        const UBOOL bRelRotDiffers = S.RelativeRotation != RelativeRotation;
+        const UBOOL bRelLocDiffers = S.SavedRelativeLocation != RelativeLocation;
+        const UBOOL bRelRotDiffers = S.SavedRelativeRotation != RelativeRotation;
         SetBase(NewBase, FVector(0.f, 0.f, 1.f), 1);
         // What the attachment made of what was not received is the target.
         if (!bRelLocDiffers)
-            S.RelativeLocation = RelativeLocation;
+            S.SavedRelativeLocation = RelativeLocation;
         if (!bRelRotDiffers)
-            S.RelativeRotation = RelativeRotation;
+            S.SavedRelativeRotation = RelativeRotation;
     }
 
     // 10.
     if (Base && !Base->bWorldGeometry)
     {
         if (bAlwaysZeroBoneOffset && Base->Mesh && Base->Mesh->GetUSkeletalMesh())
-            S.RelativeLocation = FVector(0.f, 0.f, 0.f);
+            S.SavedRelativeLocation = FVector(0.f, 0.f, 0.f);
         if (AttachmentBone == NAME_None)
         {
             if (!bHardAttach)
             {
-                if ((bBaseChanged || S.RelativeLocation != RelativeLocation) && XLevel)
+                if ((bBaseChanged || S.SavedRelativeLocation != RelativeLocation) && XLevel)
                 {
-                    XLevel->FarMoveActor(this, Base->Location + S.RelativeLocation, 0, 0, 1);
-                    RelativeLocation = S.RelativeLocation;
+                    XLevel->FarMoveActor(this, Base->Location + S.SavedRelativeLocation, 0, 0, 1);
+                    RelativeLocation = S.SavedRelativeLocation;
                 }
-                if ((bBaseChanged || S.RelativeRotation != RelativeRotation) && XLevel)
+                if ((bBaseChanged || S.SavedRelativeRotation != RelativeRotation) && XLevel)
                 {
                     const FRotator NewRotation =
-                        ((GMath.UnitCoords / S.RelativeRotation) * (GMath.UnitCoords / Base->Rotation).Transpose())
+                        ((GMath.UnitCoords / S.SavedRelativeRotation) * (GMath.UnitCoords / Base->Rotation).Transpose())
                             .OrthoRotation();
                     FCheckResult Hit(1.f);
                     XLevel->MoveActor(this, FVector(0.f, 0.f, 0.f), NewRotation, Hit);
@@ -172,36 +187,36 @@ void AActor::PostNetReceive()
         }
         else
         {
-            RelativeLocation = S.RelativeLocation;
-            RelativeRotation = S.RelativeRotation;
+            RelativeLocation = S.SavedRelativeLocation;
+            RelativeRotation = S.SavedRelativeRotation;
         }
     }
 
     // 11, 12.
     bJustTeleported = 0;
-    if (S.RepSkin != RepSkin)
+    if (S.SavedRepSkin != RepSkin)
     {
         if (!Skins.Num())
         {
-            if (S.RepSkin)
-                Skins.AddItem(S.RepSkin);
+            if (S.SavedRepSkin)
+                Skins.AddItem(S.SavedRepSkin);
         }
         else
-            Skins(0) = S.RepSkin;
-        RepSkin = S.RepSkin;
+            Skins(0) = S.SavedRepSkin;
+        RepSkin = S.SavedRepSkin;
     }
 
     // 13.
     if (bNetNotify)
-        SendEvent(ENGINE_PostNetReceive);
-    if ((UBOOL)bClientTrigger != S.bClientTrigger)
-        SendEvent(ENGINE_ClientTrigger, (void*)nullptr, 0);
+        eventPostNetReceive();
+    if ((UBOOL)bClientTrigger != S.SavedClientTrigger)
+        eventClientTrigger();
 }
 
 void AActor::PostNetReceiveLocation()
 {
     if (XLevel)
-        XLevel->FarMoveActor(this, GNetSaved.Location, 0, 1, 1);
+        XLevel->FarMoveActor(this, GNetSaved.SavedLocation, 0, 1, 1);
 }
 
 /*-----------------------------------------------------------------------------
@@ -220,7 +235,7 @@ namespace
 void ALevelInfo::PreNetReceive()
 {
     if (UFloatProperty* const Gravity = DefaultGravityOf(this))
-        GNetSaved.Gravity = *(FLOAT*)((BYTE*)this + Gravity->Offset);
+        GNetSaved.SavedGravity = *(FLOAT*)((BYTE*)this + Gravity->Offset);
     AActor::PreNetReceive();
 }
 
@@ -229,7 +244,7 @@ void ALevelInfo::PostNetReceive()
     if (UFloatProperty* const Gravity = DefaultGravityOf(this))
     {
         const FLOAT Received = *(FLOAT*)((BYTE*)this + Gravity->Offset);
-        if (Received != GNetSaved.Gravity)
+        if (Received != GNetSaved.SavedGravity)
             if (APhysicsVolume* const Volume = GetDefaultPhysicsVolume())
                 Volume->Gravity.Z = Received;
     }

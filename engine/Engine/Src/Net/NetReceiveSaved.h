@@ -7,28 +7,28 @@
 
 struct FNetReceiveSaved
 {
-    FVector    Location;
-    FRotator   Rotation;
-    FVector    RelativeLocation;
-    FRotator   RelativeRotation;
-    AActor*    Base = nullptr;
-    UBOOL      bCollision = 0;
-    FLOAT      Radius = 0.f;
-    FLOAT      Height = 0.f;
-    FAnimRep   SimAnim;
-    FLOAT      DrawScale = 0.f;
-    FVector    DrawScale3D;
-    BYTE       DrawType = 0;
-    UMaterial* RepSkin = nullptr;
-    BYTE       Physics = 0;
-    UBOOL      bClientTrigger = 0;
+    FVector    SavedLocation;
+    FRotator   SavedRotation;
+    FVector    SavedRelativeLocation;
+    FRotator   SavedRelativeRotation;
+    AActor*    SavedBase = nullptr;
+    UBOOL      SavedCollision = 0;
+    FLOAT      SavedRadius = 0.f;
+    FLOAT      SavedHeight = 0.f;
+    FAnimRep   SavedSimAnim;
+    FLOAT      SavedDrawScale = 0.f;
+    FVector    SavedDrawScale3D;
+    BYTE       SavedDrawType = 0;
+    UMaterial* SavedRepSkin = nullptr;
+    BYTE       SavedPhysics = 0;
+    UBOOL      SavedClientTrigger = 0;
     // Pawns.
-    BYTE       PawnPosition[sizeof(FCompressedPosition)];
-    FName      AnimAction;
-    FLOAT      HeadScale = 0.f;
-    AVehicle*  DrivenVehicle = nullptr;
+    BYTE       SavedPawnPosition[sizeof(FCompressedPosition)];
+    FName      SavedAnimAction;
+    FLOAT      SavedHeadScale = 0.f;
+    AVehicle*  SavedDrivenVehicle = nullptr;
     // The level info.
-    FLOAT      Gravity = 0.f;
+    FLOAT      SavedGravity = 0.f;
 };
 
 extern FNetReceiveSaved GNetSaved;

@@ -142,10 +142,10 @@ void APawn::PreNetReceive()
 {
     FNetReceiveSaved& S = GNetSaved;
     if (FCompressedPosition* const Position = CompressedPosition(this))
-        appMemcpy(S.PawnPosition, Position, sizeof(FCompressedPosition));
-    S.AnimAction = AnimAction;
-    S.HeadScale = HeadScale;
-    S.DrivenVehicle = DrivenVehicle;
+        appMemcpy(S.SavedPawnPosition, Position, sizeof(FCompressedPosition));
+    S.SavedAnimAction = AnimAction;
+    S.SavedHeadScale = HeadScale;
+    S.SavedDrivenVehicle = DrivenVehicle;
     AActor::PreNetReceive();
 }
 
@@ -156,7 +156,7 @@ void APawn::PostNetReceive()
     // 1.
     if (FCompressedPosition* const Position = CompressedPosition(this))
     {
-        const FCompressedPosition& Old = *(const FCompressedPosition*)S.PawnPosition;
+        const FCompressedPosition& Old = *(const FCompressedPosition*)S.SavedPawnPosition;
         if (Position->Location != Old.Location || Position->Velocity != Old.Velocity
             || Position->Rotation != Old.Rotation)
         {
@@ -168,33 +168,33 @@ void APawn::PostNetReceive()
 
     // 2. Entering or leaving a vehicle (a received reference of the wrong kind is kept out).
     if (DrivenVehicle && !((UObject*)DrivenVehicle)->IsA(AVehicle::StaticClass()))
-        DrivenVehicle = S.DrivenVehicle;
-    if (DrivenVehicle != S.DrivenVehicle)
+        DrivenVehicle = S.SavedDrivenVehicle;
+    if (DrivenVehicle != S.SavedDrivenVehicle)
     {
         if (!DrivenVehicle)
         {
             const FVector Previous = Location;
             Location = ColLocation;
-            S.Location = ColLocation;
-            struct { AVehicle* Vehicle; } Parms = { S.DrivenVehicle };
+            S.SavedLocation = ColLocation;
+            struct { AVehicle* Vehicle; } Parms = { S.SavedDrivenVehicle };
             SendEvent(ENGINE_StopDriving, &Parms);
             if (Location == ColLocation)
                 Location = Previous;
         }
         else
         {
-            Exchange(Location, S.Location);
+            Exchange(Location, S.SavedLocation);
             if (XLevel)
-                XLevel->FarMoveActor(this, S.Location);
-            Exchange(Base, S.Base);
+                XLevel->FarMoveActor(this, S.SavedLocation);
+            Exchange(Base, S.SavedBase);
             struct { AVehicle* Vehicle; } Parms = { DrivenVehicle };
             SendEvent(ENGINE_StartDriving, &Parms);
             // The actor's step finds nothing left to move.
-            S.Location = Location;
-            S.Rotation = Rotation;
-            S.Base = Base;
-            S.RelativeLocation = RelativeLocation;
-            S.RelativeRotation = RelativeRotation;
+            S.SavedLocation = Location;
+            S.SavedRotation = Rotation;
+            S.SavedBase = Base;
+            S.SavedRelativeLocation = RelativeLocation;
+            S.SavedRelativeRotation = RelativeRotation;
         }
     }
 
@@ -202,12 +202,12 @@ void APawn::PostNetReceive()
     AActor::PostNetReceive();
 
     // 4.
-    if (AnimAction != S.AnimAction && AnimAction != NAME_None)
+    if (AnimAction != S.SavedAnimAction && AnimAction != NAME_None)
     {
         struct { FName NewAction; } Parms = { AnimAction };
         SendEvent(ENGINE_SetAnimAction, &Parms);
     }
-    if (HeadScale != S.HeadScale)
+    if (HeadScale != S.SavedHeadScale)
     {
         struct { FLOAT NewScale; } Parms = { HeadScale };
         SendEvent(ENGINE_SetHeadScale, &Parms);
@@ -218,7 +218,7 @@ void APawn::PostNetReceiveLocation()
 {
     if (!XLevel)
         return;
-    FVector& Received = GNetSaved.Location;
+    FVector& Received = GNetSaved.SavedLocation;
     if (Physics == PHYS_RigidBody || Role != ROLE_SimulatedProxy)
     {
         XLevel->FarMoveActor(this, Received, 0, 1, 1);

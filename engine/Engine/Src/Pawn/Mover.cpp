@@ -231,7 +231,7 @@ void AMover::CountMem(FCountMem& Count)
 -----------------------------------------------------------------------------*/
 
 // Only one actor receives at a time, so one saved value serves every mover.
-static FVector GSavedSimInterpolate(0.f, 0.f, 0.f);
+static FVector SavedSimInterpolate(0.f, 0.f, 0.f);
 
 INT* AMover::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
                                  UActorChannel* Channel)
@@ -247,14 +247,14 @@ INT* AMover::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT*
 
 void AMover::PreNetReceive()
 {
-    GSavedSimInterpolate = SimInterpolate;
+    SavedSimInterpolate = SimInterpolate;
     AActor::PreNetReceive();
 }
 
 void AMover::PostNetReceive()
 {
     AActor::PostNetReceive();
-    if (SimInterpolate != GSavedSimInterpolate)
+    if (SimInterpolate != SavedSimInterpolate)
     {
         // X and Y carry the progress and rate in hundredths; Z the target key
         // in its low byte and the key left in the next.

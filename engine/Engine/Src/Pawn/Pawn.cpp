@@ -140,7 +140,7 @@ void APawn::NotifyBump(AActor* Other)
     struct { AActor* Other; UBOOL ReturnValue; } Parms = { Other, 0 };
     if (Controller && BoolEvent(Controller, NAME_NotifyBump, &Parms, offsetof(decltype(Parms), ReturnValue)))
         return;
-    SendEvent(NAME_Bump, Other);
+    eventBump(Other);
 }
 
 void APawn::SetZone(UBOOL bTest, UBOOL bForceRefresh)

@@ -259,7 +259,7 @@ void ChaptersPageHandler::ShowStatistics(int iMapIndex)
     FStatsPlayer* const Stats = tuffa::GetCurrentProfileStat(iMapIndex);
     const int Rank = tuffa::GetRank(iMapIndex);
     if (m_rank)
-        m_rank->SetStringResource(menu::LocalizedId(RankKeys[Rank >= 1 && Rank <= 4 ? Rank : 0]));
+        m_rank->SetStringResource(menu::GetInGameLocalizedStringId(RankKeys[Rank >= 1 && Rank <= 4 ? Rank : 0]));
     char Text[32];
     snprintf(Text, sizeof(Text), "%i %%", tuffa::GetAccuracy(Stats));
     menu::SetText(m_accuracy, Text);

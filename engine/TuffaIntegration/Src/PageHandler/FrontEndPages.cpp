@@ -116,7 +116,7 @@ namespace
     {
         const char* const Key = tuffa::GetMapNameToDisplay(Stats.GetLastMapReachedForSlot(Slot));
         tuffa::StringServer* const Server = tuffa::StringServer::ms_singleton;
-        const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(menu::LocalizedId(Key)) : nullptr;
+        const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(menu::GetInGameLocalizedStringId(Key)) : nullptr;
         return Resource ? Resource->GetString() : tuffa::ustring();
     }
 }

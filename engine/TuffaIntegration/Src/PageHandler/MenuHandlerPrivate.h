@@ -41,7 +41,7 @@ inline bool PageIs(const tuffa::Page& Page, const char* Name)
     return Page.GetId() == tuffa::Id::Hash(Name);
 }
 
-inline tuffa::StringResourceExternalId LocalizedId(const char* Key)
+inline tuffa::StringResourceExternalId GetInGameLocalizedStringId(const char* Key)
 {
     return { tuffa::Id::Hash(tuffa::TextBase::LOCALIZATION_TABLE).GetValue(), tuffa::Id::Hash(Key).GetValue() };
 }

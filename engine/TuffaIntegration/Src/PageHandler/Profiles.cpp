@@ -366,7 +366,7 @@ bool VirtualKeyboardPageHandler::OnEnter(tuffa::Page& page)
 
 bool VirtualKeyboardPageHandler::OnTick(tuffa::Page&, unsigned int)
 {
-    const bool bName = m_text && !m_text->GetString().empty();
+    const bool bName = m_text && !m_text->GetStringStr().empty();
     if (m_pValidButtonElement && m_pValidButtonElement->IsEnabled() != bName)
         m_pValidButtonElement->Enable(bName);
     return false;
@@ -404,9 +404,9 @@ void ListboxKeyboardEventHandler::ValidateKey(tuffa::Page& page, tuffa::Focusabl
 {
     tuffa::ButtonInstance* const Button = menu::ButtonOf(&key);
     tuffa::Text* const Name = NameText(page);
-    if (!Button || !Name || Name->GetString().size() >= VirtualKeyboardPageHandler::NAME_MaxLength)
+    if (!Button || !Name || Name->GetStringStr().size() >= VirtualKeyboardPageHandler::NAME_MaxLength)
         return;
-    Name->SetString(Name->GetString() + Button->GetLabel());
+    Name->SetString(Name->GetStringStr() + Button->GetLabel());
 }
 
 EventHandlerOmbrix* DeleteKeyboardEventHandler::CreateObject()
@@ -424,9 +424,9 @@ bool DeleteKeyboardEventHandler::OnMouseUp(tuffa::Focusable&, const tuffa::Mouse
 void DeleteKeyboardEventHandler::DeleteKey(tuffa::Page& page)
 {
     tuffa::Text* const Name = NameText(page);
-    if (!Name || Name->GetString().empty())
+    if (!Name || Name->GetStringStr().empty())
         return;
-    tuffa::ustring Shorter = Name->GetString();
+    tuffa::ustring Shorter = Name->GetStringStr();
     Shorter.pop_back();
     Name->SetString(Shorter);
 }
@@ -532,9 +532,9 @@ void ValidKeyboardEventHandler::ValidateProfile(tuffa::Page& page)
 {
     ProfileManager* const Profiles = ProfileManager::ms_singleton;
     tuffa::Text* const Text = NameText(page);
-    if (!Profiles || !Text || Text->GetString().empty())
+    if (!Profiles || !Text || Text->GetStringStr().empty())
         return;
-    const std::string Name = menu::Narrow(Text->GetString());
+    const std::string Name = menu::Narrow(Text->GetStringStr());
     Profiles->SetCurrentProfileName(Name.c_str());
     // The flash memory decides, not only the list: saving over a stored
     // profile would reset its settings and every save slot.

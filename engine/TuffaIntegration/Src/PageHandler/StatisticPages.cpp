@@ -91,7 +91,7 @@ APC_PlayerController* StatParameters::GetPC_PlayerController() const
 void StatParameters::GetPrimaryObjective(tuffa::StringResourceExternalId& Id) const
 {
     struct { FString ReturnValue; } Parms;
-    Id = CallEvent(GetPC_PlayerController(), "GetMainObjective", Parms) ? menu::LocalizedId(*Parms.ReturnValue)
+    Id = CallEvent(GetPC_PlayerController(), "GetMainObjective", Parms) ? menu::GetInGameLocalizedStringId(*Parms.ReturnValue)
                                                                          : tuffa::StringResourceExternalId();
 }
 
@@ -101,8 +101,8 @@ void StatParameters::GetSecondaryObjectives(tuffa::StringResourceExternalId& Fir
     struct { FString First, Second; } Parms;
     if (CallEvent(GetPC_PlayerController(), "GetSecondaryObjectives", Parms))
     {
-        First = menu::LocalizedId(*Parms.First);
-        Second = menu::LocalizedId(*Parms.Second);
+        First = menu::GetInGameLocalizedStringId(*Parms.First);
+        Second = menu::GetInGameLocalizedStringId(*Parms.Second);
     }
     else
         First = Second = tuffa::StringResourceExternalId();
@@ -315,7 +315,7 @@ void StatisticPageHandler::SetMasteringLevel(tuffa::Page& page)
     }
     FString Key = FString::Printf("P_MIGUSA.MENU.MIGUSA000%d", Level + 15);
     tuffa::StringServer* const Server = tuffa::StringServer::ms_singleton;
-    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(menu::LocalizedId(*Key)) : nullptr;
+    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(menu::GetInGameLocalizedStringId(*Key)) : nullptr;
     if (!Resource)
         return;
     std::string Narrow;
