@@ -32,6 +32,7 @@ class UViewport;
 class UPlayer;
 class MemoryWriteBuffer;
 struct FLeafRenderInfo;
+struct FDynamicActor;
 struct FLightMap;
 struct FLightMapTexture;
 
@@ -194,6 +195,12 @@ class ULevelBase : public UObject
 
 enum { LEVEL_TextBlocks = 16, LEVEL_MaxZones = 64, LEVEL_ShadowProjectors = 6, LEVEL_CleanupBatch = 64 };
 
+// The dynamic actors that stand in one leaf, drawn when the leaf is.
+struct FPseudoDynamicLeaf
+{
+    TArray<FDynamicActor*> DynamicActorsTable;
+};
+
 class ULevel : public ULevelBase
 {
     DECLARE_CLASS(ULevel, ULevelBase, 0, Engine)
@@ -214,7 +221,7 @@ class ULevel : public ULevelBase
     TArray<AActor*>         DynamicLights;
     TArray<FDynamicActor*>         DynamicVisibleActorsFM;
     TArray<FDynamicActor*>         DynamicVisibleActorsNFM;
-    TArray<TArray<FDynamicActor*>> PseudoDynamicLeavesTable;
+    TArray<FPseudoDynamicLeaf>     PseudoDynamicLeavesTable;   // per leaf
     AShadowProjector*       ShadowProjectorsUsed[LEVEL_ShadowProjectors];
     INT                     NbrShadowUsed;
 
