@@ -32,7 +32,6 @@ class UViewport;
 class UPlayer;
 class MemoryWriteBuffer;
 struct FLeafRenderInfo;
-struct FDynamicActor;
 struct FLightMap;
 struct FLightMapTexture;
 
