@@ -67,7 +67,7 @@ void ModelTriangles(UModel* Model, FTriangleSet& Set)
     {
         const WORD First = (WORD)Set.Vertices.Num();
         for (INT k = 0; k < Node.NumVertices; k++)
-            Set.Vertices.AddItem(FStaticMeshVertex{ Model->Points(Model->Verts(Node.iVertPool + k).Index0), Node.Plane });
+            Set.Vertices.AddItem(FStaticMeshVertex{ Model->Points(Model->Verts(Node.iVertPool + k).pPoint), Node.Plane });
         for (INT k = 2; k < Node.NumVertices; k++)
             Triangles.push_back(FkDOPCollisionTriangle{ First, (WORD)(First + k - 1), (WORD)(First + k), 0 });
     }

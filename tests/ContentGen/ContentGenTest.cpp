@@ -774,7 +774,7 @@ TEST_F(ContentGenTest, TheSharedIdleHoldsEachStoredFormAndUnpacksIntoTheCache)
         Set->vGetAnimSeqAndMovement(FName("Idle"), nullptr, &Move);
         ASSERT_NE(Move, nullptr);
         ASSERT_EQ(Move->AnimTracks.Num(), 3);
-        const EAnalogTrackDataType Forms[] = { EDataType_Complete, EDataType_VariableCompress, EDataType_VariableExcludeData };
+        const EDataType Forms[] = { EDataType_Complete, EDataType_VariableCompress, EDataType_VariableExcludeData };
         for (INT b = 0; b < 3; b++)
         {
             SCOPED_TRACE(b);
@@ -1022,7 +1022,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsAProjectorOverAStaticBox)
         EXPECT_TRUE(Box->bStatic);
         EXPECT_EQ(Box->Location, FVector(1000.0f, 200.0f, 50.0f));
         ASSERT_TRUE(Box->StaticMesh && Box->StaticMesh->Materials.Num() == 1);
-        EXPECT_TRUE(Box->StaticMesh->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
+        EXPECT_TRUE(Box->StaticMesh->Materials(0).Has(FStaticMeshMaterial::EnableProjector));
     });
 }
 

@@ -203,6 +203,13 @@ public:
     bool operator!=(const FPlane& V) const  { return !(*this == V); }
 };
 
+// Where the line through P1 and P2 meets the plane; the caller makes sure it is not parallel.
+inline FVector FLinePlaneIntersection(const FVector& P1, const FVector& P2, const FPlane& Plane)
+{
+    const FVector& N = Plane;
+    return P1 + (P2 - P1) * ((Plane.W - (P1 | N)) / ((P2 - P1) | N));
+}
+
 /*-----------------------------------------------------------------------------
     FSphere: centre in X, Y, Z and radius in W.
 -----------------------------------------------------------------------------*/

@@ -171,21 +171,21 @@ public:
     void SetShaderBitmap(UBitmapMaterial* Bitmap);
     // The stage writers: they remember where the stage's commands are and its arguments.
     void gdSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, GXTevColorArg B, GXTevColorArg C, GXTevColorArg D,
-                           GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp, GXTevRegID Out);
+                           GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp, GXTevRegID outReg);
     void gdSetTevAlphaCalcAndSwap(GXTevStageID Stage, GXTevAlphaArg A, GXTevAlphaArg B, GXTevAlphaArg C,
                                   GXTevAlphaArg D, GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp,
-                                  GXTevRegID Out, GXTevSwapSel RasSwap, GXTevSwapSel TexSwap);
+                                  GXTevRegID outReg, GXTevSwapSel RasSwap, GXTevSwapSel TexSwap);
     void Set1TevOrder(INT Stage, GXTexCoordID Coord, GXTexMapID Map, GXChannelID Channel);
-    void Set1TevKonstSel(INT Stage, GXTevKColorSel KColorSel, GXTevKAlphaSel KAlphaSel);
-    void Set1TevKonstAlphaSel(INT Stage, GXTevKAlphaSel KAlphaSel);
-    void SetNumStages(INT TevStages, INT TexStages);
+    void Set1TevKonstSel(INT Stage, GXTevKColorSel kcolorSel, GXTevKAlphaSel kalphaSel);
+    void Set1TevKonstAlphaSel(INT Stage, GXTevKAlphaSel kalphaSel);
+    void SetNumStages(INT tevStages, INT texStages);
     void IncrementTEVStage() { currentTEVStage++; }
     void IncrementTexStage() { currentTexStage++; }
     void IncrementKonstant() { currentKonstant++; }
     // Stage 0 becomes texture times lit colour (alpha inverted or doubled on
     // request); with bDiffusePatchUpdatePrevStage clear it is written in
     // place and the last-stage record stays.
-    void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
+    void HandleDiffuse_Patch(GXTevStageID gxTevID, INT InvertOutputAlpha, INT DoubleAlpha);
 
     // The level clock of the recorder's viewport (texture modifiers).
     FLOAT LevelTime() const;

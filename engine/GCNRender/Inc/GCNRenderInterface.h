@@ -113,7 +113,7 @@ public:
     void SetProjectorMaterial(UProjectorMaterial* ProjectorMaterial, FModifierInfo* Info);
     void SetParticleMaterial(URevPartMat* ParticleMaterial, FModifierInfo* Info);
     // Stage 0 becomes texture times lit colour (alpha inverted or doubled on request).
-    void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
+    void HandleDiffuse_Patch(GXTevStageID gxTevID, INT InvertOutputAlpha, INT DoubleAlpha);
 
     // FRenderInterface, in slot order.
     void PushState() override;
@@ -161,8 +161,8 @@ public:
     void CreateDisplayLists() override;
     void EndCreateDisplayLists() override;
     void* BeginDisplayList(INT bIsTransp) override;
-    void EndDisplayList(void* DisplayList) override;
-    INT CallDisplayList(void* DisplayList, INT bMatDL) override;
+    void EndDisplayList(void* displayList) override;
+    INT CallDisplayList(void* displayList, INT bMatDL) override;
     void SetDL_ColorStream(FVertexStream* Stream) override;
     // The fresnel colour of a material's list without a light map (recorded first when missing).
     void SetDL_FresnelColor(void* DisplayList, FColor Color) override;
@@ -170,8 +170,8 @@ public:
     void* PatchDL_Stream(void* DisplayList, FVertexStream* Stream) override;
     void* PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType, INT FirstIndex,
                                    INT NumPrimitives, INT MinIndex, INT MaxIndex) override;
-    void BeginDisplayListTransp(void* DisplayList) override;
-    void BeginDisplayListOpaque(void* DisplayList) override;
+    void BeginDisplayListTransp(void* dspList) override;
+    void BeginDisplayListOpaque(void* dspList) override;
     void DestroyDisplayList(void* DisplayList) override;
     void DestroyMaterialDisplayList(void* DisplayList) override;
     INT IsDLTranspInitialized(void* DisplayList) override;
@@ -209,7 +209,7 @@ public:
     void Draw2DPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives);
     // Reserves Size bytes of the frame's vertex space (32-aligned); null when it is full.
     BYTE* ReserveVertexSpace(INT Size);
-    void SetZ(INT UseColor, const FColor& Color, INT TopInPix, INT BottomInPix, INT LeftInPix, INT RightInPix,
+    void SetZ(INT UseColor, const FColor& Color, INT _iTopInPix, INT _iBottomInPix, INT _iLeftInPix, INT _iRightInPix,
               INT UseDepth);
 
 protected:

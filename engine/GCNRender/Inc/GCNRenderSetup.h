@@ -60,7 +60,7 @@ void GCNRenderPreInitFB();
 void GCNRenderPreInitRM();
 void GCNRenderPreInitGX();
 // The video post-retrace callback: polls the remotes once a frame is locked.
-void VIPostCallback(uint32_t RetraceCount);
+void VIPostCallback(uint32_t retraceCount);
 // The GPU's texture-region callback: a texture keeps its region while it owns it.
 GXTexRegion* GCNTexRegionCallback(const GXTexObj* TexObj, GXTexMapID Map);
 // Size bytes of the vertex space for this frame's display lists; null (with a

@@ -49,9 +49,12 @@ public:
                                INT InvertOutputAlpha);
     // Stage builders the recipes share.
     void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
-    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
+    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor tFactor,
                            INT ModulateSpecular2X);
     void HandleTFactor_SP(const FModifierInfo* Info);
+    void HandleDiffuse_Stage(INT bDoubleColor);
+    void HandleDetail(UBitmapMaterial* Bitmap, const FModifierInfo& InModifierInfo);
+    void HandleSelfIllumination_SP(UBitmapMaterial* Bitmap);
 
     // Room for one more stage (and texture coordinate); a warning when not.
     UBOOL StageRoom(UBOOL bTexture);

@@ -566,19 +566,19 @@ void* FGCNRenderInterface::BeginDisplayList(INT bIsTransp)
     return Record;
 }
 
-void FGCNRenderInterface::EndDisplayList(void* DisplayList)
+void FGCNRenderInterface::EndDisplayList(void* displayList)
 {
     if (isCreatingADL)
-        GCNDL_RI.EndDisplayList((GCNDisplayList*)DisplayList);
+        GCNDL_RI.EndDisplayList((GCNDisplayList*)displayList);
 }
 
-INT FGCNRenderInterface::CallDisplayList(void* DisplayList, INT bMatDL)
+INT FGCNRenderInterface::CallDisplayList(void* displayList, INT bMatDL)
 {
     GCNDisplayList* DL = nullptr;
     INT StageCount = 0;
     if (bMatDL)
     {
-        GCNMaterialDL* const Material = GCN_MaterialDLOf(DisplayList);
+        GCNMaterialDL* const Material = GCN_MaterialDLOf(displayList);
         if (!Material)
             return 0;
         DL = SavedLightmap ? Material->gcnLMDL : Material->gcnNoLMDL;
@@ -600,7 +600,7 @@ INT FGCNRenderInterface::CallDisplayList(void* DisplayList, INT bMatDL)
             StageCount = Max(StageCount - 1, 0);
     }
     else
-        DL = (GCNDisplayList*)DisplayList;
+        DL = (GCNDisplayList*)displayList;
     if (!DL || DL->dlType == DL_TYPE_INVALID)
         return 0;
     const GCNDLPropertiesAndOffsets& P = *DL->offsetsArray;
@@ -716,17 +716,17 @@ void FGCNRenderInterface::DestroyMaterialDisplayList(void* DisplayList)
 
 // Without a scratch buffer (a full vertex space) nothing is begun and the
 // caller's following calls draw directly, as for BeginDisplayList.
-void FGCNRenderInterface::BeginDisplayListTransp(void* DisplayList)
+void FGCNRenderInterface::BeginDisplayListTransp(void* dspList)
 {
     isCreatingADL = 1;
-    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)DisplayList, 1))
+    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)dspList, 1))
         isCreatingADL = 0;
 }
 
-void FGCNRenderInterface::BeginDisplayListOpaque(void* DisplayList)
+void FGCNRenderInterface::BeginDisplayListOpaque(void* dspList)
 {
     isCreatingADL = 1;
-    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)DisplayList, 0))
+    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)dspList, 0))
         isCreatingADL = 0;
 }
 

@@ -76,7 +76,7 @@ FLOAT FGDRenderInterface::LevelTime() const
 
 void FGDRenderInterface::gdSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, GXTevColorArg B, GXTevColorArg C,
                                            GXTevColorArg D, GXTevOp Op, GXTevBias Bias, GXTevScale Scale,
-                                           GXBool Clamp, GXTevRegID Out)
+                                           GXBool Clamp, GXTevRegID outReg)
 {
     prevTEVDLOffset = GDGetCurrOffset();
     if (Stage == GX_TEVSTAGE0)
@@ -87,12 +87,12 @@ void FGDRenderInterface::gdSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, 
     gxlastTevCd = D;
     gxlastTevColOp = Op;
     gxlastTevColScale = Scale;
-    GDSetTevColorCalc(Stage, A, B, C, D, Op, Bias, Scale, Clamp, Out);
+    GDSetTevColorCalc(Stage, A, B, C, D, Op, Bias, Scale, Clamp, outReg);
 }
 
 void FGDRenderInterface::gdSetTevAlphaCalcAndSwap(GXTevStageID Stage, GXTevAlphaArg A, GXTevAlphaArg B,
                                                   GXTevAlphaArg C, GXTevAlphaArg D, GXTevOp Op, GXTevBias Bias,
-                                                  GXTevScale Scale, GXBool Clamp, GXTevRegID Out,
+                                                  GXTevScale Scale, GXBool Clamp, GXTevRegID outReg,
                                                   GXTevSwapSel RasSwap, GXTevSwapSel TexSwap)
 {
     prevTEVAlphaDLOffset = GDGetCurrOffset();
@@ -102,7 +102,7 @@ void FGDRenderInterface::gdSetTevAlphaCalcAndSwap(GXTevStageID Stage, GXTevAlpha
     gxlastTevAd = D;
     gxlastTevAlpOp = Op;
     gxlastTevAlpScale = Scale;
-    GDSetTevAlphaCalcAndSwap(Stage, A, B, C, D, Op, Bias, Scale, Clamp, Out, RasSwap, TexSwap);
+    GDSetTevAlphaCalcAndSwap(Stage, A, B, C, D, Op, Bias, Scale, Clamp, outReg, RasSwap, TexSwap);
 }
 
 void FGDRenderInterface::Stage(INT S, GXTevColorArg CA, GXTevColorArg CB, GXTevColorArg CC, GXTevColorArg CD,
@@ -120,22 +120,22 @@ void FGDRenderInterface::Set1TevOrder(INT S, GXTexCoordID Coord, GXTexMapID Map,
         tevOrder[S] = stTevOrder{ Coord, Map, Channel };
 }
 
-void FGDRenderInterface::Set1TevKonstSel(INT S, GXTevKColorSel KColorSel, GXTevKAlphaSel KAlphaSel)
+void FGDRenderInterface::Set1TevKonstSel(INT S, GXTevKColorSel kcolorSel, GXTevKAlphaSel kalphaSel)
 {
     if (S >= 0 && S < GX_MAX_TEVSTAGE)
-        tevKonst[S] = stTevKonst{ KColorSel, KAlphaSel };
+        tevKonst[S] = stTevKonst{ kcolorSel, kalphaSel };
 }
 
-void FGDRenderInterface::Set1TevKonstAlphaSel(INT S, GXTevKAlphaSel KAlphaSel)
+void FGDRenderInterface::Set1TevKonstAlphaSel(INT S, GXTevKAlphaSel kalphaSel)
 {
     if (S >= 0 && S < GX_MAX_TEVSTAGE)
-        tevKonst[S].alpha = KAlphaSel;
+        tevKonst[S].alpha = kalphaSel;
 }
 
-void FGDRenderInterface::SetNumStages(INT TevStages, INT TexStages)
+void FGDRenderInterface::SetNumStages(INT tevStages, INT texStages)
 {
-    currentTEVStage = TevStages;
-    currentTexStage = TexStages;
+    currentTEVStage = tevStages;
+    currentTexStage = texStages;
 }
 
 void FGDRenderInterface::LoadKonstant(INT Id, INT S, FColor Color, UBOOL, UBOOL)
@@ -360,9 +360,9 @@ void FGDRenderInterface::LightSimpleMaterial(const FModifierInfo& R)
         bDiffusePatchUpdatePrevStage = 1;
         GDSetCurrOffset(Saved);
     }
-    else if (PlainStage(GX_COLOR0A0))
+    else if (StageRoom(0))
     {
-        Stage(currentTEVStage, CZ, GX_CC_CPREV, GX_CC_RASC, CZ, AZ, GX_CA_APREV, GX_CA_RASA, AZ);
+        HandleDiffuse_Stage(0);
         currentTEVStage++;
     }
 }

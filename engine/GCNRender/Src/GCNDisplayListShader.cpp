@@ -15,19 +15,21 @@ namespace
     Stage builders.
 -----------------------------------------------------------------------------*/
 
-void FGDRenderInterface::HandleDiffuse_Patch(GXTevStageID S, INT InvertOutputAlpha, INT DoubleAlpha)
+void FGDRenderInterface::HandleDiffuse_Patch(GXTevStageID gxTevID, INT InvertOutputAlpha, INT DoubleAlpha)
 {
     const GXTevScale AlphaScale = DoubleAlpha ? GX_CS_SCALE_2 : GX_CS_SCALE_1;
     const GXTevAlphaArg A0 = InvertOutputAlpha ? GX_CA_RASA : AZ, A1 = InvertOutputAlpha ? AZ : GX_CA_RASA;
     if (bDiffusePatchUpdatePrevStage)
     {
-        gdSetTevColorCalc(S, CZ, GX_CC_RASC, GX_CC_TEXC, CZ, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        gdSetTevAlphaCalcAndSwap(S, A0, A1, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO, AlphaScale, GX_TRUE, GX_TEVPREV,
-                                 GX_TEV_SWAP0, GX_TEV_SWAP0);
+        gdSetTevColorCalc(gxTevID, CZ, GX_CC_RASC, GX_CC_TEXC, CZ, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE,
+                          GX_TEVPREV);
+        gdSetTevAlphaCalcAndSwap(gxTevID, A0, A1, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO, AlphaScale, GX_TRUE,
+                                 GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
         return;
     }
-    GDSetTevColorCalc(S, CZ, GX_CC_RASC, GX_CC_TEXC, CZ, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GDSetTevAlphaCalcAndSwap(S, A0, A1, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO, AlphaScale, GX_TRUE, GX_TEVPREV,
+    GDSetTevColorCalc(gxTevID, CZ, GX_CC_RASC, GX_CC_TEXC, CZ, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE,
+                      GX_TEVPREV);
+    GDSetTevAlphaCalcAndSwap(gxTevID, A0, A1, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO, AlphaScale, GX_TRUE, GX_TEVPREV,
                              GX_TEV_SWAP0, GX_TEV_SWAP0);
 }
 

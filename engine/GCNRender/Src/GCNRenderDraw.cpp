@@ -152,14 +152,14 @@ static GCNTexture* BuildTextureRecord(FBaseTexture* Texture)
     if (!Record)
         return nullptr;
     const INT Mips = Texture->GetNumMips();
-    const GXBool bMipmap = Mips != 1;
+    const GXBool mipmap = Mips != 1;
     GXInitTexObj(&Record->texObj, Data, (uint16_t)Texture->GetWidth(), (uint16_t)Texture->GetHeight(), Format,
                  Texture->GetUClamp() == 0 ? GX_REPEAT : GX_CLAMP, Texture->GetVClamp() == 0 ? GX_REPEAT : GX_CLAMP,
-                 bMipmap);
+                 mipmap);
     GXInitTexObjLOD(&Record->texObj, Mips == 1 ? GX_LINEAR : GX_LIN_MIP_LIN, GX_LINEAR, 0.f, (FLOAT)(Mips - 1), 0.f,
                     GX_FALSE, GX_FALSE, GX_ANISO_1);
     DCFlushRange(Data, GXGetTexBufferSize((uint16_t)Texture->GetWidth(), (uint16_t)Texture->GetHeight(), Format,
-                                          bMipmap, (uint8_t)Mips));
+                                          mipmap, (uint8_t)Mips));
     Record->revision = Texture->GetRevision();
     Record->assignedCacheSlot = GCN_NO_CACHE_SLOT;
     Texture->gcnTexture = Record;
@@ -214,15 +214,15 @@ void FGCNRenderInterface::SetTexture(INT TextureIndex, FBaseTexture* Texture)
 // Reserves Size bytes; while the viewport precaches, the fill level stays put.
 BYTE* FGCNRenderInterface::ReserveVertexSpace(INT Size)
 {
-    const DWORD Cur = currentIndex;
-    if (!vertexSpace || Size < 0 || (QWORD)Cur + (QWORD)Size > VERTEX_SPACE_SIZE)
+    const DWORD cur = currentIndex;
+    if (!vertexSpace || Size < 0 || (QWORD)cur + (QWORD)Size > VERTEX_SPACE_SIZE)
     {
         OSReport("!!! Warning : VERTEX_SPACE_SIZE too small !!!\n");
         return nullptr;
     }
     if (!(LockedViewport && LockedViewport->Precaching))
-        currentIndex = (Cur + (DWORD)Size + 31) & ~31u;
-    return vertexSpace + ((Cur + 31) & ~31u);
+        currentIndex = (cur + (DWORD)Size + 31) & ~31u;
+    return vertexSpace + ((cur + 31) & ~31u);
 }
 
 INT FGCNRenderInterface::SetDynamicStream(EVertexShader Shader, FVertexStream* Stream)

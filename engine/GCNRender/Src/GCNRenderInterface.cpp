@@ -313,8 +313,8 @@ static void SetClearState(const FColor& Color, INT UseDepth)
     GXSetBlendMode(GX_BM_NONE, GX_BL_DSTCLR, GX_BL_SRCCLR, GX_LO_COPY);
 }
 
-void FGCNRenderInterface::SetZ(INT UseColor, const FColor& Color, INT TopInPix, INT BottomInPix, INT LeftInPix,
-                               INT RightInPix, INT UseDepth)
+void FGCNRenderInterface::SetZ(INT UseColor, const FColor& Color, INT _iTopInPix, INT _iBottomInPix, INT _iLeftInPix,
+                               INT _iRightInPix, INT UseDepth)
 {
     PushState();
     SetClearState(Color, UseDepth);
@@ -339,10 +339,10 @@ void FGCNRenderInterface::SetZ(INT UseColor, const FColor& Color, INT TopInPix, 
         GXSetAlphaUpdate(GX_TRUE);
     const FLOAT Z = -16777214.f;
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition3f32((FLOAT)LeftInPix, (FLOAT)TopInPix, Z);
-    GXPosition3f32((FLOAT)RightInPix, (FLOAT)TopInPix, Z);
-    GXPosition3f32((FLOAT)RightInPix, (FLOAT)BottomInPix, Z);
-    GXPosition3f32((FLOAT)LeftInPix, (FLOAT)BottomInPix, Z);
+    GXPosition3f32((FLOAT)_iLeftInPix, (FLOAT)_iTopInPix, Z);
+    GXPosition3f32((FLOAT)_iRightInPix, (FLOAT)_iTopInPix, Z);
+    GXPosition3f32((FLOAT)_iRightInPix, (FLOAT)_iBottomInPix, Z);
+    GXPosition3f32((FLOAT)_iLeftInPix, (FLOAT)_iBottomInPix, Z);
     GXEnd();
     GXSetColorUpdate(GX_TRUE);
     GXSetAlphaUpdate(GX_TRUE);

@@ -160,7 +160,7 @@ void GCNRenderPreInitGX()
     The retrace and the texture-cache regions.
 -----------------------------------------------------------------------------*/
 
-void VIPostCallback(uint32_t RetraceCount)
+void VIPostCallback(uint32_t retraceCount)
 {
     if (!g_bIsRIInitialised || !GCNRenderInterface || !GCNRenderInterface->LockedViewport)
         return;

@@ -70,15 +70,15 @@ void FGCNRenderInterface::RedirectLastStage(GXTevRegID Register)
     Stage builders.
 -----------------------------------------------------------------------------*/
 
-void FGCNRenderInterface::HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha)
+void FGCNRenderInterface::HandleDiffuse_Patch(GXTevStageID gxTevID, INT InvertOutputAlpha, INT DoubleAlpha)
 {
-    ColorIn(Stage, { GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO });
-    ColorOp(Stage);
+    ColorIn(gxTevID, { GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO });
+    ColorOp(gxTevID);
     if (InvertOutputAlpha)
-        AlphaIn(Stage, { GX_CA_RASA, GX_CA_ZERO, GX_CA_TEXA, GX_CA_ZERO });
+        AlphaIn(gxTevID, { GX_CA_RASA, GX_CA_ZERO, GX_CA_TEXA, GX_CA_ZERO });
     else
-        AlphaIn(Stage, { GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO });
-    AlphaOp(Stage, GX_TEV_ADD, InvertOutputAlpha && DoubleAlpha ? GX_CS_SCALE_2 : GX_CS_SCALE_1);
+        AlphaIn(gxTevID, { GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO });
+    AlphaOp(gxTevID, GX_TEV_ADD, InvertOutputAlpha && DoubleAlpha ? GX_CS_SCALE_2 : GX_CS_SCALE_1);
 }
 
 // The light map samples the second coordinate set, untransformed.

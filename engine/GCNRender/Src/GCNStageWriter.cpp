@@ -90,7 +90,7 @@ void TGCNStageWriter<TBackEnd>::HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT
 
 template<class TBackEnd>
 void TGCNStageWriter<TBackEnd>::HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity,
-                                                  INT UseConstantSpecularity, GXColor TFactor,
+                                                  INT UseConstantSpecularity, GXColor tFactor,
                                                   INT ModulateSpecular2X)
 {
     Back().BindBitmap(Bitmap);
@@ -101,7 +101,7 @@ void TGCNStageWriter<TBackEnd>::HandleSpecular_SP(UBitmapMaterial* Bitmap, INT U
         WriteStage(S, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV }, APassPrev);
     else if (UseConstantSpecularity)
     {
-        Konstant(S, FColor(TFactor.r, TFactor.g, TFactor.b, TFactor.a), 1, 1);
+        Konstant(S, FColor(tFactor.r, tFactor.g, tFactor.b, tFactor.a), 1, 1);
         WriteStage(S, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV },
                    { GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV });
     }
@@ -118,6 +118,31 @@ void TGCNStageWriter<TBackEnd>::HandleTFactor_SP(const FModifierInfo* Info)
     WriteStage(currentTEVStage, { GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO },
                { GX_CA_ZERO, GX_CA_APREV, GX_CA_KONST, GX_CA_ZERO });
     currentTEVStage++;
+}
+
+// The lit vertex colour modulates what is there; the caller counts the stage.
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleDiffuse_Stage(INT bDoubleColor)
+{
+    Back().OrderWithoutTexture(currentTEVStage, GX_COLOR0A0);
+    WriteStage(currentTEVStage, CTimesRas, ATimesRas, GX_TEV_ADD, bDoubleColor ? GX_CS_SCALE_2 : GX_CS_SCALE_1);
+}
+
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleDetail(UBitmapMaterial* Bitmap, const FModifierInfo& InModifierInfo)
+{
+    Back().BindBitmap(Bitmap);
+    WriteStage(currentTEVStage, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO }, APassPrev, GX_TEV_ADD,
+               GX_CS_SCALE_2);
+    EndTextureStage(&InModifierInfo);
+}
+
+// The previous colour lifted towards the bitmap by the previous alpha; the caller counts the stage.
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleSelfIllumination_SP(UBitmapMaterial* Bitmap)
+{
+    Back().BindBitmap(Bitmap);
+    WriteStage(currentTEVStage, { GX_CC_CPREV, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV }, APassPrev);
 }
 
 template<class TBackEnd>
@@ -137,11 +162,8 @@ void TGCNStageWriter<TBackEnd>::DetailStage(UMaterial* Detail, FLOAT DetailScale
     FModifierInfo Info = R;
     Info.SetDetailTextureScale(DetailScale);
     UBitmapMaterial* const Bitmap = FindBitmap(Detail, &Info);
-    if (!Bitmap || !BeginTextureStage(Bitmap))
-        return;
-    WriteStage(currentTEVStage, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO }, APassPrev, GX_TEV_ADD,
-               GX_CS_SCALE_2);
-    EndTextureStage(&Info);
+    if (Bitmap && StageRoom(1))
+        HandleDetail(Bitmap, Info);
 }
 
 template<class TBackEnd>
@@ -428,17 +450,20 @@ INT TGCNStageWriter<TBackEnd>::SetShaderMaterial(UShader* InShader, FModifierInf
         }
         else if (bUseLightmap && !bUseLighting)
             Back().HandleLightmap_SP(&R);
-        else if (bUseLighting && !bUseLightmap && PlainStage(GX_COLOR0A0))
-            WriteStage(currentTEVStage++, CTimesRas, ATimesRas);
+        else if (bUseLighting && !bUseLightmap && StageRoom(0))
+        {
+            HandleDiffuse_Stage(0);
+            currentTEVStage++;
+        }
 
         if (!bSelfIllumAsDiffuse && S->SelfIllumination)
         {
             FModifierInfo SI = R, MI = R;
             UBitmapMaterial* const Illum = FindBitmap(S->SelfIllumination, &SI);
             UBitmapMaterial* const Mask = FindBitmap(S->SelfIlluminationMask, &MI);
-            if (Illum && Mask && OpacityStage(Mask, 0, 0, MI) && BeginTextureStage(Illum))
+            if (Illum && Mask && OpacityStage(Mask, 0, 0, MI) && StageRoom(1))
             {
-                WriteStage(currentTEVStage, { GX_CC_CPREV, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV }, APassPrev);
+                HandleSelfIllumination_SP(Illum);
                 EndTextureStage(&SI);
             }
         }
@@ -452,15 +477,15 @@ INT TGCNStageWriter<TBackEnd>::SetShaderMaterial(UShader* InShader, FModifierInf
             UConstantMaterial* const MaskConstant = FindConstant(S->SpecularityMask, &Q);
             if (Specular && (!S->SpecularityMask || S->SpecularityMask == S->Diffuse || MaskConstant))
             {
-                GXColor TFactor = { 0, 0, 0, 0 };
+                GXColor tFactor = { 0, 0, 0, 0 };
                 if (MaskConstant)
                 {
                     const BYTE A = MaskConstant->GetColor(ConstantTime()).A;
-                    TFactor = { A, A, A, A };
+                    tFactor = { A, A, A, A };
                 }
                 if (StageRoom(1))
                 {
-                    HandleSpecular_SP(Specular, S->SpecularityMask != nullptr, MaskConstant != nullptr, TFactor,
+                    HandleSpecular_SP(Specular, S->SpecularityMask != nullptr, MaskConstant != nullptr, tFactor,
                                       S->ModulateSpecular2X);
                     EndTextureStage(&P);
                 }
@@ -478,8 +503,11 @@ INT TGCNStageWriter<TBackEnd>::SetShaderMaterial(UShader* InShader, FModifierInf
         {
             if (currentTEVStage == 1)
                 Back().LightStageZero();
-            else if (PlainStage(GX_COLOR0A0))
-                WriteStage(currentTEVStage++, CTimesRas, ATimesRas);
+            else if (StageRoom(0))
+            {
+                HandleDiffuse_Stage(0);
+                currentTEVStage++;
+            }
         }
         else if (currentTEVStage == 1)
             LightOrKeepStageZero();

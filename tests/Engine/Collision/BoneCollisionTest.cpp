@@ -32,8 +32,8 @@ protected:
     {
         FSkelBoneBox Box = {};
         Box.BoneName = Named(Bone);
-        Box.Int1 = bZeroExtent;
-        Box.Int2 = bExtent;
+        Box.bBlockZeroExtentTraces = bZeroExtent;
+        Box.bBlockNonZeroExtentTraces = bExtent;
         Mesh->BoneCollisionBoxes.AddItem(Box);
         Mesh->BoneCollisionBoxModels.AddItem(CubeModel());
     }
@@ -42,10 +42,8 @@ protected:
     {
         FSkelBoneSphere Sphere = {};
         Sphere.BoneName = Named(Bone);
-        Sphere.Sphere[0] = Offset.X;
-        Sphere.Sphere[1] = Offset.Y;
-        Sphere.Sphere[2] = Offset.Z;
-        Sphere.Sphere[3] = Radius;
+        Sphere.Offset = Offset;
+        Sphere.Radius = Radius;
         Mesh->BoneCollisionSpheres.AddItem(Sphere);
     }
 
@@ -75,7 +73,7 @@ TEST_F(BoneCollision, ATraceReportsTheNearerOfTwoBoneBoxesAndLeavesTheOwnerWhere
     ExpectOwnerUnmoved();
 
     // A box that does not block zero-extent traces lets the trace through to the next one.
-    Mesh->BoneCollisionBoxes(1).Int1 = 0;
+    Mesh->BoneCollisionBoxes(1).bBlockZeroExtentTraces = 0;
     ASSERT_EQ(Trace(Hit), 0);
     EXPECT_NEAR(Hit.Location.X, 12.5f, 0.01f);
     ExpectOwnerUnmoved();
@@ -130,7 +128,7 @@ TEST_F(BoneCollision, TheBoundsCoverThePosedBoxesAndABoxOnAMissingBoneSitsAtTheO
     ExpectNearVector(Bounds.Min, FVector(-2.f, -2.f, -2.f), 0.01f);
     ExpectNearVector(Bounds.Max, FVector(22.f, 2.f, 3.f), 0.01f);     // the foot's box stands on the pivot
 
-    Mesh->BoneCollisionBoxes(0).Int1 = 0;
+    Mesh->BoneCollisionBoxes(0).bBlockZeroExtentTraces = 0;
     FCheckResult Hit;
     ASSERT_EQ(Trace(Hit), 0);
     EXPECT_NEAR(Hit.Location.X, 2.5f, 0.01f);

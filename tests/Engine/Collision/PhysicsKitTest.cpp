@@ -605,7 +605,7 @@ protected:
 
     // A floor quad of 100 units as two collision triangles, blocking rigid
     // bodies in Mode; with bSimple its physics properties hold a box of 100.
-    static UStaticMesh* QuadMesh(ECollisionWith Mode, bool bSimple)
+    static UStaticMesh* QuadMesh(CollisionWith Mode, bool bSimple)
     {
         UStaticMesh* const M = NewObject<UStaticMesh>();
         for (const FVector& P : { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) })
@@ -645,7 +645,7 @@ protected:
 TEST_F(RigidActors, EachActorGetsTheKitActorItsMeshAndModeAllow)
 {
     enum EKit { None, Triangles, Moving, Kinematic };
-    struct FCase { const char* What; UClass* Class; ECollisionWith Mode; bool bSimple; BYTE Physics; bool bBlock;
+    struct FCase { const char* What; UClass* Class; CollisionWith Mode; bool bSimple; BYTE Physics; bool bBlock;
                    EKit Kit; };
     const FCase Cases[] = {
         { "a rigid body on triangles only", AKActor::StaticClass(), COL_WITH_Visual, false, PHYS_RigidBody, true, None },

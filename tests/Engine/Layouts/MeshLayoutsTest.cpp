@@ -117,14 +117,17 @@ TEST(SkeletalMeshLayout, BoneStoresChildCountBeforeParent)
 
 TEST(SkeletalMeshLayout, CollisionRecordsSwapTheirLastTwoIntegers)
 {
-    FSkelBoneSphere Sphere{ NAME_None, { 1, 2, 3, 4 }, 10, 20, 30 };
+    FSkelBoneSphere Sphere{ NAME_None, FVector(1, 2, 3), 4, 10, 20, 30 };
     const std::vector<BYTE> SphereBytes = SaveRecord(Sphere);
     EXPECT_EQ(SphereBytes, FFixture().S32(0).F32s(4, 1).S32(10).S32(30).S32(20).Bytes);
     FSkelBoneSphere SphereBack{};
     EXPECT_EQ(LoadRecord(SphereBack, SphereBytes), 32);
-    EXPECT_EQ(SphereBack.Int0, 10); EXPECT_EQ(SphereBack.Int1, 20); EXPECT_EQ(SphereBack.Int2, 30);
+    EXPECT_EQ(SphereBack.bSpareFlag, 10);
+    EXPECT_EQ(SphereBack.bBlockZeroExtentTraces, 20);
+    EXPECT_EQ(SphereBack.bBlockNonZeroExtentTraces, 30);
+    EXPECT_EQ(SphereBack.Radius, 4.f);
 
-    FSkelBoneBox Box{ NAME_None, { 1, 2, 3, 4, 5, 6 }, 10, 20, 30 };
+    FSkelBoneBox Box{ NAME_None, FVector(1, 2, 3), FVector(4, 5, 6), 10, 20, 30 };
     EXPECT_EQ(SaveRecord(Box), FFixture().S32(0).F32s(6, 1).S32(10).S32(30).S32(20).Bytes);
 }
 
@@ -140,11 +143,11 @@ TEST(SkeletalMeshLayout, InfluenceAndTriangleRecords)
     EXPECT_EQ(SaveRecord(Index).size(), 16u);
 
     VWeightIndex Empty;
-    Empty.Value = 5;
+    Empty.BaseValue = 5;
     EXPECT_EQ(SaveRecord(Empty), FFixture().U8(0).S32(5).Bytes);
     VWeightIndex Full;
-    Full.Indices.AddItem(3);
-    Full.Value = -1;
+    Full.IndexList.AddItem(3);
+    Full.BaseValue = -1;
     EXPECT_EQ(SaveRecord(Full), FFixture().U8(1).U16(3).S32(-1).Bytes);
 
     VTriangle Tri{ { 1, 2, 3 }, 4, 5, 0x01020304 };

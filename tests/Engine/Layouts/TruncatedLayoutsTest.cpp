@@ -30,7 +30,7 @@ std::vector<FArrayCase> Cases()
 {
     FLODMeshSection Section;
     VWeightIndex Weights;
-    Weights.Indices.AddItem(1);
+    Weights.IndexList.AddItem(1);
     FMeshAnimSeq Seq;
     Seq.Groups.AddItem(NAME_Engine);
     Seq.Notifys.AddItem(FMeshAnimNotify{ 1.f, NAME_None, FakeObject(1) });

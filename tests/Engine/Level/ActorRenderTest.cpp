@@ -149,12 +149,12 @@ TEST_F(ActorRender, VisibleListsFollowHiding)
     A->SetbHidden(0);
     ASSERT_EQ(Level->DynamicVisibleActorsNFM.Num(), 1);
     EXPECT_EQ(Level->DynamicVisibleActorsNFM(0), A->ActorRenderData);
-    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).FindItemIndex(A->ActorRenderData), 0);
+    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).DynamicActorsTable.FindItemIndex(A->ActorRenderData), 0);
 
     A->SetbHidden(1);
     A->SetbHidden(1);
     EXPECT_EQ(Level->DynamicVisibleActorsNFM.Num(), 0);
-    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).Num(), 0);
+    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).DynamicActorsTable.Num(), 0);
 
     AActor* const Fixed = Spawn(FVector(0.f, 0.f, 0.f));
     ASSERT_EQ(Level->DynamicVisibleActorsFM.Num(), 1) << "spawning registers; not a mover: the fixed list";
@@ -171,7 +171,7 @@ TEST_F(ActorRender, DestroyingARegisteredActorTakesItsRecordOutOfTheLists)
     A->GetLightRenderData();
     A->ConditionalDestroy();
     EXPECT_EQ(Level->DynamicVisibleActorsNFM.Num(), 0);
-    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).Num(), 0);
+    EXPECT_EQ(Level->PseudoDynamicLeavesTable(1).DynamicActorsTable.Num(), 0);
     EXPECT_EQ(A->ActorRenderData, nullptr);
     EXPECT_EQ(A->LightRenderData, nullptr);
 }

@@ -134,7 +134,7 @@ TEST(AnalogTrack, EveryVariantRoundTripsThroughItsStoredForm)
         const std::vector<BYTE> Bytes = SaveRecord(Track, { PACKAGE_FILE_VERSION, 72 });
         ASSERT_EQ(LoadRecord(Loaded, Bytes, { PACKAGE_FILE_VERSION, 72 }), (INT)Bytes.size());
         EXPECT_EQ(Loaded.Flags, 0x55u);
-        ASSERT_EQ(Loaded.eGetType(), (EAnalogTrackDataType)Type);
+        ASSERT_EQ(Loaded.eGetType(), (EDataType)Type);
         Loaded.m_poTrackData->vUncompress();
         ExpectSameKeys(*Loaded.m_poTrackData, Source);
 

@@ -279,7 +279,7 @@ TEST_F(MeshAnimation, TrackDataTypesLoadAsStored)
     {
         DWORD                Type;
         std::vector<BYTE>    Own;
-        EAnalogTrackDataType Expect;
+        EDataType Expect;
         INT                  KeyCount;
     };
     const FCase Cases[] = {

@@ -83,8 +83,8 @@ void FillSampleSkeletalMesh(USkeletalMesh* Mesh)
     }
     Mesh->RawFaces.AddItem(VTriangle{ { 0, 1, 2 }, 0, 0, 1 });
     Mesh->RawFaceLevel.AddItem(0);
-    Mesh->BoneCollisionSpheres.AddItem(FSkelBoneSphere{ FName("Head"), { 0.f, 0.f, 0.f, 8.f }, 0, 1, 0 });
-    Mesh->BoneCollisionBoxes.AddItem(FSkelBoneBox{ FName("Spine"), { 0.f, 0.f, 0.f, 4.f, 4.f, 4.f }, 0, 0, 1 });
+    Mesh->BoneCollisionSpheres.AddItem(FSkelBoneSphere{ FName("Head"), FVector(0.f, 0.f, 0.f), 8.f, 0, 1, 0 });
+    Mesh->BoneCollisionBoxes.AddItem(FSkelBoneBox{ FName("Spine"), FVector(0.f, 0.f, 0.f), FVector(4.f, 4.f, 4.f), 0, 0, 1 });
     Mesh->SetDate(17, 6, 5);
     Mesh->UVW2s.AddItem(9u);
 }

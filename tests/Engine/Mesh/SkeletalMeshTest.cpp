@@ -125,8 +125,8 @@ TEST_F(SkeletalMesh, RoundTripsEitherSideOfEachGate)
         EXPECT_EQ(M.SmoothSections(0).TotalWedges, 0);     // not stored
         EXPECT_EQ(M.RigidVertexStream.Vertices.Num(), 3);
         EXPECT_EQ(M.Faces.Num(), 1);
-        EXPECT_EQ(Mesh->BoneCollisionSpheres(0).Int1, 1);
-        EXPECT_EQ(Mesh->BoneCollisionBoxes(0).Int2, 1);
+        EXPECT_EQ(Mesh->BoneCollisionSpheres(0).bBlockZeroExtentTraces, 1);
+        EXPECT_EQ(Mesh->BoneCollisionBoxes(0).bBlockNonZeroExtentTraces, 1);
     }
 }
 

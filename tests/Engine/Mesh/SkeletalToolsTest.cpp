@@ -314,11 +314,11 @@ TEST_F(SkeletalTools, TheOldestFormatBecomesRawArrays)
     Mesh->CollapseWedgeThus.AddItem(0);
     // List 0: point 0 on bone 2; list 1: points 1 and 2, two bones each.
     Mesh->MultiBlends.AddZeroed(2);
-    Mesh->MultiBlends(0).Indices.AddItem(0);
-    Mesh->MultiBlends(0).Value = 0;
-    Mesh->MultiBlends(1).Indices.AddItem(1);
-    Mesh->MultiBlends(1).Indices.AddItem(2);
-    Mesh->MultiBlends(1).Value = 1;
+    Mesh->MultiBlends(0).IndexList.AddItem(0);
+    Mesh->MultiBlends(0).BaseValue = 0;
+    Mesh->MultiBlends(1).IndexList.AddItem(1);
+    Mesh->MultiBlends(1).IndexList.AddItem(2);
+    Mesh->MultiBlends(1).BaseValue = 1;
     const VBoneInfluence Weights[] = { { 0, 2 }, { 65535, 1 }, { 0, 0 }, { 32768, 9 }, { 32767, 1 } };
     for (const VBoneInfluence& W : Weights)
         Mesh->Weights.AddItem(W);

@@ -61,7 +61,7 @@ protected:
         for (const WORD Index : { 0, 1, 2, 1, 3, 2 })
             Mesh->IndexBuffer.Indices.AddItem(Index);
         FStaticMeshMaterial Material;
-        Material.Flags = FStaticMeshMaterial::SMMAT_EnableCollision;
+        Material.Flags = FStaticMeshMaterial::EnableCollision;
         Mesh->Materials.AddItem(Material);
         FkDOPNode Leaf;
         Leaf.bIsLeaf = 1;
@@ -215,7 +215,7 @@ TEST_F(StaticMeshTest, LicenseeGatesOfOldFiles)
     FLayoutArchive Ar(1, 1, Bytes);
     Prepare(Ar, Zero);
     WithMaterial->Serialize(Ar);
-    EXPECT_TRUE(WithMaterial->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
+    EXPECT_TRUE(WithMaterial->Materials(0).Has(FStaticMeshMaterial::EnableProjector));
     EXPECT_EQ((INT)Back->Day, 0);
     for (const INT LV : { 22, 40, 84 })
     {
@@ -413,10 +413,10 @@ TEST_F(StaticMeshTest, EditsAcknowledgeOneMaterialAtATime)
     Mesh->PostLoad();
     for (FStaticMeshMaterial& M : Mesh->Materials)
     {
-        M.Put(FStaticMeshMaterial::SMMAT_EnableCollision, 1);
-        M.Put(FStaticMeshMaterial::SMMAT_SpherifyNormals, 1);
+        M.Put(FStaticMeshMaterial::EnableCollision, 1);
+        M.Put(FStaticMeshMaterial::SpherifyNormals, 1);
     }
-    const DWORD Old = FStaticMeshMaterial::SMMAT_OldEnableCollision | FStaticMeshMaterial::SMMAT_OldSpherifyNormals;
+    const DWORD Old = FStaticMeshMaterial::OldEnableCollision | FStaticMeshMaterial::OldSpherifyNormals;
     DWORD Seen[4][2];
     for (INT i = 0; i < 4; i++)
     {
@@ -424,10 +424,10 @@ TEST_F(StaticMeshTest, EditsAcknowledgeOneMaterialAtATime)
         Seen[i][0] = Mesh->Materials(0).Flags & Old;
         Seen[i][1] = Mesh->Materials(1).Flags & Old;
     }
-    EXPECT_EQ(Seen[0][0], (DWORD)FStaticMeshMaterial::SMMAT_OldEnableCollision);
+    EXPECT_EQ(Seen[0][0], (DWORD)FStaticMeshMaterial::OldEnableCollision);
     EXPECT_EQ(Seen[0][1], 0u);
     EXPECT_EQ(Seen[1][0], Old);
-    EXPECT_EQ(Seen[2][1], (DWORD)FStaticMeshMaterial::SMMAT_OldEnableCollision);
+    EXPECT_EQ(Seen[2][1], (DWORD)FStaticMeshMaterial::OldEnableCollision);
     EXPECT_EQ(Seen[3][1], Old);
 }
 
@@ -493,10 +493,10 @@ TEST_F(StaticMeshTest, InstanceLightingRoundTrips)
 TEST_F(StaticMeshTest, ScriptPropertiesCarryMaterialsAndSwitches)
 {
     UStaticMesh* const Mesh = SampleMesh();
-    Mesh->Materials(0).Put(FStaticMeshMaterial::SMMAT_SpherifyNormals, 1);
+    Mesh->Materials(0).Put(FStaticMeshMaterial::SpherifyNormals, 1);
     FStaticMeshMaterial Second;     // past the sections, so cooking never reads its material
     Second.Material = (UMaterial*)FakeObject(2);
-    Second.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+    Second.Put(FStaticMeshMaterial::EnableProjector, 1);
     Mesh->Materials.AddItem(Second);
     Mesh->UseVertexColor = 1;
     Mesh->SortTransparentFaces = 1;
@@ -507,11 +507,11 @@ TEST_F(StaticMeshTest, ScriptPropertiesCarryMaterialsAndSwitches)
     ASSERT_NE(Back, nullptr);
     ASSERT_EQ(Back->Materials.Num(), 2);
     EXPECT_EQ(Back->Materials(1).Material, (UMaterial*)FakeObject(2));
-    const DWORD Switches = FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_EnableProjector
-                         | FStaticMeshMaterial::SMMAT_SpherifyNormals;
+    const DWORD Switches = FStaticMeshMaterial::EnableCollision | FStaticMeshMaterial::EnableProjector
+                         | FStaticMeshMaterial::SpherifyNormals;
     EXPECT_EQ(Back->Materials(0).Flags & Switches,
-              (DWORD)(FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_SpherifyNormals));
-    EXPECT_EQ(Back->Materials(1).Flags & Switches, (DWORD)FStaticMeshMaterial::SMMAT_EnableProjector);
+              (DWORD)(FStaticMeshMaterial::EnableCollision | FStaticMeshMaterial::SpherifyNormals));
+    EXPECT_EQ(Back->Materials(1).Flags & Switches, (DWORD)FStaticMeshMaterial::EnableProjector);
     EXPECT_EQ(Back->Materials(0).Material, nullptr);
     EXPECT_EQ(Back->UseVertexColor, 1);
     EXPECT_EQ(Back->SortTransparentFaces, 1);

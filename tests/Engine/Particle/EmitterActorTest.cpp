@@ -1,6 +1,7 @@
 // The emitter actor: start delays, low detail, auto destruction, Kill, its
 // motion and bounds, and what it answers the rest of the engine.
 #include "ParticleTestSupport.h"
+#include "ProjectorLists.h"
 
 class EmitterActorTest : public ParticleWorld
 {
@@ -175,4 +176,46 @@ TEST_F(EmitterActorTest, TheFirstTickHasTheSceneTakeTheBoundsItsParticlesGive)
     const INT AfterFirst = Actor->RenderRevision;
     TickFor(2, 0.1f);
     EXPECT_EQ(Actor->RenderRevision, AfterFirst);
+}
+
+TEST_F(EmitterActorTest, DrawingHandsItsFirstFourProjectorsToTheSharedParticleMaterial)
+{
+    SeatViewportPlayer();
+    URevPartMat* const Material = GEngine->ParticleMaterial;
+    ASSERT_NE(Material, nullptr);
+    UTexture* const Bitmap = NewObject<UTexture>();
+    UShader* const NotABitmap = NewObject<UShader>();
+    FProjectorRenderInfo Infos[5];
+    FProjectorList List[5];
+    for (INT i = 0; i < 5; i++)
+    {
+        Infos[i].Material = i == 1 ? (UMaterial*)NotABitmap : Bitmap;
+        Infos[i].ProjectorFlags = i == 0 ? PRF_Projected | PRF_Gradient : PRF_Gradient;
+        Infos[i].FrameBufferBlendingOp = (BYTE)(i + 1);
+        Infos[i].Matrix.M[3][0] = (FLOAT)i;
+        List[i] = { &Infos[i], i < 4 ? &List[i + 1] : nullptr };
+    }
+    Actor->Initialized = 1;
+    Actor->UseParticleProjectors = 1;
+    FParticleView View;
+    FRecordingRenderInterface RI;
+    Actor->Render(nullptr, View, nullptr, &RI, List);
+
+    ASSERT_EQ(Material->NumProjectors, 4);
+    for (INT i = 0; i < 4; i++)
+    {
+        const FParticleProjectorInfo& Slot = Material->Projectors[i];
+        EXPECT_EQ(Slot.BitmapMaterial, i == 1 ? nullptr : Bitmap) << i;
+        EXPECT_EQ(Slot.Projected, i == 0 ? 1 : 0) << i;
+        EXPECT_EQ(Slot.BlendMode, i + 1) << i;
+        EXPECT_EQ(Slot.Matrix.M[3][0], (FLOAT)i) << i;
+    }
+
+    // Without the flag the material keeps what it had; with it, no list takes none.
+    Actor->UseParticleProjectors = 0;
+    Actor->Render(nullptr, View, nullptr, &RI, &List[4]);
+    EXPECT_EQ(Material->NumProjectors, 4);
+    Actor->UseParticleProjectors = 1;
+    Actor->Render(nullptr, View, nullptr, &RI, nullptr);
+    EXPECT_EQ(Material->NumProjectors, 0);
 }

@@ -27,7 +27,7 @@ protected:
         E->ActiveParticles = 1;
         E->UpdateParticles(0.f);
         Actor->Initialized = 1;
-        Actor->Render(nullptr, View, nullptr, &RI);
+        Actor->Render(nullptr, View, nullptr, &RI, nullptr);
         return LastStream<TVertex>(RI);
     }
 
@@ -119,7 +119,7 @@ TEST_F(SpriteEmitterTest, NothingIsDrawnWithoutLiveParticlesOrWhereParticlesAreH
     for (const FParticleView& Hidden : { FParticleView{}, FParticleView{ .DrawFlags = 0x08, .ShowFlags = SHOW_Particles,
                                                                          .bHasPlayer = 1 } })
     {
-        Actor->Render(nullptr, Hidden, nullptr, &RI);
+        Actor->Render(nullptr, Hidden, nullptr, &RI, nullptr);
         EXPECT_TRUE(RI.Calls.empty());
     }
 }

@@ -243,7 +243,7 @@ TEST_F(ModelWorld, StoredIndicesOutOfRangeAreTheLoadersError)
         { "leaf past the leaves", [](UModel* M) { M->Nodes(1).iLeaf[1] = 4; } },
         { "light map past the maps", [](UModel* M) { M->Nodes(1).iLightMap = 1; } },
         { "first vertex past its section", [](UModel* M) { M->Nodes(1).iFirstVertex = 1; } },
-        { "point past the points", [](UModel* M) { M->Verts(0).Index0 = M->Points.Num(); } },
+        { "point past the points", [](UModel* M) { M->Verts(0).pPoint = M->Points.Num(); } },
         { "texture axis past the vectors", [](UModel* M) { M->Surfs(0).vTextureV = M->Vectors.Num(); } },
         { "leaf zone past the zones", [](UModel* M) { M->Leaves(0).iZone = 3; } },
         { "leaf light past the lights", [](UModel* M) { M->Leaves(0).iPermeating = 2; } },

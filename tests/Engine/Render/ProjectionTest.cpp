@@ -435,7 +435,7 @@ protected:
     {
         Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
         FStaticMeshMaterial Entry;
-        Entry.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+        Entry.Put(FStaticMeshMaterial::EnableProjector, 1);
         Mesh->Materials.AddItem(Entry);
         Target = Spawn(FVector(0.f, 0.f, 0.f));
         Target->StaticMesh = Mesh;

@@ -202,7 +202,7 @@ TEST_F(StaticMeshRender, ProjectionsThatAreOverAreDroppedAndFadingOnesDrawAtThei
     FDynamicActor* const Owner = Actor->GetActorRenderData();
     PC->ShowFlags = 0x20000000;
     Info->TimeSeconds = 10.f;
-    Mesh->Materials(0).Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+    Mesh->Materials(0).Put(FStaticMeshMaterial::EnableProjector, 1);
     FProjectorRenderInfo* const Over = new FProjectorRenderInfo();
     Over->Expires = 10.f;
     FProjectorRenderInfo* const Ending = new FProjectorRenderInfo();

@@ -117,12 +117,12 @@ namespace
         Mesh->CollapseWedgeThus.Empty();
         Mesh->FaceLevel.Empty();
         VWeightIndex Single;
-        Single.Value = 0;
+        Single.BaseValue = 0;
         for (size_t i = 0; i < Shape.Corners.size(); i++)
         {
             Mesh->Wedges.AddItem(FMeshWedge{ (WORD)i, { 0.f, 0.f } });
             Mesh->CollapseWedgeThus.AddItem(0);
-            Single.Indices.AddItem((WORD)i);
+            Single.IndexList.AddItem((WORD)i);
             Mesh->Weights.AddItem(VBoneInfluence{ 65535, (WORD)Shape.Corners[i].Bone });
         }
         Mesh->MultiBlends.AddItem(Single);

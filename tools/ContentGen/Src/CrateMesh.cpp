@@ -94,7 +94,7 @@ UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material)
     FStaticMeshMaterial Slot;
     Slot.Material = Material;
     // Projectors may throw their material on the box.
-    Slot.Flags = FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_EnableProjector;
+    Slot.Flags = FStaticMeshMaterial::EnableCollision | FStaticMeshMaterial::EnableProjector;
     Mesh->Materials.AddItem(Slot);
     const FVector Corners[] = { FVector(-CrateHalf, -CrateHalf, -CrateHalf), FVector(CrateHalf, CrateHalf, CrateHalf) };
     Mesh->BoundingBox = FBox(Corners, ARRAY_COUNT(Corners));

@@ -248,15 +248,15 @@ namespace
             return nullptr;
         FSkelBoneBox Box = {};
         Box.BoneName = FName("Pelvis", FNAME_Add);
-        Box.Box[3] = DummyBoxHalf.X, Box.Box[4] = DummyBoxHalf.Y, Box.Box[5] = DummyBoxHalf.Z;
-        Box.Int1 = 1;
-        Box.Int2 = 0;
+        Box.Radii = DummyBoxHalf;
+        Box.bBlockZeroExtentTraces = 1;
+        Box.bBlockNonZeroExtentTraces = 0;
         Mesh->BoneCollisionBoxes.AddItem(Box);
         Mesh->BoneCollisionBoxModels.AddItem(Body);
         FSkelBoneSphere Head = {};
         Head.BoneName = FName("Head", FNAME_Add);
-        Head.Sphere[3] = 16.f;
-        Head.Int1 = 1;
+        Head.Radius = 16.f;
+        Head.bBlockZeroExtentTraces = 1;
         Mesh->BoneCollisionSpheres.AddItem(Head);
         return Mesh;
     }

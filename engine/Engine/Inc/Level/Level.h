@@ -212,6 +212,12 @@ class ULevelBase : public UObject
 
 enum { LEVEL_TextBlocks = 16, LEVEL_MaxZones = 64, LEVEL_ShadowProjectors = 6, LEVEL_CleanupBatch = 64 };
 
+// The dynamic actors that stand in one leaf, drawn when the leaf is.
+struct FPseudoDynamicLeaf
+{
+    TArray<FDynamicActor*> DynamicActorsTable;
+};
+
 class ULevel : public ULevelBase
 {
     DECLARE_CLASS(ULevel, ULevelBase, 0, Engine)
@@ -232,7 +238,7 @@ class ULevel : public ULevelBase
     TArray<AActor*>         DynamicLights;
     TArray<FDynamicActor*>         DynamicVisibleActorsFM;
     TArray<FDynamicActor*>         DynamicVisibleActorsNFM;
-    TArray<TArray<FDynamicActor*>> PseudoDynamicLeavesTable;
+    TArray<FPseudoDynamicLeaf>     PseudoDynamicLeavesTable;   // per leaf
     AShadowProjector*       ShadowProjectorsUsed[LEVEL_ShadowProjectors];
     INT                     NbrShadowUsed;
 

@@ -24,7 +24,7 @@ public:
     // rewrites the source blocks into the GPU's byte order first. 1 on
     // success; 0 for no source, a kind it cannot tile, or a source shorter
     // than the image.
-    static INT ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT SrcSize, INT Width, INT Height);
+    static INT ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT srcSize, INT Width, INT Height);
     // Fills the first mip of a DXT1 or RGBA8 texture with one opaque colour.
     static void ColorizeTexture(UTexture* Texture, BYTE R, BYTE G, BYTE B);
 };

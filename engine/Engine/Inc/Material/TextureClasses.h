@@ -31,13 +31,18 @@ enum ETextureArithOp
     TAO_AssignLtoR, TAO_AssignLtoG, TAO_AssignLtoB, TAO_AssignLtoA,
 };
 
+// A mip level's size, without its texels.
+struct FMipmapBase
+{
+    BYTE* DataPtr = nullptr;        // never read
+    INT   USize = 0, VSize = 0;
+    BYTE  UBits = 0, VBits = 0;
+};
+
 // One mip level, owned by its texture through a pointer. Not copyable: the
 // package archive keeps the address of its texel array as a lazy loader.
-struct FMipmap
+struct FMipmap : FMipmapBase
 {
-    BYTE*            DataPtr = nullptr;         // never read
-    INT              USize = 0, VSize = 0;
-    BYTE             UBits = 0, VBits = 0;
     TLazyArray<BYTE> DataArray;
     INT              HighDetailBytesToSkip = 0;
 

@@ -279,7 +279,7 @@ public:
 
     // The attachment point nearest to a location; the distance is written
     // only when one is nearer than about 100,000 units.
-    FName GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultDist);
+    FName GetClosestBoneAndDistance(FVector& _rLoc, FLOAT* _pfResultDist);
 };
 
 // The answers of the actor's mesh instance, made or refreshed for the

@@ -65,8 +65,8 @@ struct FMeshWedge
 
 struct FMeshMaterial
 {
-    DWORD Flags;
-    INT   Index;
+    DWORD MaterialFlags;
+    INT   MaterialIndex;
 };
 
 // The second texture coordinates are made at run time and never stored.
@@ -182,8 +182,8 @@ struct FVertInfluence
 
 struct VBoneInfluence
 {
-    WORD Word0;
-    WORD Word1;
+    WORD FirstWord;
+    WORD SecondWord;
 };
 
 struct VertInfIndex
@@ -193,8 +193,8 @@ struct VertInfIndex
 
 struct VWeightIndex
 {
-    TArray<WORD> Indices;
-    INT          Value = 0;
+    TArray<WORD> IndexList;
+    INT          BaseValue = 0;
 };
 
 // Raw triangle.
@@ -209,17 +209,19 @@ struct VTriangle
 // Collision sphere fixed to a bone.
 struct FSkelBoneSphere
 {
-    FName BoneName;
-    FLOAT Sphere[4];
-    INT   Int0, Int1, Int2;
+    FName   BoneName;
+    FVector Offset;                 // in bone space
+    FLOAT   Radius;
+    INT     bSpareFlag, bBlockZeroExtentTraces, bBlockNonZeroExtentTraces;
 };
 
 // Collision box fixed to a bone.
 struct FSkelBoneBox
 {
-    FName BoneName;
-    FLOAT Box[6];
-    INT   Int0, Int1, Int2;
+    FName   BoneName;
+    FVector Offset;
+    FVector Radii;
+    INT     bSpareFlag, bBlockZeroExtentTraces, bBlockNonZeroExtentTraces;
 };
 
 FArchive& operator<<(FArchive& Ar, FMeshBone& B);

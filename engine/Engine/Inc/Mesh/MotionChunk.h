@@ -18,7 +18,7 @@
 class MotionChunk;
 struct MeshAnimLinkup;
 
-enum EAnalogTrackDataType : DWORD
+enum EDataType : DWORD
 {
     EDataType_Complete             = 0,
     EDataType_Variable             = 1,
@@ -90,7 +90,7 @@ public:
     virtual void vRestoreFrom(const AnalogTrackRawData& Raw) = 0;
     virtual void vEmpty() = 0;
     virtual INT iSizeOf() const = 0;
-    virtual EAnalogTrackDataType eGetType() const = 0;
+    virtual EDataType eGetType() const = 0;
     virtual void vSerialize(FArchive& Ar) = 0;
     virtual void vUncompress() {}
     virtual INT iCollectData(BYTE* Dest) { return 0; }
@@ -153,7 +153,7 @@ public:
     void vRestoreFrom(const AnalogTrackRawData& Raw) override;
     void vEmpty() override;
     INT iSizeOf() const override;
-    EAnalogTrackDataType eGetType() const override { return EDataType_Complete; }
+    EDataType eGetType() const override { return EDataType_Complete; }
     void vSerialize(FArchive& Ar) override;
 
     // The form of files older than licensee 66: float times and whole quaternions.
@@ -196,7 +196,7 @@ public:
     void vRestoreFrom(const AnalogTrackRawData& Raw) override;
     void vEmpty() override;
     INT iSizeOf() const override;
-    EAnalogTrackDataType eGetType() const override { return EDataType_Variable; }
+    EDataType eGetType() const override { return EDataType_Variable; }
     void vSerialize(FArchive& Ar) override;
     UBOOL bEndianSwapping() override;
     UBOOL bHasKeyData() const override { return m_pcDataArray != nullptr; }
@@ -232,7 +232,7 @@ public:
     AnalogTrackData& operator=(const AnalogTrackData& Other) override;
     AnalogTrackData* poClone() const override;
     void vRestoreFrom(const AnalogTrackRawData& Raw) override;
-    EAnalogTrackDataType eGetType() const override { return EDataType_VariableCompress; }
+    EDataType eGetType() const override { return EDataType_VariableCompress; }
     void vSerialize(FArchive& Ar) override;
     INT iSizeOf() const override;
     void vEmpty() override;
@@ -249,7 +249,7 @@ public:
     BYTE m_bExternal = 0;               // this object lives in its chunk's memory
 
     AnalogTrackData* poClone() const override;
-    EAnalogTrackDataType eGetType() const override { return EDataType_VariableExcludeData; }
+    EDataType eGetType() const override { return EDataType_VariableExcludeData; }
     void vSerialize(FArchive& Ar) override;
     INT iSizeOf() const override;
     INT iCollectData(BYTE* Dest) override;
@@ -284,7 +284,7 @@ public:
         if (m_poTrackData)
             m_poTrackData->vExternalDataHasBeenLost();
     }
-    EAnalogTrackDataType eGetType() const
+    EDataType eGetType() const
     {
         return m_poTrackData ? m_poTrackData->eGetType() : EDataType_Complete;
     }

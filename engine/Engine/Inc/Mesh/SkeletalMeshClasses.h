@@ -500,7 +500,9 @@ enum ska_GetClosestBoneParams
     ska_MAX = 3,
 };
 
-// The name of the bone root motion is read from, made on first use.
+// The name of the bone root motion is read from: None until
+// skm_GetRootMotionBoneName makes it on first use.
+extern FName skm_RootMotionBoneName;
 FName skm_GetRootMotionBoneName();
 extern const char* const AnimTalvik_szRootMotionName;
 
@@ -675,10 +677,10 @@ public:
 
     // Sizes a pose slot's cached arrays to the mesh's bone count when they
     // are sized otherwise; 1 when it did.
-    INT bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data);
+    INT bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* _pData);
     // Adds a bone of that name to the mesh (shared by all its instances)
     // unless one exists.
-    void vCreateNewDynamicMeshBone(FName BoneName);
+    void vCreateNewDynamicMeshBone(FName _fBoneName);
     // Makes the root-motion record and its bone, once.
     void vCreateRootMotionInfos();
 

@@ -28,7 +28,7 @@ class UModel;
 -----------------------------------------------------------------------------*/
 
 // How one kind of collider is blocked.
-enum ECollisionWith
+enum CollisionWith
 {
     COL_WITH_Visual         = 0,    // by the visible triangles
     COL_WITH_CollisionModel = 1,    // by the simplified collision geometry
@@ -67,11 +67,11 @@ struct FStaticMeshMaterial
 {
     enum : DWORD
     {
-        SMMAT_EnableCollision    = 1u << 0,
-        SMMAT_EnableProjector    = 1u << 1,
-        SMMAT_SpherifyNormals    = 1u << 2,
-        SMMAT_OldEnableCollision = 1u << 3,     // the value the mesh was last built with
-        SMMAT_OldSpherifyNormals = 1u << 4,
+        EnableCollision    = 1u << 0,
+        EnableProjector    = 1u << 1,
+        SpherifyNormals    = 1u << 2,
+        OldEnableCollision = 1u << 3,     // the value the mesh was last built with
+        OldSpherifyNormals = 1u << 4,
     };
 
     UMaterial* Material = nullptr;

@@ -52,12 +52,12 @@ struct FStaticMeshUV
 };
 
 // One texture-coordinate set of a static mesh, fed to the render device as
-// the texture coordinate CoordinateIndex.
+// the texture coordinate UVChannel.
 class FStaticMeshUVStream : public FVertexStream
 {
 public:
     TArray<FStaticMeshUV> UVs;
-    INT                   CoordinateIndex = 0;
+    INT                   UVChannel = 0;
     QWORD                 CacheId = MakeCacheID(CID_RenderVertices);
     INT                   Revision = 0;
 

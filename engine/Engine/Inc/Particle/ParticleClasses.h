@@ -29,6 +29,7 @@
 
 class FDynamicActor;
 class FDynamicLight;
+struct FProjectorList;
 class FRenderInterface;
 
 // Particle flags, one byte per slot.
@@ -242,8 +243,12 @@ class AEmitter : public ENGINE_SUPER(AEmitter)
     void PostScriptDestroyed() override;
 
     virtual void Initialize();
+    // Copies the first projectors of the list into the shared particle
+    // material's slots; answers how many it took.
+    virtual INT CheckForProjectors(FProjectorList* Projectors);
     virtual void Kill();
-    void Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI);
+    void Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI,
+                FProjectorList* Projectors);
 
     // Emitter flags that decide the actor's draw passes (MDF_Transparent, MDF_Glow).
     DWORD DrawFlags() const;
@@ -271,6 +276,18 @@ struct FParticleBeamData
 struct FSparkData
 {
     FIELDS_FSparkData(ENGINE_FIELD_DECL)
+};
+
+// How a beam finds its end (DetermineEndPointBy); the pinned kinds keep the end where it was put.
+enum EBeamEndPointType : BYTE
+{
+    BEAMEND_Velocity         = 0,   // velocity times life time
+    BEAMEND_Distance         = 1,   // unit velocity times a distance drawn once
+    BEAMEND_RelativeOffset   = 2,   // an end point's offset from the start (pinned)
+    BEAMEND_Actor            = 3,   // an end point's actor (pinned)
+    BEAMEND_TraceOffset      = 4,   // the relative offset cut short by a trace (pinned)
+    BEAMEND_AbsoluteLocation = 5,   // an end point's offset taken as a location (pinned)
+    BEAMEND_DistanceBySize   = 6,   // the distance times the particle's size, every update
 };
 
 // Beams: each particle is a jagged ribbon from where it spawned to an end
@@ -521,17 +538,32 @@ public:
 
 // The sprite streams hold no vertices: the device's copy calls the
 // emitter's FillVertexBuffer, bounded by the stream's size.
-template<class T, INT Format> class FSpriteParticleVertexStream : public FParticleVertexStream<T>
+// The two differ only in their vertex and the format they ask for.
+template<class T, INT Format> class TSpriteParticleVertexStream : public FParticleVertexStream<T>
 {
 public:
     USpriteEmitter*      Emitter;
     INT                  NumParticles;
     const FParticleView& View;
 
-    FSpriteParticleVertexStream(USpriteEmitter* InEmitter, INT InNumParticles, const FParticleView& InView)
+    TSpriteParticleVertexStream(USpriteEmitter* InEmitter, INT InNumParticles, const FParticleView& InView)
         : Emitter(InEmitter), NumParticles(InNumParticles), View(InView) {}
     INT GetSize() override { return NumParticles * 4 * (INT)sizeof(T); }
     void GetStreamData(void* Dest) override { Emitter->FillVertexBuffer(Dest, View, Format, NumParticles); }
+};
+
+// One colour per vertex.
+class FSpriteParticleVertexStream1 : public TSpriteParticleVertexStream<FSpriteParticleVertex1, 1>
+{
+public:
+    using TSpriteParticleVertexStream::TSpriteParticleVertexStream;
+};
+
+// Two colours per vertex, for blending between animation frames.
+class FSpriteParticleVertexStream2 : public TSpriteParticleVertexStream<FSpriteParticleVertex2, 2>
+{
+public:
+    using TSpriteParticleVertexStream::TSpriteParticleVertexStream;
 };
 
 /*-----------------------------------------------------------------------------

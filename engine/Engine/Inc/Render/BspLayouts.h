@@ -35,8 +35,8 @@ class UMaterial;
 // A vertex pool entry: two compact indices.
 struct FVert
 {
-    INT Index0;
-    INT Index1;
+    INT pPoint;      // into the model's Points
+    INT iAux;        // kept with the vertex, not read
 };
 
 struct FLeaf

@@ -111,8 +111,8 @@ public:
                   UMaterial* InMaterial, FColor Color);
     void DrawTileWithRotation(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FLOAT U1, FLOAT V1, FLOAT U2, FLOAT V2,
                               FLOAT Z, UMaterial* InMaterial, FColor Color, INT Rotation);
-    void DrawQuad(const FCanvasVertex& Vertex1, const FCanvasVertex& Vertex2, const FCanvasVertex& Vertex3,
-                  const FCanvasVertex& Vertex4, UMaterial* InMaterial);
+    void DrawQuad(const FCanvasVertex& vertex1, const FCanvasVertex& vertex2, const FCanvasVertex& vertex3,
+                  const FCanvasVertex& vertex4, UMaterial* InMaterial);
     void DrawLine(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor Color);
     // The total advance in pixels.
     INT DrawString(INT StartX, INT StartY, const char* Text, UFont* Font, FColor Color);

@@ -18,13 +18,10 @@ namespace
     // Traces that ask for it may be answered by the mesh's collision static mesh.
     const DWORD NodeFlag_CollisionStaticMesh = 0x100;
 
-    FVector SphereOffset(const FSkelBoneSphere& S) { return FVector(S.Sphere[0], S.Sphere[1], S.Sphere[2]); }
-    FLOAT SphereRadius(const FSkelBoneSphere& S) { return S.Sphere[3]; }
-
     // Whether a box takes part in a query of this extent.
     UBOOL BoxBlocks(const FSkelBoneBox& Box, const FVector& Extent)
     {
-        return Extent.IsZero() ? Box.Int1 != 0 : Box.Int2 != 0;
+        return Extent.IsZero() ? Box.bBlockZeroExtentTraces != 0 : Box.bBlockNonZeroExtentTraces != 0;
     }
 
     // The owner stands on a bone for the life of this object.
@@ -179,8 +176,8 @@ FBox CalcPrimBox(USkeletalMeshInstance* Instance)
     for (const FSkelBoneSphere& Sphere : Mesh->BoneCollisionSpheres)
     {
         const FCoords ToWorld = BoneFrame(Instance, Sphere.BoneName).Inverse();
-        const FVector Centre = SphereOffset(Sphere).TransformPointBy(ToWorld);
-        const FVector Reach(SphereRadius(Sphere), SphereRadius(Sphere), SphereRadius(Sphere));
+        const FVector Centre = Sphere.Offset.TransformPointBy(ToWorld);
+        const FVector Reach(Sphere.Radius, Sphere.Radius, Sphere.Radius);
         Result += FBox(Centre - Reach, Centre + Reach);
     }
     return Result;

@@ -436,7 +436,7 @@ INT UModel::ClipNode(UModel* Model, const FMatrix* Matrix, INT iNode, const FVec
         if (Matrix)
             SurfNormal = Matrix->TransformNormal(SurfNormal);
         auto Corner = [&](INT k) {
-            const FVector& P = Model->Points(Model->Verts(Node.iVertPool + k).Index0);
+            const FVector& P = Model->Points(Model->Verts(Node.iVertPool + k).pPoint);
             return Matrix ? Matrix->TransformFVector(P) : P;
         };
         FLOAT PrevDist = 0.f;
@@ -652,7 +652,7 @@ INT UModel::ConvexVolumeMultiCheck(const FBox& Box, const FPlane* Planes, INT Nu
             {
                 bKeep = 0;
                 for (INT k = 0; k < Node.NumVertices && !bKeep; k++)
-                    bKeep = Planes[p].PlaneDot(Points(Verts(Node.iVertPool + k).Index0)) > 0.f;
+                    bKeep = Planes[p].PlaneDot(Points(Verts(Node.iVertPool + k).pPoint)) > 0.f;
             }
         }
         if (bKeep)

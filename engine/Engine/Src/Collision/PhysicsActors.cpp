@@ -107,7 +107,7 @@ INT Novodex_bspNodeToFPoly(UModel* Model, INT iNode, FPoly* EdPoly)
         return 0;
     for (INT i = 0; i < N; i++)
     {
-        const INT iPoint = Model->Verts(Node.iVertPool + i).Index0;
+        const INT iPoint = Model->Verts(Node.iVertPool + i).pPoint;
         if (!Model->Points.IsValidIndex(iPoint))
             return 0;
         EdPoly->Vertex[i] = Model->Points(iPoint);

@@ -58,10 +58,10 @@ FVector ZoneAmbient(AActor* Zone)
     return FVector(Colour.X, Colour.Y, Colour.Z);
 }
 
-template<class T> TArray<T>& Slot(TArray<TArray<T>>& Table, INT Index)
+template<class T> T& Slot(TArray<T>& Table, INT Index)
 {
     while (Table.Num() <= Index)
-        Table.AddItem(TArray<T>());
+        Table.AddItem(T());
     return Table(Index);
 }
 
@@ -225,7 +225,7 @@ void AActor::UpdateRenderData()
         {
             for (INT i = 0; i < Leaves.Num(); i++)
                 if (Leaves(i) >= 0 && Leaves(i) < XLevel->PseudoDynamicLeavesTable.Num())
-                    XLevel->PseudoDynamicLeavesTable(Leaves(i)).RemoveItem(Record);
+                    XLevel->PseudoDynamicLeavesTable(Leaves(i)).DynamicActorsTable.RemoveItem(Record);
         }
         else if (bMovable)
         {
@@ -238,7 +238,7 @@ void AActor::UpdateRenderData()
         if (bIsRegisterAsVisible && bMovable && XLevel)
             for (INT i = 0; i < Leaves.Num(); i++)
                 if (Leaves(i) >= 0)
-                    Slot(XLevel->PseudoDynamicLeavesTable, Leaves(i)).AddUniqueItem(Record);
+                    Slot(XLevel->PseudoDynamicLeavesTable, Leaves(i)).DynamicActorsTable.AddUniqueItem(Record);
         if (ForcedVisibilityZoneTag != NAME_None)
             for (INT i = Leaves.Num() - 1; i >= 0; i--)
             {
@@ -298,7 +298,7 @@ void AActor::UpdateRegisterDynamicVisible()
     XLevel->DynamicVisibleActorsNFM.RemoveItem(Record);
     for (INT i = 0; i < Leaves.Num(); i++)
         if (Leaves(i) >= 0 && Leaves(i) < XLevel->PseudoDynamicLeavesTable.Num())
-            XLevel->PseudoDynamicLeavesTable(Leaves(i)).RemoveItem(Record);
+            XLevel->PseudoDynamicLeavesTable(Leaves(i)).DynamicActorsTable.RemoveItem(Record);
 }
 
 void AActor::SetbHidden(UBOOL bNewHidden)

@@ -388,8 +388,8 @@ void ULevel::CountMem(FCountMem& Mem)
         Mem.Add((size_t)List->Num() * sizeof(AActor*));
     Mem.Add((size_t)(DynamicVisibleActorsFM.Num() + DynamicVisibleActorsNFM.Num()) * sizeof(FDynamicActor*));
     for (INT i = 0; i < PseudoDynamicLeavesTable.Num(); i++)
-        Mem.Add((size_t)PseudoDynamicLeavesTable(i).Num() * sizeof(FDynamicActor*)
-                + sizeof(TArray<FDynamicActor*>));
+        Mem.Add((size_t)PseudoDynamicLeavesTable(i).DynamicActorsTable.Num() * sizeof(FDynamicActor*)
+                + sizeof(FPseudoDynamicLeaf));
     if (Hash)
         Hash->CountMem(Mem);
     for (INT i = 0; i < ZonesIATable.Num(); i++)

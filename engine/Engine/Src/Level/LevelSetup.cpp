@@ -64,7 +64,7 @@ void ULevel::BuildRenderData()
     BuiltRenderData = 1;
     PseudoDynamicLeavesTable.Empty();
     for (INT i = 0; i < LeafRenderInfo.Num(); i++)
-        PseudoDynamicLeavesTable.AddItem(TArray<FDynamicActor*>());
+        PseudoDynamicLeavesTable.AddItem(FPseudoDynamicLeaf());
     for (INT i = 0; i < Actors.Num(); i++)
         if (AActor* const Actor = Actors(i))
         {

@@ -115,23 +115,23 @@ static UFinalBlend* NewFinalBlend()
 // A proxy over the texture, taking its format, clamping and sizes.
 UMaterial* MakeLineMaterial(FBaseTexture* Texture)
 {
-    UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)UObject::StaticConstructObject(
+    UProxyBitmapMaterial* const LineProxyMaterial = (UProxyBitmapMaterial*)UObject::StaticConstructObject(
         UProxyBitmapMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError, nullptr);
     UFinalBlend* const Blend = NewFinalBlend();
-    if (!Proxy || !Blend)
+    if (!LineProxyMaterial || !Blend)
         return nullptr;
-    Proxy->TextureInterface = Texture;
+    LineProxyMaterial->TextureInterface = Texture;
     if (Texture)
     {
-        Proxy->Format = (BYTE)Texture->GetFormat();
-        Proxy->UClampMode = (BYTE)Texture->GetUClamp();
-        Proxy->VClampMode = (BYTE)Texture->GetVClamp();
-        Proxy->USize = Texture->GetWidth();
-        Proxy->VSize = Texture->GetHeight();
-        Proxy->UBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->USize, 0));
-        Proxy->VBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->VSize, 0));
+        LineProxyMaterial->Format = (BYTE)Texture->GetFormat();
+        LineProxyMaterial->UClampMode = (BYTE)Texture->GetUClamp();
+        LineProxyMaterial->VClampMode = (BYTE)Texture->GetVClamp();
+        LineProxyMaterial->USize = Texture->GetWidth();
+        LineProxyMaterial->VSize = Texture->GetHeight();
+        LineProxyMaterial->UBits = (BYTE)appCeilLogTwo((DWORD)Max(LineProxyMaterial->USize, 0));
+        LineProxyMaterial->VBits = (BYTE)appCeilLogTwo((DWORD)Max(LineProxyMaterial->VSize, 0));
     }
-    Blend->Material = Proxy;
+    Blend->Material = LineProxyMaterial;
     return Blend;
 }
 

@@ -46,18 +46,18 @@ static void SwapBlock(BYTE* Block)
     }
 }
 
-INT GCTex::ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT SrcSize, INT Width, INT Height)
+INT GCTex::ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT srcSize, INT Width, INT Height)
 {
     Width = Max(Width, 1);
     Height = Max(Height, 1);
     const INT BytesEach = Kind == 0 ? 8 : Kind == 8 ? 1 : Kind == 32 ? 4 : 0;
     // The image comes from outside: it must hold every texel it claims.
-    if (!Src || !Dst || !BytesEach || SrcSize < 0 || (QWORD)Width * Height * BytesEach > (QWORD)SrcSize)
+    if (!Src || !Dst || !BytesEach || srcSize < 0 || (QWORD)Width * Height * BytesEach > (QWORD)srcSize)
         return 0;
     INT TileW, TileH;
     GetNbTexelsPerTile(Kind, TileW, TileH);
     if (Kind == 0)
-        for (INT Block = 0; Block < SrcSize / 8; Block++)
+        for (INT Block = 0; Block < srcSize / 8; Block++)
             SwapBlock(Src + Block * 8);
     BYTE* Out = Dst;
     for (INT TileY = 0; TileY < Height; TileY += TileH)

@@ -14,45 +14,61 @@
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 
-INT USkeletalMesh::SetAttachmentLocation(AActor* Actor, AActor* AttachedActor)
+// The bone (or tag) the attached actor hangs on, in the parent's last pose:
+// its tag coordinates and the bone's mesh-space coordinates. Null when the
+// mesh has no such spot or the parent has no pose to read it from.
+static USkeletalMeshInstance* FoundAttachSpot(USkeletalMesh& Mesh, AActor* Actor, FName Spot, FCoords& AttachTagCoords,
+                                              FCoords& AttachCoords)
 {
-    if (!Actor || !AttachedActor)
-        return 0;
-    const FName Spot = AttachedActor->AttachmentBone;
-    INT Bone = INDEX_NONE;
-    FCoords AttachTagCoords = GMath.UnitCoords;
     INT RealIndex = INDEX_NONE;
-    for (INT t = 0; t < TagAliases.Num(); t++)
-        if (TagAliases(t) == Spot)
+    for (INT t = 0; t < Mesh.TagAliases.Num(); t++)
+        if (Mesh.TagAliases(t) == Spot)
         {
             RealIndex = t;
             break;
         }
     // A tag names its bone; a tag of a bone the mesh lacks is no spot.
-    const FName BoneName = RealIndex == INDEX_NONE ? Spot : RealIndex < TagNames.Num() ? TagNames(RealIndex) : NAME_None;
+    const FName BoneName = RealIndex == INDEX_NONE            ? Spot
+                           : RealIndex < Mesh.TagNames.Num() ? Mesh.TagNames(RealIndex)
+                                                              : NAME_None;
+    AttachTagCoords = GMath.UnitCoords;
     if (RealIndex != INDEX_NONE)
     {
-        if (RealIndex >= TagCoords.Num())
-            return 0;
-        AttachTagCoords = TagCoords(RealIndex);
+        if (RealIndex >= Mesh.TagCoords.Num())
+            return nullptr;
+        AttachTagCoords = Mesh.TagCoords(RealIndex);
     }
-    for (INT b = 0; b < RefSkeleton.Num() && BoneName != NAME_None; b++)
-        if (RefSkeleton(b).Name == BoneName)
+    INT Bone = INDEX_NONE;
+    for (INT b = 0; b < Mesh.RefSkeleton.Num() && BoneName != NAME_None; b++)
+        if (Mesh.RefSkeleton(b).Name == BoneName)
         {
             Bone = b;
             break;
         }
     if (Bone == INDEX_NONE)
-        return 0;
+        return nullptr;
 
-    UMeshInstance* const Instance = MeshGetInstance(Actor);
+    UMeshInstance* const Instance = Mesh.MeshGetInstance(Actor);
     USkeletalMeshInstance* const Skel = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
     FSkeletalMeshTransientData* const Slot =
         Skel && USkeletalMeshInstance::ms_pDataPool ? USkeletalMeshInstance::ms_pDataPool->pFindAssociatedData(Skel) : nullptr;
     if (!Slot || Bone >= Slot->SpaceBases.Num())
+        return nullptr;
+    AttachCoords = Slot->SpaceBases(Bone);
+    return Skel;
+}
+
+INT USkeletalMesh::SetAttachmentLocation(AActor* Actor, AActor* AttachedActor)
+{
+    if (!Actor || !AttachedActor)
+        return 0;
+    FCoords AttachTagCoords, AttachCoords;
+    USkeletalMeshInstance* const Skel =
+        FoundAttachSpot(*this, Actor, AttachedActor->AttachmentBone, AttachTagCoords, AttachCoords);
+    if (!Skel)
         return 0;
 
-    FCoords C = AttachTagCoords.ApplyPivot(Slot->SpaceBases(Bone));
+    FCoords C = AttachTagCoords.ApplyPivot(AttachCoords);
     const FVector& Rel = AttachedActor->RelativeLocation;
     const FVector RelLoc(Rel | C.XAxis, Rel | C.YAxis, Rel | C.ZAxis);
     const FCoords RelRotCoords = GMath.UnitCoords / AttachedActor->RelativeRotation;
@@ -61,7 +77,9 @@ INT USkeletalMesh::SetAttachmentLocation(AActor* Actor, AActor* AttachedActor)
     if (Hash)
         Hash->RemoveActor(AttachedActor);
     C.Origin += RelLoc;
-    AttachedActor->Location = (C * Skel->CachedMeshTrafo).Origin;
+    const FCoords WorldBoneCoords = C * Skel->CachedMeshTrafo;
+    const FVector WorldBoneLocation = WorldBoneCoords.Origin;
+    AttachedActor->Location = WorldBoneLocation;
     C = C * RelRotCoords;
     AttachedActor->Rotation = (C.Transpose() * Skel->CachedMeshTrafo).OrthoRotation();
     if (Hash)

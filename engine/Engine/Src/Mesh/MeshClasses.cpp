@@ -323,7 +323,7 @@ void UMeshInstance::CountMem(FCountMem& Count)
     Count.EndUObject(false);
 }
 
-FName UMeshInstance::GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultDist)
+FName UMeshInstance::GetClosestBoneAndDistance(FVector& _rLoc, FLOAT* _pfResultDist)
 {
     FLOAT Best = 99999.8984375f;
     FName Result = NAME_None;
@@ -333,13 +333,13 @@ FName UMeshInstance::GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultD
         FMatrix Matrix = FMatrix::Identity;
         if (!GetAttachIdx(i, Name, Matrix))
             continue;
-        const FLOAT Dist = (Location - FVector(Matrix.M[3][0], Matrix.M[3][1], Matrix.M[3][2])).Size();
+        const FLOAT Dist = (_rLoc - FVector(Matrix.M[3][0], Matrix.M[3][1], Matrix.M[3][2])).Size();
         if (Dist < Best)
         {
             Best = Dist;
             Result = Name;
-            if (ResultDist)
-                *ResultDist = Dist;
+            if (_pfResultDist)
+                *_pfResultDist = Dist;
         }
     }
     return Result;

@@ -49,7 +49,7 @@ FArchive& operator<<(FArchive& Ar, FMeshWedge& W)
 
 FArchive& operator<<(FArchive& Ar, FMeshMaterial& M)
 {
-    return Ar << M.Flags << M.Index;
+    return Ar << M.MaterialFlags << M.MaterialIndex;
 }
 
 FArchive& operator<<(FArchive& Ar, FAnimMeshVertex& V)

@@ -60,7 +60,7 @@ namespace
     {
         if (Section.MaterialIndex >= D.Mesh->MeshMaterials.Num())
             return nullptr;
-        return D.Instance->GetMaterial(D.Mesh->MeshMaterials(Section.MaterialIndex).Index, D.Actor);
+        return D.Instance->GetMaterial(D.Mesh->MeshMaterials(Section.MaterialIndex).MaterialIndex, D.Actor);
     }
 
     // The material's recorded set-up is replayed when it has one (without its

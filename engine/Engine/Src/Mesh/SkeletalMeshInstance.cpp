@@ -17,12 +17,13 @@ TArray<skm_PrecomputedHierachy> USkeletalMeshInstance::m_aPrecomputedHierarchies
 
 const char* const AnimTalvik_szRootMotionName = "StandAlone_RootMotion";
 
+FName skm_RootMotionBoneName = NAME_None;
+
 FName skm_GetRootMotionBoneName()
 {
-    static FName Name = NAME_None;
-    if (Name == NAME_None)
-        Name = FName(AnimTalvik_szRootMotionName, FNAME_Add);
-    return Name;
+    if (skm_RootMotionBoneName == NAME_None)
+        skm_RootMotionBoneName = FName(AnimTalvik_szRootMotionName, FNAME_Add);
+    return skm_RootMotionBoneName;
 }
 
 // Frees every slot the instance holds; their arrays keep their memory.
@@ -116,42 +117,42 @@ INT USkeletalMeshInstance::MatchRefBone(FName Name)
     return INDEX_NONE;
 }
 
-INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data)
+INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* _pData)
 {
     USkeletalMesh* const Mesh = GetSkeletalMesh();
-    if (!Mesh || !Data)
+    if (!Mesh || !_pData)
         return 0;
     const INT N = Mesh->RefSkeleton.Num();
-    if (Data->CachedOrientations.Num() == N)
+    if (_pData->CachedOrientations.Num() == N)
         return 0;
-    Data->CachedPositions.RemoveWithoutRealloc(0, Data->CachedPositions.Num());
-    Data->CachedScale.RemoveWithoutRealloc(0, Data->CachedScale.Num());
-    Data->CachedOrientations.Empty(N);
+    _pData->CachedPositions.RemoveWithoutRealloc(0, _pData->CachedPositions.Num());
+    _pData->CachedScale.RemoveWithoutRealloc(0, _pData->CachedScale.Num());
+    _pData->CachedOrientations.Empty(N);
     for (INT i = 0; i < N; i++)
     {
-        Data->CachedOrientations.AddItem(FQuat(0.f, 0.f, 0.f, 0.f));
-        Data->CachedPositions.AddItem(FVector(0.f, 0.f, 0.f));
-        Data->CachedScale.AddItem(FVector(1.f, 1.f, 1.f));
+        _pData->CachedOrientations.AddItem(FQuat(0.f, 0.f, 0.f, 0.f));
+        _pData->CachedPositions.AddItem(FVector(0.f, 0.f, 0.f));
+        _pData->CachedScale.AddItem(FVector(1.f, 1.f, 1.f));
     }
     // The additive layers are filled by the evaluation that uses them.
-    Data->CachedOrientationsAdditive.Empty(N);
-    Data->CachedOrientationsAdditive.Add(N);
-    Data->CachedPositionsAdditive.Empty(N);
-    Data->CachedPositionsAdditive.Add(N);
+    _pData->CachedOrientationsAdditive.Empty(N);
+    _pData->CachedOrientationsAdditive.Add(N);
+    _pData->CachedPositionsAdditive.Empty(N);
+    _pData->CachedPositionsAdditive.Add(N);
     for (MeshAnimChannel& Channel : Blends)
         Channel.CachedFrame = 0.f;      // the next evaluation starts its tweens anew
-    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.RemoveWithoutRealloc(
-        0, Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
+    _pData->m_aiTimersWhenSmoothOperationActiveForThisBone.RemoveWithoutRealloc(
+        0, _pData->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
     return 1;
 }
 
-void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
+void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName _fBoneName)
 {
     USkeletalMesh* const Mesh = GetSkeletalMesh();
     if (!Mesh)
         return;
     for (const FMeshBone& Bone : Mesh->RefSkeleton)
-        if (Bone.Name == BoneName)
+        if (Bone.Name == _fBoneName)
             return;
 
     FSkeletalMeshTransientData* Slot = nullptr;
@@ -175,7 +176,7 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
     }
 
     FMeshBone Bone;
-    Bone.Name = BoneName;
+    Bone.Name = _fBoneName;
     Bone.Flags = 1;
     Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
     Bone.BonePos.Position = FVector(0.f, 0.f, 0.f);

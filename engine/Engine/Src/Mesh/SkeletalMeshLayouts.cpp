@@ -17,7 +17,7 @@ FArchive& operator<<(FArchive& Ar, FVertInfluence& I)
 
 FArchive& operator<<(FArchive& Ar, VBoneInfluence& I)
 {
-    return Ar << I.Word0 << I.Word1;
+    return Ar << I.FirstWord << I.SecondWord;
 }
 
 FArchive& operator<<(FArchive& Ar, VertInfIndex& I)
@@ -29,7 +29,7 @@ FArchive& operator<<(FArchive& Ar, VertInfIndex& I)
 
 FArchive& operator<<(FArchive& Ar, VWeightIndex& W)
 {
-    return Ar << W.Indices << W.Value;
+    return Ar << W.IndexList << W.BaseValue;
 }
 
 FArchive& operator<<(FArchive& Ar, VTriangle& T)
@@ -40,16 +40,12 @@ FArchive& operator<<(FArchive& Ar, VTriangle& T)
 
 FArchive& operator<<(FArchive& Ar, FSkelBoneSphere& S)
 {
-    Ar << S.BoneName;
-    for (FLOAT& Value : S.Sphere)
-        Ar << Value;
-    return Ar << S.Int0 << S.Int2 << S.Int1;
+    Ar << S.BoneName << S.Offset.X << S.Offset.Y << S.Offset.Z << S.Radius;
+    return Ar << S.bSpareFlag << S.bBlockNonZeroExtentTraces << S.bBlockZeroExtentTraces;
 }
 
 FArchive& operator<<(FArchive& Ar, FSkelBoneBox& B)
 {
-    Ar << B.BoneName;
-    for (FLOAT& Value : B.Box)
-        Ar << Value;
-    return Ar << B.Int0 << B.Int2 << B.Int1;
+    Ar << B.BoneName << B.Offset.X << B.Offset.Y << B.Offset.Z << B.Radii.X << B.Radii.Y << B.Radii.Z;
+    return Ar << B.bSpareFlag << B.bBlockNonZeroExtentTraces << B.bBlockZeroExtentTraces;
 }

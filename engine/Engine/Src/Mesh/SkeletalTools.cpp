@@ -125,17 +125,17 @@ namespace
         for (INT k = 0; k < Min(Mesh->MultiBlends.Num(), (INT)OldBlendLists); k++)
         {
             const VWeightIndex& List = Mesh->MultiBlends(k);
-            for (INT j = 0; j < List.Indices.Num(); j++)
+            for (INT j = 0; j < List.IndexList.Num(); j++)
             {
-                const WORD Point = List.Indices(j);
+                const WORD Point = List.IndexList(j);
                 for (INT m = 0; m <= k; m++)
                 {
-                    const INT At = List.Value + j * (k + 1) + m;
+                    const INT At = List.BaseValue + j * (k + 1) + m;
                     if (At < 0 || At >= Mesh->Weights.Num() || Point >= Mesh->Points.Num())
                         continue;       // a weight or point the old tables do not hold
                     const VBoneInfluence& Old = Mesh->Weights(At);
-                    FVertInfluence New = { k ? Old.Word0 * OldWeightScale : 1.f, Point, Old.Word1 };
-                    if (Old.Word1 >= NumBones)
+                    FVertInfluence New = { k ? Old.FirstWord * OldWeightScale : 1.f, Point, Old.SecondWord };
+                    if (Old.SecondWord >= NumBones)
                         New = { 0.f, Point, 0 };
                     Mesh->RawInfluences.AddItem(New);
                 }

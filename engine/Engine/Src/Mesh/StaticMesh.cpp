@@ -169,9 +169,9 @@ void UStaticMesh::StaticConstructor()
         const INT Flags = (INT)offsetof(FStaticMeshMaterial, Flags);
         MeshProperty<UObjectProperty>(S, "Material", (INT)offsetof(FStaticMeshMaterial, Material), MeshPropertyEdit,
                                       UMaterial::StaticClass());
-        MeshBool(S, "SpherifyNormals", Flags, FStaticMeshMaterial::SMMAT_SpherifyNormals);
-        MeshBool(S, "EnableProjector", Flags, FStaticMeshMaterial::SMMAT_EnableProjector);
-        MeshBool(S, "EnableCollision", Flags, FStaticMeshMaterial::SMMAT_EnableCollision);
+        MeshBool(S, "SpherifyNormals", Flags, FStaticMeshMaterial::SpherifyNormals);
+        MeshBool(S, "EnableProjector", Flags, FStaticMeshMaterial::EnableProjector);
+        MeshBool(S, "EnableCollision", Flags, FStaticMeshMaterial::EnableCollision);
     });
     MaterialArray(Class, "PrimitiveMaterials", "PrimitiveMaterialProperty0", (INT)offsetof(UStaticMesh, PrimitiveMaterials));
     MaterialArray(Class, "CollisionMaterials", "CollMaterialProperty0", (INT)offsetof(UStaticMesh, ColMaterials));
@@ -366,7 +366,7 @@ void UStaticMesh::Serialize(FArchive& Ar)
     }
     if (LV < LVER_StaticMeshProjector)
         for (FStaticMeshMaterial& Material : Materials)
-            Material.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+            Material.Put(FStaticMeshMaterial::EnableProjector, 1);
     PreCacheGCNStaticMesh(this);
     if (LV == 0 && InternalVersion >= 6)
         InternalVersion += 2;
@@ -381,8 +381,8 @@ void UStaticMesh::PostLoad()
     Super::PostLoad();
     for (FStaticMeshMaterial& M : Materials)
     {
-        M.Put(FStaticMeshMaterial::SMMAT_OldEnableCollision, M.Has(FStaticMeshMaterial::SMMAT_EnableCollision));
-        M.Put(FStaticMeshMaterial::SMMAT_OldSpherifyNormals, M.Has(FStaticMeshMaterial::SMMAT_SpherifyNormals));
+        M.Put(FStaticMeshMaterial::OldEnableCollision, M.Has(FStaticMeshMaterial::EnableCollision));
+        M.Put(FStaticMeshMaterial::OldSpherifyNormals, M.Has(FStaticMeshMaterial::SpherifyNormals));
     }
     CheckAndUpdateCollisionFlags();
 }
@@ -393,12 +393,12 @@ void UStaticMesh::PostEditChange()
     // One flag of one material is taken in per edit.
     for (FStaticMeshMaterial& M : Materials)
     {
-        const UBOOL bCollision = M.Has(FStaticMeshMaterial::SMMAT_EnableCollision);
-        const UBOOL bSpherify = M.Has(FStaticMeshMaterial::SMMAT_SpherifyNormals);
-        if (bCollision != M.Has(FStaticMeshMaterial::SMMAT_OldEnableCollision))
-            M.Put(FStaticMeshMaterial::SMMAT_OldEnableCollision, bCollision);
-        else if (bSpherify != M.Has(FStaticMeshMaterial::SMMAT_OldSpherifyNormals))
-            M.Put(FStaticMeshMaterial::SMMAT_OldSpherifyNormals, bSpherify);
+        const UBOOL bCollision = M.Has(FStaticMeshMaterial::EnableCollision);
+        const UBOOL bSpherify = M.Has(FStaticMeshMaterial::SpherifyNormals);
+        if (bCollision != M.Has(FStaticMeshMaterial::OldEnableCollision))
+            M.Put(FStaticMeshMaterial::OldEnableCollision, bCollision);
+        else if (bSpherify != M.Has(FStaticMeshMaterial::OldSpherifyNormals))
+            M.Put(FStaticMeshMaterial::OldSpherifyNormals, bSpherify);
         else
             continue;
         return;     // the mesh's build step has nothing to rebuild here

@@ -32,13 +32,13 @@ FArchive& operator<<(FArchive& Ar, FStaticMeshUV& UV)
 
 FArchive& operator<<(FArchive& Ar, FStaticMeshUVStream& S)
 {
-    return Ar << S.UVs << S.CoordinateIndex << S.Revision;
+    return Ar << S.UVs << S.UVChannel << S.Revision;
 }
 
 INT FStaticMeshUVStream::GetComponents(FVertexComponent* Components)
 {
     Components[0].Type = CT_Float2;
-    Components[0].Function = (EFixedVertexFunction)(FVF_TexCoord0 + CoordinateIndex);
+    Components[0].Function = (EFixedVertexFunction)(FVF_TexCoord0 + UVChannel);
     return 1;
 }
 

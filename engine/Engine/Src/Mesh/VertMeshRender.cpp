@@ -489,7 +489,7 @@ void UVertMeshInstance::Render(FDynamicActor* Owner, FLevelSceneNode* SceneNode,
         if (!Kept(s) || Section.MaterialIndex >= Mesh->MeshMaterials.Num())
             continue;
         UMaterial* Material = (ActorInstance ? ActorInstance : this)
-                                  ->GetMaterial(Mesh->MeshMaterials(Section.MaterialIndex).Index, Actor);
+                                  ->GetMaterial(Mesh->MeshMaterials(Section.MaterialIndex).MaterialIndex, Actor);
         if (bWireView || bForceWireframe)
             Material = WireframeShader(bWireView ? 0 : 1);
         else if (Section.MaterialIndex < Actor->Skins.Num())

@@ -172,10 +172,10 @@ void UBeamEmitter::SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT Spaw
     UBOOL bPinned = 0;
     switch (DetermineEndPointBy)
     {
-        case 0: Dir = Tables.VelocityTable[Index] * Tables.MaxLifetimeTable[Index]; break;
-        case 1: Dir = DistanceDirection(Index, 0); break;
-        case 6: Dir = DistanceDirection(Index, 1); break;
-        case 2: case 3: case 4: case 5:
+        case BEAMEND_Velocity: Dir = Tables.VelocityTable[Index] * Tables.MaxLifetimeTable[Index]; break;
+        case BEAMEND_Distance: Dir = DistanceDirection(Index, 0); break;
+        case BEAMEND_DistanceBySize: Dir = DistanceDirection(Index, 1); break;
+        case BEAMEND_RelativeOffset: case BEAMEND_Actor: case BEAMEND_TraceOffset: case BEAMEND_AbsoluteLocation:
         {
             bPinned = 1;
             INT Chosen = INDEX_NONE;
@@ -196,12 +196,12 @@ void UBeamEmitter::SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT Spaw
             if (Chosen == INDEX_NONE)
                 break;
             const FBeamEndPointInfo& Point = BeamEndPoints(Chosen);
-            if (DetermineEndPointBy == 2)
+            if (DetermineEndPointBy == BEAMEND_RelativeOffset)
             {
                 Dir = Point.OffsetRange.GetRand();
                 End = Start + Dir;
             }
-            else if (DetermineEndPointBy == 3)
+            else if (DetermineEndPointBy == BEAMEND_Actor)
             {
                 AActor* const Target = Chosen < HitActors.Num() ? HitActors(Chosen) : nullptr;
                 if (Target)
@@ -215,7 +215,7 @@ void UBeamEmitter::SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT Spaw
                     }
                 }
             }
-            else if (DetermineEndPointBy == 4)
+            else if (DetermineEndPointBy == BEAMEND_TraceOffset)
             {
                 Dir = Point.OffsetRange.GetRand();
                 End = Start + Dir;
@@ -336,7 +336,7 @@ void UBeamEmitter::UpdateParticles(FLOAT DeltaTime)
         BranchEmitter = Min(BranchEmitter, Owner->Emitters.Num() - 1);
     UParticleEmitter::UpdateParticles(DeltaTime);
     TimeSinceLastDynamicNoise += DeltaTime;
-    if (DetermineEndPointBy == 6)
+    if (DetermineEndPointBy == BEAMEND_DistanceBySize)
         UpdateBeamLength(DeltaTime);
 
     const INT H = HighFrequencyPoints;

@@ -4,6 +4,7 @@
     bounds, auto destruction and reset, drawing, and Kill.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "ProjectorLists.h"
 
 void AEmitter::Initialize()
 {
@@ -155,7 +156,31 @@ void AEmitter::TickEmitter(UParticleEmitter* E, FLOAT DeltaTime, UBOOL& bAllDead
                            : E->BoundingBox;
 }
 
-void AEmitter::Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI)
+// The particle material has eight slots; particles take the first four projectors.
+enum { EMITTER_MaxProjectors = 4 };
+
+INT AEmitter::CheckForProjectors(FProjectorList* Projectors)
+{
+    URevPartMat* const Material = GEngine ? GEngine->ParticleMaterial : nullptr;
+    if (!Material)
+        return 0;
+    INT Count = 0;
+    for (FProjectorList* L = Projectors; L && Count < EMITTER_MaxProjectors; L = L->Next)
+    {
+        const FProjectorRenderInfo* const P = L->Info;
+        FParticleProjectorInfo& Slot = Material->Projectors[Count++];
+        Slot.BitmapMaterial = P->Material && P->Material->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass())
+                                  ? (UBitmapMaterial*)P->Material : nullptr;
+        Slot.Matrix = P->Matrix;
+        Slot.Projected = P->ProjectorFlags & PRF_Projected;
+        Slot.BlendMode = P->FrameBufferBlendingOp;
+    }
+    Material->NumProjectors = Count;
+    return Count;
+}
+
+void AEmitter::Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI,
+                      FProjectorList* Projectors)
 {
     if (!Initialized)
     {
@@ -164,6 +189,8 @@ void AEmitter::Render(FDynamicActor* Actor, const FParticleView& View, FDynamicL
     }
     if (bDeleteMe)
         return;
+    if (UseParticleProjectors)
+        CheckForProjectors(Projectors);
     for (UParticleEmitter* E : Emitters)
     {
         if (!E)

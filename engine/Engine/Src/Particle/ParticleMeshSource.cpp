@@ -111,7 +111,7 @@ namespace
                 FSkelMeshSection& From = Model.SmoothSections(s);
                 UMaterial* const Material =
                     From.MaterialIndex < Skeletal->MeshMaterials.Num()
-                        ? Instance->GetMaterial(Skeletal->MeshMaterials(From.MaterialIndex).Index, nullptr)
+                        ? Instance->GetMaterial(Skeletal->MeshMaterials(From.MaterialIndex).MaterialIndex, nullptr)
                         : nullptr;
                 Skinned.Sections.AddItem(MeshSection(Material, 1, From.FirstIndex, From.TotalFaces, From.MinIndex,
                                                      From.MaxIndex, &From.gcnDispList));

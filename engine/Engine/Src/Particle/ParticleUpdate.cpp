@@ -233,10 +233,8 @@ void UParticleEmitter::CollideParticle(INT i, FLOAT DeltaTime)
             const FLOAT Before = Plane.PlaneDot(OldLocation), After = Plane.PlaneDot(Location);
             if ((Before > 0.f) - (Before < 0.f) == (After > 0.f) - (After < 0.f))
                 continue;
-            const FVector Normal(Plane.X, Plane.Y, Plane.Z);
-            const FVector Dir = OldLocation - Location;
-            HitLocation = Location + Dir * ((Plane.W - (Location | Normal)) / (Dir | Normal));
-            HitNormal = Normal;
+            HitLocation = FLinePlaneIntersection(Location, OldLocation, Plane);
+            HitNormal = FVector(Plane.X, Plane.Y, Plane.Z);
             bHit = 1;
             break;
         }

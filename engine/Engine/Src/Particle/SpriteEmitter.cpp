@@ -110,12 +110,12 @@ INT USpriteEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& V
     };
     if (UsesBlendFormat())
     {
-        FSpriteParticleVertexStream<FSpriteParticleVertex2, 2> Stream(this, RenderableParticles, View);
+        FSpriteParticleVertexStream2 Stream(this, RenderableParticles, View);
         Draw(Stream);
     }
     else
     {
-        FSpriteParticleVertexStream<FSpriteParticleVertex1, 1> Stream(this, RenderableParticles, View);
+        FSpriteParticleVertexStream1 Stream(this, RenderableParticles, View);
         Draw(Stream);
     }
     return RenderableParticles;

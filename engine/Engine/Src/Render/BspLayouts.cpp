@@ -9,7 +9,7 @@
 
 FArchive& operator<<(FArchive& Ar, FVert& V)
 {
-    return Ar << AR_INDEX(V.Index0) << AR_INDEX(V.Index1);
+    return Ar << AR_INDEX(V.pPoint) << AR_INDEX(V.iAux);
 }
 
 FArchive& operator<<(FArchive& Ar, FLeaf& L)

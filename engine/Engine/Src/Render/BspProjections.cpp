@@ -105,7 +105,7 @@ void UModel::AttachProjector(INT iNode, FProjectorRenderInfo* RenderInfo, FPlane
     // The node's polygon in reversed order.
     for (INT k = 0; k < Node.NumVertices; k++)
     {
-        const FVector& P = Points(Verts(Node.iVertPool + Node.NumVertices - 1 - k).Index0);
+        const FVector& P = Points(Verts(Node.iVertPool + Node.NumVertices - 1 - k).pPoint);
         FStaticProjectorVertex V;
         V.WorldPosition = P;
         V.ProjectedPosition = ProjectorCoords(*RenderInfo, P);
@@ -179,7 +179,7 @@ void BatchNodeProjections(UModel* Model, INT iNode, FProjectorRenderInfo** Proje
         Poly.Normal = Normal;
         Poly.NumVertices = Node.NumVertices;
         for (INT k = 0; k < Node.NumVertices; k++)
-            Poly.Vertex[k] = Model->Points(Model->Verts(Node.iVertPool + k).Index0);
+            Poly.Vertex[k] = Model->Points(Model->Verts(Node.iVertPool + k).pPoint);
         UBOOL bClippedAway = 0;
         for (INT p = 0; p < 6 && !bClippedAway; p++)
         {

@@ -538,7 +538,7 @@ void ProcessLeaf(FRenderState& S, INT iLeaf)
             if (A)
                 VisitLeafActor(S, A->GetActorRenderData(), z);
     if (iLeaf < S.Level->PseudoDynamicLeavesTable.Num())
-        for (FDynamicActor* const Record : S.Level->PseudoDynamicLeavesTable(iLeaf))
+        for (FDynamicActor* const Record : S.Level->PseudoDynamicLeavesTable(iLeaf).DynamicActorsTable)
             VisitLeafActor(S, Record, z);
     for (FActorPack* Pack = S.LeafActors ? S.LeafActors[iLeaf] : nullptr; Pack; Pack = Pack->NextPack)
         for (INT i = 0; i < Pack->NbrActors; i++)

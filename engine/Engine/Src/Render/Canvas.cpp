@@ -46,8 +46,8 @@ namespace
 {
     // The final blend that gives bitmaps the frame-buffer blending of a style.
     UMaterial* GFinalBlend = nullptr;
-    BYTE       GLastStyle = STY_None;
-    UMaterial* GLastMaterial = nullptr;
+    BYTE       LastStyle = STY_None;
+    UMaterial* LastMaterial = nullptr;
 
     UMaterial* CanvasFinalBlend()
     {
@@ -160,11 +160,11 @@ void UCanvas::DrawTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL
         UMaterial* const FinalBlend = CanvasFinalBlend();
         if (!FinalBlend)
             return;
-        if (Style != GLastStyle || Material != GLastMaterial)
+        if (Style != LastStyle || Material != LastMaterial)
         {
             pCanvasUtil->Flush();
-            GLastStyle = Style;
-            GLastMaterial = Material;
+            LastStyle = Style;
+            LastMaterial = Material;
         }
         const FStyleBlend* const Blend = StyleBlend(Style);
         SetCanvasFinalBlend(FinalBlend, Material, Blend ? Blend->FrameBufferBlending : -1, Blend ? Blend->AlphaTest : -1,

@@ -7,7 +7,7 @@
 
 namespace
 {
-    FDynamicLight GScreenLights[CANVAS_ScreenLights] = {
+    FDynamicLight screenLights[CANVAS_ScreenLights] = {
         FDynamicLight(nullptr), FDynamicLight(nullptr), FDynamicLight(nullptr), FDynamicLight(nullptr),
         FDynamicLight(nullptr), FDynamicLight(nullptr), FDynamicLight(nullptr), FDynamicLight(nullptr),
     };
@@ -38,7 +38,7 @@ namespace
 FDynamicLight& CanvasScreenLight(INT Index)
 {
     check(Index >= 0 && Index < CANVAS_ScreenLights);
-    return GScreenLights[Index];
+    return screenLights[Index];
 }
 
 /*-----------------------------------------------------------------------------
@@ -344,7 +344,7 @@ void UCanvas::execSetScreenLight(FFrame& Stack, void* const Result)
     P_FINISH;
     if ((DWORD)Index >= CANVAS_ScreenLights)
         return;
-    FDynamicLight& Light = GScreenLights[Index];
+    FDynamicLight& Light = screenLights[Index];
     Light.Position = Position;
     Light.Color = FPlane(LightColor.R / 255.f, LightColor.G / 255.f, LightColor.B / 255.f, 0.f);
     Light.Radius = Radius;

@@ -184,11 +184,11 @@ void FCanvasUtil::DrawTileWithRotation(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, F
     AddTileVertices(Corners, DynLight ? 100.0f : Z, U1 * InvX, V1 * InvY, U2 * InvX, V2 * InvY, Color);
 }
 
-void FCanvasUtil::DrawQuad(const FCanvasVertex& Vertex1, const FCanvasVertex& Vertex2, const FCanvasVertex& Vertex3,
-                           const FCanvasVertex& Vertex4, UMaterial* InMaterial)
+void FCanvasUtil::DrawQuad(const FCanvasVertex& vertex1, const FCanvasVertex& vertex2, const FCanvasVertex& vertex3,
+                           const FCanvasVertex& vertex4, UMaterial* InMaterial)
 {
     BeginPrimitive(PT_TriangleList, InMaterial);
-    const FCanvasVertex* const Quad[6] = { &Vertex1, &Vertex2, &Vertex3, &Vertex3, &Vertex4, &Vertex1 };
+    const FCanvasVertex* const Quad[6] = { &vertex1, &vertex2, &vertex3, &vertex3, &vertex4, &vertex1 };
     for (const FCanvasVertex* V : Quad)
         Vertices.AddItem(*V);
     NumPrimitives += 2;

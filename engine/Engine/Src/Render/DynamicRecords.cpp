@@ -319,7 +319,7 @@ void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, F
         case DT_Particle:
             // An actor of this type that is no emitter is looked at once only.
             if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
-                Emitter->Render(this, ParticleView(SceneNode), Lights, RI);
+                Emitter->Render(this, ParticleView(SceneNode), Lights, RI, Projectors);
             else
                 Actor->DrawType = DT_None;
             break;

@@ -248,9 +248,9 @@ void LightMapTextureData(FLightMap& Map, void* Dest, INT Stride)
         FMemMark Mark(GSceneMem);
         FDynamicLight* const Light = Bitmap.LightActor->GetLightRenderData();
         BYTE* const Shadow = SmoothLightBitmap(&Bitmap, Bitmap.MinX, Bitmap.MinY, Bitmap.MaxX, Bitmap.MaxY);
-        BYTE* const Illum =
+        BYTE* const illum =
             Illuminate(Shadow, Surf, &Map, &Bitmap, Bitmap.MinX, Bitmap.MinY, Bitmap.MaxX, Bitmap.MaxY, Light);
-        MergeLightMap(Illum, Bitmap.MinX, Bitmap.MinY, Bitmap.MaxX, Bitmap.MaxY, Light, Texels, Map.SizeX);
+        MergeLightMap(illum, Bitmap.MinX, Bitmap.MinY, Bitmap.MaxX, Bitmap.MaxY, Light, Texels, Map.SizeX);
         Mark.Pop();
     }
     for (INT y = 0; y < Map.SizeY; y++)

@@ -279,7 +279,7 @@ UBOOL UModel::StoredIndicesFit(FString& Error) const
 {
     const INT ZoneCount = Max(NumZones, 1);
     for (INT i = 0; i < Verts.Num(); i++)
-        if (!InRange(Verts(i).Index0, Points.Num()))
+        if (!InRange(Verts(i).pPoint, Points.Num()))
             return Fail(Error, "vertex", i);
     for (INT i = 0; i < Surfs.Num(); i++)
     {

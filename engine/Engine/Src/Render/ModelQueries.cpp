@@ -89,7 +89,7 @@ FLOAT UModel::CheckSphereDistToNode(UModel* Model, FBspNode& Node, const FVector
     FLOAT Result = 1.f;
     FVector EdgeCross[NODE_MaxVertices];
     const INT Count = Node.NumVertices;
-    auto VertexAt = [&](INT k) -> const FVector& { return Model->Points(Model->Verts(Node.iVertPool + k).Index0); };
+    auto VertexAt = [&](INT k) -> const FVector& { return Model->Points(Model->Verts(Node.iVertPool + k).pPoint); };
     for (INT k = 0; k < Count; k++)
     {
         const FVector& A = VertexAt(k);

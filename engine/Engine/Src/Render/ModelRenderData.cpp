@@ -98,7 +98,7 @@ void UModel::BuildRenderData()
         for (INT k = 0; k < Node.NumVertices; k++)
         {
             FBspVertex& V = Vertices(Vertices.AddZeroed());
-            const FVector& P = Points(Verts(Node.iVertPool + k).Index0);
+            const FVector& P = Points(Verts(Node.iVertPool + k).pPoint);
             V.Position = P;
             V.U = (P - Base) | TextureU;
             V.V = (P - Base) | TextureV;

@@ -12,7 +12,7 @@
 
 struct AProjector::FAxes
 {
-    FVector Direction, Up, Left;
+    FVector Direction, UpVector, LeftVector;
     FLOAT   Size;       // side of the projected square
     FLOAT   Radius;     // its half-diagonal
     UBOOL   bPerspective;
@@ -22,11 +22,11 @@ struct AProjector::FAxes
 
 AProjector::FAxes AProjector::Axes() const
 {
-    const FCoords Coords = GMath.UnitCoords / Rotation;
+    const FCoords DirectionCoords = GMath.UnitCoords / Rotation;
     FAxes A;
-    A.Direction = Coords.XAxis;
-    A.Up = Coords.ZAxis;
-    A.Left = -Coords.YAxis;
+    A.Direction = DirectionCoords.XAxis;
+    A.UpVector = DirectionCoords.ZAxis;
+    A.LeftVector = -DirectionCoords.YAxis;
     A.Size = 256.f * DrawScale;
     A.Radius = appSqrt(0.5f * A.Size * A.Size);
     A.bPerspective = FOV != 0;
@@ -40,7 +40,8 @@ AProjector::FAxes AProjector::Axes() const
 
 void AProjector::NearCorners(const FAxes& A)
 {
-    const FVector Sums[4] = { A.Up + A.Left, A.Up - A.Left, -A.Up - A.Left, -A.Up + A.Left };
+    const FVector Sums[4] = { A.UpVector + A.LeftVector, A.UpVector - A.LeftVector, -A.UpVector - A.LeftVector,
+                              -A.UpVector + A.LeftVector };
     // A rotating projector keeps the diagonal sums as they are: its square
     // is then larger by the square root of two, but never needs resizing.
     const UBOOL bRotating = Physics == PHYS_Rotating;
@@ -100,18 +101,18 @@ void AProjector::CalcMatrix()
     FrustumPlanes[0] = FPlane(Location, A.Direction);
     if (!A.bPerspective)
     {
-        FrustumPlanes[1] = FPlane(FrustumVertices[0], (-A.Up).SafeNormal());
-        FrustumPlanes[2] = FPlane(FrustumVertices[1], A.Left.SafeNormal());
-        FrustumPlanes[3] = FPlane(FrustumVertices[2], A.Up.SafeNormal());
-        FrustumPlanes[4] = FPlane(FrustumVertices[3], (-A.Left).SafeNormal());
-        const FVector Origin = Location + A.Left * (0.5f * A.Size) + A.Up * (0.5f * A.Size);
-        Matrix = FCoords(Origin, -A.Left / A.Size, -A.Up / A.Size, A.Direction).Matrix();
+        FrustumPlanes[1] = FPlane(FrustumVertices[0], (-A.UpVector).SafeNormal());
+        FrustumPlanes[2] = FPlane(FrustumVertices[1], A.LeftVector.SafeNormal());
+        FrustumPlanes[3] = FPlane(FrustumVertices[2], A.UpVector.SafeNormal());
+        FrustumPlanes[4] = FPlane(FrustumVertices[3], (-A.LeftVector).SafeNormal());
+        const FVector Origin = Location + A.LeftVector * (0.5f * A.Size) + A.UpVector * (0.5f * A.Size);
+        Matrix = FCoords(Origin, -A.LeftVector / A.Size, -A.UpVector / A.Size, A.Direction).Matrix();
     }
     else
     {
         for (INT k = 0; k < 4; k++)
             FrustumPlanes[k + 1] = FPlane(A.FrustumOrigin, FrustumVertices[(k + 1) % 4], FrustumVertices[k]);
-        const FMatrix View = FCoords(A.FrustumOrigin, -A.Left, -A.Up, A.Direction).Matrix();
+        const FMatrix View = FCoords(A.FrustumOrigin, -A.LeftVector, -A.UpVector, A.Direction).Matrix();
         const FLOAT Scale = (FLOAT)(0.5 / A.TanHalfFOV);
         const FMatrix Projection(FPlane(Scale, 0.f, 0.f, 0.f), FPlane(0.f, Scale, 0.f, 0.f),
                                  FPlane(0.5f, 0.5f, 1.f, 0.f), FPlane(0.f, 0.f, 0.f, 1.f));

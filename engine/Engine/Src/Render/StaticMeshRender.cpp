@@ -44,15 +44,15 @@ namespace
     // has vertices, so that no index reads past them.
     FRawColorStream& FakeStream(INT NumVertices)
     {
-        static FRawColorStream Fake;
-        if (Fake.Colors.Num() < NumVertices)
+        static FRawColorStream fakestream;
+        if (fakestream.Colors.Num() < NumVertices)
         {
-            const INT Old = Fake.Colors.Num();
-            Fake.Colors.Add(NumVertices - Old);
+            const INT Old = fakestream.Colors.Num();
+            fakestream.Colors.Add(NumVertices - Old);
             for (INT i = Old; i < NumVertices; i++)
-                Fake.Colors(i) = FColor(0, 0, 0, 0);
+                fakestream.Colors(i) = FColor(0, 0, 0, 0);
         }
-        return Fake;
+        return fakestream;
     }
 }
 
@@ -354,7 +354,7 @@ namespace
             FStaticMeshSection& Section = Mesh->Sections(s);
             UMaterial* const Material = DrawnMaterial(Actor, Mesh, s);
             if (!Section.NumPrimitives || !Material || !(Material->DrawFlags & SceneNode->DrawFlags)
-                || s >= Mesh->Materials.Num() || !Mesh->Materials(s).Has(FStaticMeshMaterial::SMMAT_EnableProjector)
+                || s >= Mesh->Materials.Num() || !Mesh->Materials(s).Has(FStaticMeshMaterial::EnableProjector)
                 || !Section.gcnDispList)
                 continue;
             RI->SetMaterial(Info->GetMaterial(SceneNode, Material), nullptr, nullptr, nullptr);

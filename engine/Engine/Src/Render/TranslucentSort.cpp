@@ -32,9 +32,9 @@ struct FSorter
 
     void Insert(WORD iNew);
     void Emit(FTranslucentDrawItem* Item) { *Cursor++ = Item; }
-    void EmitSubtree(WORD iPlane);
+    void AddSortingPlanes(WORD iPlane);
     void EmitSide(WORD iChild, FSortObjectInfo* First, FSortObjectInfo* Last);
-    void EmitRegion(WORD iPlane, FSortObjectInfo* First, FSortObjectInfo* Last);
+    void SortInfosFromPlane(WORD iPlane, FSortObjectInfo* First, FSortObjectInfo* Last);
 };
 }
 
@@ -93,13 +93,13 @@ static void QuickSortInfos(FSortObjectInfo* First, FSortObjectInfo* Last)
         QuickSortInfos(P + 1, Last);
 }
 
-void FSorter::EmitSubtree(WORD iPlane)
+void FSorter::AddSortingPlanes(WORD iPlane)
 {
     Emit(Nodes[iPlane].Item);
     if (Nodes[iPlane].iBehind != SORT_None)
-        EmitSubtree(Nodes[iPlane].iBehind);
+        AddSortingPlanes(Nodes[iPlane].iBehind);
     if (Nodes[iPlane].iFront != SORT_None)
-        EmitSubtree(Nodes[iPlane].iFront);
+        AddSortingPlanes(Nodes[iPlane].iFront);
 }
 
 // One side of a plane: its infos under the child plane, or the child's planes alone.
@@ -107,14 +107,14 @@ void FSorter::EmitSide(WORD iChild, FSortObjectInfo* First, FSortObjectInfo* Las
 {
     const INT Count = (INT)(Last - First + 1);
     if (Count >= 2 || (Count == 1 && iChild != SORT_None))
-        EmitRegion(iChild, First, Last);
+        SortInfosFromPlane(iChild, First, Last);
     else if (Count == 1)
         Emit(First->Item);
     else if (iChild != SORT_None)
-        EmitSubtree(iChild);
+        AddSortingPlanes(iChild);
 }
 
-void FSorter::EmitRegion(WORD iPlane, FSortObjectInfo* First, FSortObjectInfo* Last)
+void FSorter::SortInfosFromPlane(WORD iPlane, FSortObjectInfo* First, FSortObjectInfo* Last)
 {
     if (iPlane == SORT_None)
     {
@@ -138,7 +138,7 @@ void FSorter::EmitRegion(WORD iPlane, FSortObjectInfo* First, FSortObjectInfo* L
 static void PlaneOfNode(UModel* Model, FTranslucentDrawItem* Item, FSortingPlaneNode& Out)
 {
     const FBspNode& Node = Model->Nodes(Item->iNode);
-    Out.Point = Model->Points(Model->Verts(Node.iVertPool).Index0);
+    Out.Point = Model->Points(Model->Verts(Node.iVertPool).pPoint);
     Out.Plane = Node.Plane;
     Out.Priority = -1;
 }
@@ -163,7 +163,7 @@ static void PlaneOfActor(FTranslucentDrawItem* Item, FSortingPlaneNode& Out)
 static FVector WorldPosOf(UModel* Model, FTranslucentDrawItem* Item)
 {
     if (Item->BSP)
-        return Model->Points(Model->Verts(Model->Nodes(Item->iNode).iVertPool).Index0);
+        return Model->Points(Model->Verts(Model->Nodes(Item->iNode).iVertPool).pPoint);
     const FSphere& Sphere = Item->DynamicActor->BoundingSphere;
     return FVector(Sphere.X, Sphere.Y, Sphere.Z);
 }
@@ -202,5 +202,5 @@ void SortTransparentItems(INT NbrTransparentItem, FTranslucentDrawItem** Translu
         Info.DistToCamera = (Info.WorldPos - Camera).SizeSquared();
     }
     Sorter.Cursor = TranslucentDrawList;
-    Sorter.EmitRegion(Sorter.Root, Infos, Infos + NumInfos - 1);
+    Sorter.SortInfosFromPlane(Sorter.Root, Infos, Infos + NumInfos - 1);
 }

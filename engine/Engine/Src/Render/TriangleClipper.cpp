@@ -137,7 +137,7 @@ void FTriangleClipper::ClipSection(INT s, FLOAT MaxTraceDistance)
 {
     UStaticMesh* const Mesh = Actor->StaticMesh;
     // A section without a material entry has nothing saying it takes projections.
-    if (s >= Mesh->Materials.Num() || !Mesh->Materials(s).Has(FStaticMeshMaterial::SMMAT_EnableProjector))
+    if (s >= Mesh->Materials.Num() || !Mesh->Materials(s).Has(FStaticMeshMaterial::EnableProjector))
         return;
     const FStaticMeshSection& Section = Mesh->Sections(s);
     const TArray<WORD>& Indices = Mesh->IndexBuffer.Indices;
