@@ -46,7 +46,7 @@ struct FStaticMeshFuzzTarget
             Leaf.t.NumTriangles = 1;
             Tree->Nodes.AddItem(Leaf);
             FkDOPCollisionTriangle T;
-            T.Word0 = 0, T.Word1 = 1, T.Word2 = 2;
+            T.VertexIndex1 = 0, T.VertexIndex2 = 1, T.VertexIndex3 = 2;
             Tree->Triangles.AddItem(T);
         }
         FStaticMeshTriangle Tri = {};

@@ -967,7 +967,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Box->IndexBuffer.Indices.Num(), 36);
         EXPECT_EQ(Box->kDOPTree.Triangles.Num(), 12);
         EXPECT_TRUE(Box->kDOPTree.Fits(Box->VertexStream.Vertices.Num()));
-        EXPECT_EQ(Box->CollisionParameters.Get(BLOCK_Novodex), (INT)COL_WITH_CollisionModel);
+        EXPECT_EQ((INT)Box->CollisionParameters.bytes.BlockNovodex, (INT)COL_WITH_CollisionModel);
         EXPECT_NE(Box->pNovodexTriList, nullptr);
         ASSERT_NE(Box->KPhysicsProps, nullptr);
         ASSERT_EQ(Box->KPhysicsProps->AggGeom.BoxElems.Num(), 1);
@@ -1576,8 +1576,8 @@ TEST_F(ContentGenTest, ThePawnYardsLadderPointsAreLinkedAndItsHalvesHearThroughT
             const FZoneIAProperties& Zone = Level->ZonesIATable(iZone);
             EXPECT_EQ(Zone.ZoneIAActor, Zones[iZone]);
             ASSERT_EQ(Zone.TableMoverSoundLinks.Num(), 1);
-            EXPECT_EQ(Zone.TableMoverSoundLinks(0).LinkObject, Gate);
-            EXPECT_EQ(Zone.TableMoverSoundLinks(0).LinkValue, 1 - iZone);
+            EXPECT_EQ(Zone.TableMoverSoundLinks(0).Mover, Gate);
+            EXPECT_EQ(Zone.TableMoverSoundLinks(0).ZoneIndex, 1 - iZone);
             EXPECT_EQ(Level->Model->Zones[1 + iZone].ZoneIAIndex, iZone);
         }
         EXPECT_EQ(Level->Model->Zones[0].ZoneIAIndex, INDEX_NONE);

@@ -140,12 +140,12 @@ inline FkDOPTree BuildkDOPTree(const TArray<FStaticMeshVertex>& Vertices,
     FkDOPTree Tree;
     std::vector<FkDOPCollisionTriangle> Order(Triangles);
     const auto Centre = [&](const FkDOPCollisionTriangle& T) {
-        return (Vertices(T.Word0).Position + Vertices(T.Word1).Position + Vertices(T.Word2).Position) / 3.f;
+        return (Vertices(T.VertexIndex1).Position + Vertices(T.VertexIndex2).Position + Vertices(T.VertexIndex3).Position) / 3.f;
     };
     const auto Build = [&](auto& Self, INT First, INT Count) -> INT {
         FkDOPNode Node;
         for (INT i = First; i < First + Count; i++)
-            for (const WORD Corner : { Order[i].Word0, Order[i].Word1, Order[i].Word2 })
+            for (const WORD Corner : { Order[i].VertexIndex1, Order[i].VertexIndex2, Order[i].VertexIndex3 })
                 AddToVolume(Node.BoundingVolume, Vertices(Corner).Position);
         const INT iNode = Tree.Nodes.AddItem(Node);
         if (Count <= MaxPerLeaf)

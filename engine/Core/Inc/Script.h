@@ -12,7 +12,7 @@
 
     Natives bound by name are found through GNativeLookupFuncs: each slot is
     a module's lookup function, answering the address of the holder of the
-    named export (an FNativeEntry's Pointer for "int<Class>exec<Name>") or
+    named export (a UObjectNativeInfo's Pointer for "int<Class>exec<Name>") or
     null. The platform's start-up clears the slots and fills them from slot
     0, the Core's two lookups first.
 
@@ -46,7 +46,7 @@ typedef Native* (*FNativeLookup)(const char* NativeName);
 extern FNativeLookup GNativeLookupFuncs[NATIVE_LookupSlots];
 
 // One row of a module's table of natives bound by name; a null Name ends the table.
-struct FNativeEntry
+struct UObjectNativeInfo
 {
     const char* Name;       // "int" + prefixed class name + "exec" + function name
     Native      Pointer;

@@ -2,7 +2,7 @@
 // projectiles and triggers, in declaration order (see
 // NativeFields.h for the row kinds); each mirrors its script class.
 
-#define FIELDS_FInterpEventAndSound(F) \
+#define FIELDS_FEventAndSound(F) \
     F(Name, Event) \
     F(Str, Text) \
     F(Int, SoundID) \
@@ -66,7 +66,7 @@
     F(BitsEnd) \
     F(Float, RateModifierBackup) \
     F(Byte, eInterpMode) \
-    F(ArrStruct, FInterpEventAndSound, EventsAndSounds)
+    F(ArrStruct, FEventAndSound, EventsAndSounds)
 
 #define FIELDS_ADecoration(F) \
     F(Class, EffectWhenDestroyed) \

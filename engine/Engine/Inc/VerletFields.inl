@@ -10,10 +10,10 @@
 
 // Collision records: a plane's yaw and pitch in rotation units and a point
 // on it; a box's lower and upper bound per axis; a sphere's centre and radius.
-#define FIELDS_FVerletPlane(F) \
+#define FIELDS_FEasyPlane(F) \
     F(Int, Yaw) \
     F(Int, Pitch) \
-    F(Struct, FVector, Point)
+    F(Struct, FVector, Origin)
 
 #define FIELDS_FVerletBox(F) \
     F(Float, MinX) \
@@ -52,7 +52,7 @@
     F(Float, dragForce) \
     F(Float, hitDamping) \
     F(Float, MomentumToImpulse) \
-    F(ArrStruct, FVerletPlane, collPlanes) \
+    F(ArrStruct, FEasyPlane, collPlanes) \
     F(ArrStruct, FVerletBox, collBoxes) \
     F(ArrStruct, FVerletBox, collBoxesInverted) \
     F(ArrStruct, FVerletSphere, collSpheres) \

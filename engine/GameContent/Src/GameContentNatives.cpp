@@ -31,7 +31,7 @@ void RegisterNamesGameContent()
 #define GAMECONTENT_NATIVE_ROW(TClass, Name) \
     { "int" #TClass "exec" #Name, static_cast<Native>(&TClass::exec##Name) },
 #define GAMECONTENT_NATIVE_TABLE(TClass) \
-    FNativeEntry GGameContent##TClass##Natives[] = \
+    UObjectNativeInfo GGameContent##TClass##Natives[] = \
     { \
         GAMECONTENT_NATIVES_##TClass(GAMECONTENT_NATIVE_ROW) \
         { nullptr, nullptr }, \

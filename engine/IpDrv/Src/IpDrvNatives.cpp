@@ -10,7 +10,7 @@
 
 #define IPDRV_NATIVE_ROW(TClass, Name) { "int" #TClass "exec" #Name, static_cast<Native>(&TClass::exec##Name) },
 #define IPDRV_NATIVE_TABLE(TClass) \
-    FNativeEntry GIpDrv##TClass##Natives[] = \
+    UObjectNativeInfo GIpDrv##TClass##Natives[] = \
     { \
         IPDRV_NATIVES_##TClass(IPDRV_NATIVE_ROW) \
         { nullptr, nullptr }, \

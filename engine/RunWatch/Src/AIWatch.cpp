@@ -104,7 +104,7 @@ void WatchGates(FAIWatch& Watch, ULevel* Level)
     for (INT iZone = 0; iZone < Level->ZonesIATable.Num(); iZone++)
         for (const FMoverSoundLink& Link : Level->ZonesIATable(iZone).TableMoverSoundLinks)
         {
-            AMover* const Mover = Cast<AMover>(Link.LinkObject);
+            AMover* const Mover = Cast<AMover>(Link.Mover);
             UBOOL bNew = 0;
             FAIWatch::FGate* const Gate = Mover ? RecordOf(Watch.Gates, &FAIWatch::FGate::Mover, Mover, bNew) : nullptr;
             if (!Gate)
@@ -112,7 +112,7 @@ void WatchGates(FAIWatch& Watch, ULevel* Level)
             const UBOOL bPasses = Mover->PassNoise() ? 1 : 0;
             if (bNew || bPasses != Gate->bPasses)
                 GLog->Logf("Zone hearing: mover %s passes noise %i between zones %i and %i, frame %i", Mover->GetName(),
-                           bPasses, iZone, Link.LinkValue, GWatchFrame);
+                           bPasses, iZone, Link.ZoneIndex, GWatchFrame);
             Gate->bPasses = bPasses;
         }
 }

@@ -497,7 +497,7 @@ TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
     appFree(Materials);
 
     // A tree naming a vertex it lacks gives no list and no stream.
-    Tree.Triangles(1).Word0 = 4;
+    Tree.Triangles(1).VertexIndex1 = 4;
     MemoryWriteBuffer* Cooked = nullptr;
     KCreateTrilist(&Tree, Slots, Vertices, &Cooked);
     EXPECT_EQ(Cooked, nullptr);
@@ -614,7 +614,7 @@ protected:
         M->kDOPTree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 2, 3, 0 });
         M->SimplifiedCollisionkDOPTree = M->kDOPTree;
         M->CollisionVertices = M->VertexStream.Vertices;
-        M->CollisionParameters.Set(BLOCK_Novodex, Mode);
+        M->CollisionParameters.bytes.BlockNovodex = Mode;
         if (bSimple)
         {
             M->KPhysicsProps = NewObject<UKMeshProps>();
@@ -797,7 +797,7 @@ TEST_F(RigidActors, TheMapCheckNamesMeshesWithoutPrimitivesAndWeaponBlockingOnVi
     FFeedbackContext* const SavedWarn = GWarn;
     GWarn = &Checks;
     UStaticMesh* const Bare = QuadMesh(COL_WITH_Visual, false);
-    Bare->CollisionParameters.Set(BLOCK_3DWeapon, COL_WITH_Visual);
+    Bare->CollisionParameters.bytes.Block3DWeapon = COL_WITH_Visual;
     AActor* const Crate = Place(AKActor::StaticClass(), Bare, PHYS_None, false);
     const auto MeshReports = [&] {
         std::vector<std::pair<INT, std::string>> Found;
@@ -816,7 +816,7 @@ TEST_F(RigidActors, TheMapCheckNamesMeshesWithoutPrimitivesAndWeaponBlockingOnVi
 
     Checks.Reports.clear();
     Crate->StaticMesh = QuadMesh(COL_WITH_CollisionModel, true);
-    Crate->StaticMesh->CollisionParameters.Set(BLOCK_3DWeapon, COL_WITH_CollisionModel);
+    Crate->StaticMesh->CollisionParameters.bytes.Block3DWeapon = COL_WITH_CollisionModel;
     Crate->CheckForErrors();
     EXPECT_TRUE(MeshReports().empty());
     GWarn = SavedWarn;

@@ -109,14 +109,14 @@ TEST_F(StaticMeshCrateWorld, BlockRulesPickTheTreeOrNothingPerKindOfTrace)
     };
     for (const FCase& C : Cases)
     {
-        Rules.Set(BLOCK_Char, C.Char);
-        Rules.Set(BLOCK_Detect, C.Detect);
-        Rules.Set(BLOCK_3DWeapon, C.Weapon3D);
+        Rules.bytes.BlockChar = C.Char;
+        Rules.bytes.BlockDetect = C.Detect;
+        Rules.bytes.Block3DWeapon = C.Weapon3D;
         EXPECT_NEAR(HitZ(10.f, C.TraceFlags, C.Extent), C.Z, 0.01f) << C.What;
     }
 
     // Without a simplified tree or a collision model the simplified rule blocks nothing.
-    Rules.Set(BLOCK_Char, 1);
+    Rules.bytes.BlockChar = 1;
     Mesh->SimplifiedCollisionkDOPTree = FkDOPTree();
     EXPECT_EQ(HitZ(10.f, 0, SmallBox), -1.f);
 }

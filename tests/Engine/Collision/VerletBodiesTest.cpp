@@ -424,7 +424,7 @@ TEST_F(VerletBodies, ARopeFromLicenseeVersion53MovesToItsNewOrigin)
     R->VerletSizeV = 200.f;
     R->Rotation = FRotator(0, 0, 16384);        // rolled a quarter turn: its Z lies along world -Y or +Y
     R->collPlanes.AddZeroed();
-    R->collPlanes(0).Point = FVector(1.f, 2.f, 3.f);
+    R->collPlanes(0).Origin = FVector(1.f, 2.f, 3.f);
     R->collBoxes.AddZeroed();
     R->collBoxes(0).MinZ = -5.f;
     R->collBoxes(0).MaxZ = 5.f;
@@ -451,7 +451,7 @@ TEST_F(VerletBodies, ARopeFromLicenseeVersion53MovesToItsNewOrigin)
     EXPECT_EQ((size_t)Reader.Pos, Writer.Bytes.size()) << "read all " << Writer.Bytes.size() << " bytes, the actor's "
                                                         << ActorBytes;
     ExpectNear(Loaded->Location, FVector(10.f, 20.f, 300.f) - OwnZ * 100.f, 1e-3f, "location");
-    ExpectNear(Loaded->collPlanes(0).Point, FVector(1.f, 2.f, 103.f), 1e-4f, "plane");
+    ExpectNear(Loaded->collPlanes(0).Origin, FVector(1.f, 2.f, 103.f), 1e-4f, "plane");
     EXPECT_FLOAT_EQ(Loaded->collBoxes(0).MinZ, 95.f);
     EXPECT_FLOAT_EQ(Loaded->collBoxes(0).MaxZ, 105.f);
     ExpectNear(Loaded->collSpheres(0).Center, FVector(0.f, 0.f, 100.f), 1e-4f, "sphere");

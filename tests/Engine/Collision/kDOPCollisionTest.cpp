@@ -181,7 +181,9 @@ TEST_F(kDOPTwoTriangles, AMovedMeshAnswersInWorldSpace)
 TEST(StaticMeshCollision, BlockFieldsAndTraceFlagsChooseTheSource)
 {
     const auto Params = [](INT Char, INT Detect, INT Weapon2D, INT Weapon3D) {
-        return (DWORD)(Char | Detect << 2 | Weapon2D << 6 | Weapon3D << 8 | 0xFFC00);  // pierce flags set too
+        CollFlagBitField Rules;
+        Rules.l_number = (DWORD)(Char | Detect << 2 | Weapon2D << 6 | Weapon3D << 8 | 0x3FFC00);  // pierce flags set too
+        return Rules;
     };
     const FVector Extent(4.f, 4.f, 4.f), Tiny(0.f, 0.f, 1e-30f);
     struct FCase
@@ -189,7 +191,7 @@ TEST(StaticMeshCollision, BlockFieldsAndTraceFlagsChooseTheSource)
         const char* What;
         DWORD TraceFlags;
         FVector Extent;
-        DWORD Parameters;
+        CollFlagBitField Parameters;
         UBOOL bCylinder;
         INT Source;
     };
@@ -216,7 +218,7 @@ TEST_F(kDOPTwoTriangles, TreesThatCannotBeWalkedAreRefused)
         { "child back to the root", [](FkDOPTree& T) { T.Nodes(0).n.LeftNode = 0; } },
         { "node reached twice", [](FkDOPTree& T) { T.Nodes(0).n.RightNode = 1; } },
         { "run past the triangles", [](FkDOPTree& T) { T.Nodes(2).t.NumTriangles = 2; } },
-        { "corner past the vertices", [](FkDOPTree& T) { T.Triangles(1).Word2 = 4; } },
+        { "corner past the vertices", [](FkDOPTree& T) { T.Triangles(1).VertexIndex3 = 4; } },
     };
     for (const FCase& C : Cases)
     {

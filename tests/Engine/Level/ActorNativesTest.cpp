@@ -615,16 +615,22 @@ protected:
     UStaticMesh* Mesh = nullptr;
 };
 
-TEST_F(ActorNativesDisplay, PierceBitsStartAtTenAndStopAtEleven)
+TEST_F(ActorNativesDisplay, EachWeaponClassReadsItsOwnPierceBit)
 {
-    Mesh->CollisionParameters.l_number = 1u << 22 | 1u << 10;
     const auto Pierced = [&](BYTE Kind) {
         return Call(&AActor::execCanBePierced, [&](FScriptAssembler& A) { A.ByteConst(Kind); });
     };
-    EXPECT_EQ(Pierced(0), 0u) << "no static mesh";
+    Mesh->CollisionParameters.l_number = 0x3FFC00;
+    EXPECT_EQ(Pierced(WEAPONPP_LightGun), 0u) << "no static mesh";
     Self->StaticMesh = Mesh;
-    EXPECT_EQ(Pierced(0), 1u);
-    EXPECT_EQ(Pierced(1), 0u);
+    // Weapon class v reads bit 10 + v, counted from the least significant bit, and no other.
+    for (BYTE Kind = WEAPONPP_LightGun; Kind <= WEAPONPP_Grenade; Kind++)
+        for (BYTE Bit = 10; Bit <= 22; Bit++)
+        {
+            Mesh->CollisionParameters.l_number = 1u << Bit;
+            EXPECT_EQ(Pierced(Kind), Bit == 10 + Kind ? 1u : 0u) << "class " << (INT)Kind << ", bit " << (INT)Bit;
+        }
+    Mesh->CollisionParameters.l_number = 1u << 22;
     EXPECT_EQ(Pierced(12), 0u) << "bit 22 is not a pierce bit";
 }
 

@@ -2,6 +2,7 @@
 // level that listens without a network layer pacing the frames at its
 // driver's server rate.
 #include "LevelTestSupport.h"
+#include "NativeEvents.h"
 
 namespace
 {
@@ -69,6 +70,40 @@ TEST_F(LevelWorld, BringingALevelUpSetsItsFlagsClockAndVersions)
     // Without a game the game's events are not raised.
     EXPECT_FALSE(Level->InitGame("?Game=X"));
     EXPECT_EQ(Level->IsMultiPlayer(), -1);
+}
+
+namespace
+{
+    // A game that answers bIsMultiPlayer with what the test sets.
+    UBOOL GGameIsMultiPlayer = 0;
+
+    class AMultiPlayerTestGame : public AGameInfo
+    {
+        DECLARE_CLASS(AMultiPlayerTestGame, AGameInfo, 0, Engine)
+        AMultiPlayerTestGame() {}
+        void StaticConstructor() {}
+        void execAnswer(FFrame& Stack, void* const) { *(UBOOL*)Stack.Locals = GGameIsMultiPlayer; }
+    };
+}
+IMPLEMENT_CLASS(AMultiPlayerTestGame)
+
+TEST_F(LevelWorld, TheLevelIsMultiPlayerWhenItsGameSaysSo)
+{
+    static const UBOOL bEvent = [] {
+        AddNativeEvent(AMultiPlayerTestGame::StaticClass(), "bIsMultiPlayer",
+                       static_cast<Native>(&AMultiPlayerTestGame::execAnswer), 4, 0);
+        HashNativeEvents(AMultiPlayerTestGame::StaticClass());
+        return 1;
+    }();
+    (void)bEvent;
+    Info->Game = (AGameInfo*)Level->SpawnActor(AMultiPlayerTestGame::StaticClass());
+    ASSERT_NE(Info->Game, nullptr);
+    for (const UBOOL bMulti : { 1, 0 })
+    {
+        GGameIsMultiPlayer = bMulti;
+        EXPECT_EQ(Level->IsMultiPlayer(), bMulti);
+    }
+    Info->Game = nullptr;
 }
 
 TEST_F(LevelWorld, BringingActorsUpSwapsRolesAndRemovesLeftovers)

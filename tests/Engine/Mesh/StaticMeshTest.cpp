@@ -69,8 +69,8 @@ protected:
         Leaf.t.NumTriangles = 2;
         Mesh->kDOPTree.Nodes.AddItem(Leaf);
         FkDOPCollisionTriangle A, B;
-        A.Word0 = 0, A.Word1 = 1, A.Word2 = 2;
-        B.Word0 = 1, B.Word1 = 3, B.Word2 = 2;
+        A.VertexIndex1 = 0, A.VertexIndex2 = 1, A.VertexIndex3 = 2;
+        B.VertexIndex1 = 1, B.VertexIndex2 = 3, B.VertexIndex3 = 2;
         Mesh->kDOPTree.Triangles.AddItem(A);
         Mesh->kDOPTree.Triangles.AddItem(B);
         Mesh->CollisionParameters.l_number = 0x2C1;
@@ -275,7 +275,7 @@ TEST_F(StaticMeshTest, CollisionTreesOutsideTheirDataAreTheLoadersError)
               Root.n.RightNode = 2;
           } },
         { "leaf run past the triangles", [](UStaticMesh* M) { M->kDOPTree.Nodes(0).t.NumTriangles = 3; } },
-        { "corner past the vertices", [](UStaticMesh* M) { M->kDOPTree.Triangles(1).Word1 = 4; } },
+        { "corner past the vertices", [](UStaticMesh* M) { M->kDOPTree.Triangles(1).VertexIndex2 = 4; } },
         { "simplified corner past its vertices", [](UStaticMesh* M) {
               M->SimplifiedCollisionkDOPTree.Triangles.AddItem(M->kDOPTree.Triangles(0));
           } },

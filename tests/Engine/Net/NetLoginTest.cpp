@@ -200,6 +200,58 @@ TEST_F(NetLogin, AGameThatLogsStatisticsNeedsTheCredentials)
     EXPECT_EQ(Server->State, USOCK_Closed);
 }
 
+namespace
+{
+    // A game whose PreLogin refuses with the error and failure code a test sets.
+    FString GPreLoginError, GPreLoginFailCode;
+
+    class APreLoginTestGame : public AGameInfo
+    {
+        DECLARE_CLASS(APreLoginTestGame, AGameInfo, 0, Engine)
+        APreLoginTestGame() {}
+        void StaticConstructor() {}
+        void execPreLogin(FFrame& Stack, void* const)
+        {
+            FString* const Parms = (FString*)Stack.Locals;      // options, address, error, failure code
+            Parms[2] = GPreLoginError;
+            Parms[3] = GPreLoginFailCode;
+        }
+    };
+}
+IMPLEMENT_CLASS(APreLoginTestGame)
+
+TEST_F(NetLogin, TheGamesPreLoginRefusesWithItsErrorAndFailureCode)
+{
+    static const UBOOL bEvent = [] {
+        AddNativeEvent(APreLoginTestGame::StaticClass(), "PreLogin",
+                       static_cast<Native>(&APreLoginTestGame::execPreLogin), 4 * sizeof(FString));
+        HashNativeEvents(APreLoginTestGame::StaticClass());
+        return 1;
+    }();
+    (void)bEvent;
+    struct FCase { const char* Error; const char* FailCode; const char* Heard; };
+    const FCase Cases[] = {
+        { "Wrong password", "WRONGPW", "FAILCODE WRONGPW Wrong password" },
+        { "", "BANNED", "FAILCODE BANNED " },
+        { "Server full", "", nullptr },         // an error alone closes the link unanswered
+    };
+    for (const FCase& C : Cases)
+    {
+        delete Pair;
+        SetUpPairOnly();
+        Info->Game = (AGameInfo*)Level->SpawnActor(APreLoginTestGame::StaticClass());
+        ASSERT_NE(Info->Game, nullptr);
+        GPreLoginError = C.Error;
+        GPreLoginFailCode = C.FailCode;
+        Say("HELLO MINVER=3180 VER=3339");
+        const std::vector<std::string> Heard = Say(GoodLogin());
+        ASSERT_EQ(Heard.size(), C.Heard ? 1u : 0u) << C.FailCode;
+        if (C.Heard)
+            EXPECT_EQ(Heard[0], C.Heard);
+        EXPECT_EQ(Server->State, USOCK_Closed) << C.FailCode;
+    }
+}
+
 // Lines a client may send in any order, or made up: none reaches past what
 // its state allows, and none is read past its buffers.
 TEST_F(NetLogin, HostileLinesChangeNothingTheyMayNot)

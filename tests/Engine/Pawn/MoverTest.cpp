@@ -437,11 +437,23 @@ namespace
 
 DWORD Rules(INT Char, INT Detect, INT Novodex, INT Weapon2D, INT Weapon3D)
 {
-    return (DWORD)(Char << BLOCK_Char | Detect << BLOCK_Detect | Novodex << BLOCK_Novodex | Weapon2D << BLOCK_2DWeapon
-                   | Weapon3D << BLOCK_3DWeapon);
+    // Written out bit by bit, so a fault in the word's layout shows.
+    return (DWORD)(Char << 0 | Detect << 2 | Novodex << 4 | Weapon2D << 6 | Weapon3D << 8);
 }
 
 } // namespace
+
+TEST_F(MoverPhysics, AnActorIsTakenAsAMoverOnlyWhenItsFlagAndClassAgree)
+{
+    AMover* const M = Spawn<AMover>();
+    ANavigationPoint* const Point = Spawn<APathNode>();
+    M->bIsAMover = 1;
+    EXPECT_EQ(M->GetAMover(), M);
+    M->bIsAMover = 0;
+    EXPECT_EQ(M->GetAMover(), nullptr);
+    Point->bIsAMover = 1;
+    EXPECT_EQ(Point->GetAMover(), nullptr) << "the flag alone does not make a mover";
+}
 
 TEST_F(MoverPhysics, AStaticMeshsCollisionRulesSetTheMoversCollisionFlags)
 {

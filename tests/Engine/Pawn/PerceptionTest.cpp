@@ -166,12 +166,12 @@ TEST_F(Perception, AdjacentZonesHearThroughOpenWaysAndNotThroughBadLinks)
     Viewer->bAdjacentZoneHearing = 1;
     EXPECT_EQ(Controller->CanHear(Other->Location, 1.f, Other), 1) << "no door between them";
     FMoverSoundLink Link;
-    Link.LinkValue = 1;
+    Link.ZoneIndex = 1;
     Level->ZonesIATable(0).TableMoverSoundLinks.AddItem(Link);
     EXPECT_EQ(Controller->CanHear(Other->Location, 1.f, Other), 0) << "a link without a mover counts as closed";
-    Level->ZonesIATable(0).TableMoverSoundLinks(0).LinkValue = 7;
+    Level->ZonesIATable(0).TableMoverSoundLinks(0).ZoneIndex = 7;
     EXPECT_EQ(Controller->CanHear(Other->Location, 1.f, Other), 0) << "a zone outside the table";
-    Level->ZonesIATable(0).TableMoverSoundLinks(0).LinkValue = -1;
+    Level->ZonesIATable(0).TableMoverSoundLinks(0).ZoneIndex = -1;
     EXPECT_EQ(Controller->CanHear(Other->Location, 1.f, Other), 0);
 }
 
@@ -234,10 +234,11 @@ TEST_F(Perception, WaitToSeeEnemyEndsOnceTheEnemyWasJustSeenAndThePawnFacesIt)
     Info->TimeSeconds = 5.f;
     AI->LastSeenTime = 4.f;
     Viewer->DesiredRotation = Viewer->Rotation;
-    AI->PollWaitToSeeEnemy();
+    FLOAT DeltaSeconds = 0.1f;
+    AI->execPollWaitToSeeEnemy(*AI->StateFrame, &DeltaSeconds);
     EXPECT_EQ(AI->StateFrame->LatentAction, 511) << "not seen lately";
     AI->LastSeenTime = 4.9f;
-    AI->PollWaitToSeeEnemy();
+    AI->execPollWaitToSeeEnemy(*AI->StateFrame, &DeltaSeconds);
     EXPECT_EQ(AI->StateFrame->LatentAction, 0);
 }
 

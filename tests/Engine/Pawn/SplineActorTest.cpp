@@ -200,7 +200,7 @@ TEST_F(SplineActors, EntriesFireOnceInTheStepThatPassesTheirOffsetAndSoundsNeedA
                 FVector(0.f, 200.f, 200.f), FVector(0.f, 300.f, 200.f) });
     USplineTestAudio* const Audio = Listen();
     P[1]->SoundID = 3;
-    FInterpEventAndSound AtZero = {}, AtSix = {};
+    FEventAndSound AtZero = {}, AtSix = {};
     AtZero.Event = FName("AtZero", FNAME_Add);
     AtZero.SoundID = 5;
     AtSix.Event = FName("AtSix", FNAME_Add);

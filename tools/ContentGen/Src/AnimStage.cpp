@@ -1083,8 +1083,11 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
     // Worn and made small, it blocks nothing.
     if (Box)
-        for (const ECollisionBlockShift Rule : { BLOCK_Char, BLOCK_Detect, BLOCK_Novodex })
-            Box->CollisionParameters.Set(Rule, COL_WITH_Nothing);
+    {
+        Box->CollisionParameters.bytes.BlockChar = COL_WITH_Nothing;
+        Box->CollisionParameters.bytes.BlockDetect = COL_WITH_Nothing;
+        Box->CollisionParameters.bytes.BlockNovodex = COL_WITH_Nothing;
+    }
     AActor* const Hat = Box ? PlaceContentActor(Level, "Decoration", FVector(260.f, 0.f, 110.f),
                                                 "DrawType=8|StaticMesh=StaticMesh'AnimStage.CrateBox'|DrawScale=0.12|"
                                                 "Tag=StageHat|Physics=0|bCollideActors=False|bBlockActors=False|"

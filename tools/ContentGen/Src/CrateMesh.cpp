@@ -104,7 +104,7 @@ UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material)
     Mesh->SimplifiedCollisionkDOPTree = Mesh->kDOPTree;
     Mesh->CollisionVertices = Mesh->VertexStream.Vertices;
     // Rigid bodies take the simple box; everything else the triangles.
-    Mesh->CollisionParameters.Set(BLOCK_Novodex, COL_WITH_CollisionModel);
+    Mesh->CollisionParameters.bytes.BlockNovodex = COL_WITH_CollisionModel;
     Mesh->KPhysicsProps = BuildPhysicsProps(Outer);
     return Mesh->KPhysicsProps ? Mesh : nullptr;
 }

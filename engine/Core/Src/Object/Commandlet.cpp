@@ -66,7 +66,7 @@ void UCommandlet::execMain(FFrame& Stack, void* const Result)
     Natives by name.
 -----------------------------------------------------------------------------*/
 
-static FNativeEntry GCoreUCommandletNatives[] =
+static UObjectNativeInfo GCoreUCommandletNatives[] =
 {
     { "intUCommandletexecMain", static_cast<Native>(&UCommandlet::execMain) },
     { nullptr, nullptr },
@@ -75,7 +75,7 @@ static FNativeEntry GCoreUCommandletNatives[] =
 // Keys compare with case; the first matching row wins.
 Native* FindCoreUCommandletNative(const char* NativeName)
 {
-    for (FNativeEntry* Entry = GCoreUCommandletNatives; Entry->Name; Entry++)
+    for (UObjectNativeInfo* Entry = GCoreUCommandletNatives; Entry->Name; Entry++)
         if (appStrcmp(Entry->Name, NativeName) == 0)
             return &Entry->Pointer;
     return nullptr;

@@ -65,7 +65,7 @@ static const BYTE GCoreNativesRegistered = RegisterCoreNatives();
     The Core's name table.
 -----------------------------------------------------------------------------*/
 
-static FNativeEntry GCoreUObjectNatives[] =
+static UObjectNativeInfo GCoreUObjectNatives[] =
 {
 #define SCRIPT_NATIVE(Name, Number, Cast) { "intUObjectexec" #Name, &UObject::exec##Name },
 #define SCRIPT_NATIVE_ROW(Name)           { "intUObjectexec" #Name, &UObject::exec##Name },
@@ -76,7 +76,7 @@ static FNativeEntry GCoreUObjectNatives[] =
 // Keys compare with case; the first matching row wins.
 Native* FindCoreUObjectNative(const char* NativeName)
 {
-    for (FNativeEntry* Entry = GCoreUObjectNatives; Entry->Name; Entry++)
+    for (UObjectNativeInfo* Entry = GCoreUObjectNatives; Entry->Name; Entry++)
         if (appStrcmp(Entry->Name, NativeName) == 0)
             return &Entry->Pointer;
     return nullptr;

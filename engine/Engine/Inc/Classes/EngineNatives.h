@@ -42,7 +42,7 @@ enum { ENGINE_NativeClassCount = 0 ENGINE_NATIVE_CLASSES(COUNT_ENGINE_NATIVE_CLA
 
 // The entry of a null-terminated name table whose name equals NativeName
 // exactly, with case, or null; what every lookup of a class runs.
-Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName);
+Native* FindEngineNativeIn(UObjectNativeInfo* Table, const char* NativeName);
 
 // One class's lookup, in the order the start-up enters them.
 struct FEngineNativeLookup

@@ -19,9 +19,9 @@ class UCanvas;
 
 // One entry of an interpolation point: the event fired, a text native code never
 // reads, the sound behaviour played and where on the segment (0 to 1) it fires.
-struct FInterpEventAndSound
+struct FEventAndSound
 {
-    FIELDS_FInterpEventAndSound(ENGINE_FIELD_DECL)
+    FIELDS_FEventAndSound(ENGINE_FIELD_DECL)
 };
 
 class ALight : public ENGINE_SUPER(ALight)

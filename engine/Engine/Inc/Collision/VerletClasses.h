@@ -72,9 +72,9 @@ struct FVerletConstraint
 };
 
 // A collision plane: its yaw and pitch in rotation units and a point on it.
-struct FVerletPlane
+struct FEasyPlane
 {
-    FIELDS_FVerletPlane(ENGINE_FIELD_DECL)
+    FIELDS_FEasyPlane(ENGINE_FIELD_DECL)
 };
 
 // A collision box: lower and upper bound per axis; a reversed axis makes it empty.

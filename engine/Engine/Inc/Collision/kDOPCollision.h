@@ -14,7 +14,7 @@
 #include "StaticMeshLayouts.h"
 
 // The axes of every bounding volume: X, Y and Z.
-extern const FVector kDOPPlaneNormals[3];
+extern const FVector PlaneNormals[3];
 
 struct FStaticMeshMaterial;
 
@@ -105,23 +105,71 @@ INT FindSeparatingAxis(const FVector& V0, const FVector& V1, const FVector& V2, 
     The static mesh's collision.
 
     CollisionParameters is one 32-bit word: five two-bit block fields at
-    its bottom (each: 0 the detailed tree, 1 the simplified collision,
-    2 or 3 nothing) under twelve pierce flags (bits 21 to 10).
+    its bottom (each a CollisionWith; 3 blocks nothing, as 2 does) under
+    twelve pierce flags (bits 10 to 21) that say which weapon classes pass
+    through the mesh.
 -----------------------------------------------------------------------------*/
 
-enum ECollisionBlockShift
+// How one kind of collider is blocked.
+enum CollisionWith
 {
-    BLOCK_Char     = 0,
-    BLOCK_Detect   = 2,
-    BLOCK_Novodex  = 4,
-    BLOCK_2DWeapon = 6,
-    BLOCK_3DWeapon = 8,
+    COL_WITH_Visual         = 0,    // by the visible triangles
+    COL_WITH_CollisionModel = 1,    // by the simplified collision geometry
+    COL_WITH_Nothing        = 2,    // not at all
 };
 
-inline INT CollisionBlockValue(DWORD CollisionParameters, ECollisionBlockShift Field)
+// The weapon classes, each naming the pierce flag that lets it through.
+enum EWeaponPierceProperty : BYTE
 {
-    return (INT)((CollisionParameters >> Field) & 3);
-}
+    WEAPONPP_LightGun    = 0,
+    WEAPONPP_HeavyGun    = 1,
+    WEAPONPP_Submachine  = 2,
+    WEAPONPP_Shotgun     = 3,
+    WEAPONPP_Assault     = 4,
+    WEAPONPP_Sniper      = 5,
+    WEAPONPP_LightThrow  = 6,
+    WEAPONPP_HeavyThrow  = 7,
+    WEAPONPP_LightExotic = 8,
+    WEAPONPP_HeavyExotic = 9,
+    WEAPONPP_Rocket      = 10,
+    WEAPONPP_Grenade     = 11,
+};
+
+// The word is stored whole (l_number); the fields are read through bytes.
+union CollFlagBitField
+{
+    enum : DWORD { STATICMESH_DefaultCollision = 0x115 };
+
+    DWORD l_number = STATICMESH_DefaultCollision;
+    // This compiler fills a word's bit fields from its least significant bit,
+    // so the lowest field comes first (the layout test checks every field).
+    struct
+    {
+        DWORD BlockChar : 2;
+        DWORD BlockDetect : 2;
+        DWORD BlockNovodex : 2;
+        DWORD Block2DWeapon : 2;
+        DWORD Block3DWeapon : 2;
+        DWORD LightGunPierce : 1;
+        DWORD HeavyGunPierce : 1;
+        DWORD PMPierce : 1;
+        DWORD PompePierce : 1;
+        DWORD AssaultPierce : 1;
+        DWORD SniperPierce : 1;
+        DWORD LightThrowPierce : 1;
+        DWORD HeavyThrowPierce : 1;
+        DWORD LightExoticPierce : 1;
+        DWORD HeavyExoticPierce : 1;
+        DWORD RocketPierce : 1;
+        DWORD GrenadePierce : 1;
+        DWORD dummy : 10;
+    } bytes;
+};
+
+static_assert(sizeof(CollFlagBitField) == 4, "the collision rules are stored as one DWORD");
+
+// Whether the weapon class passes through; a value outside the classes never does.
+UBOOL CanWeaponPierce(CollFlagBitField Rules, BYTE WeaponPierceProperty);
 
 // Trace flags the static mesh reads.
 enum
@@ -134,7 +182,7 @@ enum
 
 // Which source answers a static mesh's line check: a block value (0
 // detailed, 1 simplified, 2 or 3 nothing), or -1 for the owner's cylinder.
-INT StaticMeshLineSource(DWORD CollisionParameters, UBOOL bOwnerUsesCylinder, DWORD TraceFlags,
+INT StaticMeshLineSource(CollFlagBitField CollisionParameters, UBOOL bOwnerUsesCylinder, DWORD TraceFlags,
                          const FVector& Extent);
 
 // A static mesh's line check against one tree, in world terms: the swept

@@ -45,6 +45,7 @@ class APlayerController;
 class AProjectile;
 class AVolume;
 class AZoneInfo;
+class AMover;
 class UPrimitive;
 class UPackageMap;
 class UActorChannel;
@@ -329,6 +330,9 @@ class AActor : public ENGINE_SUPER(AActor)
     void SetbHidden(UBOOL bNewHidden);
     // A mover or an emitter: filed per leaf and in the not-fixed visible list.
     UBOOL IsMovableRenderActor();
+    // The actor as a mover when it says it is one (bIsAMover) and its class
+    // agrees; null otherwise (Mover.cpp).
+    AMover* GetAMover();
     // The named dummy's frame in the world; all zeros when there is none.
     FCoords GetDummyCoords(FName DummyName);
     UBOOL IsAnimating(INT Channel = 0) const;
@@ -336,10 +340,11 @@ class AActor : public ENGINE_SUPER(AActor)
 
     // The timer step of every tick.
     void TickTimer(FLOAT DeltaSeconds);
-    // The latent actions' polls: each clears LatentAction when its wait is over.
-    void PollSleep(FLOAT DeltaSeconds);
-    void PollFinishAnim();
-    void PollFinishInterpolation();
+    // The latent actions' polls, called as natives whose result points to the
+    // tick's DeltaSeconds: each clears LatentAction when its wait is over.
+    void execPollSleep(FFrame& Stack, void* const Result);
+    void execPollFinishAnim(FFrame& Stack, void* const Result);
+    void execPollFinishInterpolation(FFrame& Stack, void* const Result);
 
     // Movement-physics services the level calls.
     void FindBase();

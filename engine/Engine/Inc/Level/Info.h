@@ -17,6 +17,8 @@ class UTexture;
 class ULevelSummary;
 class UGameProfile;
 class UManifest;
+class APlayerController;
+class APawn;
 class ATerrainInfo;
 class AScriptedPattern;
 class AMutator;
@@ -37,6 +39,11 @@ class AInfo : public ENGINE_SUPER(AInfo)
     DECLARE_ENGINE_CLASS(AInfo)
     // Counted under "Actor.Infos" around the actor's own count.
     void CountMem(FCountMem& Count) override;
+
+    // The settings descriptions ask the class's default object; a class
+    // without the script function answers 0 and an empty text.
+    UBOOL eventAcceptPlayInfoProperty(const FString& PropertyName);
+    FString eventGetDescriptionText(const FString& PropertyName);
 };
 
 class AZoneInfo : public ENGINE_SUPER(AZoneInfo)
@@ -80,6 +87,17 @@ class AGameInfo : public ENGINE_SUPER(AGameInfo)
     DECLARE_ENGINE_NATIVES(AGameInfo)
     // The manifest of the save folder's data-object packages, made on first need.
     UManifest* GetSaveGameManifest();
+
+    // The game's script events (InfoEvents.cpp). Login gives the new player
+    // or null, with Error saying why; PreLogin may set either out-text.
+    APlayerController* eventLogin(const FString& Portal, const FString& Options, FString& Error);
+    void eventPostLogin(APlayerController* NewPlayer);
+    void eventPreLogin(const FString& Options, const FString& Address, FString& Error, FString& FailCode);
+    void eventAcceptInventory(APawn* PlayerPawn, INT Count);
+    void eventBroadcast(AActor* Sender, const FString& Msg, FName Type);
+    void eventGameEnding();
+    void eventSetGrammar();
+    UBOOL eventbIsMultiPlayer();
 };
 
 class AZoneIAInfo : public ENGINE_SUPER(AZoneIAInfo)

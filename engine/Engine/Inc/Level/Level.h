@@ -486,6 +486,12 @@ struct FLatentPoll
     Native Poll;
 };
 void RegisterLatentPolls(const FLatentPoll* Polls, INT Count);
+// The tick's time a poll receives through its result pointer; a poll that
+// script code calls by its number gets none and sees no time pass.
+inline FLOAT LatentPollDeltaSeconds(const void* Result)
+{
+    return Result ? *(const FLOAT*)Result : 0.f;
+}
 
 // The AI-activation index of the actor's zone, or INDEX_NONE; the zone
 // distance from Target's zone to Actor's, 255 when either lies outside the

@@ -16,8 +16,8 @@ class AActor;
 
 struct FMoverSoundLink
 {
-    UObject* LinkObject = nullptr;
-    INT      LinkValue = 0;
+    UObject* Mover = nullptr;       // as loaded: whatever it is, hearing asks it as a mover
+    INT      ZoneIndex = 0;         // the zone reached through the mover; checked where used
 };
 
 // AI table of one zone.

@@ -26,9 +26,9 @@ class APattern : public ENGINE_SUPER(APattern)
     DECLARE_ENGINE_NATIVES(APattern)
 
     // One poll each; each ends its wait by clearing the frame's latent action.
-    void PollWaitForGoal();
-    void PollWaitForResult();
-    void PollSleepSound();
+    void execPollWaitForGoal(FFrame& Stack, void* const Result);
+    void execPollWaitForResult(FFrame& Stack, void* const Result);
+    void execPollSleepSound(FFrame& Stack, void* const Result);
 };
 
 // Registers the three polls under their numbers; later calls do nothing.

@@ -24,40 +24,6 @@ class UKMeshProps;
 class UModel;
 
 /*-----------------------------------------------------------------------------
-    Collision rules.
------------------------------------------------------------------------------*/
-
-// How one kind of collider is blocked.
-enum CollisionWith
-{
-    COL_WITH_Visual         = 0,    // by the visible triangles
-    COL_WITH_CollisionModel = 1,    // by the simplified collision geometry
-    COL_WITH_Nothing        = 2,    // not at all
-};
-
-// The rules word: five two-bit block fields at the bottom (ECollisionBlockShift)
-// and one pierce bit per weapon class above them (bits 10 to 21).
-struct CollFlagBitField
-{
-    DWORD l_number = STATICMESH_DefaultCollision;
-
-    enum : DWORD
-    {
-        STATICMESH_DefaultCollision = 0x115,
-        PIERCE_LightGun = 1u << 10, PIERCE_HeavyGun = 1u << 11, PIERCE_PM = 1u << 12, PIERCE_Pompe = 1u << 13,
-        PIERCE_Assault = 1u << 14, PIERCE_Sniper = 1u << 15, PIERCE_LightThrow = 1u << 16,
-        PIERCE_HeavyThrow = 1u << 17, PIERCE_LightExotic = 1u << 18, PIERCE_HeavyExotic = 1u << 19,
-        PIERCE_Rocket = 1u << 20, PIERCE_Grenade = 1u << 21,
-    };
-
-    INT Get(ECollisionBlockShift Field) const { return CollisionBlockValue(l_number, Field); }
-    void Set(ECollisionBlockShift Field, INT Value)
-    {
-        l_number = (l_number & ~(3u << Field)) | ((DWORD)(Value & 3) << Field);
-    }
-};
-
-/*-----------------------------------------------------------------------------
     Materials, colours and rigid-body parameters.
 -----------------------------------------------------------------------------*/
 
@@ -188,7 +154,8 @@ private:
 INT StaticMeshNumMaterials(UStaticMesh* Mesh);
 UMaterial* StaticMeshSlotMaterial(UStaticMesh* Mesh, INT Slot);
 UBOOL StaticMeshDummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position);
-DWORD StaticMeshCollisionParameters(UStaticMesh* Mesh);
+// A null mesh answers with every field clear.
+CollFlagBitField StaticMeshCollisionParameters(UStaticMesh* Mesh);
 // All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
 UBOOL StaticMeshBlocksNothing(UStaticMesh* Mesh);
 // The names of the lights of the actor's static-mesh instance.

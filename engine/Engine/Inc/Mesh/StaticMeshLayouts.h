@@ -124,7 +124,8 @@ struct FkDOPNode
 
 struct FkDOPCollisionTriangle
 {
-    WORD Word0 = 0, Word1 = 0, Word2 = 0, Word3 = 0;
+    WORD VertexIndex1 = 0, VertexIndex2 = 0, VertexIndex3 = 0;   // corners V0, V1, V2
+    WORD MaterialIndex = 0;                                     // the mesh material slot
 };
 
 class FkDOPLineCollisionCheck;

@@ -414,11 +414,12 @@ class AController : public ENGINE_SUPER(AController)
     AActor* HandleSpecial(AActor* BestPath);
     // Turns the last search's back links from EndPath into RouteCache.
     void SetRouteCache(ANavigationPoint* EndPath, FLOAT StartDist, FLOAT EndDist);
-    // The latent moves' polls (LatentMoves.cpp); DeltaSeconds is the tick's.
-    void PollMoveTo();
-    void PollMoveToward();
-    void PollFinishRotation();
-    void PollWaitForLanding(FLOAT DeltaSeconds);
+    // The latent moves' polls (LatentMoves.cpp), called as natives whose
+    // result points to the tick's DeltaSeconds.
+    void execPollMoveTo(FFrame& Stack, void* const Result);
+    void execPollMoveToward(FFrame& Stack, void* const Result);
+    void execPollFinishRotation(FFrame& Stack, void* const Result);
+    void execPollWaitForLanding(FFrame& Stack, void* const Result);
     // Sight and hearing (Perception.cpp).
     UBOOL SeePawn(APawn* Other, UBOOL bMaySkipChecks);
     UBOOL LineOfSightTo(AActor* Other, INT bUseLOSFlag);
@@ -445,7 +446,7 @@ class AAIController : public ENGINE_SUPER(AAIController)
     virtual void SetAdjustLocation(FVector NewLoc) override;
     virtual void AirSteering(FLOAT DeltaTime) override;
     virtual INT AcceptNearbyPath(AActor* Goal) override;
-    void PollWaitToSeeEnemy();
+    void execPollWaitToSeeEnemy(FFrame& Stack, void* const Result);
 };
 
 class APlayerController : public ENGINE_SUPER(APlayerController)

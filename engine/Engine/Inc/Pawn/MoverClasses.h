@@ -65,6 +65,8 @@ protected:
     void InterpolateTowardKey(FLOAT DeltaTime, FMoverEase Ease);
 };
 
+union CollFlagBitField;
+
 // Sets an actor's collision flags from its static mesh's collision rules,
 // in which a block value of 2 lets that kind of contact through.
-void SetCollisionFlagsFromMesh(AActor* Actor, DWORD CollisionParameters);
+void SetCollisionFlagsFromMesh(AActor* Actor, CollFlagBitField CollisionParameters);

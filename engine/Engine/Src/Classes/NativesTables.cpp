@@ -22,7 +22,7 @@
 
 #define ENGINE_NATIVE_ROW(TClass, Name, Number, Owner) { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER(TClass, Name) },
 #define ENGINE_NATIVE_TABLE(TClass, Registrar) \
-    static FNativeEntry GEngine##TClass##Natives[] = \
+    static UObjectNativeInfo GEngine##TClass##Natives[] = \
     { \
         ENGINE_NATIVES_##TClass(ENGINE_NATIVE_ROW) \
         { nullptr, nullptr }, \
@@ -33,11 +33,11 @@ ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_TABLE)
     Lookups.
 -----------------------------------------------------------------------------*/
 
-Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName)
+Native* FindEngineNativeIn(UObjectNativeInfo* Table, const char* NativeName)
 {
     if (!NativeName)
         return nullptr;
-    for (FNativeEntry* Entry = Table; Entry->Name; Entry++)
+    for (UObjectNativeInfo* Entry = Table; Entry->Name; Entry++)
         if (appStrcmp(Entry->Name, NativeName) == 0)
             return &Entry->Pointer;
     return nullptr;

@@ -259,7 +259,7 @@ void KCreateLevelTrilist(ULevel* Level)
 static bool CornersFit(const FkDOPTree& Tree, INT NumVertices)
 {
     for (const FkDOPCollisionTriangle& T : Tree.Triangles)
-        if (T.Word0 >= NumVertices || T.Word1 >= NumVertices || T.Word2 >= NumVertices)
+        if (T.VertexIndex1 >= NumVertices || T.VertexIndex2 >= NumVertices || T.VertexIndex3 >= NumVertices)
             return false;
     return true;
 }
@@ -285,7 +285,7 @@ bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, UStaticMesh* Mesh, TArray
     {
         const FkDOPCollisionTriangle& T = Tree.Triangles(i);
         // The corners go in reversed, so the kit sees the faces the other way round.
-        const WORD Corners[3] = { T.Word2, T.Word1, T.Word0 };
+        const WORD Corners[3] = { T.VertexIndex3, T.VertexIndex2, T.VertexIndex1 };
         for (INT c = 0; c < 3; c++)
         {
             const FVector& P = Vertices(Corners[c]).Position;
@@ -293,7 +293,7 @@ bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, UStaticMesh* Mesh, TArray
                 List.Points[9 * i + 3 * c + a] = P[a] * 0.01f;
             List.Indices[3 * i + c] = (NxU32)(3 * i + c);
         }
-        List.Materials[i] = SlotMaterial(Mesh, T.Word3);
+        List.Materials[i] = SlotMaterial(Mesh, T.MaterialIndex);
     }
     *NumVerts = 3 * n;
     *NumTriangles = n;

@@ -49,7 +49,7 @@ NxActor* KCreateActorShapeFromStaticMesh(AActor* Actor, UStaticMesh* Mesh)
     // Triangle meshes never move: only actors that stay put may use them.
     const bool bFixed = Actor->IsA(AStaticMeshActor::StaticClass())
                         || (Actor->bIsAMover && Actor->InitialState == NAME_None);
-    switch (Mesh->CollisionParameters.Get(BLOCK_Novodex))
+    switch (Mesh->CollisionParameters.bytes.BlockNovodex)
     {
         case COL_WITH_CollisionModel:
         {
@@ -269,7 +269,7 @@ void AKActor::CheckForErrors()
             GWarn->MapCheck_Add(0, this,
                                 *FString::Printf("Mover %s : is referencing a staticmesh without primitives: %s",
                                                  GetName(), Mesh->GetName()));
-        if (Mesh->CollisionParameters.Get(BLOCK_3DWeapon) == 0)
+        if (Mesh->CollisionParameters.bytes.Block3DWeapon == COL_WITH_Visual)
             GWarn->MapCheck_Add(0, this,
                                 *FString::Printf("Mover %s : is referencing a staticmesh with Coll flags Weapon3D on "
                                                  "Visual: %s", GetName(), Mesh->GetName()));

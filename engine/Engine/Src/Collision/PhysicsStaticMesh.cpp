@@ -9,7 +9,7 @@ void KCreateStaticMeshTrilist(UStaticMesh* Mesh)
 {
     if (!Mesh || Mesh->pNovodexTriList)
         return;
-    switch (Mesh->CollisionParameters.Get(BLOCK_Novodex))
+    switch (Mesh->CollisionParameters.bytes.BlockNovodex)
     {
         case COL_WITH_Visual:
             KCreateTrilist(&Mesh->kDOPTree, Mesh, Mesh->VertexStream.Vertices, &Mesh->pNovodexTriList);

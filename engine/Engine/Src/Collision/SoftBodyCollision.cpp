@@ -64,9 +64,9 @@ void USoftBody::UpdateFromActor()
 
     for (INT i = 0; i < Owner->collPlanes.Num(); i++)
     {
-        const FVerletPlane& P = Owner->collPlanes(i);
+        const FEasyPlane& P = Owner->collPlanes(i);
         const FVector N = (GMath.UnitCoords * FRotator(P.Pitch, P.Yaw, 0)).XAxis;
-        AddUnique(collPlanes, FSBCollPlane{ N.X, N.Y, N.Z, N | P.Point }, SameFloats);
+        AddUnique(collPlanes, FSBCollPlane{ N.X, N.Y, N.Z, N | P.Origin }, SameFloats);
     }
     AddBoxes(collBoxes, Owner->collBoxes);
     AddBoxes(collBoxesInverted, Owner->collBoxesInverted);

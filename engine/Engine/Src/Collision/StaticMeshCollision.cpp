@@ -47,7 +47,7 @@ UBOOL UStaticMesh::UseCylinderCollision(const AActor* Owner)
 UBOOL UStaticMesh::LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
                              const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags)
 {
-    const INT Source = StaticMeshLineSource(CollisionParameters.l_number, OwnerUsesCylinder(Owner), TraceFlags, Extent);
+    const INT Source = StaticMeshLineSource(CollisionParameters, OwnerUsesCylinder(Owner), TraceFlags, Extent);
     if (Source < 0)
         return UPrimitive::LineCheck(Result, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
     UBOOL bMiss = 1;

@@ -119,7 +119,7 @@ void AVerlet::Serialize(FArchive& Ar)
             Offset = FVector(-0.5f * ((AVerletPatch*)this)->VerletSizeU, 0.f, 0.5f * ((AVerletPatch*)this)->VerletSizeV);
         Location -= FRotationMatrix(Rotation).TransformNormal(Offset);
         for (INT i = 0; i < collPlanes.Num(); i++)
-            collPlanes(i).Point += Offset;
+            collPlanes(i).Origin += Offset;
         for (TArray<FVerletBox>* Boxes : { &collBoxes, &collBoxesInverted })
             for (INT i = 0; i < Boxes->Num(); i++)
             {

@@ -10,7 +10,7 @@
 #include "EnginePrivate.h"
 #include "kDOPCollision.h"
 
-const FVector kDOPPlaneNormals[3] = { FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f) };
+const FVector PlaneNormals[3] = { FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f) };
 
 namespace
 {
@@ -69,9 +69,9 @@ namespace
 
     UBOOL LineCheckTriangle(FkDOPLineCollisionCheck& Check, const FkDOPCollisionTriangle& Tri)
     {
-        const FVector& V0 = Check.Corner(Tri.Word0);
-        const FVector& V1 = Check.Corner(Tri.Word1);
-        const FVector& V2 = Check.Corner(Tri.Word2);
+        const FVector& V0 = Check.Corner(Tri.VertexIndex1);
+        const FVector& V1 = Check.Corner(Tri.VertexIndex2);
+        const FVector& V2 = Check.Corner(Tri.VertexIndex3);
         const FVector N = UnitOrZero((V1 - V2) ^ (V0 - V2));
         const FLOAT W = N | V0;
         const FLOAT S = (N | Check.LocalStart) - W, E = (N | Check.LocalEnd) - W;
@@ -91,7 +91,7 @@ namespace
         }
         Check.LocalHitNormal = N;
         Check.Result.Time = T;
-        Check.Result.Material = Check.GetSkin(Tri.Word3);
+        Check.Result.Material = Check.GetSkin(Tri.MaterialIndex);
         return 1;
     }
 
@@ -183,14 +183,14 @@ namespace
                 const FkDOPCollisionTriangle& Tri = Check.CollisionTriangles(Node.t.StartIndex + i);
                 FLOAT HitTime = 1.f;
                 FVector HitNormal(0.f, 0.f, 0.f);
-                const INT Found = FindSeparatingAxis(Check.Corner(Tri.Word0), Check.Corner(Tri.Word1),
-                                                     Check.Corner(Tri.Word2), Check.LocalStart, Check.LocalEnd,
+                const INT Found = FindSeparatingAxis(Check.Corner(Tri.VertexIndex1), Check.Corner(Tri.VertexIndex2),
+                                                     Check.Corner(Tri.VertexIndex3), Check.LocalStart, Check.LocalEnd,
                                                      Check.Extent, Check.LocalBoxX, Check.LocalBoxY, Check.LocalBoxZ,
                                                      HitTime, HitNormal);
                 if (Found == 1 && HitTime < Check.Result.Time)
                 {
                     Check.Result.Time = HitTime;
-                    Check.Result.Material = Check.GetSkin(Tri.Word3);
+                    Check.Result.Material = Check.GetSkin(Tri.MaterialIndex);
                     Check.LocalHitNormal = HitNormal;
                     Check.bUseHack = 0;
                     bHit = 1;
@@ -273,8 +273,8 @@ namespace
         for (INT i = 0; i < Node.t.NumTriangles; i++)
         {
             const FkDOPCollisionTriangle& Tri = Check.CollisionTriangles(Node.t.StartIndex + i);
-            FSeparatingAxisPointCheck Test(Check.BestDistance, Check.Corner(Tri.Word0), Check.Corner(Tri.Word1),
-                                           Check.Corner(Tri.Word2));
+            FSeparatingAxisPointCheck Test(Check.BestDistance, Check.Corner(Tri.VertexIndex1), Check.Corner(Tri.VertexIndex2),
+                                           Check.Corner(Tri.VertexIndex3));
             const FVector Edges[3] = { Test.V1 - Test.V0, Test.V2 - Test.V1, Test.V0 - Test.V2 };
             UBOOL bOverlaps = 1;
             for (INT a = 0; a < 3 && bOverlaps; a++)
@@ -287,7 +287,7 @@ namespace
                     bOverlaps = Test.TestSeparatingAxis(Edges[e] ^ *Box[a], P, *Box[0], *Box[1], *Box[2], E);
             if (bOverlaps && Test.BestDist < Check.BestDistance)
             {
-                Check.Result.Material = Check.GetSkin(Tri.Word3);
+                Check.Result.Material = Check.GetSkin(Tri.MaterialIndex);
                 Check.LocalHitNormal = Test.HitNormal;
                 Check.BestDistance = Test.BestDist;
                 bHit = 1;
@@ -393,9 +393,9 @@ FkDOPBoxCollisionCheck::FkDOPBoxCollisionCheck(FCheckResult& InResult, AActor* I
     : FkDOPLineCollisionCheck(InResult, InOwner, InTree, InVertices, InMaterials, InStart, InEnd), Extent(InExtent)
 {
     LocalExtent = FBox(-Extent, Extent).TransformBy(WorldToLocal).GetExtent();
-    LocalBoxX = WorldToLocal.TransformNormal(kDOPPlaneNormals[0]);
-    LocalBoxY = WorldToLocal.TransformNormal(kDOPPlaneNormals[1]);
-    LocalBoxZ = WorldToLocal.TransformNormal(kDOPPlaneNormals[2]);
+    LocalBoxX = WorldToLocal.TransformNormal(PlaneNormals[0]);
+    LocalBoxY = WorldToLocal.TransformNormal(PlaneNormals[1]);
+    LocalBoxZ = WorldToLocal.TransformNormal(PlaneNormals[2]);
 }
 
 FkDOPPointCollisionCheck::FkDOPPointCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,
@@ -476,7 +476,7 @@ UBOOL FkDOPTree::Fits(INT NumVertices) const
         }
     }
     for (const FkDOPCollisionTriangle& Tri : Triangles)
-        if (Tri.Word0 >= NumVertices || Tri.Word1 >= NumVertices || Tri.Word2 >= NumVertices)
+        if (Tri.VertexIndex1 >= NumVertices || Tri.VertexIndex2 >= NumVertices || Tri.VertexIndex3 >= NumVertices)
             return 0;
     return 1;
 }
@@ -485,17 +485,40 @@ UBOOL FkDOPTree::Fits(INT NumVertices) const
     The static mesh's collision.
 -----------------------------------------------------------------------------*/
 
-INT StaticMeshLineSource(DWORD CollisionParameters, UBOOL bOwnerUsesCylinder, DWORD TraceFlags, const FVector& Extent)
+INT StaticMeshLineSource(CollFlagBitField CollisionParameters, UBOOL bOwnerUsesCylinder, DWORD TraceFlags,
+                         const FVector& Extent)
 {
     if (TraceFlags & TRACE_DetailedStaticMesh)
         return 0;
     if (bOwnerUsesCylinder)
         return -1;
+    const auto& Rules = CollisionParameters.bytes;
     if (Extent.IsZero())
-        return CollisionBlockValue(CollisionParameters, (TraceFlags & TRACE_DetectBlock)     ? BLOCK_Detect
-                                                        : (TraceFlags & TRACE_2DWeaponBlock) ? BLOCK_2DWeapon
-                                                                                              : BLOCK_Detect);
-    return CollisionBlockValue(CollisionParameters, (TraceFlags & TRACE_3DWeaponBlock) ? BLOCK_3DWeapon : BLOCK_Char);
+        return (TraceFlags & TRACE_DetectBlock)     ? Rules.BlockDetect
+             : (TraceFlags & TRACE_2DWeaponBlock) ? Rules.Block2DWeapon
+                                                  : Rules.BlockDetect;
+    return (TraceFlags & TRACE_3DWeaponBlock) ? Rules.Block3DWeapon : Rules.BlockChar;
+}
+
+UBOOL CanWeaponPierce(CollFlagBitField Rules, BYTE WeaponPierceProperty)
+{
+    const auto& Bits = Rules.bytes;
+    switch (WeaponPierceProperty)
+    {
+        case WEAPONPP_LightGun:    return Bits.LightGunPierce;
+        case WEAPONPP_HeavyGun:    return Bits.HeavyGunPierce;
+        case WEAPONPP_Submachine:  return Bits.PMPierce;
+        case WEAPONPP_Shotgun:     return Bits.PompePierce;
+        case WEAPONPP_Assault:     return Bits.AssaultPierce;
+        case WEAPONPP_Sniper:      return Bits.SniperPierce;
+        case WEAPONPP_LightThrow:  return Bits.LightThrowPierce;
+        case WEAPONPP_HeavyThrow:  return Bits.HeavyThrowPierce;
+        case WEAPONPP_LightExotic: return Bits.LightExoticPierce;
+        case WEAPONPP_HeavyExotic: return Bits.HeavyExoticPierce;
+        case WEAPONPP_Rocket:      return Bits.RocketPierce;
+        case WEAPONPP_Grenade:     return Bits.GrenadePierce;
+        default:                   return 0;
+    }
 }
 
 UBOOL kDOPMeshLineCheck(FCheckResult& Result, AActor* Owner, const FkDOPTree& Tree,

@@ -39,20 +39,13 @@ namespace
     UBOOL AcceptsProperty(UClass* Class, const FString& Name)
     {
         AInfo* const Default = Answerer(Class);
-        if (!Default)
-            return 0;
-        struct { FString PropertyName; DWORD ReturnValue; } Parms{ Name, 0 };
-        ObjectEvent(Default, FName("AcceptPlayInfoProperty", FNAME_Add), &Parms);
-        return Parms.ReturnValue != 0;
+        return Default && Default->eventAcceptPlayInfoProperty(Name);
     }
 
     FString DescriptionText(UClass* Class, const FString& Name)
     {
         AInfo* const Default = Answerer(Class);
-        struct { FString PropertyName; FString ReturnValue; } Parms{ Name, FString() };
-        if (Default)
-            ObjectEvent(Default, FName("GetDescriptionText", FNAME_Add), &Parms);
-        return Parms.ReturnValue;
+        return Default ? Default->eventGetDescriptionText(Name) : FString();
     }
 
     UBOOL AllowsRemoval(UClass* Class)

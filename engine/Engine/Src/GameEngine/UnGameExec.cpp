@@ -90,10 +90,7 @@ UBOOL UGameEngine::ExecSession(const TCHAR*& Str, const TCHAR* Cmd, FOutputDevic
     if (bDedicated && ParseCommand(&Str, "SAY"))
     {
         if (AGameInfo* const Game = GLevel && GLevel->GetLevelInfo() ? GLevel->GetLevelInfo()->Game : nullptr)
-        {
-            struct { AActor* Sender; FString Msg; FName Type; } Parms = { nullptr, Str, NAME_None };
-            Game->SendEvent(ENGINE_Broadcast, &Parms, 0);
-        }
+            Game->eventBroadcast(nullptr, Str, NAME_None);
         return 1;
     }
     if (ParseCommand(&Str, "DISCONNECT"))

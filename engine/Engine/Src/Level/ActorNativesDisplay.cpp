@@ -9,8 +9,6 @@
 namespace
 {
 
-enum { PIERCE_FirstBit = 10, PIERCE_Kinds = 12 };
-
 // Shadow projectors are declared by their own package: known by name.
 UBOOL IsShadowProjector(AActor* Actor)
 {
@@ -69,10 +67,7 @@ void AActor::execCanBePierced(FFrame& Stack, void* const Result)
 {
     P_GET_BYTE(WeaponPiercePropertyByte);
     P_FINISH;
-    UBOOL bPierced = 0;
-    if (StaticMesh && WeaponPiercePropertyByte < PIERCE_Kinds)
-        bPierced = (StaticMeshCollisionParameters(StaticMesh) >> (PIERCE_FirstBit + WeaponPiercePropertyByte)) & 1;
-    *(DWORD*)Result = bPierced;
+    *(DWORD*)Result = StaticMesh && CanWeaponPierce(StaticMeshCollisionParameters(StaticMesh), WeaponPiercePropertyByte);
 }
 
 void AActor::execSetSkinAlpha(FFrame& Stack, void* const Result)

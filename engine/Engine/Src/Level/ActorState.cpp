@@ -56,20 +56,21 @@ void AActor::ExecutingBadStateCode(FFrame& Stack)
     bBadStateCode = 1;
 }
 
-void AActor::PollSleep(FLOAT DeltaSeconds)
+void AActor::execPollSleep(FFrame& Stack, void* const Result)
 {
+    const FLOAT DeltaSeconds = LatentPollDeltaSeconds(Result);
     LatentFloat -= DeltaSeconds;
     if (LatentFloat < 0.5f * DeltaSeconds)
         StateFrame->LatentAction = 0;
 }
 
-void AActor::PollFinishAnim()
+void AActor::execPollFinishAnim(FFrame& Stack, void* const Result)
 {
     if (CheckAnimFinished(appTrunc(LatentFloat)))
         StateFrame->LatentAction = 0;
 }
 
-void AActor::PollFinishInterpolation()
+void AActor::execPollFinishInterpolation(FFrame& Stack, void* const Result)
 {
     if (!bInterpolating)
         StateFrame->LatentAction = 0;
@@ -100,27 +101,6 @@ void AActor::execFinishInterpolation(FFrame& Stack, void* const Result)
         StateFrame->LatentAction = LATENT_FinishInterpolation;
 }
 
-// The polls in the form the native table holds: the result points to the
-// frame's time. The table has external linkage: no object of it is ever made
-// (the polls run on actors), and a class the compiler can see whole would let
-// it treat the polls' virtual calls as unreachable.
-class FLatentPollTable : public AActor
-{
-public:
-    void Sleep(FFrame& Stack, void* const Result)
-    {
-        PollSleep(Result ? *(FLOAT*)Result : 0.f);
-    }
-    void FinishAnim(FFrame& Stack, void* const Result)
-    {
-        PollFinishAnim();
-    }
-    void FinishInterpolation(FFrame& Stack, void* const Result)
-    {
-        PollFinishInterpolation();
-    }
-};
-
 // Calling again changes nothing: a slot that holds its poll is left alone.
 void RegisterLatentPolls(const FLatentPoll* Polls, INT Count)
 {
@@ -132,9 +112,9 @@ void RegisterLatentPolls(const FLatentPoll* Polls, INT Count)
 void RegisterActorLatentPolls()
 {
     const FLatentPoll Polls[] = {
-        { LATENT_Sleep, static_cast<Native>(&FLatentPollTable::Sleep) },
-        { LATENT_FinishAnim, static_cast<Native>(&FLatentPollTable::FinishAnim) },
-        { LATENT_FinishInterpolation, static_cast<Native>(&FLatentPollTable::FinishInterpolation) },
+        { LATENT_Sleep, static_cast<Native>(&AActor::execPollSleep) },
+        { LATENT_FinishAnim, static_cast<Native>(&AActor::execPollFinishAnim) },
+        { LATENT_FinishInterpolation, static_cast<Native>(&AActor::execPollFinishInterpolation) },
     };
     RegisterLatentPolls(Polls, ARRAY_COUNT(Polls));
     RegisterControllerLatentPolls();

@@ -107,7 +107,7 @@ void ULevel::SetGrammar()
 {
     ALevelInfo* const Info = GetLevelInfo();
     if (Info && Info->Game)
-        Info->Game->SendEvent(ENGINE_SetGrammar, (void*)nullptr, 0);
+        Info->Game->eventSetGrammar();
 }
 
 INT ULevel::IsMultiPlayer()
@@ -115,12 +115,7 @@ INT ULevel::IsMultiPlayer()
     ALevelInfo* const Info = GetLevelInfo();
     if (!Info || !Info->Game)
         return -1;
-    struct
-    {
-        UBOOL ReturnValue;
-    } Parms = { 0 };
-    Info->Game->SendEvent(ENGINE_bIsMultiPlayer, &Parms, 0);
-    return Parms.ReturnValue ? 1 : 0;
+    return Info->Game->eventbIsMultiPlayer() ? 1 : 0;
 }
 
 // The flag that makes the collector clear every reference to an object and destroy it.

@@ -28,7 +28,7 @@ void ULevel::GameEnding()
 {
     ALevelInfo* const Info = GetLevelInfo();
     if (Info && Info->Game)
-        Info->Game->SendEvent(ENGINE_GameEnding, (void*)nullptr, 0);
+        Info->Game->eventGameEnding();
 }
 
 APlayerController* ULevel::FirstPlayerController()

@@ -5,7 +5,7 @@
 
 FArchive& operator<<(FArchive& Ar, FMoverSoundLink& L)
 {
-    return Ar << L.LinkObject << L.LinkValue;
+    return Ar << L.Mover << L.ZoneIndex;
 }
 
 FArchive& operator<<(FArchive& Ar, FZoneIAProperties& Z)

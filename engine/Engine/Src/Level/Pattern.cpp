@@ -129,7 +129,7 @@ void APattern::execWaitForGoal(FFrame& Stack, void* const Result)
     StateFrame->LatentAction = LATENT_PatternWaitForGoal;
 }
 
-void APattern::PollWaitForGoal()
+void APattern::execPollWaitForGoal(FFrame& Stack, void* const Result)
 {
     if (!HoldsLaterGoal(CurrentMember, ExpectedGoalId))
         StateFrame->LatentAction = 0;
@@ -191,7 +191,7 @@ static UBOOL AskTutorial(APlayerController* Player, FName Event)
     return Parms.ReturnValue ? 1 : 0;
 }
 
-void APattern::PollWaitForResult()
+void APattern::execPollWaitForResult(FFrame& Stack, void* const Result)
 {
     APlayerController* const Player = ScriptObject<APlayerController>(Level, "LocalPlayerController");
     INT Answer = -1;
@@ -217,7 +217,7 @@ void APattern::execSleepSound(FFrame& Stack, void* const Result)
         StateFrame->LatentAction = LATENT_PatternSleepSound;
 }
 
-void APattern::PollSleepSound()
+void APattern::execPollSleepSound(FFrame& Stack, void* const Result)
 {
     UAudioSubsystem* const Audio = PatternAudio(this);
     if (!Audio)
@@ -250,24 +250,12 @@ void APattern::execMakeFormattedString(FFrame& Stack, void* const Result)
     *(FString*)Result = FormatPatternString(Format, A, B, C);
 }
 
-/*-----------------------------------------------------------------------------
-    The polls in the form the native table holds (see FLatentPollTable).
------------------------------------------------------------------------------*/
-
-class FPatternPollTable : public APattern
-{
-public:
-    void WaitForGoal(FFrame& Stack, void* const Result) { PollWaitForGoal(); }
-    void WaitForResult(FFrame& Stack, void* const Result) { PollWaitForResult(); }
-    void SleepSound(FFrame& Stack, void* const Result) { PollSleepSound(); }
-};
-
 void RegisterPatternLatentPolls()
 {
     const FLatentPoll Polls[] = {
-        { LATENT_PatternWaitForGoal, static_cast<Native>(&FPatternPollTable::WaitForGoal) },
-        { LATENT_PatternWaitForResult, static_cast<Native>(&FPatternPollTable::WaitForResult) },
-        { LATENT_PatternSleepSound, static_cast<Native>(&FPatternPollTable::SleepSound) },
+        { LATENT_PatternWaitForGoal, static_cast<Native>(&APattern::execPollWaitForGoal) },
+        { LATENT_PatternWaitForResult, static_cast<Native>(&APattern::execPollWaitForResult) },
+        { LATENT_PatternSleepSound, static_cast<Native>(&APattern::execPollSleepSound) },
     };
     RegisterLatentPolls(Polls, ARRAY_COUNT(Polls));
 }

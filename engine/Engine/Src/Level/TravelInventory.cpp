@@ -135,22 +135,17 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
 
 static APlayerController* EventLogin(AGameInfo* Game, const FString& Portal, const FString& Options, FString& Error)
 {
-    struct
-    {
-        FString            Portal, Options, Error;
-        APlayerController* ReturnValue;
-    } Parms = { Portal, Options, Error, nullptr };
-    const UBOOL bHasLogin = ObjectEvent(Game, ENGINE_Login, &Parms);
-    Error = Parms.Error;
+    APlayerController* const Controller = Game->eventLogin(Portal, Options, Error);
     // A refusal always says why: the caller's fatal error or FAILCODE carries it.
-    if (!Parms.ReturnValue && !Error.Len())
+    if (!Controller && !Error.Len())
     {
+        const UBOOL bHasLogin = Game->FindFunction(ENGINE_Login) != nullptr;
         const TCHAR* const Why = !bHasLogin                                  ? "%s has no Login"
                                  : !Game->Level || !Game->Level->bBegunPlay ? "%s cannot log in before its level begins play"
                                                                             : "%s logged no player in and gave no reason";
         Error = FString::Printf(Why, Game->GetClass()->GetPathName());
     }
-    return Parms.ReturnValue;
+    return Controller;
 }
 
 // The player's travel text: the entry under its name, or in a standalone
@@ -203,8 +198,7 @@ static void AcceptInventory(ULevel* Level, AGameInfo* Game, APlayerController* C
     ApplyTravelProperties(Accepted);
     for (INT i = Accepted.Num() - 1; i >= 0; i--)
         Accepted(i).Actor->SendEvent(ENGINE_TravelPreAccept, (void*)nullptr, 0);
-    struct { APawn* PlayerPawn; INT Count; } Parms = { Controller->Pawn, Accepted.Num() };
-    Game->SendEvent(ENGINE_AcceptInventory, &Parms, 0);
+    Game->eventAcceptInventory(Controller->Pawn, Accepted.Num());
     for (INT i = Accepted.Num() - 1; i >= 0; i--)
         Accepted(i).Actor->SendEvent(ENGINE_TravelPostAccept, (void*)nullptr, 0);
     Controller->SendEvent(ENGINE_TravelPostAccept, (void*)nullptr, 0);
@@ -237,7 +231,7 @@ APlayerController* ULevel::SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, 
     Controller->RemoteRole = RemoteRole;
     Controller->ShowFlags = (INT)0x334CC80C;
     Controller->RendMap = 5;
-    Game->SendEvent(ENGINE_PostLogin, Controller, 0);
+    Game->eventPostLogin(Controller);
     if (Controller->Pawn && !Game->bIsSaveGame)
         AcceptInventory(this, Game, Controller, URL, bLoginAddedActors);
     return Controller;

@@ -48,8 +48,6 @@ namespace
         Array.CountMemExternal(Count, (INT)sizeof(T));
     }
 
-    const ECollisionBlockShift BlockFields[] = { BLOCK_Char, BLOCK_Detect, BLOCK_Novodex, BLOCK_2DWeapon, BLOCK_3DWeapon };
-
     UStaticMesh* MeshOf(UStaticMesh* Mesh)
     {
         return Mesh && Mesh->IsA(UStaticMesh::StaticClass()) ? Mesh : nullptr;
@@ -480,15 +478,20 @@ void UStaticMesh::CheckAndUpdateCollisionFlags()
 {
     const UBOOL bSimplified = CollisionModel || SimplifiedCollisionkDOPTree.Triangles.Num() > 0;
     const UBOOL bVisible = kDOPTree.Triangles.Num() > 0;
-    if (!bSimplified)
-        for (const ECollisionBlockShift Field : BlockFields)
-            if (CollisionParameters.Get(Field) == COL_WITH_CollisionModel)
-                CollisionParameters.Set(Field, COL_WITH_Nothing);
-    if (bVisible)
-        return;
-    for (const ECollisionBlockShift Field : BlockFields)
-        if (CollisionParameters.Get(Field) == COL_WITH_Visual)
-            CollisionParameters.Set(Field, bSimplified ? COL_WITH_CollisionModel : COL_WITH_Nothing);
+    // A rule naming geometry the mesh lacks falls to the simplified collision, else to nothing.
+    const auto Available = [&](DWORD Rule) -> DWORD {
+        if (Rule == COL_WITH_CollisionModel && !bSimplified)
+            return COL_WITH_Nothing;
+        if (Rule == COL_WITH_Visual && !bVisible)
+            return bSimplified ? COL_WITH_CollisionModel : COL_WITH_Nothing;
+        return Rule;
+    };
+    auto& Rules = CollisionParameters.bytes;
+    Rules.BlockChar = Available(Rules.BlockChar);
+    Rules.BlockDetect = Available(Rules.BlockDetect);
+    Rules.BlockNovodex = Available(Rules.BlockNovodex);
+    Rules.Block2DWeapon = Available(Rules.Block2DWeapon);
+    Rules.Block3DWeapon = Available(Rules.Block3DWeapon);
 }
 
 UBOOL UStaticMesh::SetAttachmentLocation(AActor* Actor, AActor* Attached)
@@ -567,18 +570,20 @@ UBOOL StaticMeshDummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position)
     return Found != nullptr;
 }
 
-DWORD StaticMeshCollisionParameters(UStaticMesh* Mesh)
+CollFlagBitField StaticMeshCollisionParameters(UStaticMesh* Mesh)
 {
-    return MeshOf(Mesh) ? Mesh->CollisionParameters.l_number : 0;
+    CollFlagBitField Rules;
+    Rules.l_number = MeshOf(Mesh) ? Mesh->CollisionParameters.l_number : 0;
+    return Rules;
 }
 
 UBOOL StaticMeshBlocksNothing(UStaticMesh* Mesh)
 {
     if (!MeshOf(Mesh))
         return 0;
-    const CollFlagBitField& Rules = Mesh->CollisionParameters;
-    return Rules.Get(BLOCK_Char) == COL_WITH_Nothing && Rules.Get(BLOCK_Detect) == COL_WITH_Nothing
-        && Rules.Get(BLOCK_Novodex) == COL_WITH_Nothing;
+    const auto& Rules = Mesh->CollisionParameters.bytes;
+    return Rules.BlockChar == COL_WITH_Nothing && Rules.BlockDetect == COL_WITH_Nothing
+        && Rules.BlockNovodex == COL_WITH_Nothing;
 }
 
 void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names)

@@ -75,7 +75,7 @@ FArchive& operator<<(FArchive& Ar, FkDOPNode& N)
 
 FArchive& operator<<(FArchive& Ar, FkDOPCollisionTriangle& T)
 {
-    return Ar << T.Word0 << T.Word1 << T.Word2 << T.Word3;
+    return Ar << T.VertexIndex1 << T.VertexIndex2 << T.VertexIndex3 << T.MaterialIndex;
 }
 
 FArchive& operator<<(FArchive& Ar, FkDOPTree& Tree)

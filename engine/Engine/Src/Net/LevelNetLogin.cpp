@@ -51,15 +51,6 @@ namespace
         Connection->FlushNet();
     }
 
-    // The game's PreLogin: it may set an error, a failure code, or both.
-    void EventPreLogin(AGameInfo* Game, const FString& Options, const FString& Address, FString& Error, FString& FailCode)
-    {
-        struct { FString Options, Address, Error, FailCode; } Parms = { Options, Address, Error, FailCode };
-        Game->SendEvent(ENGINE_PreLogin, &Parms, 0);
-        Error = Parms.Error;
-        FailCode = Parms.FailCode;
-    }
-
     void ReceivedLogin(ULevel* Level, UNetConnection* Connection, const TCHAR* Str)
     {
         INT Response = 0;
@@ -83,7 +74,7 @@ namespace
                                         || Connection->EncStatsPassword.Len() < STATS_MinPassword))
             FailCode = "NEEDSTATS";
         if (!FailCode.Len() && Game)
-            EventPreLogin(Game, Options, Connection->LowLevelGetRemoteAddress(), Error, FailCode);
+            Game->eventPreLogin(Options, Connection->LowLevelGetRemoteAddress(), Error, FailCode);
         if (Error.Len() || FailCode.Len())
         {
             if (FailCode.Len())

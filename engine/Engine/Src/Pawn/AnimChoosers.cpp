@@ -11,9 +11,9 @@
 #include "PawnAnimPrivate.h"
 
 // Cosines of the borders between the seven start directions.
-static const FLOAT CosNearestStart_Forward = appCos(30.0 * PI / 180.0);
-static const FLOAT CosNearestStart_Side1 = appCos(90.0 * PI / 180.0);
-static const FLOAT CosNearestStart_Side2 = appCos(150.0 * PI / 180.0);
+static const FLOAT omp_StartMoving_CosAngleNearestStartMove_Forward = appCos(30.0 * PI / 180.0);
+static const FLOAT omp_StartMoving_CosAngleNearestStartMove_Side1 = appCos(90.0 * PI / 180.0);
+static const FLOAT omp_StartMoving_CosAngleNearestStartMove_Side2 = appCos(150.0 * PI / 180.0);
 
 // Above this many diagonal shares the compass cycle follows the diagonal's timing.
 static constexpr FLOAT COMPASS_DiagonalLeads = 0.9f;
@@ -89,17 +89,17 @@ INT APawn::PlayAnim_ChooseNearestDiscreteDirection(FVector& NormalizedPawnToTarg
     const FLOAT A = appAcos(Clamp(C, -1.f, 1.f)) * 180.0 / PI;
     INT Direction;
     FLOAT Compensation;
-    if (C > CosNearestStart_Forward)
+    if (C > omp_StartMoving_CosAngleNearestStartMove_Forward)
     {
         Direction = 0;
         Compensation = bRight ? A : -A;
     }
-    else if (C > CosNearestStart_Side1)
+    else if (C > omp_StartMoving_CosAngleNearestStartMove_Side1)
     {
         Direction = bRight ? 3 : 1;
         Compensation = bRight ? A - 60.f : 60.f - A;
     }
-    else if (C > CosNearestStart_Side2)
+    else if (C > omp_StartMoving_CosAngleNearestStartMove_Side2)
     {
         Direction = bRight ? 4 : 2;
         Compensation = bRight ? A - 120.f : 120.f - A;

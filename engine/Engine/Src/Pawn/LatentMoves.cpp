@@ -74,7 +74,7 @@ void AController::execMoveTo(FFrame& Stack, void* const Result)
     Pawn->moveToward_ExecCommand(Destination, nullptr, nullptr, bFinalDestination);
 }
 
-void AController::PollMoveTo()
+void AController::execPollMoveTo(FFrame& Stack, void* const Result)
 {
     if (!Pawn)
     {
@@ -292,7 +292,7 @@ static UBOOL BlockedAbove(AController* C)
     return Hit.Time < 1.f && Hit.Actor != C->MoveTarget;
 }
 
-void AController::PollMoveToward()
+void AController::execPollMoveToward(FFrame& Stack, void* const Result)
 {
     if (!MoveTarget || !Pawn)
     {
@@ -352,7 +352,7 @@ void AController::execFinishRotation(FFrame& Stack, void* const Result)
     SetLatent(this, LATENT_FinishRotation);
 }
 
-void AController::PollFinishRotation()
+void AController::execPollFinishRotation(FFrame& Stack, void* const Result)
 {
     if (!Pawn || Pawn->ReachedDesiredRotation())
         SetLatent(this, 0);
@@ -366,8 +366,9 @@ void AController::execWaitForLanding(FFrame& Stack, void* const Result)
         SetLatent(this, LATENT_WaitForLanding);
 }
 
-void AController::PollWaitForLanding(FLOAT DeltaSeconds)
+void AController::execPollWaitForLanding(FFrame& Stack, void* const Result)
 {
+    const FLOAT DeltaSeconds = LatentPollDeltaSeconds(Result);
     if (Pawn && Pawn->Physics != PHYS_Falling)
     {
         SetLatent(this, 0);
@@ -724,39 +725,14 @@ INT AAIController::AcceptNearbyPath(AActor* Goal)
     return Goal && (Goal->bIsAPawn || Goal->Physics == PHYS_Falling);
 }
 
-/*-----------------------------------------------------------------------------
-    The polls in the form the native table holds.
------------------------------------------------------------------------------*/
-
-namespace
-{
-
-class FControllerPollTable : public AController
-{
-public:
-    void MoveTo(FFrame& Stack, void* const Result) { PollMoveTo(); }
-    void MoveToward(FFrame& Stack, void* const Result) { PollMoveToward(); }
-    void FinishRotation(FFrame& Stack, void* const Result) { PollFinishRotation(); }
-    void WaitForLanding(FFrame& Stack, void* const Result) { PollWaitForLanding(Result ? *(FLOAT*)Result : 0.f); }
-};
-
-// Only an AI controller starts the wait for its enemy.
-class FAIControllerPollTable : public AAIController
-{
-public:
-    void WaitToSeeEnemy(FFrame& Stack, void* const Result) { PollWaitToSeeEnemy(); }
-};
-
-} // namespace
-
 void RegisterControllerLatentPolls()
 {
     const FLatentPoll Polls[] = {
-        { LATENT_MoveTo, static_cast<Native>(&FControllerPollTable::MoveTo) },
-        { LATENT_MoveToward, static_cast<Native>(&FControllerPollTable::MoveToward) },
-        { LATENT_FinishRotation, static_cast<Native>(&FControllerPollTable::FinishRotation) },
-        { LATENT_WaitToSeeEnemy, static_cast<Native>(&FAIControllerPollTable::WaitToSeeEnemy) },
-        { LATENT_WaitForLanding, static_cast<Native>(&FControllerPollTable::WaitForLanding) },
+        { LATENT_MoveTo, static_cast<Native>(&AController::execPollMoveTo) },
+        { LATENT_MoveToward, static_cast<Native>(&AController::execPollMoveToward) },
+        { LATENT_FinishRotation, static_cast<Native>(&AController::execPollFinishRotation) },
+        { LATENT_WaitToSeeEnemy, static_cast<Native>(&AAIController::execPollWaitToSeeEnemy) },
+        { LATENT_WaitForLanding, static_cast<Native>(&AController::execPollWaitForLanding) },
     };
     RegisterLatentPolls(Polls, ARRAY_COUNT(Polls));
 }

@@ -293,20 +293,28 @@ FVector AMover::GetCollisionExtent()
     return AActor::GetCollisionExtent();
 }
 
-void SetCollisionFlagsFromMesh(AActor* Actor, DWORD CollisionParameters)
+// The flag comes from script defaults: the class is checked before the actor is taken as a mover.
+AMover* AActor::GetAMover()
 {
-    const auto PassesThrough = [&](ECollisionBlockShift Field) {
-        return CollisionBlockValue(CollisionParameters, Field) == 2;
-    };
-    Actor->bCanSeeThrough = PassesThrough(BLOCK_Detect);
-    Actor->bCanShootThroughWithRayCastingWeapon = PassesThrough(BLOCK_2DWeapon);
-    Actor->bCanShootThroughWithProjectile = PassesThrough(BLOCK_3DWeapon);
-    Actor->bBlockZeroExtentTraces = !(PassesThrough(BLOCK_Detect) && PassesThrough(BLOCK_2DWeapon));
-    Actor->bBlockNonZeroExtentTraces = !(PassesThrough(BLOCK_Char) && PassesThrough(BLOCK_3DWeapon));
+    return bIsAMover ? Cast<AMover>(this) : nullptr;
+}
+
+void SetCollisionFlagsFromMesh(AActor* Actor, CollFlagBitField CollisionParameters)
+{
+    // Only the value 2 lets a kind of contact through; 3 blocks here.
+    const auto& Rules = CollisionParameters.bytes;
+    const UBOOL bDetectPasses = Rules.BlockDetect == COL_WITH_Nothing;
+    const UBOOL b2DWeaponPasses = Rules.Block2DWeapon == COL_WITH_Nothing;
+    const UBOOL b3DWeaponPasses = Rules.Block3DWeapon == COL_WITH_Nothing;
+    Actor->bCanSeeThrough = bDetectPasses;
+    Actor->bCanShootThroughWithRayCastingWeapon = b2DWeaponPasses;
+    Actor->bCanShootThroughWithProjectile = b3DWeaponPasses;
+    Actor->bBlockZeroExtentTraces = !(bDetectPasses && b2DWeaponPasses);
+    Actor->bBlockNonZeroExtentTraces = !(Rules.BlockChar == COL_WITH_Nothing && b3DWeaponPasses);
     Actor->bCollideActors = Actor->bBlockZeroExtentTraces || Actor->bBlockNonZeroExtentTraces;
     Actor->bBlockActors = Actor->bBlockNonZeroExtentTraces;
-    Actor->bBlockKarma = !PassesThrough(BLOCK_Novodex);
-    Actor->bBlockProjectiles = !PassesThrough(BLOCK_3DWeapon);
+    Actor->bBlockKarma = Rules.BlockNovodex != COL_WITH_Nothing;
+    Actor->bBlockProjectiles = !b3DWeaponPasses;
 }
 
 void AMover::UpdateActorCollisionFlags()
@@ -347,7 +355,7 @@ void AMover::CheckForErrors()
         UObject* const Mesh = Refs(i);
         if (!Mesh || Mesh == this || !IsStaticMesh(Mesh))
             continue;
-        if (CollisionBlockValue(StaticMeshCollisionParameters((UStaticMesh*)(void*)Mesh), BLOCK_3DWeapon) == 0)
+        if (StaticMeshCollisionParameters((UStaticMesh*)(void*)Mesh).bytes.Block3DWeapon == COL_WITH_Visual)
             GWarn->MapCheck_Add(0, this,
                                 *FString::Printf("Mover %s : is referencing a staticmesh with Coll flags Weapon3D on "
                                                  "Visual: %s", GetName(), Mesh->GetName()));

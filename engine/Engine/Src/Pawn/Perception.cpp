@@ -199,7 +199,7 @@ void AAIController::execWaitToSeeEnemy(FFrame& Stack, void* const Result)
         StateFrame->LatentAction = LATENT_WaitToSeeEnemy;
 }
 
-void AAIController::PollWaitToSeeEnemy()
+void AAIController::execPollWaitToSeeEnemy(FFrame& Stack, void* const Result)
 {
     const FLOAT Now = Level ? Level->TimeSeconds : 0.f;
     if (!Pawn || !Enemy || (Now - LastSeenTime <= 0.1f && Pawn->ReachedDesiredRotation()))
@@ -370,7 +370,7 @@ UBOOL PassNoise(UObject* Mover)
 UBOOL LinksInTable(const FZoneIAProperties& Zone, INT N)
 {
     for (const FMoverSoundLink& Link : Zone.TableMoverSoundLinks)
-        if (Link.LinkValue < 0 || Link.LinkValue >= N)
+        if (Link.ZoneIndex < 0 || Link.ZoneIndex >= N)
             return 0;
     return 1;
 }
@@ -389,10 +389,10 @@ UBOOL HeardThroughZones(ULevel* XLevel, INT iMy, INT iOther, INT Distance)
     if (Distance == 1)
     {
         for (const FMoverSoundLink& A : MyZone.TableMoverSoundLinks)
-            if (A.LinkValue == iOther)
+            if (A.ZoneIndex == iOther)
             {
                 bBlocked = 1;
-                if (PassNoise(A.LinkObject))
+                if (PassNoise(A.Mover))
                     return 1;
             }
         return !bBlocked;
@@ -400,10 +400,10 @@ UBOOL HeardThroughZones(ULevel* XLevel, INT iMy, INT iOther, INT Distance)
     UBOOL bFound = 0;
     for (const FMoverSoundLink& A : MyZone.TableMoverSoundLinks)
         for (const FMoverSoundLink& B : OtherZone.TableMoverSoundLinks)
-            if (A.LinkValue == B.LinkValue)
+            if (A.ZoneIndex == B.ZoneIndex)
             {
                 bFound = bBlocked = 1;
-                if (PassNoise(A.LinkObject) && PassNoise(B.LinkObject))
+                if (PassNoise(A.Mover) && PassNoise(B.Mover))
                     return 1;
             }
     const BYTE* const Connected = XLevel->ZoneIAConnectivity;
@@ -412,10 +412,10 @@ UBOOL HeardThroughZones(ULevel* XLevel, INT iMy, INT iOther, INT Distance)
         const FZoneIAProperties& From = Side ? OtherZone : MyZone;
         const INT iFar = Side ? iMy : iOther;
         for (const FMoverSoundLink& Link : From.TableMoverSoundLinks)
-            if (Connected[iFar * N + Link.LinkValue] == 1)
+            if (Connected[iFar * N + Link.ZoneIndex] == 1)
             {
                 bFound = bBlocked = 1;
-                if (PassNoise(Link.LinkObject))
+                if (PassNoise(Link.Mover))
                     return 1;
             }
     }

@@ -181,7 +181,7 @@ void AKSplineActor::playSoundsAndEvents(FLOAT Step, FLOAT Delta)
         return;
     for (INT i = 0; i < CurrentInterpPoint->EventsAndSounds.Num(); i++)
     {
-        const FInterpEventAndSound& Entry = CurrentInterpPoint->EventsAndSounds(i);
+        const FEventAndSound& Entry = CurrentInterpPoint->EventsAndSounds(i);
         if (Step <= Entry.Position && Entry.Position < Step + Delta)
         {
             FireEvent(this, Entry.Event, CurrentInterpPoint);

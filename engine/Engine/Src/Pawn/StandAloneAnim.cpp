@@ -7,7 +7,7 @@
 #include "PawnAnimPrivate.h"
 
 // Within 35 degrees of straight ahead (or behind) a move counts as forward (backward).
-static const FLOAT CosAngleForward = appCos(35.0 * PI / 180.0);
+static const FLOAT omp_CosAngleForward = appCos(35.0 * PI / 180.0);
 
 // Below this squared horizontal speed a pawn in the air plays the still variants.
 static constexpr FLOAT AIR_StillSpeedSquared = 20000.f;
@@ -17,9 +17,9 @@ static constexpr FLOAT STILL_SpeedSquared = 2500.f;
 // The index of the four-slot arrays: forward, backward, left, right.
 static INT MoveDirection(APawn* Pawn)
 {
-    if (Pawn->m_fCurrentMoveLongitudinalCoeff > CosAngleForward)
+    if (Pawn->m_fCurrentMoveLongitudinalCoeff > omp_CosAngleForward)
         return 0;
-    if (Pawn->m_fCurrentMoveLongitudinalCoeff < -CosAngleForward)
+    if (Pawn->m_fCurrentMoveLongitudinalCoeff < -omp_CosAngleForward)
         return 1;
     return Pawn->m_fCurrentMoveLateralCoeff < 0.f ? 2 : 3;
 }

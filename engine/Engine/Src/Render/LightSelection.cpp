@@ -21,7 +21,7 @@ UBOOL StaticallyLit(const AActor* A)
 {
     if (A->DrawType != DT_StaticMesh)
         return 0;
-    const AMover* const Mover = A->bIsAMover ? Cast<AMover>(const_cast<AActor*>(A)) : nullptr;
+    const AMover* const Mover = const_cast<AActor*>(A)->GetAMover();
     if (A->bIsAMover && !(Mover && Mover->bDynamicLightMover))
         return 1;
     return A->bStatic && !A->bLightChanged;
