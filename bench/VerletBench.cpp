@@ -43,7 +43,7 @@ void Collide(AVerlet* Body)
     Body->collActor = 1;
     Body->collPlanes.AddZeroed();
     Body->collPlanes(0).Pitch = 16384;                  // the floor, facing up
-    Body->collPlanes(0).Point = FVector(0.f, 0.f, -200.f);
+    Body->collPlanes(0).Origin = FVector(0.f, 0.f, -200.f);
     Body->collSpheres.AddZeroed();
     Body->collSpheres(0).Center = FVector(10.f, 0.f, -40.f);
     Body->collSpheres(0).Radius = 20.f;
