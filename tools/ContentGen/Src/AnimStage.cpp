@@ -539,7 +539,7 @@ namespace
         AddFields(Class, { Step, Bowed, Clapped, Playing, AnimAt, AnimRate, Notified, Distance, Closest, Fraction });
         const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
             "PerformerLoops", "PerformerHasGesture", "PerformerInGroup", "PerformerAnimating", "PerformerClosestBone",
-            "PerformerFramePercentage", "PerformerTweening", "PerformerMarkedLoop" });
+            "PerformerFramePercentage", "PerformerTweening", "PerformerMarkedLoop", "PerformerTweensIntoGesture" });
         CountingFunction(Class, "StageBowed", Bowed);
         CountingFunction(Class, "StageClapped", Clapped);
         UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
@@ -599,7 +599,9 @@ namespace
         A.Final(DeclareNative(AActor::StaticClass(), "AnimStopLooping", "i")).IntZero().EndParms();
         FinishAnim(A, 0);
         SetStep(A, Step, 3);
-        A.Native(N_TweenAnim).NameConst(Gesture).FloatConst(0.25f).IntZero().EndParms();
+        GiveVerdict(A, Verdicts[8], { [&](FScriptAssembler& S) {
+            S.Native(N_TweenAnim).NameConst(Gesture).FloatConst(0.25f).IntZero().EndParms(); } },
+            "it starts its tween into its gesture", "it could not start its tween into its gesture");
         GiveVerdict(A, Verdicts[6], { Not([=](FScriptAssembler& S) {
             S.Final(DeclareNative(AActor::StaticClass(), "IsTweening", "i", 'u')).IntZero().EndParms(); }, !bSkeletal) },
             bSkeletal ? "it tweens into its gesture" : "its vertex instance tells no tween",

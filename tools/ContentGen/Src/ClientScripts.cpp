@@ -1099,10 +1099,14 @@ namespace
         if (FindObject<UClass>(Package, ContentFlagClass))
             return;
         UClass* const Flag = MakeScriptClass(Package, ContentFlagClass, ADecoration::StaticClass());
+        const std::vector<UStrProperty*> Verdicts = AddVerdicts(Flag, { "FlagLoopsWave" });
         FFunctionBuilder F(Flag, "PostBeginPlay", 0);
         UFunction* const Function = F.Finish();
         FScriptAssembler A;
-        A.Native(N_LoopAnim).NameConst("Wave").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+        // Its mesh has the sequence, so the loop starts.
+        GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+            S.Native(N_LoopAnim).NameConst("Wave").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms(); } },
+            "it loops its wave", "it could not loop its wave");
         A.Return().Nothing();
         A.Into(Function);
     }

@@ -339,13 +339,19 @@ void MakeGalleryDancerClass()
                                                   { { "Stage", 'i' }, { "TargetAlpha", 'f' }, { "TimeInterval", 'f' } });
     const INT N_PlayAnim = 259, N_LoopAnim = 260;
     UClass* const Dancer = MakeScriptClass(Package, GalleryDancerClass, ADecoration::StaticClass());
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Dancer, { "DancerLoopsSway", "DancerBlendsSway" });
     FFunctionBuilder F(Dancer, "PostBeginPlay", 0);
     UFunction* const Function = F.Finish();
     FScriptAssembler A;
-    A.Native(N_LoopAnim).NameConst("Sway").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+    // Its mesh has the sequence, so both channels start it.
+    GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+        S.Native(N_LoopAnim).NameConst("Sway").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms(); } },
+        "it loops its sway", "it could not loop its sway");
     A.Final(SetAnimRate).FloatConst(3.f).IntZero().EndParms();
     A.Final(BlendParams).IntOne().FloatConst(0.5f).FloatConst(0.f).FloatConst(0.f).NameConst("Pelvis").False().EndParms();
-    A.Native(N_PlayAnim).NameConst("Sway").FloatConst(0.5f).FloatConst(0.f).IntOne().EndParms();
+    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+        S.Native(N_PlayAnim).NameConst("Sway").FloatConst(0.5f).FloatConst(0.f).IntOne().EndParms(); } },
+        "it plays its sway on its blend channel", "it could not play its sway on its blend channel");
     A.Final(BlendToAlpha).IntOne().FloatConst(1.f).FloatConst(2.f).EndParms();
     A.Return().Nothing();
     A.Into(Function);
