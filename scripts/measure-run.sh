@@ -24,7 +24,7 @@ SECONDS_RUN=${1:-4}
 RUNS=${2:-all}
 # Where and when the figures were taken: they hold for this commit and these cores only.
 stamp() {
-  echo "measure: measured on $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git rev-parse --short HEAD 2>/dev/null || echo none), $1 cores"
+  echo "measure: $(scripts/measured-on.sh "$1")"
 }
 if [ "$SECONDS_RUN" = run ]; then
   JOBS=${ASHGROVE_JOBS:-5}
