@@ -122,5 +122,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ashgrove-content: writing the content failed\n");
         return 1;
     }
+    if (const INT Errors = ContentErrorCount())
+    {
+        std::fprintf(stderr, "ashgrove-content: %d error%s while the content was made\n", Errors, Errors == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }

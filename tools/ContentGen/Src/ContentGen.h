@@ -85,6 +85,11 @@ FGuid ContentPackageGuid(const UObject* Package);
 // program. No package search paths are set: nothing is read from a disc.
 void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Malloc = nullptr);
 
+// How many errors the engine reported while the content was made (a
+// property text naming a member its struct lacks, ...): content made with
+// one is not what its code says, so the program fails on any.
+INT ContentErrorCount();
+
 // The defaults a class's script would give (ScriptDefaults.inl), set on the
 // registered classes; WriteContent does it first.
 void SetScriptDefaults();

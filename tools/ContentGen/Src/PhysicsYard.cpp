@@ -78,7 +78,7 @@ namespace
         "collSpheres=((Center=(X=0.0,Y=40.0,Z=-60.0),Radius=30.0))|"
         "collBoxes=((MinX=40.0,MaxX=80.0,MinY=-20.0,MaxY=60.0,MinZ=-100.0,MaxZ=-40.0))|"
         "collBoxesInverted=((MinX=-400.0,MaxX=400.0,MinY=-400.0,MaxY=400.0,MinZ=-300.0,MaxZ=300.0))|"
-        "collPlanes=((Yaw=0,Pitch=-16384,Point=(X=0.0,Y=0.0,Z=-250.0)))";
+        "collPlanes=((Yaw=0,Pitch=-16384,Origin=(X=0.0,Y=0.0,Z=-250.0)))";
     // The blind: 4 stripes of 6 sections, 160 wide and 180 long, turned like a louvre.
     const FVector BlindAt(700.f, 180.f, 260.f);
     const char* const BlindProperties =

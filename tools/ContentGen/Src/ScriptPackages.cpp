@@ -50,7 +50,13 @@ namespace
     class FContentWarn : public FFeedbackContext
     {
     public:
-        void Serialize(const TCHAR* Text, EName Event) override { std::fprintf(stderr, "ashgrove-content: %s\n", Text); }
+        INT Errors = 0;
+        void Serialize(const TCHAR* Text, EName Event) override
+        {
+            if (Event == NAME_Error)
+                ++Errors;
+            std::fprintf(stderr, "ashgrove-content: %s\n", Text);
+        }
         INT YesNof(const TCHAR* Fmt, ...) override { return 0; }
         void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) override {}
         void EndSlowTask() override {}
@@ -98,6 +104,11 @@ namespace
                 return 1;
         return 0;
     }
+}
+
+INT ContentErrorCount()
+{
+    return ContentWarn.Errors;
 }
 
 void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Malloc)
