@@ -17,10 +17,12 @@ namespace
     const char VerdictPrefix[] = "Check";
     const INT VerdictPrefixLength = (INT)sizeof(VerdictPrefix) - 1;
 
-    // The verdict fields of Class and its parents, found once per class.
+    // The verdict fields of each class met, its parents' too, found once
+    // per class and level: a map change may unload the classes of the last.
+    std::map<UClass*, std::vector<UStrProperty*>> Known;
+
     const std::vector<UStrProperty*>& VerdictsOf(UClass* Class)
     {
-        static std::map<UClass*, std::vector<UStrProperty*>> Known;
         const auto Found = Known.find(Class);
         if (Found != Known.end())
             return Found->second;
@@ -44,6 +46,7 @@ void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch)
     {
         Watch.Level = Level;
         Watch.Told.clear();
+        Known.clear();
     }
     const TCHAR* const Map = Level->GetOuter() ? Level->GetOuter()->GetName() : Level->GetName();
     for (INT i = 0; i < Level->Actors.Num(); i++)
