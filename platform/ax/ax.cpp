@@ -8,6 +8,7 @@
 #include "os/os_alarm.h"
 #include "os/os_exit.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@ struct FDsp
     AXVPB Voices[AX_MAX_VOICES] = {};
     bool InUse[AX_MAX_VOICES] = {};
     AXCallback FrameCallback = nullptr;
+    std::atomic<AIDCallback> DmaCallback{ nullptr };
     AXAuxCallback AuxA = nullptr;
     void* AuxAContext = nullptr;
     bool AIReady = false;
@@ -329,8 +331,13 @@ void RunFrame()
         Callback();
 }
 
-// The console's DSP asks for a frame every 96 samples: 3 ms.
-void OnFrameAlarm(OSAlarm*, OSContext*) { RunFrame(); }
+// The audio interface's DMA asks the DSP for a frame every 96 samples (3 ms),
+// through the callback AXInit installed.
+void OnFrameAlarm(OSAlarm*, OSContext*)
+{
+    if (const AIDCallback Dma = Dsp().DmaCallback.load())
+        Dma();
+}
 
 void StartClock()
 {
@@ -348,6 +355,11 @@ uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
 void AIInit(void*) { Dsp().AIReady = true; }
 int32_t AICheckInit() { return Dsp().AIReady ? 1 : 0; }
 void AIReset() { Dsp().AIReady = false; }
+
+AIDCallback AIRegisterDMACallback(AIDCallback Callback)
+{
+    return Dsp().DmaCallback.exchange(Callback);
+}
 
 double AXStandInSoundFileStart()
 {
@@ -377,6 +389,7 @@ void AXInit()
     if (!Dsp().bStarted)
         OpenSpeaker();
     Dsp().bStarted = true;
+    Dsp().DmaCallback.store(&RunFrame);
     StartClock();
 }
 
@@ -389,6 +402,7 @@ void AXQuit()
     for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
         Dsp().InUse[I] = false;
     Dsp().FrameCallback = nullptr;
+    Dsp().DmaCallback.store(nullptr);
     Dsp().AuxA = nullptr;
     Dsp().RemoteWritten = Dsp().RemoteRead = 0;
     // The mapping lives as long as the DSP runs: each start maps afresh, so a

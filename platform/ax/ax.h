@@ -111,9 +111,15 @@ enum { AX_RMT_CHANNELS = 4, AX_RMT_RATE = 6000 };
 enum { AX_PB_FORMAT_ADPCM = 0, AX_PB_FORMAT_PCM16 = 0x0A };
 enum { AX_PB_STATE_STOP = 0, AX_PB_STATE_RUN = 1 };
 
+typedef void (*AIDCallback)();
+
 void   AIInit(void* stack);
 int32_t AICheckInit();
 void   AIReset();
+// The audio interface's DMA interrupt, which asks the DSP for every audio
+// frame: AXInit installs the DSP's own. Without one no frame is mixed,
+// heard or called back: the sound stops. Returns the callback it replaces.
+AIDCallback AIRegisterDMACallback(AIDCallback callback);
 
 void   AXInit();
 void   AXQuit();

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include <deque>
 #include <mutex>
@@ -60,33 +59,6 @@ struct FScriptedPad
 FScriptedPad GScripted[WPAD_MAX_CONTROLLERS];
 uint32_t     GScriptGeneration;      // of the script read into GScripted
 
-// "A", "A+B", … as the remote's button bits; false for a name it lacks.
-bool ParseButtons(const std::string& Names, uint32_t& Bits)
-{
-    static const struct { const char* Name; uint32_t Bit; } Table[] = {
-        { "LEFT", 0x0001 }, { "RIGHT", 0x0002 }, { "DOWN", 0x0004 }, { "UP", 0x0008 },
-        { "PLUS", 0x0010 }, { "2", 0x0100 }, { "1", 0x0200 }, { "B", 0x0400 },
-        { "A", 0x0800 }, { "MINUS", 0x1000 }, { "Z", 0x2000 }, { "C", 0x4000 }, { "HOME", 0x8000 },
-    };
-    Bits = 0;
-    size_t Start = 0;
-    while (Start <= Names.size())
-    {
-        size_t End = Names.find('+', Start);
-        if (End == std::string::npos)
-            End = Names.size();
-        const std::string Name = Names.substr(Start, End - Start);
-        Start = End + 1;
-        bool bFound = false;
-        for (const auto& Entry : Table)
-            if (strcasecmp(Entry.Name, Name.c_str()) == 0)
-                Bits |= Entry.Bit, bFound = true;
-        if (!bFound)
-            return false;
-    }
-    return Bits != 0;
-}
-
 bool ParseFloat(const std::string& Word, float& Value)
 {
     char* End = nullptr;
@@ -110,7 +82,7 @@ const char* ParsePadLine(const std::vector<std::string>& W, FPadEvent& Event)
         return nullptr;
     if (Verb == "press" || Verb == "release")
     {
-        if (W.size() != 3 || !ParseButtons(W[2], Event.Buttons))
+        if (W.size() != 3 || !WPADStandInParseButtons(W[2], Event.Buttons))
             return "names no button (A B 1 2 PLUS MINUS HOME UP DOWN LEFT RIGHT Z C, joined by +)";
         Event.Kind = Verb == "press" ? EVENT_Press : EVENT_Release;
         return nullptr;

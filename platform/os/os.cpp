@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <strings.h>
@@ -143,7 +144,7 @@ namespace
             std::lock_guard<std::mutex> Guard(Lock);
             if (NumFree > 0)
                 return FreeList[--NumFree];
-            OSThread* Record = new OSThread;
+            OSThread* Record = new OSThread{};
             Record->Id = NextId++;
             Record->Priority = 16;      // the console's default priority
             return Record;
@@ -162,13 +163,68 @@ namespace
         return *Pool;
     }
 
+    // The active list, in the order the threads took their records. Links
+    // change under the lock and are stored atomically, so that a walk along
+    // them from one thread (the crash monitor's) sees whole pointers.
+    struct FActiveList
+    {
+        std::mutex          Lock;
+        OSThread*           Tail = nullptr;
+        std::set<OSThread*> Members;
+    };
+
+    FActiveList& ActiveList()
+    {
+        static FActiveList* List = new FActiveList;     // never destroyed: threads may end after exit starts
+        return *List;
+    }
+
+    void StoreLink(OSThread*& Link, OSThread* To)
+    {
+        std::atomic_ref<OSThread*>(Link).store(To, std::memory_order_release);
+    }
+
+    void LinkActive(OSThread* Record)
+    {
+        FActiveList& L = ActiveList();
+        std::lock_guard<std::mutex> Guard(L.Lock);
+        if (!L.Members.insert(Record).second)
+            return;
+        StoreLink(Record->linkActive.next, nullptr);
+        StoreLink(Record->linkActive.prev, L.Tail);
+        if (L.Tail)
+            StoreLink(L.Tail->linkActive.next, Record);
+        L.Tail = Record;
+    }
+
+    // An unlinked record keeps its own links, so that a walk standing on it
+    // when its thread ends still finds the others.
+    void UnlinkActive(OSThread* Record)
+    {
+        FActiveList& L = ActiveList();
+        std::lock_guard<std::mutex> Guard(L.Lock);
+        if (!L.Members.erase(Record))
+            return;
+        OSThread* const Next = std::atomic_ref<OSThread*>(Record->linkActive.next).load();
+        OSThread* const Prev = std::atomic_ref<OSThread*>(Record->linkActive.prev).load();
+        if (Prev)
+            StoreLink(Prev->linkActive.next, Next);
+        if (Next)
+            StoreLink(Next->linkActive.prev, Prev);
+        if (L.Tail == Record)
+            L.Tail = Prev;
+    }
+
     struct FThreadRecordHolder
     {
         OSThread* Record = nullptr;
         bool      bPooled = true;       // false for a record the thread's creator owns
         ~FThreadRecordHolder()
         {
-            if (Record && bPooled)
+            if (!Record)
+                return;
+            UnlinkActive(Record);
+            if (bPooled)
                 RecordPool().Give(Record);
         }
     };
@@ -179,8 +235,18 @@ namespace
 OSThread* OSGetCurrentThread(void)
 {
     if (!GThisThread.Record)
+    {
         GThisThread.Record = RecordPool().Take();
+        LinkActive(GThisThread.Record);
+    }
     return GThisThread.Record;
+}
+
+int32_t OSStandInIsActive(OSThread* Record)
+{
+    FActiveList& L = ActiveList();
+    std::lock_guard<std::mutex> Guard(L.Lock);
+    return L.Members.count(Record) ? 1 : 0;
 }
 
 uint32_t OSStandInNewThreadId(void)
@@ -193,6 +259,7 @@ void OSStandInAdoptThreadRecord(OSThread* Record)
 {
     GThisThread.Record = Record;
     GThisThread.bPooled = false;
+    LinkActive(Record);
 }
 
 /*-----------------------------------------------------------------------------

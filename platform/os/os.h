@@ -9,7 +9,8 @@
       (the main thread, std::thread, test runners) get one on their first
       OSGetCurrentThread; a record is handed to a later thread once its
       thread has ended, as a console record is reused when its thread is
-      created again.
+      created again. A record is on the active list from its thread's first
+      use of it until that thread ends.
     - OSMutex is recursive: the owner may lock it again and must unlock it as
       often. Unlocking a mutex the caller does not own stops the program.
       Taking a free mutex and releasing one nobody waits for make no system
@@ -60,10 +61,22 @@ inline OSTime OSNanosecondsToTicks(OSTime Ns)     { return (Ns * (OS_TIMER_CLOCK
     Threads.
 -----------------------------------------------------------------------------*/
 
+struct OSThread;
+
+// A thread's place in the active list: the threads with a record, from the
+// first that took one to the last (null at either end).
+struct OSThreadLink
+{
+    OSThread* next;
+    OSThread* prev;
+};
+
 struct OSThread
 {
-    uint32_t Id;          // 1, 2, ... in order of first use; kept when reused
-    int32_t  Priority;    // recorded only
+    uint32_t     Id;          // 1, 2, ... in order of first use; kept when reused
+    int32_t      Priority;    // recorded only
+    int32_t      suspend;     // how often suspended and not resumed (os_thread.h)
+    OSThreadLink linkActive;  // changes as threads start and end: read it atomically
 };
 
 OSThread* OSGetCurrentThread(void);

@@ -158,3 +158,10 @@ bool OSScriptHasStart(void)
     std::lock_guard<std::mutex> Guard(S.Lock);
     return S.bStartSet;
 }
+
+OSTime OSScriptStart(void)
+{
+    FScript& S = Script();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    return S.Start;
+}

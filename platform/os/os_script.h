@@ -45,3 +45,5 @@ uint32_t OSScriptGeneration(void);
 void OSScriptSetStart(OSTime Start);
 // Whether the program has set that start (its main loop has begun).
 bool OSScriptHasStart(void);
+// That start: 0 (the program's start) until the program sets one.
+OSTime OSScriptStart(void);

@@ -6,6 +6,7 @@
 #include "os/os_system.h"
 #include "os/os_test.h"
 #include "os/os_exit.h"
+#include "os/os_thread.h"
 
 #include <atomic>
 #include <cstdio>
@@ -65,6 +66,7 @@ int32_t OSCheckActiveThreads(void)
 
 void OSYieldThread(void)
 {
+    OSStandInSuspendPoint();
     OSStandInPumpPoint();
     std::this_thread::yield();
 }

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace
@@ -56,6 +58,11 @@ int32_t OSCreateThread(OSThread* Thread, OSThreadStartFunction Function, void* P
     Host->bDetach = (Attributes & OS_THREAD_ATTR_DETACH) != 0;
     Thread->Id = OSStandInNewThreadId();
     Thread->Priority = Priority;
+    if (!OSStandInIsActive(Thread))
+    {
+        Thread->suspend = 0;
+        Thread->linkActive = OSThreadLink{ nullptr, nullptr };
+    }
     std::lock_guard<std::mutex> Guard(Threads().Lock);
     FHostThread*& Slot = Threads().ByRecord[Thread];
     // A record reused after its thread ended: the old host thread is done.
@@ -66,9 +73,80 @@ int32_t OSCreateThread(OSThread* Thread, OSThreadStartFunction Function, void* P
     return 1;
 }
 
+namespace
+{
+    // Suspension: the counts in the records change under the lock; a
+    // thread stopped at a pump point waits for its count to fall to 0.
+    struct FSuspension
+    {
+        std::mutex              Lock;
+        std::condition_variable Changed;
+        std::set<OSThread*>     Stopped;
+    };
+
+    FSuspension& Suspension()
+    {
+        static FSuspension* Instance = new FSuspension;     // never destroyed: threads may stop after exit starts
+        return *Instance;
+    }
+
+    std::atomic_ref<int32_t> SuspendCount(OSThread* Thread)
+    {
+        return std::atomic_ref<int32_t>(Thread->suspend);
+    }
+}
+
+int32_t OSSuspendThread(OSThread* Thread)
+{
+    OSTraceCall("OSSuspendThread");
+    if (!Thread)
+        return 0;
+    int32_t Before;
+    {
+        std::lock_guard<std::mutex> Guard(Suspension().Lock);
+        Before = SuspendCount(Thread).fetch_add(1);
+    }
+    if (Thread == OSGetCurrentThread())
+        OSStandInSuspendPoint();
+    return Before;
+}
+
+int32_t OSIsThreadSuspended(OSThread* Thread)
+{
+    return Thread && SuspendCount(Thread).load() > 0 ? 1 : 0;
+}
+
+void OSStandInSuspendPoint(void)
+{
+    OSThread* const Self = OSGetCurrentThread();
+    if (SuspendCount(Self).load() <= 0)
+        return;
+    FSuspension& S = Suspension();
+    std::unique_lock<std::mutex> Lock(S.Lock);
+    S.Stopped.insert(Self);
+    S.Changed.notify_all();
+    S.Changed.wait(Lock, [Self] { return SuspendCount(Self).load() <= 0; });
+    S.Stopped.erase(Self);
+}
+
+int32_t OSStandInWaitStopped(OSThread* Thread, uint32_t Microseconds)
+{
+    FSuspension& S = Suspension();
+    std::unique_lock<std::mutex> Lock(S.Lock);
+    return S.Changed.wait_for(Lock, std::chrono::microseconds(Microseconds),
+                              [&] { return S.Stopped.count(Thread) != 0; }) ? 1 : 0;
+}
+
 int32_t OSResumeThread(OSThread* Thread)
 {
     OSTraceCall("OSResumeThread");
+    if (Thread && SuspendCount(Thread).load() > 0)
+    {
+        std::lock_guard<std::mutex> Guard(Suspension().Lock);
+        const int32_t Before = SuspendCount(Thread).fetch_sub(1);
+        Suspension().Changed.notify_all();
+        return Before;
+    }
     FHostThread* const Host = Find(Thread);
     if (!Host || Host->bStarted)
         return 0;
@@ -118,6 +196,7 @@ int32_t OSSetThreadPriority(OSThread* Thread, int32_t Priority)
 // alarms that fall due) instead of waiting for the host's time.
 void OSSleepTicks(OSTime Ticks)
 {
+    OSStandInSuspendPoint();
     if (Ticks > 0 && OSTestVirtualClockOn())
     {
         OSTestAdvanceClock(Ticks);

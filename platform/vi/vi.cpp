@@ -37,6 +37,7 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback Callback)
 #include "os/os.h"
 #include "os/os_test.h"
 #include "os/os_interrupt.h"
+#include "os/os_thread.h"
 
 #include <chrono>
 #include <deque>
@@ -89,6 +90,7 @@ void VIFlush(void)
 
 void VIWaitForRetrace(void)
 {
+    OSStandInSuspendPoint();
     OSTraceCall("VIWaitForRetrace");
     uint32_t Period, Field;
     {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -58,39 +59,67 @@ bool     GMotorSetting = true;
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 
 // The run's script takes a channel's remote away and gives it back:
-// "[at <time>] pad <0-3> disconnect|connect" from that time on. The remote
-// stand-in reads the other pad lines (and reports the bad ones).
+// "[at <time>] pad <0-3> disconnect|connect" from that time on, and holds
+// and lets go of its buttons: "pad <0-3> press|release <buttons>". The
+// processed remote stand-in (kpad) reads the other pad lines and reports
+// the bad ones.
 struct FConnectionLine
 {
     OSTime  At;
     int32_t Channel;
     bool    bConnected;
 };
-std::mutex                   GConnectionLock;
-std::vector<FConnectionLine> GConnectionLines;   // by time, ties in script order
-uint32_t                     GConnectionGeneration;
+struct FButtonLine
+{
+    OSTime   At;
+    bool     bPress;
+    uint32_t Buttons;
+};
+std::mutex                   GScriptLock;
+std::vector<FConnectionLine> GConnectionLines;                  // by time, ties in script order
+std::vector<FButtonLine>     GButtonLines[WPAD_MAX_CONTROLLERS]; // the same
+uint32_t                     GScriptGeneration;
+
+// The channel of a pad line's first word, or -1.
+int32_t LineChannel(const std::string& Word)
+{
+    return Word.size() == 1 && Word[0] >= '0' && Word[0] < '0' + WPAD_MAX_CONTROLLERS ? Word[0] - '0' : -1;
+}
+
+// Reads the script's pad lines again when it changed. GScriptLock held.
+void RefreshScript()
+{
+    const uint32_t Generation = OSScriptGeneration();
+    if (Generation == GScriptGeneration)
+        return;
+    GScriptGeneration = Generation;
+    GConnectionLines.clear();
+    for (std::vector<FButtonLine>& Lines : GButtonLines)
+        Lines.clear();
+    for (const OSScriptLine& Line : OSScriptLines("pad"))
+    {
+        const std::vector<std::string>& W = Line.Words;
+        const int32_t Channel = W.empty() ? -1 : LineChannel(W[0]);
+        uint32_t Buttons = 0;
+        if (Channel < 0)
+            continue;
+        if (W.size() == 2 && (W[1] == "connect" || W[1] == "disconnect"))
+            GConnectionLines.push_back({ Line.At, Channel, W[1] == "connect" });
+        else if (W.size() == 3 && (W[1] == "press" || W[1] == "release") && WPADStandInParseButtons(W[2], Buttons))
+            GButtonLines[Channel].push_back({ Line.At, W[1] == "press", Buttons });
+    }
+    const auto ByTime = [](const auto& A, const auto& B) { return A.At < B.At; };
+    std::stable_sort(GConnectionLines.begin(), GConnectionLines.end(), ByTime);
+    for (std::vector<FButtonLine>& Lines : GButtonLines)
+        std::stable_sort(Lines.begin(), Lines.end(), ByTime);
+}
 
 // Whether the script has the channel's remote connected now; false when no
 // line of the channel is due yet.
 bool ScriptedConnection(int32_t Channel, bool& bConnected)
 {
-    std::lock_guard<std::mutex> Guard(GConnectionLock);
-    const uint32_t Generation = OSScriptGeneration();
-    if (Generation != GConnectionGeneration)
-    {
-        GConnectionGeneration = Generation;
-        GConnectionLines.clear();
-        for (const OSScriptLine& Line : OSScriptLines("pad"))
-        {
-            const std::vector<std::string>& W = Line.Words;
-            if (W.size() != 2 || (W[1] != "connect" && W[1] != "disconnect") || W[0].size() != 1 || W[0][0] < '0' ||
-                W[0][0] >= '0' + WPAD_MAX_CONTROLLERS)
-                continue;
-            GConnectionLines.push_back({ Line.At, W[0][0] - '0', W[1] == "connect" });
-        }
-        std::stable_sort(GConnectionLines.begin(), GConnectionLines.end(),
-                         [](const FConnectionLine& A, const FConnectionLine& B) { return A.At < B.At; });
-    }
+    std::lock_guard<std::mutex> Guard(GScriptLock);
+    RefreshScript();
     const OSTime Now = OSGetTime();
     bool bDue = false;
     for (const FConnectionLine& Line : GConnectionLines)
@@ -102,6 +131,36 @@ bool ScriptedConnection(int32_t Channel, bool& bConnected)
     }
     return bDue;
 }
+
+// The buttons the script holds on the channel now; false when the script
+// has no button lines for it.
+bool ScriptedButtons(int32_t Channel, uint32_t& Held)
+{
+    std::lock_guard<std::mutex> Guard(GScriptLock);
+    RefreshScript();
+    const std::vector<FButtonLine>& Lines = GButtonLines[Channel];
+    if (Lines.empty())
+        return false;
+    const OSTime Now = OSGetTime();
+    Held = 0;
+    for (const FButtonLine& Line : Lines)
+    {
+        if (Line.At > Now)
+            break;
+        Held = Line.bPress ? Held | Line.Buttons : Held & ~Line.Buttons;
+    }
+    return true;
+}
+
+// Whether the channel has a remote now, by its type and the script.
+bool Connected(int32_t Channel)
+{
+    bool bConnected = GChannels[Channel].Type != WPAD_DEV_NONE;
+    ScriptedConnection(Channel, bConnected);
+    return bConnected;
+}
+
+uint32_t GDataFormat[WPAD_MAX_CONTROLLERS];
 } // namespace
 
 int32_t WPADRegisterAllocator(WPADAllocFunc Alloc, WPADFreeFunc Free)
@@ -112,6 +171,72 @@ int32_t WPADRegisterAllocator(WPADAllocFunc Alloc, WPADFreeFunc Free)
 }
 
 WPADAllocFunc WPADTestAllocHook() { return GAlloc; }
+
+bool WPADStandInParseButtons(const std::string& Names, uint32_t& Bits)
+{
+    static const struct { const char* Name; uint32_t Bit; } Table[] = {
+        { "LEFT", 0x0001 }, { "RIGHT", 0x0002 }, { "DOWN", 0x0004 }, { "UP", 0x0008 },
+        { "PLUS", 0x0010 }, { "2", 0x0100 }, { "1", 0x0200 }, { "B", WPAD_BUTTON_B },
+        { "A", WPAD_BUTTON_A }, { "MINUS", 0x1000 }, { "Z", 0x2000 }, { "C", 0x4000 }, { "HOME", WPAD_BUTTON_HOME },
+    };
+    Bits = 0;
+    size_t Start = 0;
+    while (Start <= Names.size())
+    {
+        size_t End = Names.find('+', Start);
+        if (End == std::string::npos)
+            End = Names.size();
+        const std::string Name = Names.substr(Start, End - Start);
+        Start = End + 1;
+        bool bFound = false;
+        for (const auto& Entry : Table)
+            if (strcasecmp(Entry.Name, Name.c_str()) == 0)
+                Bits |= Entry.Bit, bFound = true;
+        if (!bFound)
+            return false;
+    }
+    return Bits != 0;
+}
+
+int32_t WPADSetDataFormat(int32_t Channel, uint32_t Format)
+{
+    if (!ValidChannel(Channel))
+        return WPAD_ERR_NO_CONTROLLER;
+    if (Format != WPAD_FMT_CORE && Format != WPAD_FMT_FREESTYLE)
+        return WPAD_ERR_TRANSFER;
+    GDataFormat[Channel] = Format;
+    return WPAD_ERR_NONE;
+}
+
+uint32_t WPADGetDataFormat(int32_t Channel)
+{
+    return ValidChannel(Channel) ? GDataFormat[Channel] : WPAD_FMT_CORE;
+}
+
+void WPADRead(int32_t Channel, void* Status)
+{
+    if (!ValidChannel(Channel) || !Status)
+        return;
+    const bool bFull = GDataFormat[Channel] == WPAD_FMT_FREESTYLE;
+    WPADFSStatus Report = GRing[Channel][GLatest[Channel]];
+    uint32_t Held = 0;
+    if (ScriptedButtons(Channel, Held))
+        Report.button = (uint16_t)Held;
+    Report.dev = (uint8_t)(GChannels[Channel].Type == WPAD_DEV_NONE ? WPAD_DEV_FREESTYLE : GChannels[Channel].Type);
+    Report.err = WPAD_ERR_NONE;
+    if (!Connected(Channel))
+    {
+        Report = WPADFSStatus{};
+        Report.dev = WPAD_DEV_NONE;
+        Report.err = WPAD_ERR_NO_CONTROLLER;
+    }
+    if (bFull)
+        *(WPADFSStatus*)Status = Report;
+    else
+        *(WPADStatus*)Status = WPADStatus{ Report.button, Report.accX, Report.accY, Report.accZ,
+                                           { Report.obj[0], Report.obj[1], Report.obj[2], Report.obj[3] },
+                                           Report.dev, Report.err };
+}
 WPADFreeFunc  WPADTestFreeHook() { return GFree; }
 
 int32_t WPADGetLatestIndexInBuf(int32_t Channel)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum { WPAD_MAX_CONTROLLERS = 4, WPAD_RING_SIZE = 12 };
 
@@ -79,9 +80,40 @@ uint8_t WPADGetRadioSensitivity(int32_t Channel);
     shared trace ("WPADControlMotor stop" / "rumble").
 -----------------------------------------------------------------------------*/
 
-enum { WPAD_BUTTON_HOME = 0x8000, WPAD_BUTTON_A = 0x0800 };
+enum { WPAD_BUTTON_HOME = 0x8000, WPAD_BUTTON_A = 0x0800, WPAD_BUTTON_B = 0x0400 };
 enum { WPAD_STATE_DISABLED = 0, WPAD_STATE_ENABLED = 3 };
 enum { WPAD_ERR_TRANSFER = -3 };
+
+/*-----------------------------------------------------------------------------
+    Reading a remote directly. A channel's reads fill the record of its data
+    format: WPADStatus for the basic one (the buttons, acceleration and
+    pointer of the remote alone), WPADFSStatus with the nunchuk. A channel
+    without a remote reads err WPAD_ERR_NO_CONTROLLER and nothing held. The
+    buttons are those the run's script holds on the channel ("pad <0-3>
+    press|release <buttons>", os/os_script.h) when it names the channel's
+    buttons, else those of the newest raw record.
+-----------------------------------------------------------------------------*/
+
+enum { WPAD_FMT_CORE = 0, WPAD_FMT_FREESTYLE = 3 };
+
+struct WPADStatus
+{
+    uint16_t  button;
+    int16_t   accX, accY, accZ;
+    DPDObject obj[4];
+    uint8_t   dev;
+    int8_t    err;
+};
+
+// WPAD_ERR_TRANSFER for a format the stand-in does not read.
+int32_t  WPADSetDataFormat(int32_t Channel, uint32_t Format);
+uint32_t WPADGetDataFormat(int32_t Channel);
+void     WPADRead(int32_t Channel, void* Status);
+
+// The stand-in's own: the remote's button bits of names joined by '+' ("A",
+// "A+B"; LEFT RIGHT DOWN UP PLUS 2 1 B A MINUS Z C HOME, in either case);
+// false for a name it lacks or none.
+bool WPADStandInParseButtons(const std::string& Names, uint32_t& Bits);
 
 // Stops the library; WPADGetStatus then answers WPAD_STATE_DISABLED.
 void    WPADShutdown(void);

@@ -10,7 +10,9 @@
 
 #include "ax/ax.h"
 #include "ax/ax_test.h"
+#include "os/os.h"
 #include "os/os_exit.h"
+#include "os/os_test.h"
 
 #include "../Support/StandInFixtures.h"
 #include "../Support/WavFile.h"
@@ -128,4 +130,31 @@ TEST(AxSpeaker, ASoundFileThatCannotBeWrittenStopsTheProgram)
     EXPECT_TRUE(std::filesystem::is_empty(Dir));
     std::filesystem::remove_all(Dir);
     AXTestReset();
+}
+
+// The audio interface's DMA asks for every frame on the clock: without its
+// callback no frame runs (nothing mixed, no frame callback), with it back
+// they run again.
+TEST(AxFrames, WithoutTheDmaCallbackNoFrameRuns)
+{
+    AXTestReset();
+    OSTestSetVirtualClock(1, 0);
+    static int Frames = 0;
+    Frames = 0;
+    AXStandInRunOnClock(1);
+    AXInit();
+    AXRegisterCallback([] { Frames++; });
+    OSTestAdvanceClock(OSMillisecondsToTicks(30));
+    EXPECT_GE(Frames, 9);
+    const AIDCallback Dma = AIRegisterDMACallback(nullptr);
+    ASSERT_NE(Dma, nullptr);
+    const int Before = Frames;
+    OSTestAdvanceClock(OSMillisecondsToTicks(30));
+    EXPECT_EQ(Frames, Before);
+    AIRegisterDMACallback(Dma);
+    OSTestAdvanceClock(OSMillisecondsToTicks(30));
+    EXPECT_GE(Frames, Before + 9);
+    AXStandInRunOnClock(0);
+    AXTestReset();
+    OSTestSetVirtualClock(0, 0);
 }

@@ -10,6 +10,8 @@
 #include "os/os.h"
 #include "os/os_font.h"
 #include "os/os_test.h"
+#include "os/os_system.h"
+#include "os/os_thread.h"
 
 TEST(OsClock, TimerIsQuarterOfBusClockAndConversionsAgree)
 {
@@ -214,4 +216,56 @@ TEST(OsFont, PrintableAsciiGlyphsAreDistinctShapesWithinTheirAdvance)
     int32_t Width = 0;
     const std::vector<uint32_t> Beyond = Shape(0xE9, Width);
     EXPECT_TRUE(std::any_of(Beyond.begin(), Beyond.end(), [](uint32_t Row) { return Row != 0; }));
+}
+
+// A suspended thread runs on to its next pump point and stops there until
+// it is resumed as often as it was suspended; it is on the active list
+// from its start, linked both ways.
+TEST(OsThread, ASuspendedThreadStopsAtItsNextPumpPointUntilResumedAsOften)
+{
+    static std::atomic<int> Turns{0};
+    static std::atomic<bool> Done{false};
+    Turns = 0;
+    Done = false;
+    static OSThread Worker;
+    ASSERT_EQ(OSCreateThread(&Worker, [](void*) -> void* {
+                  while (!Done.load())
+                  {
+                      Turns++;
+                      OSYieldThread();
+                  }
+                  return nullptr;
+              }, nullptr, nullptr, 0, 16, 0), 1);
+    ASSERT_EQ(OSResumeThread(&Worker), 1);
+    while (Turns.load() == 0)
+        std::this_thread::yield();
+    // The worker came after this thread: on the list after it, and back.
+    OSThread* const Self = OSGetCurrentThread();
+    bool bAfter = false;
+    for (OSThread* T = Self->linkActive.next; T && !bAfter; T = T->linkActive.next)
+        bAfter = T == &Worker;
+    EXPECT_TRUE(bAfter);
+    bool bBack = false;
+    for (OSThread* T = Worker.linkActive.prev; T && !bBack; T = T->linkActive.prev)
+        bBack = T == Self;
+    EXPECT_TRUE(bBack);
+
+    EXPECT_EQ(OSSuspendThread(&Worker), 0);
+    EXPECT_EQ(OSSuspendThread(&Worker), 1);
+    EXPECT_EQ(OSIsThreadSuspended(&Worker), 1);
+    ASSERT_EQ(OSStandInWaitStopped(&Worker, 2000000), 1);
+    const int Stopped = Turns.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Turns.load(), Stopped);
+    EXPECT_EQ(OSResumeThread(&Worker), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Turns.load(), Stopped);               // still suspended once
+    EXPECT_EQ(OSResumeThread(&Worker), 1);
+    EXPECT_EQ(OSIsThreadSuspended(&Worker), 0);
+    while (Turns.load() == Stopped)
+        std::this_thread::yield();
+    Done = true;
+    void* Result = &Worker;
+    EXPECT_EQ(OSJoinThread(&Worker, &Result), 1);
+    EXPECT_EQ(OSStandInIsActive(&Worker), 0);
 }

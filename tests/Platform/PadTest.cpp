@@ -6,6 +6,7 @@
 #include "os/os_test.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "wpad/wpad_test.h"
@@ -319,4 +320,54 @@ TEST(PadStandIn, ScriptedEventsDueAtOneReadComeOneEdgeASample)
     OSTestSetScript(nullptr);
     OSTestSetVirtualClock(0, 0);
     KPADTestReset();
+}
+
+// A direct read gives the buttons held at that moment, the script's where
+// it names the channel's buttons, else the newest raw record's, in the
+// record of the channel's data format; a channel without a remote reads none.
+TEST(PadStandIn, DirectReadsGiveTheButtonsHeldInTheChannelsFormat)
+{
+    OSTestSetVirtualClock(1, 0);
+    WPADTestReset();
+    const uint8_t Address[6] = { 2, 0, 0, 0, 0, 1 };
+    for (int32_t Channel : { 0, 1, 2 })
+        WPADTestConnect(Channel, WPAD_DEV_FREESTYLE, Address);
+    const long Now = (long)(OSGetTime() / OS_TIMER_CLOCK) + 1;
+    OSTestAdvanceClock(Now * (int64_t)OS_TIMER_CLOCK - OSGetTime());
+    const OSTime Start = OSGetTime();
+    char Script[256];
+    std::snprintf(Script, sizeof Script, "at %lds pad 0 press B+A; at %lds pad 0 release A; at %lds pad 0 release B; pad 1 disconnect",
+                  Now + 1, Now + 2, Now + 3);
+    OSTestSetScript(Script);
+    WPADFSStatus Raw = {};
+    Raw.button = WPAD_BUTTON_HOME;
+    WPADTestPushRaw(2, Raw);
+    EXPECT_EQ(WPADSetDataFormat(0, WPAD_FMT_CORE), WPAD_ERR_NONE);
+    EXPECT_EQ(WPADSetDataFormat(0, 7), WPAD_ERR_TRANSFER);
+    EXPECT_EQ(WPADGetDataFormat(0), (uint32_t)WPAD_FMT_CORE);
+    struct { double At; int32_t Channel; int8_t Err; uint16_t Button; } const Rows[] = {
+        { 0.5, 0, WPAD_ERR_NONE, 0 },
+        { 1.5, 0, WPAD_ERR_NONE, WPAD_BUTTON_A | WPAD_BUTTON_B },
+        { 2.5, 0, WPAD_ERR_NONE, WPAD_BUTTON_B },
+        { 3.5, 0, WPAD_ERR_NONE, 0 },
+        { 3.5, 1, WPAD_ERR_NO_CONTROLLER, 0 },
+        { 3.5, 2, WPAD_ERR_NONE, WPAD_BUTTON_HOME },
+    };
+    for (const auto& Row : Rows)
+    {
+        OSTestAdvanceClock((int64_t)(Row.At * OS_TIMER_CLOCK) - (int64_t)(OSGetTime() - Start));
+        WPADStatus Status;
+        std::memset(&Status, 0x55, sizeof(Status));
+        WPADRead(Row.Channel, &Status);
+        EXPECT_EQ(Status.err, Row.Err) << Row.At << " " << Row.Channel;
+        EXPECT_EQ(Status.button, Row.Button) << Row.At << " " << Row.Channel;
+    }
+    ASSERT_EQ(WPADSetDataFormat(2, WPAD_FMT_FREESTYLE), WPAD_ERR_NONE);
+    WPADFSStatus Full = {};
+    WPADRead(2, &Full);
+    EXPECT_EQ(Full.button, (uint16_t)WPAD_BUTTON_HOME);
+    EXPECT_EQ(Full.err, WPAD_ERR_NONE);
+    OSTestSetScript(nullptr);
+    WPADTestReset();
+    OSTestSetVirtualClock(0, 0);
 }
