@@ -194,9 +194,9 @@ namespace
 
 TEST_F(ProgramStartTest, MissingIniIsReportedAndTheCrashMonitorStopsTheProgram)
 {
-    const FRun Run = RunProgram(Root / "disc", "");
-    // No debugger: the fatal error's break shows the crash screens, then the
-    // host program ends with the monitor's status.
+    const FRun Run = RunProgram(Root / "disc", "QUITAFTER=1");
+    // No debugger: the fatal error's break shows the crash screens until the
+    // run's bound, then the host program ends with the monitor's status.
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 3) << Run.Output;
     EXPECT_NE(Run.Output.find("Critical: MissingIni"), std::string::npos) << Run.Output;
     EXPECT_NE(Run.Output.find("Unhandled exception"), std::string::npos) << Run.Output;
@@ -213,7 +213,7 @@ TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
 {
     std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
     std::ofstream(Root / "disc" / "System" / "gcnuser.ini") << "[Engine.Input]\r\n";
-    const FRun Run = RunProgram(Root / "disc", "-r");
+    const FRun Run = RunProgram(Root / "disc", "-r QUITAFTER=1");
     // Without content the engine stops at its first missing object.
     EXPECT_TRUE(WIFEXITED(Run.Status)) << Run.Output;
     EXPECT_EQ(Run.Output.find("MissingIni"), std::string::npos) << Run.Output;
@@ -235,7 +235,7 @@ TEST_F(ProgramStartTest, TheStrapWarningThenTheLogoPlayBeforeTheEngine)
                                                                    std::vector<uint8_t>(32 * 32 * 3, 180) });
     for (const char* Name : { "logo25.thp", "logo25_43.thp" })
         std::ofstream(Root / "disc" / Name, std::ios::binary).write((const char*)Movie.data(), (std::streamsize)Movie.size());
-    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual");
+    const FRun Run = RunProgram(Root / "disc", "QUITAFTER=1", "ASHGROVE_CLOCK=virtual");
     EXPECT_EQ(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
     EXPECT_TRUE(InOrder(Run.Trace, { "OSSetPowerCallback", "THPPlayerOpen", "THPPlayerPlay", "THPPlayerStop",
                                      "InitGCNRenderPackage" })) << Run.Output;
@@ -698,7 +698,8 @@ TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     fs::remove(Root / "disc" / "Maps" / "testleve2.qnr");
-    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    // No map word (the bound ends the crash monitor the failed level leaves the program in).
+    const FRun Run = RunProgram(Root / "disc", "-novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Run.Output;
 }
 

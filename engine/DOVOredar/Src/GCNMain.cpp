@@ -118,6 +118,7 @@ void InitializeGCN()
     GCNInstallSoundPlatform();
     FFileGCN::FIOAvailable = FIOInit();
     GCNRenderPreInitGX();
+    GCNSetDbgScreen(GRenderMode, GFrameBuffer1);
     while (SCCheckStatus() == SC_STATUS_BUSY)
     {
     }

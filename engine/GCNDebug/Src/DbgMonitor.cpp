@@ -5,11 +5,14 @@
 
 #include "ax/ax.h"
 #include "os/os.h"
-#include "os/os_system.h"
+#include "os/os_script.h"
+#include "os/os_thread.h"
+#include "wpad/wpad.h"
 
-#include <execinfo.h>
+#include <fcntl.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -17,13 +20,14 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <thread>
 
 namespace dbgmonitor
 {
     FDbgMonitorAction s_action = nullptr;
     uint32_t*         s_main_stack_end = nullptr;
 }
+
+FDbgWatch GDbgWatch = {};
 
 namespace
 {
@@ -33,11 +37,21 @@ namespace
     constexpr FHook Hooks[] = { { SIGSEGV, 2, false }, { SIGBUS, 5, false }, { SIGILL, 6, true }, { SIGTRAP, 12, true } };
     enum { ErrorKinds = 17 };
 
+    // The remote's reads come once a sample of it: 200 a second.
+    constexpr OSTime POLL_MICROSECONDS = 5000;
+    // How long the monitor waits for each suspended thread to stop at its
+    // next pump point; one blocked elsewhere is left where it is.
+    constexpr uint32_t STOP_WAIT_MICROSECONDS = 50000;
+
     struct sigaction OriginalErrorHandler[ErrorKinds];
     bool             Hooked[ErrorKinds] = {};
     sem_t            Wake;
     std::atomic<bool> Installed{false};
     std::atomic<bool> Crashed{false};
+    OSThread         DbgThread;
+    // A pipe the frame words are read through: the kernel answers a bad
+    // address with an error where a plain read would fault.
+    int              ProbePipe[2] = { -1, -1 };
 
     INT          s_error = 0;
     FDbgContext  s_context_store;
@@ -66,7 +80,8 @@ namespace
             }
     }
 
-    // Runs on the faulting thread: saves the crash, wakes the monitor and parks.
+    // Runs on the faulting thread: saves the crash, puts the handlers of
+    // before back, wakes the monitor and parks.
     void ErrorHandler(int Signal, siginfo_t* Info, void* RawContext)
     {
         if (Crashed.exchange(true))
@@ -86,19 +101,6 @@ namespace
         Saved.Flags = (uintptr_t)Context->uc_mcontext.gregs[REG_EFL];
         Saved.Error = (uintptr_t)Context->uc_mcontext.gregs[REG_ERR];
         Saved.FaultAddress = (uintptr_t)Info->si_addr;
-        void* Frames[64];
-        const int Found = backtrace(Frames, 64);
-        // Keep what lies beyond the faulting address: the callers.
-        int First = Found;
-        for (int i = 0; i < Found; i++)
-            if ((uintptr_t)Frames[i] == Saved.Rip)
-            {
-                First = i + 1;
-                break;
-            }
-        Saved.TraceCount = 0;
-        for (int i = First; i < Found; i++)
-            Saved.Trace[Saved.TraceCount++] = (uintptr_t)Frames[i];
         s_error = Kind;
         s_context = &Saved;
         RestoreHandlers();
@@ -107,8 +109,18 @@ namespace
             pause();
     }
 
+    // One word at Address through the probe pipe; false where nothing can be read.
+    bool ReadWord(uintptr_t Address, uintptr_t& Word)
+    {
+        if (ProbePipe[1] < 0 || Address % sizeof(uintptr_t))
+            return false;
+        if (syscall(SYS_write, ProbePipe[1], (const void*)Address, sizeof(Word)) != (long)sizeof(Word))
+            return false;
+        return syscall(SYS_read, ProbePipe[0], &Word, sizeof(Word)) == (long)sizeof(Word);
+    }
+
     // Formats into 80 characters (a cut text ends in a line end), writes it
-    // to the debug output and onto the page.
+    // to the debug output and draws it on the page from the current line.
     void myOSReport(INT Page, const char* Format, ...) __attribute__((format(printf, 2, 3)));
     void myOSReport(INT Page, const char* Format, ...)
     {
@@ -121,6 +133,9 @@ namespace
             Line[sizeof(Line) - 2] = '\n';
         OSReport("%s", Line);
         Pages[Page].push_back(Line);
+        ScreenPrint(c, Line);
+        if (GDbgWatch.Print)
+            GDbgWatch.Print(Page, c, Line);
         for (const char* P = Line; *P; P++)
             c += *P == '\n';
     }
@@ -130,28 +145,49 @@ namespace
         myOSReport(Page, "\nUnhandled exception %d%s\n", (int)s_error, s_stack_overflowed ? "; stack overflowed !" : "");
     }
 
+    // The page into the current frame buffer, then on the screen.
+    void ShowPage(INT Page)
+    {
+        void* const Buffer = ScreenPageCopy();
+        if (Buffer && GDbgWatch.PageCopied)
+            GDbgWatch.PageCopied(Page, Buffer);
+        ScreenFlip();
+    }
+
     void RawPage()
     {
+        ScreenPageBegin(true);
         c = 0;
         ExceptionLine(0);
         const FDbgContext* const Context = s_context;
-        if (!Context)
-            return;
-        myOSReport(0, "------------- Context 0x%016" PRIxPTR " -------------\n", (uintptr_t)Context);
-        for (INT i = 0; i < 16; i++)
-            myOSReport(0, "%-4s = 0x%016" PRIxPTR " (%20" PRIdPTR ")\n", RegisterNames[i], Context->Registers[i], (intptr_t)Context->Registers[i]);
-        myOSReport(0, "RIP  = 0x%016" PRIxPTR "       EFL  = 0x%016" PRIxPTR "\n", Context->Rip, Context->Flags);
-        myOSReport(0, "ERR  = 0x%016" PRIxPTR "       ADDR = 0x%016" PRIxPTR "\n", Context->Error, Context->FaultAddress);
-        if (s_error == 2)
+        if (Context)
         {
-            // In two lines' worth, so that neither part is cut.
-            myOSReport(0, "\nInstruction at 0x%" PRIxPTR " (read from SRR0)", Context->Rip);
-            myOSReport(0, " attempted to access invalid address 0x%" PRIxPTR " (read from DAR)\n", Context->FaultAddress);
+            myOSReport(0, "------------- Context 0x%016" PRIxPTR " -------------\n", (uintptr_t)Context);
+            for (INT i = 0; i < 16; i++)
+                myOSReport(0, "%-4s = 0x%016" PRIxPTR " (%20" PRIdPTR ")\n", RegisterNames[i], Context->Registers[i],
+                           (intptr_t)Context->Registers[i]);
+            myOSReport(0, "RIP  = 0x%016" PRIxPTR "       EFL  = 0x%016" PRIxPTR "\n", Context->Rip, Context->Flags);
+            myOSReport(0, "ERR  = 0x%016" PRIxPTR "       ADDR = 0x%016" PRIxPTR "\n", Context->Error, Context->FaultAddress);
+            myOSReport(0, "\nAddress:      Back Chain    LR Save\n");
+            FDbgFrame Frames[DBG_FrameLines];
+            const INT Count = GCNDbgWalkFrames(Context, Frames, DBG_FrameLines);
+            for (INT i = 0; i < Count; i++)
+                myOSReport(0, "0x%016" PRIxPTR ":   0x%016" PRIxPTR "    0x%016" PRIxPTR "\n", Frames[i].Address,
+                           Frames[i].BackChain, Frames[i].ReturnAddress);
+            if (s_error == 2)
+            {
+                // In two lines: as one it would not fit a line, and the
+                // address accessed would be cut away.
+                myOSReport(0, "\nInstruction at 0x%" PRIxPTR " (read from SRR0)\n", Context->Rip);
+                myOSReport(0, " attempted to access invalid address 0x%" PRIxPTR " (read from DAR)\n", Context->FaultAddress);
+            }
         }
+        ShowPage(0);
     }
 
     void SymbolicPage()
     {
+        ScreenPageBegin(false);
         c = 0;
         ExceptionLine(1);
         const FDbgContext* const Context = s_context;
@@ -174,6 +210,7 @@ namespace
             else
                 myOSReport(1, "%016" PRIxPTR "\n", Address);
         }
+        ShowPage(1);
     }
 
     void LookUpTrace()
@@ -196,36 +233,93 @@ namespace
         fn_vLookupSymbolicBacktrace(Addresses, Count, SymbolicBacktrace);
     }
 
-    void MonitorLoop()
+    OSThread* Link(OSThread* Thread, bool bNext)
+    {
+        OSThread*& Field = bNext ? Thread->linkActive.next : Thread->linkActive.prev;
+        return std::atomic_ref<OSThread*>(Field).load(std::memory_order_acquire);
+    }
+
+    // Every other thread of the active list, forwards then backwards from
+    // this one, is suspended; each is given a moment to stop.
+    void SuspendOthers()
+    {
+        OSThread* const Self = OSGetCurrentThread();
+        std::vector<OSThread*> Suspended;
+        for (bool bNext : { true, false })
+            for (OSThread* Thread = Link(Self, bNext); Thread; Thread = Link(Thread, bNext))
+            {
+                OSSuspendThread(Thread);
+                Suspended.push_back(Thread);
+            }
+        for (OSThread* Thread : Suspended)
+            OSStandInWaitStopped(Thread, STOP_WAIT_MICROSECONDS);
+    }
+
+    // Where the run's time bound ("QUITAFTER=", counted from the main loop's
+    // start) falls on the clock; false without one.
+    bool RunBound(OSTime& Bound)
+    {
+        INT Seconds = 0;
+        if (!Parse(appCmdLine(), "QUITAFTER=", Seconds) || Seconds <= 0)
+            return false;
+        Bound = OSScriptStart() + OSSecondsToTicks(Seconds);
+        return true;
+    }
+
+    [[noreturn]] void Stop()
+    {
+        if (GDbgWatch.Stopped)
+            GDbgWatch.Stopped();
+        OSReport("Crash monitor: program stopped\n");
+        std::fflush(nullptr);
+        _exit(3);
+    }
+
+    // Each release of B on remote 1 shows the other page, until the run's bound.
+    [[noreturn]] void PollRemote()
+    {
+        WPADSetDataFormat(0, WPAD_FMT_CORE);
+        OSTime Bound = 0;
+        const bool bBounded = RunBound(Bound);
+        uint16_t old_button = 0;
+        for (;;)
+        {
+            WPADStatus Status{};
+            WPADRead(0, &Status);
+            if (Status.err == WPAD_ERR_NONE)
+            {
+                if ((old_button & WPAD_BUTTON_B) && !(Status.button & WPAD_BUTTON_B))
+                    ScreenFlip();
+                old_button = Status.button;
+            }
+            else
+                old_button = 0;
+            if (bBounded && OSGetTime() > Bound)
+                Stop();
+            OSSleepTicks(OSMicrosecondsToTicks(POLL_MICROSECONDS));
+        }
+    }
+
+    [[noreturn]] void MonitorLoop()
     {
         // The sound stops (here rather than in the handler: taking the audio
         // model's lock is not safe inside a signal handler).
+        AIRegisterDMACallback(nullptr);
         AXRegisterCallback(nullptr);
         if (s_action)
             s_action();
+        SuspendOthers();
+        ScreenBegin();
         s_stack_overflowed = GCNDbgCheckStackOverflow();
         RawPage();
         LookUpTrace();
         SymbolicPage();
         if (MonitorWait)
             MonitorWait();
-        else
-        {
-            // The console stays on these screens until it is switched off;
-            // a host has nobody looking at them, so the program ends here
-            // with a failure status once they are written out.
-            OSReport("Crash monitor: program stopped\n");
-            std::fflush(stdout);
-            _exit(3);
-        }
-        for (;;)
-        {
-            OSYieldThread();
-            usleep(10000);
-        }
+        PollRemote();
     }
 
-    void DbgMonitor()
+    void* DbgMonitor(void*)
     {
         while (sem_wait(&Wake) != 0)
         {
@@ -239,9 +333,8 @@ void dbgmonitor::Install()
     if (Installed.exchange(true))
         return;
     sem_init(&Wake, 0, 0);
-    // backtrace loads its unwinder on first use: not inside a crash.
-    void* Warm[2];
-    backtrace(Warm, 2);
+    if (pipe2(ProbePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        ProbePipe[0] = ProbePipe[1] = -1;
     const bool Debugger = DBIsDebuggerPresent() != 0;
     for (const FHook& Hook : Hooks)
     {
@@ -254,7 +347,34 @@ void dbgmonitor::Install()
         if (sigaction(Hook.Signal, &Action, &OriginalErrorHandler[Hook.Kind]) == 0)
             Hooked[Hook.Kind] = true;
     }
-    std::thread(DbgMonitor).detach();
+    // The monitor waits on a semaphore rather than suspending itself: only
+    // that can be woken from a signal handler.
+    static BYTE DbgThreadStack[4096];
+    OSCreateThread(&DbgThread, &DbgMonitor, nullptr, DbgThreadStack + sizeof(DbgThreadStack), sizeof(DbgThreadStack), 1,
+                   OS_THREAD_ATTR_DETACH);
+    OSResumeThread(&DbgThread);
+}
+
+INT GCNDbgWalkFrames(const FDbgContext* Context, FDbgFrame* Out, INT Count)
+{
+    if (!Context)
+        return 0;
+    // A frame lies above the one it calls, within reach of one stack.
+    constexpr uintptr_t MaxStep = 64u << 20;
+    INT Found = 0;
+    uintptr_t Frame = Context->Registers[FDbgContext::RBP];
+    while (Found < Count && Frame != 0 && Frame != DBG_EndOfTrace)
+    {
+        FDbgFrame& F = Out[Found];
+        if (!ReadWord(Frame, F.BackChain) || !ReadWord(Frame + sizeof(uintptr_t), F.ReturnAddress))
+            break;
+        F.Address = Frame;
+        Found++;
+        if (F.BackChain <= Frame || F.BackChain - Frame > MaxStep)
+            break;
+        Frame = F.BackChain;
+    }
+    return Found;
 }
 
 void GetContextBacktrace(uintptr_t* Out, INT Count, const FDbgContext* Context)
@@ -263,12 +383,10 @@ void GetContextBacktrace(uintptr_t* Out, INT Count, const FDbgContext* Context)
     if (Context && Count > 0)
     {
         Out[Stored++] = Context->Rip;
-        for (INT i = 0; i < Context->TraceCount && Stored < Count; i++)
-        {
-            if (Context->Trace[i] == 0 || Context->Trace[i] == DBG_EndOfTrace)
-                break;
-            Out[Stored++] = Context->Trace[i];
-        }
+        FDbgFrame Frames[DBG_BacktraceSize];
+        const INT Walked = GCNDbgWalkFrames(Context, Frames, Min<INT>(Count - 1, DBG_BacktraceSize));
+        for (INT i = 0; i < Walked && Frames[i].ReturnAddress != 0 && Frames[i].ReturnAddress != DBG_EndOfTrace; i++)
+            Out[Stored++] = Frames[i].ReturnAddress;
     }
     for (INT i = Stored; i < Count; i++)
         Out[i] = DBG_EndOfTrace;

@@ -19,8 +19,10 @@
       - at the end of the main loop: every kind of actor of the level the
         run ends in, what the last frame showed (the actors seen, the HUD's
         texts), the viewports and their page stacks;
-      - on every menu frame shown: the top page and its texts.
-    Main thread only.
+      - on every menu frame shown: the top page and its texts;
+      - after a crash: the crash monitor's pages, each frame buffer it
+        shows and the run's bound ending it.
+    Main thread only, but for the crash monitor's, on its own thread.
 =============================================================================*/
 #pragma once
 

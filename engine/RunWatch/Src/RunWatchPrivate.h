@@ -50,6 +50,8 @@ void ReportSeenActors(UEngine* Engine);
 void FillMenuTextHooks();
 void FillHudTextHooks();
 void ReportHudTexts(UEngine* Engine);
+// What the crash monitor showed (CrashWatch.cpp): its observer.
+void FillCrashHooks();
 // The end of a run (EndWatch.cpp): every kind of actor of the level it ends
 // in, what its last frame showed, the viewports.
 void ReportRunEnd(UEngine* Engine);

@@ -12,6 +12,7 @@
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
+        ashgrove-run-check --crash-pages <log file> <frame folder>
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
 
@@ -43,7 +44,9 @@
     playback's sound against the recording's, the tone of <tone Hz> and the
     whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
-    the first one's tone in it (RunOutput::CheckMovies). Prints
+    the first one's tone in it (RunOutput::CheckMovies); or, with
+    --crash-pages, the crash monitor's pages the log tells of, read back out
+    of their frames against the ROM font (RunOutput::CheckCrashPages). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0. With --viewports a <from frame> below 0
     counts back from <to frame>.
@@ -58,6 +61,7 @@
 =============================================================================*/
 #include "RunOutput.h"
 #include "RunChecks.h"
+#include "CrashPages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -238,6 +242,24 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Movies.Faults.empty() ? 0 : 1;
     }
+
+    int CheckCrashScreens(char** argv)
+    {
+        std::ifstream File(argv[2], std::ios::binary);
+        if (!File)
+        {
+            std::fprintf(stderr, "check: cannot read the log %s\n", argv[2]);
+            return 1;
+        }
+        const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const RunOutput::FCrashPages Pages = RunOutput::CheckCrashPages(Log, argv[3]);
+        for (const RunOutput::FCrashPage& Page : Pages.Pages)
+            std::printf("check: the crash monitor's page %d in frame %llu: %zu lines read as told\n", Page.Page, Page.Frame,
+                        Page.Lines);
+        for (const std::string& Fault : Pages.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Pages.Faults.empty() ? 0 : 1;
+    }
 }
 
 namespace
@@ -349,6 +371,8 @@ int RunCheck(int argc, char** argv)
         return CheckPlayedSound(argv);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--crash-pages")
+        return CheckCrashScreens(argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)

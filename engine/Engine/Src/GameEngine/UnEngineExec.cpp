@@ -8,6 +8,20 @@
 
 INT GIsClocking = 0;
 
+#if ASHGROVE_DEVELOPMENT
+namespace
+{
+    int* volatile GCrashAddress = nullptr;
+
+    // A read of address 0: the data-access fault the crash monitor is tried
+    // with. The sanitizers' own checks stay out of its way.
+    __attribute__((noinline, no_sanitize("address", "thread", "undefined"))) int CrashOnPurpose()
+    {
+        return *(volatile int*)GCrashAddress;
+    }
+}
+#endif
+
 /*-----------------------------------------------------------------------------
     Exec.
 -----------------------------------------------------------------------------*/
@@ -71,8 +85,16 @@ UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
             GRenDev->SetEmulationMode((EHardwareEmulationMode)Mode);
         return 1;
     }
-    // Test commands of the crash monitor and the allocator's guards: accepted, and harmless here.
-    if (ParseCommand(&Str, "CRASH") || ParseCommand(&Str, "MEMOV"))
+    // The crash monitor's test command faults in a development build; the
+    // allocator's guard test is accepted, and harmless here.
+    if (ParseCommand(&Str, "CRASH"))
+    {
+#if ASHGROVE_DEVELOPMENT
+        CrashOnPurpose();
+#endif
+        return 1;
+    }
+    if (ParseCommand(&Str, "MEMOV"))
         return 1;
     return 0;
 }
