@@ -227,6 +227,7 @@ TEST(OsThread, ASuspendedThreadStopsAtItsNextPumpPointUntilResumedAsOften)
     static std::atomic<bool> Done{false};
     Turns = 0;
     Done = false;
+    OSThread* const Self = OSGetCurrentThread();
     static OSThread Worker;
     ASSERT_EQ(OSCreateThread(&Worker, [](void*) -> void* {
                   while (!Done.load())
@@ -240,7 +241,6 @@ TEST(OsThread, ASuspendedThreadStopsAtItsNextPumpPointUntilResumedAsOften)
     while (Turns.load() == 0)
         std::this_thread::yield();
     // The worker came after this thread: on the list after it, and back.
-    OSThread* const Self = OSGetCurrentThread();
     bool bAfter = false;
     for (OSThread* T = Self->linkActive.next; T && !bAfter; T = T->linkActive.next)
         bAfter = T == &Worker;

@@ -69,7 +69,7 @@ namespace
         GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
         GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
         GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
         GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
         GXSetNumTexGens(1);
@@ -102,7 +102,7 @@ namespace
 
     void Corner(FLOAT X, FLOAT Y, FLOAT S, FLOAT T)
     {
-        GXPosition3f32(X, Y, 1.0f);
+        GXPosition2f32(X, Y);
         GXColor4u8(255, 255, 255, 255);
         GXTexCoord2f32(S, T);
     }
@@ -177,24 +177,22 @@ void dbgmonitor::ScreenPrint(INT Line, const char* Text)
 {
     if (!GMode || !Text)
         return;
-    INT Pen = 0;                        // 1/16 pixel
-    while (*Text)
+    // Each line of the text from the left edge; the pen in 1/16 pixel.
+    for (; *Text; Line++)
     {
-        if (*Text == '\n')
-        {
-            Line++;
-            Pen = 0;
-            Text++;
-            continue;
-        }
+        INT Pen = 0;
         void* Sheet = nullptr;
         int32_t SheetX = 0, SheetY = 0, Width = 0;
-        const char* const Next = OSGetFontTexture(Text, &Sheet, &SheetX, &SheetY, &Width);
-        if (Next == Text)
+        for (const char* Next; *Text != '\n' && *Text &&
+                               (Next = OSGetFontTexture(Text, &Sheet, &SheetX, &SheetY, &Width)) != Text;
+             Text = Next)
+        {
+            Glyph((FLOAT)Pen / (FLOAT)SUBPIXELS, (FLOAT)(Line * font_size), SheetX, SheetY);
+            Pen += Width * font_size * SUBPIXELS / GFont->cellWidth + font_space * SUBPIXELS;
+        }
+        if (*Text != '\n')
             break;
-        Text = Next;
-        Glyph((FLOAT)Pen / (FLOAT)SUBPIXELS, (FLOAT)(Line * font_size), SheetX, SheetY);
-        Pen += Width * font_size * SUBPIXELS / GFont->cellWidth + font_space * SUBPIXELS;
+        Text++;
     }
 }
 
