@@ -280,7 +280,6 @@ TEST(CrashMonitor, TheStackCheckSeesTheGuardAndTheFill)
 // that turns down the stack, or leads where nothing can be read, ends there.
 TEST(CrashMonitor, TheFramesAndTheBackTraceFollowTheChainUntilItEnds)
 {
-    GCNInitDbgMonitor();
     alignas(16) static uintptr_t Stack[32] = {};
     const auto At = [](int Word) { return (uintptr_t)&Stack[Word]; };
     Stack[4] = At(10); Stack[5] = 0x2000;

@@ -49,9 +49,6 @@ namespace
     std::atomic<bool> Installed{false};
     std::atomic<bool> Crashed{false};
     OSThread         DbgThread;
-    // A pipe the frame words are read through: the kernel answers a bad
-    // address with an error where a plain read would fault.
-    int              ProbePipe[2] = { -1, -1 };
 
     INT          s_error = 0;
     FDbgContext  s_context_store;
@@ -109,9 +106,23 @@ namespace
             pause();
     }
 
+    // A pipe the frame words are read through: the kernel answers a bad
+    // address with an error where a plain read would fault.
+    struct FProbePipe
+    {
+        int Ends[2] = { -1, -1 };
+        FProbePipe()
+        {
+            if (pipe2(Ends, O_CLOEXEC | O_NONBLOCK) != 0)
+                Ends[0] = Ends[1] = -1;
+        }
+    };
+
     // One word at Address through the probe pipe; false where nothing can be read.
     bool ReadWord(uintptr_t Address, uintptr_t& Word)
     {
+        static const FProbePipe Probe;
+        const int* const ProbePipe = Probe.Ends;
         if (ProbePipe[1] < 0 || Address % sizeof(uintptr_t))
             return false;
         if (syscall(SYS_write, ProbePipe[1], (const void*)Address, sizeof(Word)) != (long)sizeof(Word))
@@ -333,8 +344,8 @@ void dbgmonitor::Install()
     if (Installed.exchange(true))
         return;
     sem_init(&Wake, 0, 0);
-    if (pipe2(ProbePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        ProbePipe[0] = ProbePipe[1] = -1;
+    uintptr_t Word = 0;
+    ReadWord((uintptr_t)&Word, Word);       // the probe pipe is made now, not in a crash
     const bool Debugger = DBIsDebuggerPresent() != 0;
     for (const FHook& Hook : Hooks)
     {
