@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,9 +75,13 @@ namespace
         std::_Exit(3);
     }
 
-    bool SignalledStatus(int Status)
+    // Ended by the host's handler: killed by the signal, or, under a
+    // sanitizer whose handler that is, exited with its error status; not
+    // the monitor's status 3, nor parked until the child's alarm.
+    bool HostHandlersEnd(int Status)
     {
-        return WIFSIGNALED(Status);
+        return (WIFSIGNALED(Status) && WTERMSIG(Status) != SIGALRM) ||
+               (WIFEXITED(Status) && WEXITSTATUS(Status) != 0 && WEXITSTATUS(Status) != 3);
     }
 }
 
@@ -115,12 +120,13 @@ TEST(CrashMonitorDeathTest, AFaultInsideTheMonitorFallsToTheHostsHandler)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            alarm(20);
             GCNSetDbgMonitorAction([] { CrashProbeNullRead(); });
             GCNInitDbgMonitor();
             CrashProbeCaller();
             std::_Exit(3);
         },
-        SignalledStatus, "");
+        HostHandlersEnd, "");
 }
 
 namespace
