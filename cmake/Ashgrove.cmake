@@ -59,18 +59,43 @@ function(ashgrove_header_check NAME USING)
   target_compile_options(${NAME}HeaderCheck PRIVATE -O0 -g0)
 endfunction()
 
-# One test program per package, every file of tests/<Package>/ in it.
-function(ashgrove_tests PACKAGE)
+# The fixtures' library, the test main and the precompiled header of the
+# layer of test fixtures LAYER (Core, Engine or Program: tests/Support),
+# into SUPPORT, MAIN and HEADERS.
+function(ashgrove_test_layer LAYER SUPPORT MAIN HEADERS)
+  if(LAYER STREQUAL "Core")
+    set(${SUPPORT} CoreTestSupport PARENT_SCOPE)
+    set(${MAIN} CoreTestMain PARENT_SCOPE)
+    set(${HEADERS} CoreTestHeaders PARENT_SCOPE)
+  elseif(LAYER STREQUAL "Engine")
+    set(${SUPPORT} EngineTestSupport PARENT_SCOPE)
+    set(${MAIN} EngineTestMain PARENT_SCOPE)
+    set(${HEADERS} TestHeaders PARENT_SCOPE)
+  elseif(LAYER STREQUAL "Program")
+    set(${SUPPORT} TestSupport PARENT_SCOPE)
+    set(${MAIN} TestMain PARENT_SCOPE)
+    set(${HEADERS} TestHeaders PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "test layer ${LAYER}: not Core, Engine or Program")
+  endif()
+endfunction()
+
+# One test program per package, every file of tests/<Package>/ in it,
+# linked with the fixtures of LAYER, the layer of the packages it sits on
+# (ashgrove_test_layer), and the targets that follow.
+function(ashgrove_tests PACKAGE LAYER)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
+  ashgrove_test_layer(${LAYER} _support _main _headers)
   add_executable(${PACKAGE}Tests ${_srcs})
   target_include_directories(${PACKAGE}Tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE})
-  target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} TestSupport TestMain ${ARGN})
-  # One precompiled header serves every test program (ashgrove_test_headers).
-  if(TARGET TestHeaders)
-    target_precompile_headers(${PACKAGE}Tests REUSE_FROM TestHeaders)
+  target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} ${_support} ${_main} ${ARGN})
+  # One precompiled header serves every test program of the layers on the
+  # engine, one smaller the Core's (ashgrove_test_headers).
+  if(TARGET ${_headers})
+    target_precompile_headers(${PACKAGE}Tests REUSE_FROM ${_headers})
   endif()
   # Compiled eight files to a unit: each unit loads the precompiled header and
   # instantiates GoogleTest's templates once, not once per file, which took
@@ -96,16 +121,19 @@ function(ashgrove_umbrella_headers OUT)
   set(${OUT} ${_headers} PARENT_SCOPE)
 endfunction()
 
-# GoogleTest and every package's umbrella header, precompiled once for all
-# the test programs: nearly every test includes its package's umbrella, and
-# parsing the engine's alone took a third of each test's compile. One header
-# for all, not one per program, since each copy cost seconds to build and a
-# hundred megabytes or more of disk. Built by the object library TestHeaders
-# from the packages named (those that exist), in their order; a test program
-# reuses it with ashgrove_tests. Through a precompiled header, GCC 12 reports
-# its known false bounds and overflow positives inside the standard library's
-# string copies as if they were in the tests: those stay quiet in the tests.
-function(ashgrove_test_headers)
+# GoogleTest and the umbrella headers of a layer's packages, precompiled
+# once for all its test programs: nearly every test includes its package's
+# umbrella, and parsing the engine's alone took a third of each test's
+# compile. One header for the layers on the engine, not one per program,
+# since each copy cost seconds to build and a hundred megabytes or more of
+# disk; one of the Core's packages alone, so that their tests build without
+# the engine. Built by the object library NAME from the packages named
+# (those that exist), in their order, with the fixtures SUPPORT; a test
+# program reuses it with ashgrove_tests. Through a precompiled header, GCC
+# 12 reports its known false bounds and overflow positives inside the
+# standard library's string copies as if they were in the tests: those stay
+# quiet in the tests.
+function(ashgrove_test_headers NAME SUPPORT)
   ashgrove_umbrella_headers(_umbrellas ${ARGN})
   set(_headers <gtest/gtest.h> ${_umbrellas})
   set(_packages)
@@ -114,14 +142,14 @@ function(ashgrove_test_headers)
       list(APPEND _packages ${_pkg})
     endif()
   endforeach()
-  set(_unit ${CMAKE_CURRENT_BINARY_DIR}/TestHeaders.cpp)
+  set(_unit ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.cpp)
   if(NOT EXISTS ${_unit})
     file(WRITE ${_unit} "// Only builds the tests' precompiled header.\n")
   endif()
-  add_library(TestHeaders OBJECT ${_unit})
-  target_link_libraries(TestHeaders PRIVATE ${_packages} TestSupport)
-  target_precompile_headers(TestHeaders PRIVATE ${_headers})
-  target_compile_options(TestHeaders PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
+  add_library(${NAME} OBJECT ${_unit})
+  target_link_libraries(${NAME} PRIVATE ${_packages} ${SUPPORT})
+  target_precompile_headers(${NAME} PRIVATE ${_headers})
+  target_compile_options(${NAME} PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
 endfunction()
 
 # One platform stand-in family: every platform/<FAMILY>/*.cpp in target

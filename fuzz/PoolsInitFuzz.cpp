@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     GFiles.Files["PoolsInit.txt"] = std::string((const char*)Data, Size);
     FReportCapture Quiet;               // the allocator's warnings go to the debug output
     FuzzGuarded([] {
-        FConsoleMemory Memory;
+        FBareConsoleMemory Memory;
         GMalloc->InitPool();
         std::vector<void*> Taken;
         for (INT Block = 0; Block < Memory.Malloc.m_iNbBlocks; Block++)

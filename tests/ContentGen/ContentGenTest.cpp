@@ -14,7 +14,7 @@
 #include <vector>
 #include <cstdlib>
 
-#include "ConsoleMemory.h"
+#include "ProgramMemory.h"
 #include "ContentGen.h"
 #include "Engine.h"
 #include "FreshProcess.h"

@@ -31,7 +31,7 @@ const char* const DefUserIni = "[Engine.Input]\r\nF1=Help\r\n";
 // Core in the child. appInit starts the allocator, as on the console.
 struct FBoot
 {
-    FConsoleMemory    Memory{MALLOCDL_ThisBuild, 0};
+    FBareConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
     FHostFileManager  Disk;
     FLineOutputDevice Log;
     FThrowingErrorDevice Error;

@@ -14,8 +14,8 @@
 #include "os/os_exit.h"
 #include "os/os_test.h"
 
-#include "../Support/StandInFixtures.h"
-#include "../Support/WavFile.h"
+#include "../Support/Core/StandInFixtures.h"
+#include "../Support/Core/WavFile.h"
 
 // Host memory far apart needs a window each; a program that starts and stops
 // its audio again and again (a fuzz run each time) must never run out of them.

@@ -16,7 +16,7 @@
 #include "dvd/dvd_test.h"
 #include "os/os.h"
 
-#include "../Support/StandInFixtures.h"
+#include "../Support/Core/StandInFixtures.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "os/os_exit.h"
 #include "os/os_test.h"
 
-#include "../Support/StandInFixtures.h"
+#include "../Support/Core/StandInFixtures.h"
 #include "GxTestState.h"
 #include "../../bench/GxFrameScene.h"
 

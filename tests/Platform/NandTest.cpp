@@ -11,7 +11,7 @@
 #include "nand/nand.h"
 #include "nand/nand_test.h"
 
-#include "../Support/StandInFixtures.h"
+#include "../Support/Core/StandInFixtures.h"
 
 namespace
 {

@@ -94,3 +94,8 @@ private:
 
 extern BYTE* GCineBuffer;
 extern INT   g_iMemoryForCineSize;
+
+// One OS heap over what is left of the MEM1 arena, made current: the Fast
+// block comes from it. The start-up makes it after the render start-up's
+// regions and before the allocator's Init.
+void CreateOSHeapOverMEM1();

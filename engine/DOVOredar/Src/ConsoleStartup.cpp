@@ -4,15 +4,8 @@
 =============================================================================*/
 #include "ConsoleStartup.h"
 #include "GCNRender.h"
-#include "os/os.h"
 
 #include <mutex>
-
-void CreateOSHeapOverMEM1()
-{
-    void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
-}
 
 FMallocDL* StartConsoleMemory()
 {

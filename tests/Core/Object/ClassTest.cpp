@@ -225,12 +225,16 @@ TEST_F(ClassWorld, ReplicationTablesInheritRecordsAndSkipOverrides)
 
 TEST_F(ClassWorld, NativeNamesTakeTheActorPrefixDownTheChain)
 {
+    // The actor class as the engine names it at start-up.
+    const FCoreHooks Saved = GCoreHooks;
+    GCoreHooks.ActorClass = "Engine.Actor";
     UClass* const Actor = NewClass("Actor");
     UClass* const Pawn = NewClass("Pawn", Actor);
     UClass* const Other = NewClass("Widget");
     EXPECT_STREQ(Actor->GetNameCPP(), "AActor");
     EXPECT_STREQ(Pawn->GetNameCPP(), "APawn");
     EXPECT_STREQ(Other->GetNameCPP(), "UWidget");
+    GCoreHooks = Saved;
 }
 
 TEST_F(ClassWorld, RegistrationMakesTheDefaultObjectAndInheritsFlags)

@@ -142,6 +142,7 @@ TEST(GarbageCollect, RootsKeepWhatTheyReachAndUnreachableCyclesGo)
 TEST(GarbageCollect, ReferencesToDiscardedActorsAreNulledAndActorsDoNotKeepActors)
 {
     RunInFreshProcess([] {
+        GCoreHooks.ActorClass = "Engine.Actor";     // as the engine names it at start-up
         StartUp(1);
         UGcNode* const Level = New("MyLevel");          // stands in for the level's actor list
         GcTest::UActor* const Listed = New<GcTest::UActor>("Listed");

@@ -78,6 +78,17 @@ UExecTestThing* NewThing(const char* Name, UObject* Outer = nullptr)
                                                            FName(Name, FNAME_Add), 0, nullptr, GError);
 }
 
+// The classes whose objects the object commands name as the users of what
+// they list, as the engine names them at start-up.
+void NameTheEngineUserClasses()
+{
+    static const char* const Users[] = {
+        "StaticMesh", "SkeletalMesh", "ParticleEmitter", "Polys", "Model", "Actor", "Package", "Engine",
+    };
+    GCoreHooks.UserClasses = Users;
+    GCoreHooks.NumUserClasses = ARRAY_COUNT(Users);
+}
+
 // Runs one command; the lines it wrote are in Out.
 struct FConsole : FLineOutputDevice
 {
@@ -349,6 +360,7 @@ TEST(ObjectExec, ObjListDetailSplitsAClassByItsUsers)
 {
     InFreshObjectSystem([] {
         using namespace ExecTest;
+        NameTheEngineUserClasses();
         // Qualified: the engine has classes of these names too.
         ExecTest::UStaticMesh::StaticClass(); ExecTest::USkeletalMesh::StaticClass(); ExecTest::UParticleEmitter::StaticClass();
         ExecTest::UPolys::StaticClass(); ExecTest::UModel::StaticClass(); ExecTest::UActor::StaticClass(); ExecTest::UEngine::StaticClass();
@@ -386,6 +398,7 @@ TEST(ObjectExec, ObjListDetailSplitsAClassByItsUsers)
 TEST(ObjectExec, ObjListDetailNeedsTheEngineUserClasses)
 {
     InFreshObjectSystem([] {
+        NameTheEngineUserClasses();
         FConsole Exec;
         EXPECT_FATAL("ObjectNotFound", Exec.Run("OBJ LIST DETAIL=ExecTestThing"));
     });

@@ -458,6 +458,10 @@ TEST(PackageLoad, ANameStoredWithoutLoadFlagsEntersTheNameMapAsNone)
 TEST(PackageLoad, AMeshImportResolvesToALodMeshExport)
 {
     RunInFreshProcess([] {
+        // The rename the engine names at start-up.
+        static const FCoreHooks::FClassRename Renames[] = { { "Mesh", "LodMesh" } };
+        GCoreHooks.ClassRenames = Renames;
+        GCoreHooks.NumClassRenames = ARRAY_COUNT(Renames);
         FLoadWorld World;
         FTestPackage Engine;
         World.Put("Engine", Engine);
@@ -523,6 +527,10 @@ TEST(PackageLoad, RenamedClassesGetOneSecondLookUnderTheirNewName)
 TEST(PackageLoad, CameraAndPlayerInputExportsAreNeverCreated)
 {
     RunInFreshProcess([] {
+        // The classes the engine names at start-up.
+        static const EName Uncreated[] = { NAME_Camera, NAME_PlayerInput };
+        GCoreHooks.UncreatedClasses = Uncreated;
+        GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(Uncreated);
         FLoadWorld World;
         FTestPackage Engine;
         World.Put("Engine", Engine);

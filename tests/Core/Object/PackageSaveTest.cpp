@@ -444,6 +444,7 @@ TEST(PackageSave, CheckpointsGoThroughFlashMemoryAndAFailureKeepsTheLastOne)
 TEST(PackageSave, ActorsAreExportedFromTheTopLevelOnlyAndTransientsAreLeftOut)
 {
     RunInFreshProcess([] {
+        GCoreHooks.ActorClass = "Engine.Actor";     // as the engine names it at start-up
         FWorld World;
         SaveTest::UActor* const Listed = World.New<SaveTest::UActor>("Listed", ObjectFlags_Public | ObjectFlags_Standalone);
         SaveTest::UActor* const Other = World.New<SaveTest::UActor>("OtherActor", ObjectFlags_Public);

@@ -31,7 +31,7 @@ protected:
     }
     const SBlock& Fast() const { return Console.Malloc.m_aBlock[SMemBlock::FastMem]; }
 
-    FConsoleMemory Console;
+    FBareConsoleMemory Console;
     FHeap Heap;
 };
 

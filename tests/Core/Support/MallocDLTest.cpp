@@ -60,7 +60,7 @@ protected:
     }
     void* Alloc(size_t Size) { return DL.Malloc(Size, "Test", nullptr); }
 
-    FConsoleMemory Console;
+    FBareConsoleMemory Console;
     FMallocDL& DL = Console.Malloc;
     BYTE* const Mem1Base = Console.Mem1Base;
     BYTE* const Mem1Lo = Console.Mem1Lo;
@@ -498,7 +498,7 @@ namespace {
 // statistics and writes no reports.
 TEST(MallocDLSecondBuild, KeepsNoStatisticsAndWritesNoReports)
 {
-    FConsoleMemory Console(MALLOCDL_SecondBuild);
+    FBareConsoleMemory Console(MALLOCDL_SecondBuild);
     FMallocDL& DL = Console.Malloc;
     const FMallocPoolList::SPoolInit Pool = { 16, 10 };
     DL.PushMemblock(SMemBlock::MainMem);

@@ -53,7 +53,7 @@ protected:
     void Generate()
     {
         RunInFreshProcess([&] {
-            FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+            FBareConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
             StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
             std::vector<FContentFile> Written;
             EXPECT_TRUE(WriteContent(Written));
@@ -72,7 +72,7 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
 {
     Generate();
     RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        FBareConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
         StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
         ULoopbackNetDriver::StaticClass();
         GPackageSearchPaths.AddItem("../System/*.q");
@@ -135,7 +135,7 @@ TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndJoinsWithAPlayer
 {
     Generate();
     RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        FBareConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
         StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
         ULoopbackNetDriver::StaticClass();
         UNetPendingLevel::StaticClass();

@@ -472,3 +472,9 @@ void FMallocDL::Exit()
 
 BYTE* GCineBuffer = nullptr;
 INT   g_iMemoryForCineSize = 0;
+
+void CreateOSHeapOverMEM1()
+{
+    void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
+}

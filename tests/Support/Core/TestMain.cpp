@@ -1,10 +1,19 @@
-// Test program entry shared by every package: the program starts as on the
-// console, so every test allocates from the console's memory through FMallocDL,
-// and the Core knows the engine's classes as the program's start-up tells it.
+// Test program entry shared by every package, built once for each layer of
+// the fixtures: the program starts as on the console, so every test
+// allocates from the console's memory through FMallocDL (below the render
+// device with the frame memory reserved, on it as the program starts it),
+// and from the engine up the Core knows the engine's classes as the
+// program's start-up tells it.
 #include <gtest/gtest.h>
 #include "Core.h"
+#if ASHGROVE_TESTS_ON_PROGRAM
+#include "ProgramMemory.h"
+#else
 #include "ConsoleMemory.h"
+#endif
+#if ASHGROVE_TESTS_ON_ENGINE
 #include "EngineHooks.h"
+#endif
 
 #include <algorithm>
 
@@ -38,8 +47,14 @@ class FNativeTablesGuard : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+#if ASHGROVE_TESTS_ON_PROGRAM
     StartTestMemory();
+#else
+    StartBareTestMemory();
+#endif
+#if ASHGROVE_TESTS_ON_ENGINE
     EngineFillCoreHooks();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FNativeTablesGuard);
     return RUN_ALL_TESTS();

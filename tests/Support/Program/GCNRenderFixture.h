@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "ConsoleMemory.h"
+#include "ProgramMemory.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "GCNRender.h"
