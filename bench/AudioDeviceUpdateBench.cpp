@@ -82,7 +82,7 @@ UViewport* Listener(ULevel* Level, INT i)
     for (INT z = 0; z < ZonesPerListener; z++)
     {
         View->NearZoneIndexes.AddItem(i * ZonesPerListener + z);
-        View->NearZoneWeight.AddItem(1.f / ZonesPerListener);
+        View->NearZoneWeight.AddItem(1.f / (float)ZonesPerListener);
     }
     View->SoundNearZoneInd = 0;
     View->SoundNearZoneNbr = ZonesPerListener;

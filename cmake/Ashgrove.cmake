@@ -101,8 +101,12 @@ function(ashgrove_tests PACKAGE LAYER)
   # instantiates GoogleTest's templates once, not once per file, which took
   # most of a test file's compile. A file whose helpers share names with its
   # neighbours' is kept out (SKIP_UNITY_BUILD_INCLUSION, tests/CMakeLists.txt).
+  # In a unit, gcc takes each file but the first for a header and warns of
+  # every fixture in an unnamed namespace that a test derives from; each file
+  # still sits in one unit only, so that warning says nothing here.
   set_target_properties(${PACKAGE}Tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
+  target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS}
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
 

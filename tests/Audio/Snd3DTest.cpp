@@ -251,7 +251,9 @@ TEST(Snd3D, PlaySlotsRunOutAtTwoHundredFiftySix)
         Plays.push_back(SND_fn_lPlaySnd(_tduRefRes(Res), -1, &P, 0, 0, nullptr, Fx));
         ASSERT_NE(Plays.back(), -1) << I;
         if (I == 0)
+        {
             EXPECT_EQ(P.rVolume, (SndReal)0xFFA00000);       // -90 dB and the resource's -10 dB
+        }
     }
     Host.Errors.Clear();
     _SoundParam P = {};

@@ -370,7 +370,9 @@ TEST_F(SndThemeTest, OneOutputThemePathSwitchesWithoutAGapAndTellsTwice)
         uint32_t Got = 0;
         Answer = Path->GetLastTool(0)->GetDataSample(&Request, &Got, nullptr);
         if (GFrames < 64000)
+        {
             EXPECT_EQ(Got, 512u) << GFrames;                 // no gap at the switch
+        }
         GFrames += Got;
         SndManager::SendCallback();
         if (!Queued && !GCalls.empty())
@@ -481,7 +483,9 @@ TEST_F(SndThemeTest, ThreeOutputThemeIsHeardOnceEveryOutputHasSwitchedAndAFadeEn
             Path->GetLastTool(T)->GetDataSample(&Request, &Got, nullptr);
             // Once the theme has ended, no output pulls what it played.
             if (Before > 0)
+            {
                 EXPECT_EQ(Got, 0u) << T;
+            }
         }
     }
     EXPECT_EQ(Ends, 3);

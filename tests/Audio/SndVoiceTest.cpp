@@ -359,7 +359,9 @@ TEST_F(SndVoiceTest, SetResourceReusesOnlyTheToolsThatFit)
         EXPECT_EQ(((TDecoder*)Branch->GetFirstTool())->m_pfnDestroy != Kind, C.NewDecoder);
         EXPECT_EQ(Branch->GetPitchShifter()->GetStep() != PitchedStep, C.NewPitch);
         if (!C.NewDecoder && !C.NewPitch)
+        {
             EXPECT_EQ(FSndTestMemory::Requests(), Requests);  // nothing made
+        }
         EXPECT_EQ(Branch->GetLastTool(), Last);              // the fader stays connected to its puller
         Path->SetPublicSndParam(&P, 0);
     }
@@ -596,8 +598,6 @@ TEST(SndVirtualPlayer, QuietPausedOrderAndRebase)
     CVirtualPlayer Refused;
     EXPECT_FALSE(Refused.Init(Missing, 2));
     HURALFXCHAININFO Fx;
-    _SoundParam Quiet = Flat();
-    Quiet.rVolume = (SndReal)0xFFC00000;                     // the level comes from the placement: 2D plays are 0 dB
     auto Add = [&](int32_t Priority, int32_t QuietCut) {
         const _SoundParam P = Flat();
         return (CVirtualPlayerVoice*)V.Add(Sample.Ref(), nullptr, 1, &P, Priority, QuietCut, Fx);

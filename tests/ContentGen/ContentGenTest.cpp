@@ -409,7 +409,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
             const bool bServers = Actor->IsA(APawn::StaticClass()) || Actor->IsA(AController::StaticClass()) ||
                                   Actor->IsA(ATriggers::StaticClass());
             if (!Actor->IsA(ATerrainInfo::StaticClass()))
+            {
                 EXPECT_EQ((bool)Actor->bNoDelete, !bServers) << Placed[i];
+            }
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(400.0f, 0.0f, 200.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";

@@ -872,7 +872,9 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
                                                                       "highest wave ([0-9]+\\.[0-9]+)"));
     EXPECT_TRUE(bPool) << Run.Output;
     if (bPool)
+    {
         EXPECT_GT(std::stod(Pool[1].str()), 0.0) << Run.Output;
+    }
 
     // The lit rows of the text's corner, in bands of one line each.
     const uint32_t X0 = 40, X1 = 300, Y0 = 80, Y1 = 180;

@@ -211,7 +211,7 @@ TEST_F(MovieTest, DamagedMoviesAreRefusedAndNamed)
         { "table past the end", 20, 0xFFFFFFF0, Whole }, { "largest frame", 24, 0x7FFFFFFF, Whole },
         { "three channels", 32, 3, Whole }, { "rate 0", 36, 0, Whole }, { "rate", 36, 1000000, Whole },
         { "samples past the end", 40, 0x10000, Whole }, { "samples 0", 40, 0, Whole },
-        { "unaligned track", 44, Good.size() - 6400 + 2, Whole }, { "track past the end", 44, 0xFFFFFF00, Whole },
+        { "unaligned track", 44, (uint32_t)(Good.size() - 6400 + 2), Whole }, { "track past the end", 44, 0xFFFFFF00, Whole },
         { "unaligned frame", 64, 0x41, Whole }, { "frame past the end", 64, 0xFFFFFF00, Whole },
         { "frame size", 68, 0xFFFFFF, Whole },
         { "cut in the header", 0, 0x54485000, 40 }, { "cut in the table", 0, 0x54485000, 70 },

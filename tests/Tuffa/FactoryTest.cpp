@@ -108,7 +108,9 @@ TEST(TuffaFactory, TextCommandsByKindThroughTheirOwnMakers)
         ASSERT_NE(command, nullptr) << kind;
         EXPECT_EQ(command->GetType(), kind);
         if (kind == TextCommandType::TEXT_STRING)
+        {
             EXPECT_EQ(static_cast<TextStringTextCommand*>(command)->m_properties.m_characterCount, 42);
+        }
         delete command;
     }
     for (int32_t bad : {int32_t(TextCommandType::NB_TYPES), -1})

@@ -264,7 +264,9 @@ TEST_F(ScriptVerify, EveryNumberedCoreNativeHasItsShape)
 {
     for (INT Number = EX_FirstNative; Number < EX_Max; Number++)
         if (GNatives[Number] != &UObject::execUndefined && Number != N_Recorded)
+        {
             EXPECT_NE(FindNativeSignature(Number), nullptr) << Number;
+        }
 }
 
 TEST_F(ScriptVerify, AStateLabelTableMustLieAtItsInstruction)

@@ -148,7 +148,9 @@ TEST_F(LoadingScript, StartTimesAreBoundedSoEveryStageEnds)
         EXPECT_FLOAT_EQ(Entry(1).Time, C.Entry + 0.2f) << C.Time;      // the end marker
         EXPECT_EQ(Reported.find("startframe=") != std::string::npos, C.bReported) << C.Time << ": " << Reported;
         if (C.bReported)
+        {
             EXPECT_NE(Reported.find("K01Restaurant"), std::string::npos) << Reported;
+        }
     }
     OSTestSetReportHook(Saved);
 }

@@ -115,7 +115,9 @@ TEST_F(CacheRecords, AnnouncersInEnglishOnlyAreHiddenElsewhere)
         EXPECT_TRUE(Cache->ParseAnnouncer(C.Text)) << C.Language << " " << C.Text;
         ASSERT_EQ(Cache->CacheAnnouncers.Num(), C.Listed) << C.Language << " " << C.Text;
         if (C.Listed)
+        {
             EXPECT_EQ((UBOOL)Cache->CacheAnnouncers(0).bEnglishOnly, C.bEnglishOnly) << C.Text;
+        }
     }
     UObject::SetLanguage(Saved);
 }

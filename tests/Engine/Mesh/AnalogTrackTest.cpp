@@ -44,11 +44,6 @@ void ExpectSameKeys(const AnalogTrackData& A, const AnalogTrackData& B)
     }
 }
 
-AnalogTrackDataVariable* AsVariable(AnalogTrack& Track)
-{
-    return (AnalogTrackDataVariable*)Track.m_poTrackData;
-}
-
 } // namespace
 
 TEST(AnalogTrack, DescriptorFollowsCountsAndHighestTime)

@@ -347,7 +347,9 @@ TEST_F(VertMesh, ScriptFinishAnimReturnsAfterTheSequence)
     for (; Ticks < 30 && Actor->Tag != Done; Ticks++)
     {
         if (Ticks > 0)
+        {
             EXPECT_NE(C().AnimRate, 0.f) << "playing before tick " << Ticks;
+        }
         Level->Tick(LEVELTICK_All, 0.1f);
     }
     ASSERT_EQ(Actor->Tag, Done);

@@ -109,7 +109,9 @@ TEST_F(NetBunches, AReceivedStringLongerThanTheBoundFailsTheBunch)
         In << Read;
         EXPECT_EQ(In.IsError() != 0, Length > MAX_BUNCH_ITEM_BYTES) << Length;
         if (!In.IsError())
+        {
             EXPECT_EQ(Read.Len(), Length);
+        }
     }
 }
 

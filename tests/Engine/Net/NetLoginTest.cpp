@@ -31,11 +31,6 @@ namespace
             Shown.push_back({ Cmd ? Cmd : "", Str1 ? Str1 : "", Str2 ? Str2 : "" });
         }
     };
-
-    bool StartsWith(const FString& Text, const std::string& Prefix)
-    {
-        return std::string(*Text).rfind(Prefix, 0) == 0;
-    }
 }
 IMPLEMENT_CLASS(UNetLoginTestEngine)
 
@@ -247,7 +242,9 @@ TEST_F(NetLogin, TheGamesPreLoginRefusesWithItsErrorAndFailureCode)
         const std::vector<std::string> Heard = Say(GoodLogin());
         ASSERT_EQ(Heard.size(), C.Heard ? 1u : 0u) << C.FailCode;
         if (C.Heard)
+        {
             EXPECT_EQ(Heard[0], C.Heard);
+        }
         EXPECT_EQ(Server->State, USOCK_Closed) << C.FailCode;
     }
 }

@@ -31,7 +31,9 @@ TEST_F(PawnLocomotion, AMoveStartsMovesPlansItsStopOnAFootAndStandsAtTheTarget)
         EXPECT_LE(Pawn->m_fBrakingProcedure_SpeedModifier, 1.25f);
         // Planning nudges the modifier by at most 0.01 a tick (entering a state resets it).
         if (States.back() == AMMovementState_Moving)
+        {
             EXPECT_LE(Abs(Pawn->m_fBrakingProcedure_SpeedModifier - Modifier), 0.01f + 1e-6f);
+        }
         Modifier = Pawn->m_fBrakingProcedure_SpeedModifier;
     }
     ASSERT_GE(States.size(), 6u);

@@ -62,7 +62,9 @@ TEST_F(PawnOverlays, TeamsDecideWhoSeesWhichBeacon)
         const std::vector<FDrawnTile> Drawn = Tiles();
         ASSERT_EQ((INT)Drawn.size(), C.Tiles) << C.What;
         if (C.Tiles)
+        {
             EXPECT_EQ(Drawn[0].Color, FColor(C.Color)) << C.What;
+        }
     }
     Viewer->bHideSpectatorBeacons = 1;
     EXPECT_EQ(Drawn(Mate(2, 200.f)), 0) << "a spectator who hides them is a team-less player";

@@ -202,7 +202,9 @@ TEST_F(ModelWorld, RoundTripAtLicenseeVersions95And98)
         EXPECT_EQ(Leaf.iFirstPawnLight, LicenseeVer == 95 ? 0 : 1) << LicenseeVer;
         // The same bytes again where the version keeps every field.
         if (LicenseeVer == 98)
+        {
             EXPECT_EQ(SaveModel(Back, Versions), Bytes);
+        }
     }
 }
 

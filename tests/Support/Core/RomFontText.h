@@ -196,7 +196,7 @@ namespace RomFontText
             const int Index = Char - Header.firstChar;
             const int SheetX = (Index % Header.sheetColumn) * Header.cellWidth;
             const int SheetY = (Index / Header.sheetColumn) * Header.cellHeight;
-            const double X0 = (double)Phase / SUBPIXELS;
+            const double X0 = (double)Phase / (double)SUBPIXELS;
             const double Scale = (double)Header.cellWidth / Size;
             for (int Y = 0; Y < Size; Y++)
                 for (int X = 0; X <= Size; X++)

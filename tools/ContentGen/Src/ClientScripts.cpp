@@ -1195,7 +1195,7 @@ namespace
             A.Into(Function);
         }
         LookAtWhatItHears(Walker, LookAt);
-        const QWORD Heard = ((QWORD)1 << (NAME_SeePlayer - PROBE_FirstName)) | ((QWORD)1 << (NAME_HearNoise - PROBE_FirstName));
+        const QWORD Heard = ProbeBit(NAME_SeePlayer) | ProbeBit(NAME_HearNoise);
         Walker->ProbeMask |= Heard;
 
         UState* const State = NewField<UState>(Walker, "WalkingTheRoute");

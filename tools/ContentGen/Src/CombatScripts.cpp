@@ -426,7 +426,7 @@ namespace
         UClass* const Controller = APC_PlayerController::StaticClass();
         FFunctionBuilder F(Controller, "SliceDetection", 0);
         UProperty* const Direction = F.Add<UByteProperty>("Direction", In);
-        UProperty* const Power = F.Add<UFloatProperty>("Power", In);
+        F.Add<UFloatProperty>("Power", In);
         F.Add<UFloatProperty>("Angle", In);
         UProperty* const Other = F.AddObject("Other", AActor::StaticClass(), Local);
         UStructProperty* const HitLocation = F.Add<UStructProperty>("HitLocation", Local);
@@ -466,7 +466,7 @@ namespace
         UClass* const Pawn = APawn::StaticClass();
         FFunctionBuilder F(Pawn, "TakeDamage", 0);
         UProperty* const Damage = F.Add<UIntProperty>("Damage", In);
-        UProperty* const By = F.AddObject("InstigatedBy", APawn::StaticClass(), In);
+        F.AddObject("InstigatedBy", APawn::StaticClass(), In);
         UStructProperty* const HitLocation = F.Add<UStructProperty>("HitLocation", In);
         UStructProperty* const Momentum = F.Add<UStructProperty>("Momentum", In);
         HitLocation->Struct = Momentum->Struct = TNativeStruct<FVector>::Get();

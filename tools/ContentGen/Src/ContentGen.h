@@ -302,7 +302,7 @@ std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
 // The menu font's size in display units (texts drawn at it show the font's
 // own pixels; headings and the name typed are drawn twice as high), and the
 // colours the main page's backdrop, button and title are drawn in.
-enum { MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize };
+constexpr int MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize;
 // Where the front end's and the pause's controls stand (top left corners,
 // in the units of the 640 x 480 pages), for whoever points at them: the
 // pages' 200 x 60 button and the keyboard's validate button below it; the

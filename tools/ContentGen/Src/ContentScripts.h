@@ -118,6 +118,12 @@ namespace ContentScript
         return Class;
     }
 
+    // The bit of a class's or a state's probe mask that lets Event through.
+    inline QWORD ProbeBit(EName Event)
+    {
+        return (QWORD)1 << ((INT)Event - PROBE_FirstName);
+    }
+
     // The property Name of Owner; throws when Owner has none.
     inline UProperty* RequiredField(UStruct* Owner, const char* Name)
     {

@@ -306,7 +306,7 @@ void MakeGalleryShadowClass()
     A.Final(RegisterShadow).EndParms();
     A.Return().Nothing();
     A.Into(Function);
-    Shadow->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Shadow->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     // Shadow projectors are made in play; this one is placed, and saved with its map.
     Shadow->ClassFlags &= ~ClassFlags_Transient;
 }
@@ -355,7 +355,7 @@ void MakeGalleryDancerClass()
     A.Final(BlendToAlpha).IntOne().FloatConst(1.f).FloatConst(2.f).EndParms();
     A.Return().Nothing();
     A.Into(Function);
-    Dancer->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Dancer->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
 }
 
 namespace
@@ -436,7 +436,7 @@ void MakeGalleryEffectsClass()
     A.Final(Sharpen).FloatConst(0.8f).FloatConst(0.5f).IntZero().EndParms();
     A.Return().Nothing();
     A.Into(Function);
-    Effects->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Effects->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     Effects->ClassFlags &= ~ClassFlags_Transient;
 
     // GalleryRibbon: a ribbon trail whose PostBeginPlay lays it along the
@@ -478,7 +478,7 @@ void MakeGalleryEffectsClass()
     Section(AddSection, -320.f, 12.f).EndParms();
     B.Return().Nothing();
     B.Into(Lay);
-    Ribbon->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Ribbon->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     Ribbon->ClassFlags &= ~ClassFlags_Transient;
 
     // GalleryPool: a fluid surface whose PostBeginPlay strikes it once
@@ -500,7 +500,7 @@ void MakeGalleryEffectsClass()
     S.Final(Pling).VectorConst(-1140.f, -330.f, 4.f).FloatConst(-600.f).FloatConst(50.f).EndParms();
     S.Return().Nothing();
     S.Into(Strike);
-    Pool->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Pool->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     Pool->ClassFlags &= ~ClassFlags_Transient;
 
     // GalleryConductor: an actor of no shape holding four of the fountain's
@@ -544,7 +544,7 @@ void MakeGalleryEffectsClass()
     K.Context().Instance(Held[3]).ContextMember("Halo", 0).Final(Restart).EndParms().Label("Halo");
     K.Return().Nothing();
     K.Into(Conduct);
-    Conductor->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Conductor->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     Conductor->ClassFlags &= ~ClassFlags_Transient;
 
     // GalleryFadedBox: a box whose PostBeginPlay sets the alpha of its
@@ -558,7 +558,7 @@ void MakeGalleryEffectsClass()
     FA.Final(SkinAlpha).ByteConst(96).EndParms();
     FA.Return().Nothing();
     FA.Into(Fade);
-    Faded->ProbeMask |= (QWORD)1 << (NAME_PostBeginPlay - PROBE_FirstName);
+    Faded->ProbeMask |= ProbeBit(NAME_PostBeginPlay);
     Faded->ClassFlags &= ~ClassFlags_Transient;
 
     // The zone info: the values the renderer reads of a zone's glow and god rays.
@@ -752,7 +752,7 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
     Skins.push_back(Bands);
     Skins.push_back(Waves);
     Skins.push_back(Cube);
-    check((INT)Skins.size() <= GalleryColumns * ARRAY_COUNT(GalleryRowZ));
+    check(Skins.size() <= GalleryColumns * ARRAY_COUNT(GalleryRowZ));
     for (size_t i = 0; i < Skins.size(); i++)
     {
         const FVector At(GalleryX, GalleryColumnY + GalleryColumnStep * (FLOAT)(i % GalleryColumns),
@@ -764,7 +764,7 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         if (!PlaceContentActor(Level, bFaded ? GalleryFadedBoxClass : "StaticMeshActor", At, *Properties))
             return 0;
     }
-    for (INT i = 0; i < ARRAY_COUNT(GallerySpriteStyles); i++)
+    for (size_t i = 0; i < ARRAY_COUNT(GallerySpriteStyles); i++)
     {
         const FVector At(GalleryX, GalleryColumnY + 240.0f * (FLOAT)i, GallerySpriteZ);
         const FString Properties = FString::Printf("DrawType=1|Texture=Texture'testleve2.RoomStripes'|DrawScale=8.0|"
@@ -774,7 +774,7 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
         if (!PlaceContentActor(Level, "Decoration", At, *Properties))
             return 0;
     }
-    for (INT i = 0; i < ARRAY_COUNT(GalleryMaterialSprites); i++)
+    for (size_t i = 0; i < ARRAY_COUNT(GalleryMaterialSprites); i++)
     {
         const FVector At(GalleryMaterialSpriteX, -490.0f + 140.0f * (FLOAT)i, GalleryMaterialSpriteZ);
         const FString Properties = FString::Printf("DrawType=1|Texture=%s|DrawScale=4.0|Tag=Shown|bHidden=False|"
@@ -790,7 +790,7 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
                            "CurrentColor=(R=255,G=255,B=255,A=255)|TrailMaterial=ColorModifier'testleve2.GalleryTinted'|"
                            "Tag=Shown"))
         return 0;
-    for (INT i = 0; i < ARRAY_COUNT(GalleryLights); i++)
+    for (size_t i = 0; i < ARRAY_COUNT(GalleryLights); i++)
         if (!PlaceContentActor(Level, "Light", GalleryLightPlaces[i], GalleryLights[i]))
             return 0;
     // A statue of the character on the floor before the gallery, turned to
@@ -832,7 +832,7 @@ UBOOL AddGallery(UPackage* Package, ULevel* Level)
     const char* const Held[] = { "Puffs", "Landings", "Riders", "Halo", "Standard", "Coords" };
     UObject* const HeldObjects[] = { Fountain->Emitters(0), Fountain->Emitters(1), Fountain->Emitters(3),
                                      Fountain->Emitters(4), Standard, Coords };
-    for (INT i = 0; i < ARRAY_COUNT(Held); i++)
+    for (size_t i = 0; i < ARRAY_COUNT(Held); i++)
     {
         UObjectProperty* const Property = FindField<UObjectProperty>(Conductor->GetClass(), Held[i]);
         if (!Property)

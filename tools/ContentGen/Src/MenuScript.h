@@ -269,7 +269,7 @@ public:
     FMenuScript& Credits()
     {
         Click(MENU_CreditsX + 100, MENU_ValidY + 30);
-        At += CREDITS_ScrollFrames / 10.0 + 0.5;
+        At += (double)CREDITS_ScrollFrames / 10.0 + 0.5;
         Press("A");
         At += 2.0;      // the front end's map loads again
         return *this;

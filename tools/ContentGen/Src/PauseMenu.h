@@ -53,11 +53,14 @@ enum
 // step button up) and the panel naming the profile chosen on its right.
 // The keyboard page leaves for the profiles at this frame of its animation (the back key plays it on).
 enum { MENU_KeyboardLeaves = 4 };
-enum { PROFILE_ListX = 60, PROFILE_ListY = 170, PROFILE_ItemW = 120, PROFILE_ItemH = 40, PROFILE_InfoX = 340 };
 // The list's step buttons above and below its PROFILE_Slots item slots
 // (PROFILE_StepH high), and the scroll bar right of the slots.
-enum { PROFILE_Slots = 3, PROFILE_StepH = 24, PROFILE_ScrollX = PROFILE_ListX + PROFILE_ItemW + 8, PROFILE_ScrollW = 16,
-       PROFILE_KnobH = 30 };
+enum
+{
+    PROFILE_ListX = 60, PROFILE_ListY = 170, PROFILE_ItemW = 120, PROFILE_ItemH = 40, PROFILE_InfoX = 340,
+    PROFILE_Slots = 3, PROFILE_StepH = 24, PROFILE_ScrollX = PROFILE_ListX + PROFILE_ItemW + 8, PROFILE_ScrollW = 16,
+    PROFILE_KnobH = 30,
+};
 
 // The pause pages as the UI ini lists them, and their sections (handlers and buttons).
 std::string PauseMenuPageList();

@@ -13,7 +13,7 @@
 namespace
 {
     // The program shows one movie frame a retrace.
-    enum { MOVIE_FramesPerSecond = 60, MOVIE_Rate = 32000, MOVIE_ToneLevel = 8000 };
+    constexpr INT MOVIE_FramesPerSecond = 60, MOVIE_Rate = 32000, MOVIE_ToneLevel = 8000;
 
     std::vector<BYTE> Frame(const FStartMovie& Movie, INT Index)
     {

@@ -673,7 +673,7 @@ namespace
         UProperty* const LookAt = FindField<UProperty>(AAIController::StaticClass(), "LookAtTarget");
         check(LookAt);
         LookAtWhatItHears(Listener, LookAt);
-        const QWORD Heard = (QWORD)1 << (NAME_HearNoise - PROBE_FirstName);
+        const QWORD Heard = ProbeBit(NAME_HearNoise);
         Listener->ProbeMask |= Heard;
         UState* const State = AddFirstState(Listener, "Listening");
         State->ProbeMask = Heard;

@@ -22,9 +22,9 @@ class UAnimNotify;
 class FDynamicActor;
 class FLevelSceneNode;
 class FDynamicLight;
-class FProjectorRenderInfo;
+struct FProjectorRenderInfo;
 class FRenderInterface;
-template<class T> class TList;
+template<class T> struct TList;
 
 // Object flags of an instance the mesh makes: public, transient, standalone.
 enum { MESH_InstanceObjectFlags = 0x84004 };
