@@ -8,15 +8,24 @@
     connected remote; other movies ignore buttons. Nothing with "novideo".
     A movie that is missing or cannot be played is reported, named
     ("Movie <path> skipped") and skipped; a frame that does not decode is
-    named once and skipped. Each frame shown goes on the log as
-    "Movie frame <display copy>: <path> frame <n> at <x0> <y0> <x1> <y1>".
-    Main thread, before the engine starts.
+    named once and skipped. Each frame shown is told to the movies' watcher
+    (GMovieWatch), if any: the display copy that shows it (counted from 1
+    since start-up), the movie's path, the frame's number and where it
+    stands on the screen. Main thread, before the engine starts.
 =============================================================================*/
 #pragma once
 
 #include "Core.h"
 
 void GCNPlayMovie(const char* Path);
+
+// Whoever watches the frames shown fills it before the first movie; an
+// unset entry is not called.
+struct FMovieWatch
+{
+    void (*FrameShown)(QWORD Copy, const char* Path, INT Frame, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
+};
+extern FMovieWatch GMovieWatch;
 // The audio set-up for movies, and its per-frame callback.
 void AXSetup();
 void CallbackAudioFrame();

@@ -18,6 +18,8 @@
 
 #include <cstring>
 
+FMovieWatch GMovieWatch = {};
+
 namespace
 {
     enum { MOVIE_Samples = 10 };
@@ -80,9 +82,9 @@ namespace
         return bReleased;
     }
 
-    // Each frame shown goes on the log by the number of its display copy
-    // (counted from 1 since start-up, as the run's frame files are), and a
-    // frame the player could not decode once a movie.
+    // Each frame shown goes to the watcher by the number of its display copy
+    // (counted from 1 since start-up), and a frame the player could not
+    // decode on the log once a movie.
     void TellFrame(FMovie& Movie, QWORD Copy, INT Frame, uint32_t X, uint32_t Y, const THPVideoInfo& Video)
     {
         if (Frame < 0 && !Movie.bBadFrameTold)
@@ -90,9 +92,8 @@ namespace
             OSReport("Movie %s: a frame that does not decode is skipped\n", Movie.Path);
             Movie.bBadFrameTold = true;
         }
-        if (Frame >= 0 && GLog)
-            GLog->Logf("Movie frame %llu: %s frame %i at %u %u %u %u", (unsigned long long)Copy, Movie.Path, Frame, X, Y,
-                       X + Video.xSize, Y + Video.ySize);
+        if (Frame >= 0 && GMovieWatch.FrameShown)
+            GMovieWatch.FrameShown(Copy, Movie.Path, Frame, X, Y, X + Video.xSize, Y + Video.ySize);
     }
 
     void DrawFrame(FMovie& Movie, const GXRenderModeObj& Mode, const THPVideoInfo& Video, bool& bFirstFrame)

@@ -19,7 +19,9 @@
       - at the end of the main loop: every kind of actor of the level the
         run ends in, what the last frame showed (the actors seen, the HUD's
         texts), the viewports and their page stacks;
-      - on every menu frame shown: the top page and its texts;
+      - on every menu frame shown: the top page and its texts; what the
+        menus' sliders, lists and offers took;
+      - on every start-up movie frame shown: the movie and the frame;
       - after a crash: the crash monitor's pages, each frame buffer it
         shows and the run's bound ending it.
     Main thread only, but for the crash monitor's, on its own thread.

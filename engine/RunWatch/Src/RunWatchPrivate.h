@@ -52,6 +52,9 @@ void FillHudTextHooks();
 void ReportHudTexts(UEngine* Engine);
 // What the crash monitor showed (CrashWatch.cpp): its observer.
 void FillCrashHooks();
+// What the menus' controls took and the start-up movies' frames
+// (PageWatch.cpp): their observers.
+void FillPageHooks();
 // The end of a run (EndWatch.cpp): every kind of actor of the level it ends
 // in, what its last frame showed, the viewports.
 void ReportRunEnd(UEngine* Engine);

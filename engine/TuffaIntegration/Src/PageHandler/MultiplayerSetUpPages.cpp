@@ -74,8 +74,8 @@ namespace
     }
 
     // A limit slider's value, rounded to whole units, shown with Format in
-    // its value text; the log tells the value and where the knob now stands
-    // (in the page's units).
+    // its value text; the texts' watcher is told the value and where the
+    // knob now stands.
     int StoreLimit(tuffa::Focusable& Slider, tuffa::Page* Page, const char* Text, const char* Format)
     {
         tuffa::Widget* const Widget = Slider.GetWidget();
@@ -89,9 +89,8 @@ namespace
         if (Limit)
         {
             Limit->UpdateMetrics();
-            const tuffa::Rect& Knob = Limit->m_knobBox;
-            GLog->Logf("Multiplayer set-up: %s at %i of %i to %i, shown as \"%s\", its knob at %i %i %i %i", Text, Whole,
-                       Limit->m_min, Limit->m_max, *Shown, Knob.m_left, Knob.m_top, Knob.m_right, Knob.m_bottom);
+            if (GTextWatch.SetUpLimit)
+                GTextWatch.SetUpLimit(Text, Whole, Limit->m_min, Limit->m_max, Shown, Limit->m_knobBox);
         }
         return Whole;
     }
@@ -126,8 +125,8 @@ namespace
 
     // Boxes[i] open and labelled when Find gives a record for entry i, closed
     // otherwise; Index moves to the first open box when its own is closed.
-    // Each offer is logged once a visit. Without records of the kind (no
-    // cache) the boxes stay as they are.
+    // The texts' watcher is told of each offer once a visit. Without
+    // records of the kind (no cache) the boxes stay as they are.
     template<typename TFind>
     void OfferBoxes(tuffa::Area* Page, const char* const* Boxes, int Count, const char* What, INT Records, TFind Find,
                     INT& Index)
@@ -148,7 +147,8 @@ namespace
                 continue;
             }
             LabelBox(Page, Boxes[i], Label);
-            GLog->Logf("Multiplayer set-up: %s %s offered as \"%s\", cache record %d", What, Boxes[i], *Label, Record);
+            if (GTextWatch.SetUpOffered)
+                GTextWatch.SetUpOffered(What, Boxes[i], Label, Record);
             if (First < 0)
                 First = i;
             bIndexOpen |= i == Index;
@@ -206,7 +206,8 @@ void OfferCachedContent(tuffa::Page& Page, tuffa::MultiplayerParameters& Params)
     }
     const FString Shown = FString("WEAPONS: ") + (Names.Len() ? Names : FString("none"));
     menu::ShowText(&Page, "Txt_Weapons", *Shown);
-    GLog->Logf("Multiplayer set-up: %s, from %d cache records", *Shown, Weapons ? Weapons->Num() : 0);
+    if (GTextWatch.SetUpWeapons)
+        GTextWatch.SetUpWeapons(Shown, Weapons ? Weapons->Num() : 0);
 }
 }
 

@@ -254,12 +254,11 @@ void ProfilePageHandler::DisplayProfileInfo(const char* wsName, float fCompletio
 bool ProfilePageHandler::OnMouseUp(tuffa::Page& page, const tuffa::MouseInput&)
 {
     tuffa::Focusable* const Selected = page.GetSelected();
-    // What the list shows after a press on it: its current and first drawn
-    // profiles and the first and last drawn, of how many.
-    if (m_listbox && Selected && Selected->GetWidget() == m_listbox)
-        GLog->Logf("Profile page: list item %d current of %d, drawn %d to %d", m_listbox->m_currentItem,
-                   m_listbox->GetItemCount(), m_listbox->m_metrics.m_firstItem,
-                   m_listbox->m_metrics.m_firstItem + m_listbox->m_metrics.m_drawCount - 1);
+    // What the list shows after a press on it, for the texts' watcher: its
+    // current profile of how many, and the first and last drawn.
+    if (m_listbox && Selected && Selected->GetWidget() == m_listbox && GTextWatch.ProfileList)
+        GTextWatch.ProfileList(m_listbox->m_currentItem, m_listbox->GetItemCount(), m_listbox->m_metrics.m_firstItem,
+                               m_listbox->m_metrics.m_firstItem + m_listbox->m_metrics.m_drawCount - 1);
     if (!Selected || Selected->GetId() != tuffa::Id::Hash("Button_DeleteProfile") || !Selected->IsEnabled() ||
         !Selected->IsVisible())
         return false;

@@ -125,6 +125,7 @@ bool SoundPageHandler::OnMouseUp(tuffa::Page& page, const tuffa::MouseInput&)
         page.PushMouseCursor(m_cursorArea, true);
     m_cursorArea = nullptr;
     m_slideMode = false;
-    GLog->Logf("Volume page: the gauge leaves the first player's volume at %.3f", GetVolumeValue(page, 0));
+    if (GTextWatch.VolumeLeft)
+        GTextWatch.VolumeLeft(GetVolumeValue(page, 0));
     return true;
 }
