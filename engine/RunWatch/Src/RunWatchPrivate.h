@@ -198,6 +198,7 @@ struct FGameWatch
     {
         APC_PlayerController* Controller = nullptr;
         BYTE    ArmMode = 0;
+        INT     ChainBox = -1;      // the left-arm chain's box flag as the last frame ended; -1 inactive
         FString SlotTexts[4];
     } Players[4];
     FLOAT   FreezeTransition = 0.f;     // the level's freeze transition's length, 0 between them
@@ -210,7 +211,12 @@ struct FGameWatch
     DOUBLE  CycleSeen = 0.0;
 };
 // Called after each frame: a line for each change of a game player
-// controller's arm mode ("Arm of C: mode M (Name)") and of the game
+// controller's arm mode ("Arm of C: mode M (Name)"), one for each frame its
+// left-arm chain was solved in, active with the same box since the frame
+// before ("Arm of C: chain N, frame F, time T: hand
+// (...), elbow (...), shoulder (...), target (...); hand to target G, elbow
+// to hand H, shoulder to elbow S, box flag B, elbow in box (x, y, z)" or
+// "..., no box"), and for each change of the game
 // variables a save slot of it keeps ("Slot S of C keeps "Text""), and for
 // each freeze transition of the level that begins ("Level L: freeze
 // transition in|out over D s") and each change of its freeze ("Level L:

@@ -287,8 +287,9 @@ namespace
     // ArmDrill: a sample actor that, from DrillStart seconds on and every
     // DrillStep after, takes each player controller of the level one step
     // of the drill: the arm's fire and idle, reload and its end, iron sight
-    // in and out, grenade in and out, tanto in and out, the weapon put down
-    // and taken up; then the same with the weapon held in two hands, and the
+    // in, held while the left hand takes the gun, and out, grenade in and out, tanto in and out, the weapon put down
+    // and taken up; then the same with the weapon held in two hands (its
+    // aim held a while after the idle, the left hand on the gun), and the
     // weapon back in one hand. Then the arm rebuilt as after a checkpoint,
     // the game's variables restored from slot 0 (made), the chapter set to
     // 3, kept in slot 0, set to 0 and restored again, the arm mesh's
@@ -299,6 +300,9 @@ namespace
     void MakeArmDrill(UClass* GameVariables)
     {
         const FLOAT DrillStart = 1.6f, DrillStep = 0.05f, FreezeSeconds = 0.1f;
+        // Steps the left-arm chain is held for: the iron sight's 0.2 s
+        // approach and as long again snapped; two hands' aim a while.
+        const size_t IronSightHoldSteps = 8, ChainHoldSteps = 4;
         const INT OneHanded = 1, TwoHanded = 16;
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
         if (FindObject<UClass>(Package, ContentArmDrillClass))
@@ -431,11 +435,18 @@ namespace
             }
             Steps.push_back({ Notify("InternalNotifyStartFire") });
             Steps.push_back({ Notify("InternalNotifyWeaponPlayIdle") });
+            // Held in two hands the left hand holds the gun from here on.
+            if (Kind == TwoHanded)
+                Steps.insert(Steps.end(), ChainHoldSteps, {});
             Steps.push_back({ Notify("InternalNotifyStartReload") });
             Steps.push_back({ Notify("InternalNotifyEndReloadAnimationJustStarted") });
             for (const char* Name : { "InternalNotifyIronSight", "InternalNotifyGrenade", "InternalNotifyTanto" })
             {
                 Steps.push_back({ Notify(Name, 1, "bEntering") });
+                // In one hand's iron sight the left hand reaches for the gun
+                // over its approach, then snaps onto it.
+                if (Kind == OneHanded && Name == std::string("InternalNotifyIronSight"))
+                    Steps.insert(Steps.end(), IronSightHoldSteps, {});
                 Steps.push_back({ Notify(Name, 0, "bEntering") });
             }
             if (Kind == OneHanded)
