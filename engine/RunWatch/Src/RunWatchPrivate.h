@@ -165,6 +165,12 @@ struct FPawnWatch
         APhysicsVolume* Volume = nullptr;      // other than the level's own
         UBOOL           bCrouched = 0;
         BYTE            Locomotion = 0;        // an anim-driven pawn's movement state
+        // A vehicle's driving inputs as last told, and where it stood and
+        // faced as the last frame ended: the place its next steering sees.
+        UBOOL           bDriven = 0;
+        FLOAT           Throttle = 0.f, Steering = 0.f, Rise = 0.f;
+        FVector         Place = FVector(0.f, 0.f, 0.f);
+        INT             Yaw = 0;
     } Bodies[32];
     AActor* SplinePoint = nullptr;             // the spline actor's current point
     struct FThrown
@@ -178,8 +184,13 @@ struct FPawnWatch
 // and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
 // frame F"), when it comes to stand on an actor other than the level ("Pawn
 // P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
-// first spline actor, each interpolation point it comes to ("Spline actor
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); for a vehicle,
+// each change of its driving inputs, with the place and yaw it steered
+// from (where the frame before left it: a pawn ticks after its controller)
+// and its controller's focal point, the way there as the dot of its unit
+// direction with the facing and with the facing's left ("Vehicle V:
+// throttle T, steering S, rise R at (x, y), yaw Y, toward F (x, y): dot
+// D, side L, frame N"); for the level's first spline actor, each interpolation point it comes to ("Spline actor
 // S: at point P, (x, y, z), frame F"); and for each projectile, decoration
 // or trailer, its physics mode when first seen and at each change, and
 // every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M

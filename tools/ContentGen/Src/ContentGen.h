@@ -266,6 +266,11 @@ void MakeYardSeeker();
 // MakeYardScout makes it too.
 extern const char* const ContentYardPickupClass;
 void MakeYardPickup();
+// The pawn yard's car, "YardCar": a vehicle that its script drives from its
+// driving inputs, speeding up by its throttle and turning by its steering
+// as it goes (YardScripts.cpp); MakeYardScout makes it too.
+extern const char* const ContentYardCarClass;
+void MakeYardCar();
 // The pawn yard's hearing across its zones (YardScripts.cpp): "YardDrummer",
 // a pawn that makes a noise every half second; "YardGate", a mover shut for
 // two seconds and open after; "YardListener", an AI controller that takes

@@ -255,7 +255,7 @@ namespace
     // for each way of moving without a floor to walk on or with one that
     // moves, each kept going by the acceleration it is placed with and
     // driven by a plain AI controller placed after it, and in the east half
-    // a vehicle walking its route. Every pawn is 22 x 22.
+    // a car driving its route. Every pawn is 22 x 22.
     const char* const YardPawnProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
         "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
@@ -289,10 +289,16 @@ namespace
         "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
         "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0|Tag=YardLift";
     const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
-    // A vehicle walking the route its route walker searches to the point tagged YardGoal.
+    // A car (YardScripts.cpp) driving the route its route walker searches
+    // to the point tagged YardGoal: a vehicle of the kit's physics mode
+    // without a body of the kit, steered by its driving inputs and moved by
+    // its script. It starts facing away (-Y) from the route's first point;
+    // it takes a point within 60 of its side for reached; it was last found
+    // stuck long before play began (a stuck vehicle steers the other way
+    // for a second).
     const char* const YardVehicleProperties =
-        "Physics=1|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
-        "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+        "Physics=13|GroundSpeed=900.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|bCanWalk=True|"
+        "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=49152,Roll=0)|NavigationPointRange=60.0|StuckTime=-10.0";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
     // A spline actor of the crate's box (AddPawnYard gives it its mesh and
@@ -539,7 +545,7 @@ namespace
         { ContentPawnYardMap, "Mover", -400.0f, -1600.0f, 64.0f, YardLiftProperties },
         { ContentPawnYardMap, "Pawn", -400.0f, -1600.0f, 150.0f, YardRiderProperties },
         { ContentPawnYardMap, "AIController", -400.0f, -1600.0f, 150.0f, ThinkerProperties },
-        { ContentPawnYardMap, "Vehicle", 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
+        { ContentPawnYardMap, ContentYardCarClass, 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, 600.0f, -1200.0f, 22.2f, YardDriverProperties },
         { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
         { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
