@@ -1443,7 +1443,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     ASSERT_TRUE(std::regex_search(Run.Output, Route, std::regex("AI (RouteWalker\\d+): route to (\\w+): \\w+")))
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "AI " + Route.str(1) + ": reached " + Route.str(2) + " at ")) << Run.Output;
-    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "Vehicle0");
+    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "YardCar0");
     EXPECT_NEAR(Vehicle.X, 600.f, 60.f) << Run.Output;
     EXPECT_NEAR(Vehicle.Y, 700.f, 60.f) << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached [A-Za-z]+\\d+ at "))) << Run.Output;

@@ -292,13 +292,14 @@ namespace
     // A car (YardScripts.cpp) driving the route its route walker searches
     // to the point tagged YardGoal: a vehicle of the kit's physics mode
     // without a body of the kit, steered by its driving inputs and moved by
-    // its script. It starts facing away (-Y) from the route's first point;
-    // it takes a point within 60 of its side for reached; it was last found
+    // its script. It starts facing away from the route's first point (-Y,
+    // turned a little toward -X, so the point is behind it on its left);
+    // it takes a point within 15 of its side for reached; it was last found
     // stuck long before play began (a stuck vehicle steers the other way
     // for a second).
     const char* const YardVehicleProperties =
         "Physics=13|GroundSpeed=900.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|bCanWalk=True|"
-        "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=49152,Roll=0)|NavigationPointRange=60.0|StuckTime=-10.0";
+        "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=47152,Roll=0)|NavigationPointRange=15.0|StuckTime=-10.0";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
     // A spline actor of the crate's box (AddPawnYard gives it its mesh and

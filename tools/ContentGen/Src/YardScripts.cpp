@@ -22,7 +22,8 @@
     drives itself from the inputs its AI steering sets: its throttle
     speeds it up (or backs it up) to its top speed, it keeps its speed when
     the throttle is let go, and its steering turns it by an angle for each
-    unit it travels, the other way when it backs up.
+    unit it travels, the other way when it backs up; it brakes while its AI
+    asks no move of it.
 
     The drummer, the gate and the listeners let the yard's zones be heard
     across: the drummer (a pawn) makes a noise every half second, the gate
@@ -703,16 +704,19 @@ void MakeYardHearing()
 }
 
 // YardCar.Tick(DeltaTime): Speed grows by Throttle times the car's
-// acceleration, within its top speed either way; the yaw turns against
+// acceleration, within its top speed either way, while its AI asks a move
+// of it (its pawn's Acceleration is not zero); else the car brakes, losing
+// its brake rate's share of its speed a second. The yaw turns against
 // Steering by the car's turn for each unit the speed carries it this tick
 // (a positive steering turns toward the facing's left, -Y ahead of +X);
 // then the car moves along its facing at its speed, its velocity that
 // move's.
 void MakeYardCar()
 {
-    const FLOAT Acceleration = 1500.f, TopSpeed = 900.f, TurnPerUnit = 60.f;
-    enum { N_FClamp = 246, N_AddFloatFloat = 174, N_MultiplyFloatFloat = 171, N_SubtractIntInt = 147, N_Move = 266,
-           N_SetRotation = 299, N_MultiplyVectorFloat = 212 };
+    const FLOAT Acceleration = 1500.f, TopSpeed = 900.f, TurnPerUnit = 60.f, BrakeRate = 12.f;
+    enum { N_FClamp = 246, N_FMax = 245, N_AddFloatFloat = 174, N_SubtractFloatFloat = 175,
+           N_MultiplyFloatFloat = 171, N_SubtractIntInt = 147, N_Move = 266, N_SetRotation = 299,
+           N_MultiplyVectorFloat = 212, N_EqualEqualVectorVector = 217 };
     enum { CAST_RotatorToVector = 57, CAST_FloatToInt = 68 };
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardCarClass))
@@ -725,6 +729,7 @@ void MakeYardCar()
     UProperty* const Steering = RequiredField(Vehicle, "Steering");
     UProperty* const Rotation = RequiredField(AActor::StaticClass(), "Rotation");
     UProperty* const Velocity = RequiredField(AActor::StaticClass(), "Velocity");
+    UProperty* const Asked = RequiredField(AActor::StaticClass(), "Acceleration");
     UProperty* const Yaw = RequiredField(TNativeStruct<FRotator>::Get(), "Yaw");
 
     FFunctionBuilder F(Car, "Tick", 0);
@@ -733,10 +738,15 @@ void MakeYardCar()
     Facing->Struct = TNativeStruct<FRotator>::Get();
     UFunction* const Function = F.Finish();
     FScriptAssembler A;
-    A.Let().Instance(Speed).Native(N_FClamp).Native(N_AddFloatFloat).Instance(Speed);
+    A.JumpIfNot("Driven").Native(N_EqualEqualVectorVector).Instance(Asked).VectorConst(0.f, 0.f, 0.f).EndParms();
+    A.Let().Instance(Speed).Native(N_MultiplyFloatFloat).Instance(Speed).Native(N_FMax).FloatConst(0.f);
+    A.Native(N_SubtractFloatFloat).FloatConst(1.f).Native(N_MultiplyFloatFloat).FloatConst(BrakeRate).Local(DeltaTime);
+    A.EndParms().EndParms().EndParms().EndParms();
+    A.Jump("Turn");
+    A.Label("Driven").Let().Instance(Speed).Native(N_FClamp).Native(N_AddFloatFloat).Instance(Speed);
     A.Native(N_MultiplyFloatFloat).Instance(Throttle).Native(N_MultiplyFloatFloat).FloatConst(Acceleration);
     A.Local(DeltaTime).EndParms().EndParms().EndParms().FloatConst(-TopSpeed).FloatConst(TopSpeed).EndParms();
-    A.Let().Local(Facing).Instance(Rotation);
+    A.Label("Turn").Let().Local(Facing).Instance(Rotation);
     A.Let().StructMember(Yaw).Local(Facing).Native(N_SubtractIntInt).StructMember(Yaw).Local(Facing);
     A.Cast(CAST_FloatToInt).Native(N_MultiplyFloatFloat).Instance(Steering).Native(N_MultiplyFloatFloat).Instance(Speed);
     A.Native(N_MultiplyFloatFloat).FloatConst(TurnPerUnit).Local(DeltaTime).EndParms().EndParms().EndParms().EndParms();
