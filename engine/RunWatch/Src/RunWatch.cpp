@@ -63,4 +63,5 @@ void RunWatchFillHooks()
     FillSeenHooks();
     FillMenuTextHooks();
     FillHudTextHooks();
+    FillOverlayHooks();
 }

@@ -49,6 +49,12 @@ void ReportSeenActors(UEngine* Engine);
 // (HudTextWatch.cpp): their observers, and the HUD's texts the last frame drew.
 void FillMenuTextHooks();
 void FillHudTextHooks();
+// The pawns' team beacons (OverlayWatch.cpp): their observer, which tells
+// each viewer's beacon of each pawn when it is first drawn and when it
+// changes ("Beacon of P for V: team T, depth D, tile at (x, y) w x h of
+// the U x V texture, colour (r, g, b, a), canvas W x H, name "N"|none,
+// frame F").
+void FillOverlayHooks();
 void ReportHudTexts(UEngine* Engine);
 // The end of a run (EndWatch.cpp): every kind of actor of the level it ends
 // in, what its last frame showed, the viewports.

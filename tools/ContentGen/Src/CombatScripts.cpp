@@ -11,7 +11,7 @@
 
     The arm, the gun and the start map's sparring dummy are small skeletal
     meshes of their own package "FPSWeapons", with the two sounds the fight
-    plays. The program's log
+    plays and the beacon a player sees above a team mate. The program's log
     follows the fight from outside: the rounds, the health, the ragdolls.
 =============================================================================*/
 #include "ContentGen.h"
@@ -193,12 +193,29 @@ namespace
         USound* Slash;
     };
 
+    // The beacon a player sees above a team mate's head: a white diamond
+    // the team's colour tints, clear around it.
+    FColor BeaconTexel(INT X, INT Y, INT Size)
+    {
+        const INT Half = Size / 2;
+        const INT Reach = Abs(2 * X + 1 - Size) + Abs(2 * Y + 1 - Size);
+        return Reach <= 2 * Half - 2 ? FColor(255, 255, 255, 255) : FColor(0, 0, 0, 0);
+    }
+
     FAssets MakeAssets()
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentWeaponPackage);
         Package->PackageFlags |= 0x100;     // its skins' texels already in the console's layout
         if (!MakeArmMesh(Package) || !MakeGunMesh(Package) || !MakeDummyMesh(Package))
             throw std::runtime_error("No first-person meshes");
+        // Nothing in the package refers to it: it is saved on its own. Its
+        // clear texels let the scene through (the beacon's tile is drawn in
+        // the texture's own blending).
+        UTexture* const Beacon = MakePaintedTexture(Package, "TeamBeacon", 64, &BeaconTexel);
+        if (!Beacon)
+            throw std::runtime_error("No team beacon");
+        Beacon->SetFlags(ObjectFlags_Standalone);
+        Beacon->bAlphaTexture = 1;
         return { MakeSound(Package, "GunShot", ContentShotEventId),
                  MakeSound(Package, "SwordSlash", ContentSlashEventId) };
     }
@@ -251,10 +268,14 @@ namespace
                 SetDefault(Class, *Name, *Value);
             }
         };
-        // The player's crosshair at the middle of the screen, and the arm's
-        // left-arm chain, from its upper arm to its hand.
+        // The player's crosshair at the middle of the screen, the arm's
+        // left-arm chain, from its upper arm to its hand, and the beacon he
+        // sees above a team mate's head, up to 8000 away, with the mate's
+        // name and health within 4000.
         Set(APC_PlayerController::StaticClass(), "fCrossHairX=0.5|fCrossHairY=0.5|pcpc_LeftArmIKChainName=LeftArmIK|"
-                                                 "pcpc_LeftUpperArmBone=LUpperArm|pcpc_LeftHandBone=LHand");
+                                                 "pcpc_LeftUpperArmBone=LUpperArm|pcpc_LeftHandBone=LHand|"
+                                                 "TeamBeaconTexture=Texture'FPSWeapons.TeamBeacon'|"
+                                                 "TeamBeaconMaxDist=8000.0|TeamBeaconPlayerInfoMaxDist=4000.0");
         Set(Classes.Arm, std::string(FirstPersonDrawing) + "|Mesh=SkeletalMesh'FPSWeapons.PlayerArm'");
         // A one-handed gun: its arm aims its hand at a point 512 ahead along the crosshair.
         Set(Classes.Gun, std::string(FirstPersonDrawing) + "|Mesh=SkeletalMesh'FPSWeapons.PlayerGun'|NUM_FIRE_MODES=1|"

@@ -8,6 +8,8 @@
 #include "Engine.h"
 #include "GCTex.h"
 
+#include <functional>
+
 namespace
 {
     struct FMapActor
@@ -521,10 +523,13 @@ namespace
         { "testleve2", "Pawn",         400.0f,  0.0f,    22.0f,  SparringPawnProperties },
         { "testleve2", "AIController", 400.0f,  0.0f,    22.0f,  ThinkerProperties },
         // The split-screen map: the room with a player start in each corner
-        // of its floor, one for each of up to four players.
+        // of its floor, one for each of up to four players. The third
+        // player looks along the west half at the first, 2048 away (as
+        // team mates he sees the first's beacon; the other half's actors do
+        // not show from the west half).
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
         { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
-        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
+        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "Rotation=(Pitch=0,Yaw=49152,Roll=0)" },
         { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
         // A steam vent on the player's left at the start, unseen, that
         // scalds the player's pawn now and then (HudScripts.cpp).
@@ -1231,28 +1236,40 @@ namespace
     The start map's animated surface.
 -----------------------------------------------------------------------------*/
 
+namespace
+{
+    UTexture* MakeTextureOf(UObject* Outer, const char* Name, INT Size, const std::function<FColor(INT, INT)>& Texel)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                            ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_RGBA8;
+        Texture->Init(Size, Size);
+        std::vector<BYTE> Linear((size_t)Size * Size * 4);
+        for (INT Y = 0; Y < Size; Y++)
+            for (INT X = 0; X < Size; X++)
+            {
+                const FColor C = Texel(X, Y);
+                const BYTE Bytes[4] = { C.R, C.G, C.B, C.A };
+                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Bytes, 4);
+            }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+            return nullptr;
+        return Texture;
+    }
+}
+
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
 {
-    const INT Size = 16;
-    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                        ObjectFlags_Public);
-    if (!Texture)
-        return nullptr;
-    Texture->Format = TEXF_RGBA8;
-    Texture->Init(Size, Size);
-    std::vector<BYTE> Linear((size_t)Size * Size * 4);
-    for (INT Y = 0; Y < Size; Y++)
-        for (INT X = 0; X < Size; X++)
-        {
-            const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
-            const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
-            appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
-        }
-    TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
-    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-        return nullptr;
-    return Texture;
+    return MakeTextureOf(Outer, Name, 16, [&](INT X, INT Y) { return ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A; });
+}
+
+UTexture* MakePaintedTexture(UObject* Outer, const char* Name, INT Size, FColor (*Texel)(INT X, INT Y, INT Size))
+{
+    return MakeTextureOf(Outer, Name, Size, [&](INT X, INT Y) { return Texel(X, Y, Size); });
 }
 
 UMaterial* MakeRoomMaterial(UObject* Outer)
