@@ -2425,9 +2425,11 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
-    // No record, no offer: the other game types and maps stay closed.
-    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_ModeTDM offered", "CBinst_Map1 offered",
-                                "CBinst_Map3 offered", "CBinst_Map4 offered" })
+    // Three players may play the team game; no record, no offer: the other game types and maps stay closed.
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 1\n"))
+        << Run.Output;
+    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_Map1 offered", "CBinst_Map3 offered",
+                                "CBinst_Map4 offered" })
         EXPECT_FALSE(Has(Run.Output, Closed)) << Closed;
     EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=3?LOCK=1?SKIN0=5?SKIN1=6?"
                                 "SKIN2=3?"))

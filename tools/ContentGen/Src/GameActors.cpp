@@ -287,10 +287,11 @@ namespace
     // ArmDrill: a sample actor that, from DrillStart seconds on and every
     // DrillStep after, takes each player controller of the level one step
     // of the drill: the arm's fire and idle, reload and its end, iron sight
-    // in, held while the left hand takes the gun, and out, grenade in and out, tanto in and out, the weapon put down
+    // in and out, grenade in and out, tanto in and out, the weapon put down
     // and taken up; then the same with the weapon held in two hands (its
     // aim held a while after the idle, the left hand on the gun), and the
-    // weapon back in one hand. Then the arm rebuilt as after a checkpoint,
+    // weapon back in one hand, its iron sight held while the left hand
+    // takes the gun. Then the arm rebuilt as after a checkpoint,
     // the game's variables restored from slot 0 (made), the chapter set to
     // 3, kept in slot 0, set to 0 and restored again, the arm mesh's
     // animation sets linked, the statistics dumped and the debug text read;
@@ -443,10 +444,6 @@ namespace
             for (const char* Name : { "InternalNotifyIronSight", "InternalNotifyGrenade", "InternalNotifyTanto" })
             {
                 Steps.push_back({ Notify(Name, 1, "bEntering") });
-                // In one hand's iron sight the left hand reaches for the gun
-                // over its approach, then snaps onto it.
-                if (Kind == OneHanded && Name == std::string("InternalNotifyIronSight"))
-                    Steps.insert(Steps.end(), IronSightHoldSteps, {});
                 Steps.push_back({ Notify(Name, 0, "bEntering") });
             }
             if (Kind == OneHanded)
@@ -457,6 +454,11 @@ namespace
         }
         Steps.push_back({ Hold(OneHanded), Notify("InternalNotifySwitchWeapon", 1, "bPuttingDown") });
         Steps.push_back({ Notify("InternalNotifySwitchWeapon", 0, "bPuttingDown") });
+        // Back in one hand, an iron sight held while the left hand reaches
+        // for the gun over its approach, then snaps onto it.
+        Steps.push_back({ Notify("InternalNotifyIronSight", 1, "bEntering") });
+        Steps.insert(Steps.end(), IronSightHoldSteps, {});
+        Steps.push_back({ Notify("InternalNotifyIronSight", 0, "bEntering") });
         Steps.push_back({ KeepTheGame });
         // Last, a moment of freeze: its transition in is over, the level
         // frozen, before it is left.
