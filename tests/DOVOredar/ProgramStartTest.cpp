@@ -3246,9 +3246,10 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
     // lead out through its one-frame step; the iron sight in and out; the
     // grenade and the tanto each held and back; the weapon put down and up;
     // then the same in two hands, where the reload, the grenade and the
-    // tanto lead out through their smoothed steps; and the weapon back in one hand.
+    // tanto lead out through their smoothed steps; and the weapon back in one
+    // hand, its iron sight held a while and left.
     const std::vector<int> Expected = { 1, 0, 3, 5, 6, 9, 11, 13, 0, 16, 0, 20, 0,
-                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0 };
+                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0, 9, 11 };
     EXPECT_EQ(Modes, Expected) << Run.Output;
     // Last, the level freezes for a moment and is let go.
     const size_t Freeze = Run.Output.find("Level testleve2: freeze transition in over 0.10 s\n"
