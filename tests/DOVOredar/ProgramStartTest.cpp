@@ -1444,7 +1444,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     ASSERT_TRUE(std::regex_search(Run.Output, Route, std::regex("AI (RouteWalker\\d+): route to (\\w+): \\w+")))
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "AI " + Route.str(1) + ": reached " + Route.str(2) + " at ")) << Run.Output;
-    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "Vehicle0");
+    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "YardCar0");
     EXPECT_NEAR(Vehicle.X, 600.f, 60.f) << Run.Output;
     EXPECT_NEAR(Vehicle.Y, 700.f, 60.f) << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached [A-Za-z]+\\d+ at "))) << Run.Output;
@@ -2426,9 +2426,11 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
-    // No record, no offer: the other game types and maps stay closed.
-    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_ModeTDM offered", "CBinst_Map1 offered",
-                                "CBinst_Map3 offered", "CBinst_Map4 offered" })
+    // Three players may play the team game; no record, no offer: the other game types and maps stay closed.
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 1\n"))
+        << Run.Output;
+    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_Map1 offered", "CBinst_Map3 offered",
+                                "CBinst_Map4 offered" })
         EXPECT_FALSE(Has(Run.Output, Closed)) << Closed;
     EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=3?LOCK=1?SKIN0=5?SKIN1=6?"
                                 "SKIN2=3?"))
@@ -3245,9 +3247,10 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
     // lead out through its one-frame step; the iron sight in and out; the
     // grenade and the tanto each held and back; the weapon put down and up;
     // then the same in two hands, where the reload, the grenade and the
-    // tanto lead out through their smoothed steps; and the weapon back in one hand.
+    // tanto lead out through their smoothed steps; and the weapon back in one
+    // hand, its iron sight held a while and left.
     const std::vector<int> Expected = { 1, 0, 3, 5, 6, 9, 11, 13, 0, 16, 0, 20, 0,
-                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0 };
+                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0, 9, 11 };
     EXPECT_EQ(Modes, Expected) << Run.Output;
     // Last, the level freezes for a moment and is let go.
     const size_t Freeze = Run.Output.find("Level testleve2: freeze transition in over 0.10 s\n"

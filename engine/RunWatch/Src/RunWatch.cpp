@@ -64,4 +64,5 @@ void RunWatchFillHooks()
     FillMenuTextHooks();
     FillHudTextHooks();
     FillCrashHooks();
+    FillOverlayHooks();
 }

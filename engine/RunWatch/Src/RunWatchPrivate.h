@@ -49,6 +49,12 @@ void ReportSeenActors(UEngine* Engine);
 // (HudTextWatch.cpp): their observers, and the HUD's texts the last frame drew.
 void FillMenuTextHooks();
 void FillHudTextHooks();
+// The pawns' team beacons (OverlayWatch.cpp): their observer, which tells
+// each viewer's beacon of each pawn when it is first drawn and when it
+// changes ("Beacon of P for V: team T, depth D, tile at (x, y) w x h of
+// the U x V texture, colour (r, g, b, a), canvas W x H, name "N"|none,
+// frame F").
+void FillOverlayHooks();
 void ReportHudTexts(UEngine* Engine);
 // What the crash monitor showed (CrashWatch.cpp): its observer.
 void FillCrashHooks();
@@ -167,6 +173,12 @@ struct FPawnWatch
         APhysicsVolume* Volume = nullptr;      // other than the level's own
         UBOOL           bCrouched = 0;
         BYTE            Locomotion = 0;        // an anim-driven pawn's movement state
+        // A vehicle's driving inputs as last told, and where it stood and
+        // faced as the last frame ended: the place its next steering sees.
+        UBOOL           bDriven = 0;
+        FLOAT           Throttle = 0.f, Steering = 0.f, Rise = 0.f;
+        FVector         Place = FVector(0.f, 0.f, 0.f);
+        INT             Yaw = 0;
     } Bodies[32];
     AActor* SplinePoint = nullptr;             // the spline actor's current point
     struct FThrown
@@ -180,8 +192,13 @@ struct FPawnWatch
 // and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
 // frame F"), when it comes to stand on an actor other than the level ("Pawn
 // P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
-// first spline actor, each interpolation point it comes to ("Spline actor
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); for a vehicle,
+// each change of its driving inputs, with the place and yaw it steered
+// from (where the frame before left it: a pawn ticks after its controller)
+// and its controller's focal point, the way there as the dot of its unit
+// direction with the facing and with the facing's left ("Vehicle V:
+// throttle T, steering S, rise R at (x, y), yaw Y, toward F (x, y): dot
+// D, side L, frame N"); for the level's first spline actor, each interpolation point it comes to ("Spline actor
 // S: at point P, (x, y, z), frame F"); and for each projectile, decoration
 // or trailer, its physics mode when first seen and at each change, and
 // every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
@@ -200,6 +217,7 @@ struct FGameWatch
     {
         APC_PlayerController* Controller = nullptr;
         BYTE    ArmMode = 0;
+        INT     ChainBox = -1;      // the left-arm chain's box flag as the last frame ended; -1 inactive
         FString SlotTexts[4];
     } Players[4];
     FLOAT   FreezeTransition = 0.f;     // the level's freeze transition's length, 0 between them
@@ -212,7 +230,12 @@ struct FGameWatch
     DOUBLE  CycleSeen = 0.0;
 };
 // Called after each frame: a line for each change of a game player
-// controller's arm mode ("Arm of C: mode M (Name)") and of the game
+// controller's arm mode ("Arm of C: mode M (Name)"), one for each frame its
+// left-arm chain was solved in, active with the same box since the frame
+// before ("Arm of C: chain N, frame F, time T: hand
+// (...), elbow (...), shoulder (...), target (...); hand to target G, elbow
+// to hand H, shoulder to elbow S, box flag B, elbow in box (x, y, z)" or
+// "..., no box"), and for each change of the game
 // variables a save slot of it keeps ("Slot S of C keeps "Text""), and for
 // each freeze transition of the level that begins ("Level L: freeze
 // transition in|out over D s") and each change of its freeze ("Level L:

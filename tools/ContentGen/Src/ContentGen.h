@@ -197,6 +197,9 @@ UMaterial* MakeRoomMaterial(UObject* Outer);
 // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
 class UTexture;
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker);
+// A Size x Size RGBA8 texture (a power of two from 4), each texel Texel of
+// its column and row, stored in the GPU's layout.
+UTexture* MakePaintedTexture(UObject* Outer, const char* Name, INT Size, FColor (*Texel)(INT X, INT Y, INT Size));
 // The canvas's stock fonts and its fallback font in the engine's package (StockFonts.cpp).
 UBOOL MakeStockFonts();
 // The console's ROM font at 1/Shrink of its size: the glyph of every
@@ -266,6 +269,11 @@ void MakeYardSeeker();
 // MakeYardScout makes it too.
 extern const char* const ContentYardPickupClass;
 void MakeYardPickup();
+// The pawn yard's car, "YardCar": a vehicle that its script drives from its
+// driving inputs, speeding up by its throttle and turning by its steering
+// as it goes (YardScripts.cpp); MakeYardScout makes it too.
+extern const char* const ContentYardCarClass;
+void MakeYardCar();
 // The pawn yard's hearing across its zones (YardScripts.cpp): "YardDrummer",
 // a pawn that makes a noise every half second; "YardGate", a mover shut for
 // two seconds and open after; "YardListener", an AI controller that takes
@@ -497,6 +505,9 @@ extern const char* const ContentGameClass;
 // game but for its login, which puts each player on a player start of
 // its own (one more start for each player logged in).
 extern const char* const ContentMultiplayerGameClass;
+// The split-screen team game, "GameContent.MPTDMGameInfo": the deathmatch
+// with each player's replication info in the team the launch gave him.
+extern const char* const ContentTeamGameClass;
 // How long the game's match lasts, in seconds of play: when it is over
 // the game logs its end to the user log "../UserLogs/Match_<map>.log" and
 // closes it (opened, with the match's start, when play begins).

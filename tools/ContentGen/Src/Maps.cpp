@@ -8,6 +8,8 @@
 #include "Engine.h"
 #include "GCTex.h"
 
+#include <functional>
+
 namespace
 {
     struct FMapActor
@@ -255,7 +257,7 @@ namespace
     // for each way of moving without a floor to walk on or with one that
     // moves, each kept going by the acceleration it is placed with and
     // driven by a plain AI controller placed after it, and in the east half
-    // a vehicle walking its route. Every pawn is 22 x 22.
+    // a car driving its route. Every pawn is 22 x 22.
     const char* const YardPawnProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
         "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
@@ -289,10 +291,17 @@ namespace
         "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
         "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0|Tag=YardLift";
     const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
-    // A vehicle walking the route its route walker searches to the point tagged YardGoal.
+    // A car (YardScripts.cpp) driving the route its route walker searches
+    // to the point tagged YardGoal: a vehicle of the kit's physics mode
+    // without a body of the kit, steered by its driving inputs and moved by
+    // its script. It starts facing away from the route's first point (-Y,
+    // turned a little toward -X, so the point is behind it on its left);
+    // it takes a point within 15 of its side for reached; it was last found
+    // stuck long before play began (a stuck vehicle steers the other way
+    // for a second).
     const char* const YardVehicleProperties =
-        "Physics=1|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
-        "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+        "Physics=13|GroundSpeed=900.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|bCanWalk=True|"
+        "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=47152,Roll=0)|NavigationPointRange=15.0|StuckTime=-10.0";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
     // A spline actor of the crate's box (AddPawnYard gives it its mesh and
@@ -514,10 +523,13 @@ namespace
         { "testleve2", "Pawn",         400.0f,  0.0f,    22.0f,  SparringPawnProperties },
         { "testleve2", "AIController", 400.0f,  0.0f,    22.0f,  ThinkerProperties },
         // The split-screen map: the room with a player start in each corner
-        // of its floor, one for each of up to four players.
+        // of its floor, one for each of up to four players. The third
+        // player looks along the west half at the first, 2048 away (as
+        // team mates he sees the first's beacon; the other half's actors do
+        // not show from the west half).
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
         { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
-        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
+        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "Rotation=(Pitch=0,Yaw=49152,Roll=0)" },
         { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
         // A steam vent on the player's left at the start, unseen, that
         // scalds the player's pawn now and then (HudScripts.cpp).
@@ -539,7 +551,7 @@ namespace
         { ContentPawnYardMap, "Mover", -400.0f, -1600.0f, 64.0f, YardLiftProperties },
         { ContentPawnYardMap, "Pawn", -400.0f, -1600.0f, 150.0f, YardRiderProperties },
         { ContentPawnYardMap, "AIController", -400.0f, -1600.0f, 150.0f, ThinkerProperties },
-        { ContentPawnYardMap, "Vehicle", 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
+        { ContentPawnYardMap, ContentYardCarClass, 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, 600.0f, -1200.0f, 22.2f, YardDriverProperties },
         { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
         { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
@@ -1224,28 +1236,40 @@ namespace
     The start map's animated surface.
 -----------------------------------------------------------------------------*/
 
+namespace
+{
+    UTexture* MakeTextureOf(UObject* Outer, const char* Name, INT Size, const std::function<FColor(INT, INT)>& Texel)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                            ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_RGBA8;
+        Texture->Init(Size, Size);
+        std::vector<BYTE> Linear((size_t)Size * Size * 4);
+        for (INT Y = 0; Y < Size; Y++)
+            for (INT X = 0; X < Size; X++)
+            {
+                const FColor C = Texel(X, Y);
+                const BYTE Bytes[4] = { C.R, C.G, C.B, C.A };
+                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Bytes, 4);
+            }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+            return nullptr;
+        return Texture;
+    }
+}
+
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
 {
-    const INT Size = 16;
-    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                        ObjectFlags_Public);
-    if (!Texture)
-        return nullptr;
-    Texture->Format = TEXF_RGBA8;
-    Texture->Init(Size, Size);
-    std::vector<BYTE> Linear((size_t)Size * Size * 4);
-    for (INT Y = 0; Y < Size; Y++)
-        for (INT X = 0; X < Size; X++)
-        {
-            const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
-            const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
-            appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
-        }
-    TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
-    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-        return nullptr;
-    return Texture;
+    return MakeTextureOf(Outer, Name, 16, [&](INT X, INT Y) { return ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A; });
+}
+
+UTexture* MakePaintedTexture(UObject* Outer, const char* Name, INT Size, FColor (*Texel)(INT X, INT Y, INT Size))
+{
+    return MakeTextureOf(Outer, Name, Size, [&](INT X, INT Y) { return Texel(X, Y, Size); });
 }
 
 UMaterial* MakeRoomMaterial(UObject* Outer)

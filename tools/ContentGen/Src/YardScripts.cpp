@@ -18,6 +18,13 @@
     mass, damping and impact threshold through the kit's natives, reads them
     back, and throws itself up spinning.
 
+    The car (ContentYardCarClass), a vehicle of no physics of its own,
+    drives itself from the inputs its AI steering sets: its throttle
+    speeds it up (or backs it up) to its top speed, it keeps its speed when
+    the throttle is let go, and its steering turns it by an angle for each
+    unit it travels, the other way when it backs up; it brakes while its AI
+    asks no move of it.
+
     The drummer, the gate and the listeners let the yard's zones be heard
     across: the drummer (a pawn) makes a noise every half second, the gate
     (a mover) lets sound through between the zones once two seconds have
@@ -35,6 +42,7 @@ const char* const ContentYardScoutClass = "YardScout";
 const char* const ContentYardCrateClass = "YardCrate";
 const char* const ContentYardSeekerClass = "YardSeeker";
 const char* const ContentYardPickupClass = "YardPickup";
+const char* const ContentYardCarClass = "YardCar";
 
 namespace
 {
@@ -101,6 +109,7 @@ void MakeYardScout()
 {
     MakeYardSeeker();
     MakeYardPickup();
+    MakeYardCar();
     MakeYardHearing();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
@@ -692,4 +701,59 @@ void MakeYardHearing()
     MakeYardDrummer(Package);
     MakeYardGate(Package);
     MakeYardListener(Package);
+}
+
+// YardCar.Tick(DeltaTime): Speed grows by Throttle times the car's
+// acceleration, within its top speed either way, while its AI asks a move
+// of it (its pawn's Acceleration is not zero); else the car brakes, losing
+// its brake rate's share of its speed a second. The yaw turns against
+// Steering by the car's turn for each unit the speed carries it this tick
+// (a positive steering turns toward the facing's left, -Y ahead of +X);
+// then the car moves along its facing at its speed, its velocity that
+// move's.
+void MakeYardCar()
+{
+    const FLOAT Acceleration = 1500.f, TopSpeed = 900.f, TurnPerUnit = 60.f, BrakeRate = 12.f;
+    enum { N_FClamp = 246, N_FMax = 245, N_AddFloatFloat = 174, N_SubtractFloatFloat = 175,
+           N_MultiplyFloatFloat = 171, N_SubtractIntInt = 147, N_Move = 266, N_SetRotation = 299,
+           N_MultiplyVectorFloat = 212, N_EqualEqualVectorVector = 217 };
+    enum { CAST_RotatorToVector = 57, CAST_FloatToInt = 68 };
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardCarClass))
+        return;
+    UClass* const Car = MakeScriptClass(Package, ContentYardCarClass, AVehicle::StaticClass());
+    UFloatProperty* const Speed = NewField<UFloatProperty>(Car, "Speed");
+    AddFields(Car, { Speed });
+    UClass* const Vehicle = AVehicle::StaticClass();
+    UProperty* const Throttle = RequiredField(Vehicle, "Throttle");
+    UProperty* const Steering = RequiredField(Vehicle, "Steering");
+    UProperty* const Rotation = RequiredField(AActor::StaticClass(), "Rotation");
+    UProperty* const Velocity = RequiredField(AActor::StaticClass(), "Velocity");
+    UProperty* const Asked = RequiredField(AActor::StaticClass(), "Acceleration");
+    UProperty* const Yaw = RequiredField(TNativeStruct<FRotator>::Get(), "Yaw");
+
+    FFunctionBuilder F(Car, "Tick", 0);
+    UProperty* const DeltaTime = F.Add<UFloatProperty>("DeltaTime", In);
+    UStructProperty* const Facing = F.Add<UStructProperty>("Facing", Local);
+    Facing->Struct = TNativeStruct<FRotator>::Get();
+    UFunction* const Function = F.Finish();
+    FScriptAssembler A;
+    A.JumpIfNot("Driven").Native(N_EqualEqualVectorVector).Instance(Asked).VectorConst(0.f, 0.f, 0.f).EndParms();
+    A.Let().Instance(Speed).Native(N_MultiplyFloatFloat).Instance(Speed).Native(N_FMax).FloatConst(0.f);
+    A.Native(N_SubtractFloatFloat).FloatConst(1.f).Native(N_MultiplyFloatFloat).FloatConst(BrakeRate).Local(DeltaTime);
+    A.EndParms().EndParms().EndParms().EndParms();
+    A.Jump("Turn");
+    A.Label("Driven").Let().Instance(Speed).Native(N_FClamp).Native(N_AddFloatFloat).Instance(Speed);
+    A.Native(N_MultiplyFloatFloat).Instance(Throttle).Native(N_MultiplyFloatFloat).FloatConst(Acceleration);
+    A.Local(DeltaTime).EndParms().EndParms().EndParms().FloatConst(-TopSpeed).FloatConst(TopSpeed).EndParms();
+    A.Label("Turn").Let().Local(Facing).Instance(Rotation);
+    A.Let().StructMember(Yaw).Local(Facing).Native(N_SubtractIntInt).StructMember(Yaw).Local(Facing);
+    A.Cast(CAST_FloatToInt).Native(N_MultiplyFloatFloat).Instance(Steering).Native(N_MultiplyFloatFloat).Instance(Speed);
+    A.Native(N_MultiplyFloatFloat).FloatConst(TurnPerUnit).Local(DeltaTime).EndParms().EndParms().EndParms().EndParms();
+    A.Native(N_SetRotation).Local(Facing).EndParms();
+    A.Let().Instance(Velocity).Native(N_MultiplyVectorFloat).Cast(CAST_RotatorToVector).Local(Facing).Instance(Speed);
+    A.EndParms();
+    A.Native(N_Move).Native(N_MultiplyVectorFloat).Instance(Velocity).Local(DeltaTime).EndParms().EndParms();
+    A.Return().Nothing();
+    A.Into(Function);
 }
