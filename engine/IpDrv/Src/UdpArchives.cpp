@@ -1,7 +1,8 @@
 /*=============================================================================
     UdpArchives.cpp: datagram framing. The version leads every datagram as
     four little-endian bytes; the payload is a persistent archive's, so its
-    numbers are little-endian too.
+    numbers are little-endian too. A TCP link's send archive has no framing
+    of its own: its bytes are a persistent archive's, queued on the link.
 =============================================================================*/
 #include "IpDrvPrivate.h"
 
@@ -74,4 +75,27 @@ void FArchiveUdpWriter::Flush()
         Link->SendTo(Dest, SendData.GetData(), SendData.Num());
     SendData.Empty();
     PutHeader();
+}
+
+FArchiveTcpWriter::FArchiveTcpWriter(FTcpLink* InLink) : Link(InLink)
+{
+    ArIsSaving = ArIsPersistent = 1;
+}
+
+void FArchiveTcpWriter::Serialize(void* V, INT Count)
+{
+    if (Count <= 0)
+        return;
+    const INT At = SendData.Add(Count);
+    appMemcpy(&SendData(At), V, Count);
+}
+
+void FArchiveTcpWriter::Flush()
+{
+    if (!SendData.Num() || !Link)
+        return;
+    const INT At = Link->PendingSend.Add(SendData.Num());
+    appMemcpy(&Link->PendingSend(At), SendData.GetData(), SendData.Num());
+    SendData.Empty();
+    Link->SendPendingData();
 }
