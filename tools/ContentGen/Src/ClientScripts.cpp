@@ -1314,6 +1314,7 @@ UBOOL MakeClientScripts()
         MakeGameClass(Natives, ArmPawn);
         MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
+        MakeCrosshairPack();
         MakeControllerHud();
         MakePlayerTick();
         MakeRigidBodyPush();
