@@ -10,7 +10,8 @@
     at start-up; with no watcher every call is a test of a null pointer,
     and draw code that has work to do for what it hands over first asks
     GSeenView. A portal the canvas draws into a rectangle of the watched
-    view is handed over with its camera's view and the rectangle.
+    view is handed over with its camera's view and the rectangle the
+    script gave.
 =============================================================================*/
 #pragma once
 
@@ -33,8 +34,8 @@ enum ESeenSource
 // mirrors and portals, are not); EndView of every view that ends. AddPoints
 // gets Count world points a source drew for Actor, AddBox a drawn actor's
 // world box, as the drawing used it; AddPortal a portal drawn from Camera
-// through the view Portal into the screen rectangle [X0, X1) x [Y0, Y1);
-// each only while GSeenView is set.
+// through the view Portal into the canvas's rectangle [X0, X1) x [Y0, Y1)
+// (the viewport's pixels, from its corner); each only while GSeenView is set.
 struct FSeenHooks
 {
     void (*BeginView)(FLevelSceneNode* SceneNode);

@@ -262,12 +262,11 @@ void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
         Quad.DrawTile((FLOAT)X, (FLOAT)Y, (FLOAT)X + (FLOAT)Width, (FLOAT)Y + (FLOAT)Height, 0.f, 0.f, 0.f, 0.f, 1.0f,
                       nullptr, FColor(0, 0, 0, 255));
     }
-    const INT ScreenX = Viewport->OffX + X, ScreenY = Viewport->OffY + Y;
-    RI->SetViewport(ScreenX, ScreenY, Width, Height);
+    RI->SetViewport(Viewport->OffX + X, Viewport->OffY + Y, Width, Height);
     {
         FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, CamActor, CamLocation, CamRotation, (FLOAT)FOV,
                               1.0f);
-        AddSeenPortal(CamActor, &Node, ScreenX, ScreenY, ScreenX + Width, ScreenY + Height);
+        AddSeenPortal(CamActor, &Node, X, Y, X + Width, Y + Height);
         const FPortalFovScope Fov(PC, (FLOAT)FOV);
         RenderNode(Node, RI);
     }
