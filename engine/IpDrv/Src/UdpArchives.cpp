@@ -7,6 +7,15 @@
 #include "IpDrvPrivate.h"
 
 enum { UDP_HeaderSize = 4 };
+
+// Count bytes of V added at the end of Bytes.
+static void AppendBytes(TArray<BYTE>& Bytes, const void* V, INT Count)
+{
+    if (Count <= 0)
+        return;
+    const INT At = Bytes.Add(Count);
+    appMemcpy(&Bytes(At), V, Count);
+}
 static const INT UdpNetVerFlag = (INT)0x80000000u;
 
 FArchiveUdpReader::FArchiveUdpReader(BYTE* InData, INT InLength) : Data(InData), Length(InLength)
@@ -61,10 +70,7 @@ void FArchiveUdpWriter::PutHeader()
 
 void FArchiveUdpWriter::Serialize(void* V, INT Count)
 {
-    if (Count <= 0)
-        return;
-    const INT At = SendData.Add(Count);
-    appMemcpy(&SendData(At), V, Count);
+    AppendBytes(SendData, V, Count);
 }
 
 void FArchiveUdpWriter::Flush()
@@ -84,18 +90,14 @@ FArchiveTcpWriter::FArchiveTcpWriter(FTcpLink* InLink) : Link(InLink)
 
 void FArchiveTcpWriter::Serialize(void* V, INT Count)
 {
-    if (Count <= 0)
-        return;
-    const INT At = SendData.Add(Count);
-    appMemcpy(&SendData(At), V, Count);
+    AppendBytes(SendData, V, Count);
 }
 
 void FArchiveTcpWriter::Flush()
 {
     if (!SendData.Num() || !Link)
         return;
-    const INT At = Link->PendingSend.Add(SendData.Num());
-    appMemcpy(&Link->PendingSend(At), SendData.GetData(), SendData.Num());
+    AppendBytes(Link->PendingSend, SendData.GetData(), SendData.Num());
     SendData.Empty();
     Link->SendPendingData();
 }
