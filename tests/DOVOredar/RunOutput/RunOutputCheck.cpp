@@ -13,6 +13,7 @@
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
         ashgrove-run-check --crash-pages <log file> <frame folder>
+        ashgrove-run-check --portal <log file> <frame folder> <steps> <share> <mean steps>
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
 
@@ -44,9 +45,13 @@
     playback's sound against the recording's, the tone of <tone Hz> and the
     whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
-    the first one's tone in it (RunOutput::CheckMovies); or, with
+    the first one's tone in it (RunOutput::CheckMovies); with
     --crash-pages, the crash monitor's pages the log tells of, read back out
-    of their frames against the ROM font (RunOutput::CheckCrashPages). Prints
+    of their frames against the ROM font (RunOutput::CheckCrashPages); or,
+    with --portal, each portal the log says the last frame drew, pixel by
+    pixel against what its view shows where the portal's rays meet it: at
+    most <share> of its pixels more than <steps> off, and <mean steps> off
+    on average (RunOutput::CheckPortal). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0. With --viewports a <from frame> below 0
     counts back from <to frame>.
@@ -62,6 +67,7 @@
 #include "RunOutput.h"
 #include "RunChecks.h"
 #include "CrashPages.h"
+#include "PortalCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +271,40 @@ namespace
 namespace
 {
 int RunCheck(int argc, char** argv);
+bool ReadText(const std::string& Path, std::string& Text);
+
+int CheckPortals(char** argv)
+{
+    std::string Log, Name;
+    RunOutput::FPicture Last;
+    double Steps = 0.0, Share = 0.0, Mean = 0.0;
+    if (!ReadText(argv[2], Log) || !RunOutput::ReadLastFrame(argv[3], Last, Name) || !ReadNumber(argv[4], Steps) ||
+        !ReadNumber(argv[5], Share) || !ReadNumber(argv[6], Mean))
+    {
+        std::fprintf(stderr, "check: cannot read the log %s, the last frame of %s or the tolerances\n", argv[2], argv[3]);
+        return 1;
+    }
+    const std::vector<RunOutput::FPortalDrawn> Portals = RunOutput::ReadPortals(Log);
+    if (Portals.empty())
+    {
+        std::fprintf(stderr, "check: %s names no portal its last frame drew\n", argv[2]);
+        return 1;
+    }
+    bool bFault = false;
+    for (const RunOutput::FPortalDrawn& Portal : Portals)
+    {
+        const RunOutput::FPortalMatch Match = RunOutput::CheckPortal(Last, Portal, (int)Steps, Share, Mean);
+        std::printf("check: the portal of %s at (%d, %d)-(%d, %d) in %s: %zu pixels, %.1f%% more than %d steps off "
+                    "what its view shows there, %.2f steps off on average\n",
+                    Portal.Camera.c_str(), Portal.Portal.X0, Portal.Portal.Y0, Portal.Portal.X1, Portal.Portal.Y1,
+                    Name.c_str(), Match.Pixels, Match.Pixels ? 100.0 * Match.Off / Match.Pixels : 0.0, (int)Steps,
+                    Match.MeanSteps);
+        for (const std::string& Fault : Match.Faults)
+            std::fprintf(stderr, "check: %s: %s\n", Portal.Camera.c_str(), Fault.c_str());
+        bFault = bFault || !Match.Faults.empty();
+    }
+    return bFault ? 1 : 0;
+}
 
 bool ReadText(const std::string& Path, std::string& Text)
 {
@@ -360,6 +400,8 @@ int RunCheck(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--menu")
         return CheckMenu(argc, argv);
+    if (argc == 7 && std::string(argv[1]) == "--portal")
+        return CheckPortals(argv);
     if (argc >= 5 && std::string(argv[1]) == "--hud-texts")
         return CheckHud(argc, argv);
     // A comparison naming no kind would pass on a log that shows nothing.

@@ -1391,6 +1391,7 @@ UBOOL MakeClientScripts()
         MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
         MakeTeamGameClass(Natives);
+        MakeCrosshairPack();
         MakeControllerHud();
         MakePlayerTick();
         MakeRigidBodyPush();

@@ -496,6 +496,11 @@ void MakeControllerRumble();
 extern const char* const ContentHitSparksClass;
 class UClass;
 UClass* MakeHitSparks();
+// The game's crosshair pack, ContentCrosshairClass ("PlayerCrosshairs") of
+// the game's package, made by MakeClientScripts: one crosshair, "DOT", its
+// texture in ContentWeaponPackage; throws when the texture cannot be made.
+extern const char* const ContentCrosshairClass;
+void MakeCrosshairPack();
 // The package and the path of the single-player game class the start map
 // and the ini name: "GameContent", "GameContent.SPGameInfo".
 extern const char* const ContentGamePackage;

@@ -42,6 +42,7 @@ enum
     MP_SwitchX = 470, MP_SwitchY = MENU_ValidY + 8,
 };
 
-// The content cache's record lines of the split-screen match's game type
-// and of the weapons its players carry, which the set-up pages offer.
+// The content cache's record lines of the split-screen match's game type,
+// of the weapons its players carry, which the set-up pages offer, and of
+// the crosshairs of the game's crosshair pack.
 std::string MultiplayerCacheRecords();

@@ -82,3 +82,5 @@ SCRIPT_DEFAULT("Pawn",             "MaxDesiredSpeed", "1.0")
 // actor placed inside one is touching it (and in it, for a physics volume)
 // before its first step.
 SCRIPT_DEFAULT("Volume",           "bIsAVolume",      "True")
+// A missing material draws the engine's default texture.
+SCRIPT_DEFAULT("Material",   "DefaultMaterial", "Texture'Engine.DefaultTexture'")
