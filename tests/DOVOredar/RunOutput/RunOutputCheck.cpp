@@ -11,6 +11,8 @@
         ashgrove-run-check --shown-each <log file> <frame folder> <folder of frame folders> <what>...
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
+        ashgrove-run-check --demo <playback log> <frame folder> <played sound> <recording's log>
+                           <recorded sound> <tone Hz> <frames a second>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
@@ -41,7 +43,10 @@
     showing a room on a frame from <from frame> to before <to frame>
     (RunOutput::CheckViewports); or, with --like, each half second of a
     playback's sound against the recording's, the tone of <tone Hz> and the
-    whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
+    whole mix (RunOutput::CheckLikeRecording); or, with --demo, a
+    played-back demo's frames and sound to its end and the client's after
+    it, on the windows its log gives (RunOutput::CheckDemoPlayback); or,
+    with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
     the first one's tone in it (RunOutput::CheckMovies). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
@@ -58,6 +63,7 @@
 =============================================================================*/
 #include "RunOutput.h"
 #include "RunChecks.h"
+#include "DemoCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -347,6 +353,8 @@ int RunCheck(int argc, char** argv)
         return CheckSplit(argv);
     if (argc == 9 && std::string(argv[1]) == "--like")
         return CheckPlayedSound(argv);
+    if (argc == 9 && std::string(argv[1]) == "--demo")
+        return RunOutput::DemoPlaybackMode(argv);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
     // "burst <from> <to>" windows at the very end.
@@ -404,8 +412,10 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
+                     "       %s --demo <playback log> <frame folder> <played sound> <recording's log> "
+                     "<recorded sound> <tone Hz> <frames a second>\n"
                      "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

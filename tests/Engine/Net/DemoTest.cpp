@@ -189,6 +189,41 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
     EXPECT_GE(Player->FrameNum, 3);
 }
 
+// A demo whose recorded game needs a package that is not here (another
+// map's, or none on the disc) is not damaged: the pending level names the
+// package on the log and in its error, and tells the first viewport's
+// player; the link closes, and the driver takes that for the pending
+// level's refusal, not for a broken record (the run of a disc without the
+// demo's map shows that end to end).
+TEST_F(NetDemo, APackageTheDemoNeedsAndLacksIsNamedNotTakenForDamage)
+{
+    RecordFrames("needs.demo4", 3);
+    FURL URL;
+    URL.Map = "needs.demo4";
+    FString Error;
+    ASSERT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
+    UPendingLevel* const Pending = Engine->GPendingLevel;
+    UDemoRecDriver* const Player = Pending->DemoRecDriver;
+    UNetConnection* const Server = Player->ServerConnection;
+    // The wording comes from the localisation, as on the disc.
+    Files.Files["Engine.int"] = "[Errors]\r\nDemoFileMissing=Demo needs package '%s', which is missing\r\n";
+    const UBOOL SavedStarted = GIsStarted;
+    GIsStarted = 1;
+    FWarnCapture Warnings;
+    Pending->NotifyReceivedText(Server, "USES GUID=00000001000000020000000300000004 PKG=Elsewhere FLAGS=0 SIZE=10 GEN=1 "
+                                        "FNAME=Elsewhere.qnr");
+    Pending->NotifyReceivedText(Server, "WELCOME LEVEL=Elsewhere");
+    EXPECT_STREQ(*Pending->Error, "Demo needs package 'Elsewhere', which is missing");
+    EXPECT_TRUE(Warnings.Contains("Demo needs.demo4: Demo needs package 'Elsewhere', which is missing"))
+        << Warnings.Joined();
+    EXPECT_EQ(Server->State, USOCK_Closed);
+    EXPECT_FALSE(Pending->Success);
+    EXPECT_EQ(Pending->FilesNeeded, 1);
+    EXPECT_FALSE(Player->DemoEnded);
+    EXPECT_TRUE(Player->RefusedByPendingLevel()) << "the link's closing is the pending level's refusal";
+    GIsStarted = SavedStarted;
+}
+
 TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
 {
     struct FCase { const char* Name; std::string Bytes; const char* Error; };
