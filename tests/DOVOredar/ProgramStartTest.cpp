@@ -1838,6 +1838,81 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePla
     }
 }
 
+namespace
+{
+    // The rate of the frames the client showed in the entry level to the run's
+    // end, by the watch's closing line; -1 when it did not end there.
+    double EntryFrameRate(const std::string& Output, long& Frames)
+    {
+        std::smatch M;
+        static const std::regex Line("Played level Entry: ([0-9]+) frames from frame [0-9]+ at [0-9.]+ s of the clock "
+                                     "to frame [0-9]+ at [0-9.]+ s, ([0-9.]+) a second");
+        if (!std::regex_search(Output, M, Line))
+            return -1.0;
+        Frames = std::stol(M[1]);
+        return std::stod(M[2]);
+    }
+}
+
+// A demo's end, whole or damaged, and one that never starts. Played back
+// from the start map, a demo that ends (at its recorded end, or where a
+// cut file breaks off) takes the client back to the entry level, which it
+// draws at its 40 frames a second (not the thousands of an undrawn one)
+// with no message box (no save of what the demo never loaded fails). A
+// demo cut before its level comes is named as damaged, and the start map
+// goes on, its checkpoint saved. A demo of a map the disc does not hold
+// names that package, and is not called damaged.
+TEST_F(ProgramStartTest, ADemosEndLeavesTheClientInALevelItDrawsAndAFailedOneSaysWhy)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host" / "Demos");
+    const auto Record = [&](const std::string& Map) {
+        fs::remove(Root / "host" / "Demos" / "t.demo4");
+        const FRun Run = RunWithHostLine(Root, Root / "host", "DEMOREC t", "System", Map + " -novideo QUITAFTER=2 -AUTO");
+        return ReadFile(Root / "host" / "Demos" / "t.demo4");
+    };
+    const std::string Whole = Record("testleve2"), Yard = Record("PawnYard");
+    ASSERT_GT(Whole.size(), 2000u);
+    ASSERT_GT(Yard.size(), 2000u);
+
+    struct FCase { const char* What; std::string Demo; bool bWithoutYard, bEnds; std::vector<std::string> Said; };
+    const FCase Cases[] = {
+        { "whole", Whole, false, true, { "Demo ..\\Demos\\t.demo4 ended: " } },
+        { "cut in its play", Whole.substr(0, Whole.size() * 3 / 5), false, true,
+          { "Demo ..\\Demos\\t.demo4 is damaged at byte " } },
+        { "cut before its level", Whole.substr(0, 600), false, false,
+          { "Demo ..\\Demos\\t.demo4 is damaged at byte ", "Checkpoint saved to " } },
+        { "of a map the disc lacks", Yard, true, false,
+          { "Demo ..\\Demos\\t.demo4: Demo needs package 'PawnYard', which is missing", "Checkpoint saved to " } },
+    };
+    fs::create_directories(Root / "disc" / "Demos");
+    for (const FCase& C : Cases)
+    {
+        std::ofstream(Root / "disc" / "Demos" / "t.demo4", std::ios::binary | std::ios::trunc) << C.Demo;
+        if (C.bWithoutYard)
+            fs::rename(Root / "disc" / "Maps" / "PawnYard.qnr", Root / "PawnYard.qnr");
+        fs::remove_all(Root / "flash");
+        const FRun Run = RunWithHostLine(Root, Root / "host", "DEMOPLAY t", "System", "testleve2 -novideo QUITAFTER=5 -AUTO");
+        if (C.bWithoutYard)
+            fs::rename(Root / "PawnYard.qnr", Root / "disc" / "Maps" / "PawnYard.qnr");
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << C.What << "\n" << Run.Output;
+        for (const std::string& Line : C.Said)
+            EXPECT_TRUE(Has(Run.Output, Line)) << C.What << ": " << Line << "\n" << Run.Output;
+        for (const char* Line : { "Message box ", "Checkpoint not saved", "Critical:" })
+            EXPECT_FALSE(Has(Run.Output, Line)) << C.What << ": " << Line << "\n" << Run.Output;
+        EXPECT_EQ(Has(Run.Output, "is damaged"), std::string(C.What).rfind("cut", 0) == 0) << C.What << "\n" << Run.Output;
+        long Frames = 0;
+        const double Rate = EntryFrameRate(Run.Output, Frames);
+        if (!C.bEnds)
+        {
+            EXPECT_EQ(Rate, -1.0) << C.What << ": the start map goes on\n" << Run.Output;
+            continue;
+        }
+        EXPECT_GT(Frames, 20) << C.What << "\n" << Run.Output;
+        EXPECT_NEAR(Rate, 40.0, 4.0) << C.What << "\n" << Run.Output;
+    }
+}
+
 #endif
 
 namespace
