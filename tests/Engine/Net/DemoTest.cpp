@@ -205,10 +205,12 @@ TEST_F(NetDemo, APackageTheDemoNeedsAndLacksIsNamedNotTakenForDamage)
     UPendingLevel* const Pending = Engine->GPendingLevel;
     UDemoRecDriver* const Player = Pending->DemoRecDriver;
     UNetConnection* const Server = Player->ServerConnection;
-    // The wording comes from the localisation, as on the disc.
+    // The wording comes from the localisation file, as the disc's ini asks.
     Files.Files["Engine.int"] = "[Errors]\r\nDemoFileMissing=Demo needs package '%s', which is missing\r\n";
-    const UBOOL SavedStarted = GIsStarted;
+    const UBOOL SavedStarted = GIsStarted, SavedKeyMode = bUseTuffaLocalize, SavedModeRead = bTuffaLocalizeRead;
     GIsStarted = 1;
+    bUseTuffaLocalize = 0;
+    bTuffaLocalizeRead = 1;
     FWarnCapture Warnings;
     Pending->NotifyReceivedText(Server, "USES GUID=00000001000000020000000300000004 PKG=Elsewhere FLAGS=0 SIZE=10 GEN=1 "
                                         "FNAME=Elsewhere.qnr");
@@ -222,6 +224,8 @@ TEST_F(NetDemo, APackageTheDemoNeedsAndLacksIsNamedNotTakenForDamage)
     EXPECT_FALSE(Player->DemoEnded);
     EXPECT_TRUE(Player->RefusedByPendingLevel()) << "the link's closing is the pending level's refusal";
     GIsStarted = SavedStarted;
+    bUseTuffaLocalize = SavedKeyMode;
+    bTuffaLocalizeRead = SavedModeRead;
 }
 
 TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
