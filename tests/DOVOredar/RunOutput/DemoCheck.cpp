@@ -31,19 +31,10 @@ namespace RunOutput
             return Line;
         }
 
-        // The share of the rectangle's pixels that are black (each channel 8 or less).
+        // The share of the rectangle's pixels that are (near) black.
         double BlackShare(const FPicture& P, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
         {
-            X1 = std::min(X1, P.Width);
-            Y1 = std::min(Y1, P.Height);
-            size_t Black = 0, All = 0;
-            for (uint32_t Y = Y0; Y < Y1; Y++)
-                for (uint32_t X = X0; X < X1; X++, All++)
-                {
-                    const uint8_t* const Px = &P.Rgb[((size_t)Y * P.Width + X) * 3];
-                    Black += Px[0] <= 8 && Px[1] <= 8 && Px[2] <= 8;
-                }
-            return All ? (double)Black / All : 1.0;
+            return 1.0 - LitShare(P, X0, Y0, X1, Y1);
         }
     }
 

@@ -80,8 +80,9 @@ protected:
         Demo->Exec("STOPDEMO", Out);
     }
 
-    // The player of the named demo, its welcome in and its link open as once the map is up.
-    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    // The pending level of the named demo's playback ("timedemo" with
+    // bTimedemo), started; null when it did not start.
+    UPendingLevel* StartPlayback(const char* Name, UBOOL bTimedemo = 0)
     {
         FURL URL;
         URL.Map = Name;
@@ -89,7 +90,13 @@ protected:
             URL.AddOption("timedemo");
         FString Error;
         EXPECT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
-        if (!Engine->GPendingLevel)
+        return Engine->GPendingLevel;
+    }
+
+    // The player of the named demo, its welcome in and its link open as once the map is up.
+    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    {
+        if (!StartPlayback(Name, bTimedemo))
             return nullptr;
         UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
         Engine->GPendingLevel->Tick(0.05f);
@@ -168,11 +175,7 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
 {
     RecordFrames("back.demo4", 3);
 
-    FURL URL;
-    URL.Map = "back.demo4";
-    FString Error;
-    ASSERT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
-    UPendingLevel* const Pending = Engine->GPendingLevel;
+    UPendingLevel* const Pending = StartPlayback("back.demo4");
     ASSERT_NE(Pending, nullptr);
     EXPECT_TRUE(Pending->IsA(UDemoPlayPendingLevel::StaticClass()));
     UDemoRecDriver* const Player = Pending->DemoRecDriver;
@@ -198,11 +201,8 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
 TEST_F(NetDemo, APackageTheDemoNeedsAndLacksIsNamedNotTakenForDamage)
 {
     RecordFrames("needs.demo4", 3);
-    FURL URL;
-    URL.Map = "needs.demo4";
-    FString Error;
-    ASSERT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
-    UPendingLevel* const Pending = Engine->GPendingLevel;
+    UPendingLevel* const Pending = StartPlayback("needs.demo4");
+    ASSERT_NE(Pending, nullptr);
     UDemoRecDriver* const Player = Pending->DemoRecDriver;
     UNetConnection* const Server = Player->ServerConnection;
     // The wording comes from the localisation file, as the disc's ini asks.
