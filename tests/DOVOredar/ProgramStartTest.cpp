@@ -73,6 +73,17 @@ namespace
         return Run;
     }
 
+    // The seconds after which a program run that should long have ended is
+    // stopped: a net for a run that hangs, not a measure of its speed, a
+    // little under the test's own (ASHGROVE_TEST_TIMEOUT, as scripts/test.sh
+    // gives CTest), so that the test still reports what the run said.
+    std::string KillBound()
+    {
+        const char* const Setting = std::getenv("ASHGROVE_TEST_TIMEOUT");
+        const long Seconds = Setting && std::atol(Setting) > 0 ? std::atol(Setting) : 900;
+        return std::to_string(std::max(Seconds - 30, Seconds * 9 / 10));
+    }
+
     // Whether Expected appears in Trace in this order (other calls may come between).
     bool InOrder(const std::vector<std::string>& Trace, const std::vector<std::string>& Expected)
     {
@@ -963,15 +974,16 @@ TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsIn
 // the end of its stage, and the loading screen with it, for good: the time
 // is taken as two minutes, said so, and the client leaves the loading
 // screen for the level. The script has no layers, so that its two minutes
-// on the virtual clock go by in some quarter of a minute; a run still
-// loading after three minutes is ended, and fails.
+// on the virtual clock go by in some quarter of a minute on a quiet host.
+// What it waits for is the virtual clock's; a run still loading well after
+// any host would have done it (KillBound) is ended, and fails.
 TEST_F(ProgramStartTest, AClientLeavesTheLoadingScreenOfAScriptWithAStartTimePastAnyBound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     std::ofstream(Root / "disc" / "LoadingData" / "loading_script_default.txt", std::ios::binary)
         << "unused.tpl\r\n[Timeline]\r\nstartframe=99999999999999999999.0\r\n";
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL 180 env");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL " + KillBound() + " env");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Animatic: startframe=1e+20 in the default script is past the last 120 seconds"))
         << Run.Output;
@@ -3163,18 +3175,30 @@ TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
     ASSERT_NE(Dancer, Shown.end()) << Run.Output;
     EXPECT_EQ(Dancer->Kind, "SkeletalMesh");
 
+    // The runs' frames are paired by their count back from each run's last:
+    // the main loop's frames follow the virtual clock, but how many frames
+    // the start-up's loading screen showed before them follows how long the
+    // load took on the host.
     RunOutput::FPicture Last;
-    std::string Name;
+    std::string Name, BareName;
     ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "without" / "frames", Last, BareName));
     const unsigned long long LastFrame = std::stoull(Name.substr(Name.find('_') + 1));
+    const unsigned long long LastBare = std::stoull(BareName.substr(BareName.find('_') + 1));
     ASSERT_GT(LastFrame, 20u);
-    // The dancer's silhouette in frame Frame, a pixel of its rectangle to each entry.
-    const auto Silhouette = [&](unsigned long long Frame) {
-        char File[32];
-        std::snprintf(File, sizeof(File), "frame_%06llu.png", Frame);
+    ASSERT_GT(LastBare, 20u);
+    const std::regex Loop("Exiting after ([0-9]+) frames");
+    std::smatch WithLoop, BareLoop;
+    ASSERT_TRUE(std::regex_search(Run.Output, WithLoop, Loop) && std::regex_search(Without.Output, BareLoop, Loop));
+    EXPECT_EQ(WithLoop[1], BareLoop[1]) << "both runs' loops show as many frames";
+    // The dancer's silhouette Back frames before the last, a pixel of its rectangle to each entry.
+    const auto Silhouette = [&](unsigned long long Back) {
+        char File[32], BareFile[32];
+        std::snprintf(File, sizeof(File), "frame_%06llu.png", LastFrame - Back);
+        std::snprintf(BareFile, sizeof(BareFile), "frame_%06llu.png", LastBare - Back);
         RunOutput::FPicture With, Bare;
         std::vector<bool> Mask;
-        if (!RunOutput::ReadPng(Root / "frames" / File, With) || !RunOutput::ReadPng(Root / "without" / "frames" / File, Bare)
+        if (!RunOutput::ReadPng(Root / "frames" / File, With) || !RunOutput::ReadPng(Root / "without" / "frames" / BareFile, Bare)
             || With.Width != Bare.Width || With.Height != Bare.Height || Dancer->X1 > With.Width || Dancer->Y1 > With.Height)
             return Mask;
         for (uint32_t Y = Dancer->Y0; Y < Dancer->Y1; Y++)
@@ -3188,7 +3212,7 @@ TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
             }
         return Mask;
     };
-    const std::vector<bool> End = Silhouette(LastFrame), Before = Silhouette(LastFrame - 20);
+    const std::vector<bool> End = Silhouette(0), Before = Silhouette(20);
     ASSERT_FALSE(End.empty());
     ASSERT_EQ(End.size(), Before.size());
     const size_t Covered = (size_t)std::count(End.begin(), End.end(), true);
