@@ -65,15 +65,14 @@ TEST_F(LocalizeTest, BeforeStartUpTheKeyComesBack)
     GConfig = Ini.Cache;
 }
 
-// The UI engine resolves the keys itself: every lookup, the errors' too,
-// answers the key text and touches no localisation file, not even to ask
-// its size; the system ini is read once, for the mode.
+// The UI engine resolves the keys itself: a lookup answers the key text
+// and touches no localisation file, not even to ask its size; the system
+// ini is read once, for the mode.
 TEST_F(LocalizeTest, KeyModeIsTheDefaultAndTouchesNoFile)
 {
     Ini.Disk.Files["Sys.ini"] = "[Core.System]\nOther=1\n";      // the key is absent
-    Ini.Disk.Files["Core.int"] = "[Errors]\nOpenFailed=Could not open\nFailedLoad=Failed to load '%s': %s\n";
+    Ini.Disk.Files["Core.int"] = "[Errors]\nOpenFailed=Could not open\n";
     EXPECT_STREQ(Localize("Errors", "OpenFailed", "Core"), "CORE.ERRORS.OPENFAILED");
-    EXPECT_STREQ(LocalizeError("FailedLoad", "Core"), "CORE.ERRORS.FAILEDLOAD");
     EXPECT_STREQ(Localize("Menu", "Title", "Game\\Labels"), "LABELS.MENU.TITLE");
     EXPECT_STREQ(Localize("Menu", "Title", "a\\b\\c"), "B\\C.MENU.TITLE");
     EXPECT_STREQ(LocalizeQuery("Sure", "Engine.pkg"), "ENGINE.PKG.QUERY.SURE");
@@ -81,6 +80,18 @@ TEST_F(LocalizeTest, KeyModeIsTheDefaultAndTouchesNoFile)
     EXPECT_EQ(Ini.Disk.Reads[0], "Sys.ini");
     for (const std::string& Asked : Ini.Disk.Sizes)
         EXPECT_EQ(Asked, "Sys.ini");
+}
+
+// An error reaches the log and the error device, which resolve no keys: in
+// key mode too its text comes from the files, so that a format keeps the
+// arguments (the file, the object) it carries. Without a file text, the key.
+TEST_F(LocalizeTest, ErrorsTakeTheirFileTextInKeyMode)
+{
+    Ini.Disk.Files["Sys.ini"] = "[Core.System]\nOther=1\n";      // key mode
+    Ini.Disk.Files["Core.int"] = "[Errors]\nFailedLoad=Failed to load '%s': %s\n";
+    EXPECT_STREQ(LocalizeError("FailedLoad", "Core"), "Failed to load '%s': %s");
+    EXPECT_STREQ(LocalizeError("NoSuchError", "Core"), "CORE.ERRORS.NOSUCHERROR");
+    EXPECT_STREQ(Localize("Errors", "FailedLoad", "Core"), "CORE.ERRORS.FAILEDLOAD") << "other texts keep their keys";
 }
 
 TEST_F(LocalizeTest, ModeIsReadOnce)

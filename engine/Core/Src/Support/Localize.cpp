@@ -145,9 +145,18 @@ void LocalizeBig(const char* Section, const char* Key, const char* Package, cons
         MakeMissingMarker(Result, Size, Lang, Package, Section, Key);
 }
 
+// An error goes to the log and the error device, which resolve no keys: its
+// text comes from the localisation files in either mode, so that its format
+// carries the file or the object it names; without a file text, the key.
 const char* LocalizeError(const char* Key, const char* Package, const char* LangExt)
 {
-    return Localize("Errors", Key, Package, LangExt, 0);
+    const char* const Text = Localize("Errors", Key, Package, LangExt, 0);
+    if (!bUseTuffaLocalize || !GIsStarted || !GConfig)
+        return Text;
+    char* const Result = appStaticString1024();
+    LocalizeBig("Errors", Key, Package, LangExt, 0, Result, 1024);
+    appStaticStringJump();
+    return Result[0] ? Result : Text;
 }
 
 const char* LocalizeProgress(const char* Key, const char* Package, const char* LangExt)
