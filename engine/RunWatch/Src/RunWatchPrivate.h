@@ -370,3 +370,23 @@ struct FVerdictWatch
 // Called after each frame: a line "Check <Map>.<Name>: <text>" for each
 // verdict field of an actor of the level played whose text changed.
 void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);
+// What the watch last told of the level played and of its demo: frames
+// are those shown (the frame files' numbers), times those of the clock.
+struct FLevelWatch
+{
+    ULevel* Level = nullptr;
+    FString LevelName;                          // kept: the level may go before the next frame
+    QWORD   FirstFrame = 0, LastFrame = 0;     // the level's first and latest frame shown
+    DOUBLE  FirstTime = 0.0, LastTime = 0.0;
+    UBOOL   bDemoPlays = 0, bDemoEnded = 0;
+};
+// Called after each frame: a line when the level played changes ("Played
+// level L: from frame F, at T s of the clock; the last frame of K was F2,
+// at T2 s"), and for a demo it plays back, when its recorded game begins
+// and when the demo ends ("Demo D: plays from frame F, at T s of the
+// clock", "Demo D: ended at frame F, at T s of the clock").
+void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch);
+// At the end of the run: the level's frames and their rate ("Played level
+// L: N frames from frame F at T s of the clock to frame F2 at T2 s, R a
+// second").
+void ReportLevelRate(const FLevelWatch& Watch);

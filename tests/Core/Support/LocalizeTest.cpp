@@ -65,7 +65,10 @@ TEST_F(LocalizeTest, BeforeStartUpTheKeyComesBack)
     GConfig = Ini.Cache;
 }
 
-TEST_F(LocalizeTest, KeyModeIsTheDefaultAndReadsNoFile)
+// The UI engine resolves the keys itself: a lookup answers the key text
+// and touches no localisation file, not even to ask its size; the system
+// ini is read once, for the mode.
+TEST_F(LocalizeTest, KeyModeIsTheDefaultAndTouchesNoFile)
 {
     Ini.Disk.Files["Sys.ini"] = "[Core.System]\nOther=1\n";      // the key is absent
     Ini.Disk.Files["Core.int"] = "[Errors]\nOpenFailed=Could not open\n";
@@ -75,6 +78,8 @@ TEST_F(LocalizeTest, KeyModeIsTheDefaultAndReadsNoFile)
     EXPECT_STREQ(LocalizeQuery("Sure", "Engine.pkg"), "ENGINE.PKG.QUERY.SURE");
     ASSERT_EQ(Ini.Disk.Reads.size(), 1u);
     EXPECT_EQ(Ini.Disk.Reads[0], "Sys.ini");
+    for (const std::string& Asked : Ini.Disk.Sizes)
+        EXPECT_EQ(Asked, "Sys.ini");
 }
 
 // An error reaches the log and the error device, which resolve no keys: in

@@ -693,6 +693,20 @@ namespace RunOutput
         return Result;
     }
 
+    // The share of pixels of [X0, X1) x [Y0, Y1) (clipped) far from black.
+    double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
+    {
+        X1 = std::min(X1, Picture.Width);
+        Y1 = std::min(Y1, Picture.Height);
+        size_t Lit = 0, All = 0;
+        for (uint32_t Y = Y0; Y < Y1; Y++)
+            for (uint32_t X = X0; X < X1; X++, All++)
+            {
+                const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                Lit += P[0] + P[1] + P[2] > 48;
+            }
+        return All ? (double)Lit / (double)All : 0.0;
+    }
     namespace
     {
         struct FMovieFrame
@@ -720,21 +734,6 @@ namespace RunOutput
                 Frames.push_back(Frame);
             }
             return Frames;
-        }
-
-        // The share of pixels of [X0, X1) x [Y0, Y1) (clipped) far from black.
-        double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
-        {
-            X1 = std::min(X1, Picture.Width);
-            Y1 = std::min(Y1, Picture.Height);
-            size_t Lit = 0, All = 0;
-            for (uint32_t Y = Y0; Y < Y1; Y++)
-                for (uint32_t X = X0; X < X1; X++, All++)
-                {
-                    const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
-                    Lit += P[0] + P[1] + P[2] > 48;
-                }
-            return All ? (double)Lit / (double)All : 0.0;
         }
 
         // The movie's picture fills its rectangle; a band a few pixels outside it is black.

@@ -35,6 +35,8 @@ namespace RunOutput
     // pictures of one size differ by more than a few steps; 1 when their
     // sizes differ, 0 for an empty rectangle.
     double ChangedShare(const FPicture& A, const FPicture& B, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
+    // The share of pixels in [X0, X1) x [Y0, Y1) (clipped) far from black.
+    double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
 
     // The last frame frame_NNNNNN.png of Folder and its name; false when there is none or it cannot be read.
     bool ReadLastFrame(const std::filesystem::path& Folder, FPicture& Picture, std::string& Name);

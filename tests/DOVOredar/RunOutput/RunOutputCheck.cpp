@@ -11,6 +11,8 @@
         ashgrove-run-check --shown-each <log file> <frame folder> <folder of frame folders> <what>...
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
+        ashgrove-run-check --demo <playback log> <frame folder> <played sound> <recording's log>
+                           <recorded sound> <tone Hz> <frames a second>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
         ashgrove-run-check --crash-pages <log file> <frame folder>
         ashgrove-run-check --portal <log file> <frame folder> <steps> <share> <mean steps>
@@ -43,7 +45,10 @@
     showing a room on a frame from <from frame> to before <to frame>
     (RunOutput::CheckViewports); or, with --like, each half second of a
     playback's sound against the recording's, the tone of <tone Hz> and the
-    whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
+    whole mix (RunOutput::CheckLikeRecording); or, with --demo, a
+    played-back demo's frames and sound to its end and the client's after
+    it, on the windows its log gives (RunOutput::CheckDemoPlayback); or,
+    with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
     the first one's tone in it (RunOutput::CheckMovies); with
     --crash-pages, the crash monitor's pages the log tells of, read back out
@@ -68,6 +73,7 @@
 #include "RunChecks.h"
 #include "CrashPages.h"
 #include "PortalCheck.h"
+#include "DemoCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -411,6 +417,8 @@ int RunCheck(int argc, char** argv)
         return CheckSplit(argv);
     if (argc == 9 && std::string(argv[1]) == "--like")
         return CheckPlayedSound(argv);
+    if (argc == 9 && std::string(argv[1]) == "--demo")
+        return RunOutput::DemoPlaybackMode(argv);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--crash-pages")
@@ -470,8 +478,10 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
+                     "       %s --demo <playback log> <frame folder> <played sound> <recording's log> "
+                     "<recorded sound> <tone Hz> <frames a second>\n"
                      "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

@@ -144,6 +144,16 @@ UBOOL UGameEngine::BrowseToEntry(FURL& URL)
         UObject::ResetLoaders(GLevel->GetOuter(), 1, 0);
     }
     NotifyLevelChange();
+    // What the level left still holds would live on in the entry: a
+    // viewport's controller would go on ticking that level and never draw
+    // the entry (the entry gives it one of its own below), its ambience
+    // would play on.
+    if (GLevel && GLevel != GEntry)
+    {
+        ReleaseViewportControllers(GEntry);
+        if (Audio)
+            Audio->UnloadMap();
+    }
     GLevel = GEntry;
     if (GLevel)
     {
