@@ -174,7 +174,7 @@ void UPendingLevel::NotifyReceivedFile(UNetConnection* Connection, INT PackageIn
         if (!Error.Len())
         {
             const TCHAR* const Name = PackageIndex >= 0 && PackageIndex < List.Num() ? EntryName(List(PackageIndex)) : "";
-            Error = FString::Printf(LocalizeError("DownloadFailed", "Engine"), Name, InError);
+            Error = LocalizeErrorFill("DownloadFailed", "Engine", { Name, InError });
         }
         return;
     }
@@ -358,7 +358,7 @@ void UNetPendingLevel::ReceivedWelcome(UNetConnection* Connection, const TCHAR* 
         Info.PackageFlags |= PKG_Need;
         if (!NetDriver->AllowDownloads || !(Info.PackageFlags & PKG_AllowDownload))
         {
-            Error = FString::Printf(LocalizeError("DownloadNotAllowed", "Engine"), EntryName(Info));
+            Error = LocalizeErrorFill("DownloadNotAllowed", "Engine", { EntryName(Info) });
             Connection->State = USOCK_Closed;
             return;
         }
