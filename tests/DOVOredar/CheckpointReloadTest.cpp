@@ -60,6 +60,21 @@ namespace
         for (INT Frame = 0; Frame < Count; Frame++)
             Engine->Tick(1.f / 30.f);
     }
+
+    // A single-player run of the start map on a fresh disc under Root, its
+    // checkpoint taken as the pause menu's button asks for it.
+    UGameEngine* StartWithACheckpoint(const fs::path& Root)
+    {
+        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
+        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        if (!Engine || !Engine->GLevel)
+            return nullptr;
+        GIsRunning = 1;
+        Engine->Exec("SAVECHECKPOINT", *GLog);
+        for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
+            Frames(Engine, 1);
+        return Engine;
+    }
 }
 
 // Each damage, and a flash that fails the reload's own read of a whole
@@ -71,15 +86,9 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-checkpoint-" + std::to_string(::getpid()));
-        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
-        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        UGameEngine* const Engine = StartWithACheckpoint(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
-        ASSERT_NE(Level, nullptr);
-        GIsRunning = 1;
-        Engine->Exec("SAVECHECKPOINT", *GLog);
-        for (INT Frame = 0; Frame < 30 && !Engine->bCheckpointAvailable; Frame++)
-            Engine->Tick(1.f / 30.f);
         ASSERT_TRUE(Engine->bCheckpointAvailable);
         const INT KitActors = LiveKitActors(Level);
         ASSERT_GT(KitActors, 0);
@@ -134,15 +143,9 @@ TEST(CheckpointReload, AnActorTheReloadDoesNotRewriteKeepsNoLinkIntoTheReleasedS
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-kitlinks-" + std::to_string(::getpid()));
-        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
-        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        UGameEngine* const Engine = StartWithACheckpoint(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
-        ASSERT_NE(Level, nullptr);
-        GIsRunning = 1;
-        Engine->Exec("SAVECHECKPOINT", *GLog);
-        for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
-            Engine->Tick(1.f / 30.f);
         ASSERT_TRUE(Engine->bCheckpointAvailable);
         AActor* Model = nullptr;
         for (INT i = 0; i < Level->Actors.Num() && !Model; i++)
