@@ -209,7 +209,9 @@ TEST_F(ProgramStartTest, MissingIniIsReportedAndTheCrashMonitorStopsTheProgram)
     // No debugger: the fatal error's break shows the crash screens until the
     // run's bound, then the host program ends with the monitor's status.
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 3) << Run.Output;
-    EXPECT_NE(Run.Output.find("Critical: MissingIni"), std::string::npos) << Run.Output;
+    // Before start-up the error's text is its key; the message names the files.
+    EXPECT_NE(Run.Output.find("Critical: MissingIni: Default.ini (gcngame.ini is missing and is made from it)"),
+              std::string::npos) << Run.Output;
     EXPECT_NE(Run.Output.find("Unhandled exception"), std::string::npos) << Run.Output;
     EXPECT_TRUE(InOrder(Run.Trace, { "OSInit", "DVDInit", "VIInit", "PADInit", "SCInit", "GCNRenderPreInitRM",
                                      "GCNRenderPreInitGX", "SCCheckStatus", "OSSetPowerCallback", "DVDInit" }))
@@ -2903,6 +2905,44 @@ TEST_F(ProgramStartTest, ADamagedStartMapStopsTheClientAndNamesNoSoundFileAsWhol
         RunOutput::FPicture Picture;
         EXPECT_TRUE(File.extension() == ".png" && RunOutput::ReadPng(File, Picture)) << File;
     }
+}
+
+// The localisation's texts are filled, never used as formats: with every
+// text of Core.int and Engine.int given markers no value fills (and a "%n"),
+// the client starts and plays, and a start map that does not exist stops the
+// program with the message naming it. Without Core.int the same start names
+// the map too, the error's key standing for its text, where it once went on
+// to the entry level without a word.
+TEST_F(ProgramStartTest, LocalisedTextsAreNeverFormats)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path System = Root / "disc" / "System";
+    for (const char* Name : { "Core.int", "Engine.int" })
+    {
+        std::istringstream Lines(ReadFile(System / Name));
+        std::string Marked;
+        for (std::string Line; std::getline(Lines, Line);)
+        {
+            if (!Line.empty() && Line.back() == '\r')
+                Line.pop_back();
+            Marked += Line + (Line.find('=') != std::string::npos ? " %s %s %s %s %s %s %n\r\n" : "\r\n");
+        }
+        std::ofstream(System / Name, std::ios::binary | std::ios::trunc) << Marked;
+    }
+    const FRun Client = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Client.Status) && WEXITSTATUS(Client.Status) == 0) << Client.Output;
+    EXPECT_TRUE(Has(Client.Output, "Start map testleve2 loaded")) << Client.Output;
+    EXPECT_TRUE(Has(Client.Output, "Exiting after ")) << Client.Output;
+
+    const FRun Missing = RunProgram(Root / "disc", "SERVER nosuchmap -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual");
+    EXPECT_FALSE(WIFEXITED(Missing.Status) && WEXITSTATUS(Missing.Status) == 0) << Missing.Output;
+    EXPECT_TRUE(Has(Missing.Output, "Critical: Failed to enter nosuchmap: Can't find file 'nosuchmap' %s %s")) << Missing.Output;
+
+    fs::remove(System / "Core.int");
+    const FRun NoCore = RunProgram(Root / "disc", "SERVER nosuchmap -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual");
+    EXPECT_FALSE(WIFEXITED(NoCore.Status) && WEXITSTATUS(NoCore.Status) == 0) << NoCore.Output;
+    EXPECT_TRUE(Has(NoCore.Output, "Critical: Failed to enter nosuchmap: FileNotFound: nosuchmap")) << NoCore.Output;
+    EXPECT_FALSE(Has(NoCore.Output, "Start map")) << NoCore.Output;
 }
 
 namespace

@@ -68,14 +68,14 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
         FString Server;
         if (!GConfig->GetString("Link", "Server", Server, *URL.Map))
         {
-            Error = FString::Printf(LocalizeError("InvalidLink", "Engine"), *URL.Map);
+            Error = LocalizeErrorFill("InvalidLink", "Engine", { *URL.Map });
             return 0;
         }
         URL = FURL(nullptr, *Server, TRAVEL_Absolute);
     }
     if (!URL.Valid)
     {
-        Error = FString::Printf(LocalizeError("InvalidUrl", "Engine"), *URL.String());
+        Error = LocalizeErrorFill("InvalidUrl", "Engine", { *URL.String() });
         return 0;
     }
     if (HasAnyOption(URL, { "failed", "disconnect", "closed", "entry" }))

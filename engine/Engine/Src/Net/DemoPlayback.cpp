@@ -357,8 +357,8 @@ void UDemoPlayPendingLevel::NotifyReceivedText(UNetConnection* Connection, const
     UDemoRecDriver* const Demo = Driver();
     const UBOOL bDownloads = Demo->ClientRedirectURLs.Num() && Demo->AllowDownloads;
     const UBOOL bHaveAll = NeedPackages(Connection->PackageMap->List, bDownloads, [&](FPackageInfo& Info) {
-        const FString Text = FString::Printf(LocalizeError("DemoFileMissing", "Engine"),
-                                             Info.Parent ? Info.Parent->GetName() : "");
+        const FString Text =
+            LocalizeErrorFill("DemoFileMissing", "Engine", { FString(Info.Parent ? Info.Parent->GetName() : "") });
         GWarn->Logf("Demo %s: %s", *Demo->DemoFilename, *Text);
         if (!Error.Len())
             Error = Text;

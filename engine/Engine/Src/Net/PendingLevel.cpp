@@ -174,7 +174,7 @@ void UPendingLevel::NotifyReceivedFile(UNetConnection* Connection, INT PackageIn
         if (!Error.Len())
         {
             const TCHAR* const Name = PackageIndex >= 0 && PackageIndex < List.Num() ? EntryName(List(PackageIndex)) : "";
-            Error = FString::Printf(LocalizeError("DownloadFailed", "Engine"), Name, InError);
+            Error = LocalizeErrorFill("DownloadFailed", "Engine", { Name, InError });
         }
         return;
     }
@@ -349,7 +349,7 @@ void UNetPendingLevel::ReceivedWelcome(UNetConnection* Connection, const TCHAR* 
     URL.AddOption(*FString::Printf("GAME=%s", GameClass));
 
     const UBOOL bHaveAll = NeedPackages(Connection->PackageMap->List, NetDriver->AllowDownloads, [&](FPackageInfo& Info) {
-        Error = FString::Printf(LocalizeError("DownloadNotAllowed", "Engine"), EntryName(Info));
+        Error = LocalizeErrorFill("DownloadNotAllowed", "Engine", { EntryName(Info) });
         Connection->State = USOCK_Closed;
         return 0;
     });
