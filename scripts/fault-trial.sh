@@ -55,6 +55,11 @@ RESULTS=$TRIAL/results
 MAP_ORDER=$(sed -n 's/^MAPS=\${MAPS:-"\(.*\)"}$/\1/p' scripts/run.sh)
 mkdir -p "$RESULTS"
 
+# Whether a list file holds any name.
+listed() {
+  [ -n "$(tr -d '[:space:]' < "$1" 2> /dev/null)" ]
+}
+
 header() {   # header <patch> <field>
   sed -n "s/^$2: //p" "$1" | head -n 1
 }
@@ -153,7 +158,7 @@ judge() {
   wait "$runner" || status=$?
   rm -rf "$out"
   sed -n 's/^run: \([A-Za-z0-9_]*\.[A-Za-z0-9_]*\): FAILED.*/\1/p' "$RESULTS/$name.run" | sort -u | paste -sd' ' - > "$RESULTS/$name.runfailed"
-  if [ "$status" -ne 0 ] && ! [ -s "$RESULTS/$name.runfailed" ]; then
+  if [ "$status" -ne 0 ] && ! listed "$RESULTS/$name.runfailed"; then
     # A run that ended wrong, or a map that did not play, before any check.
     grep -m 1 '^run: ' <(grep -v ': ok' "$RESULTS/$name.run" | grep -v '^run: [a-z-]*\.log: ') | cut -c1-160 > "$RESULTS/$name.runfailed" ||
       echo "the run failed" > "$RESULTS/$name.runfailed"
@@ -172,7 +177,7 @@ for name in $(all_faults); do ALL_MAPS+=" $(header "$FAULTS/$name.patch" Maps)";
 PLAIN_MAPS=$(in_run_order "$ALL_MAPS")
 if [ "$(cat "$RESULTS/plain.commit" 2> /dev/null)" != "$COMMIT $PLAIN_MAPS" ]; then
   judge plain "$PLAIN_MAPS" || true
-  if [ -s "$RESULTS/plain.runfailed" ] || [ -s "$RESULTS/plain.testsfailed" ]; then
+  if listed "$RESULTS/plain.runfailed" || listed "$RESULTS/plain.testsfailed"; then
     echo "fault-trial: the plain sources fail: run $(cat "$RESULTS/plain.runfailed"); tests $(cat "$RESULTS/plain.testsfailed")" >&2
     exit 1
   fi
@@ -201,9 +206,9 @@ for name in $(all_faults); do
     verdict=unbuilt
   else
     judge "$name" "$maps" || true
-    if [ -s "$RESULTS/$name.runfailed" ] && [ -s "$RESULTS/$name.testsfailed" ]; then verdict=both
-    elif [ -s "$RESULTS/$name.runfailed" ]; then verdict=run
-    elif [ -s "$RESULTS/$name.testsfailed" ]; then verdict=tests
+    if listed "$RESULTS/$name.runfailed" && listed "$RESULTS/$name.testsfailed"; then verdict=both
+    elif listed "$RESULTS/$name.runfailed"; then verdict=run
+    elif listed "$RESULTS/$name.testsfailed"; then verdict=tests
     else verdict=neither
     fi
   fi
@@ -212,8 +217,8 @@ for name in $(all_faults); do
     echo "key: $key"
     echo "caught: $verdict"
     echo "maps: $maps"
-    [ -s "$RESULTS/$name.runfailed" ] && echo "run failed: $(cat "$RESULTS/$name.runfailed")"
-    [ -s "$RESULTS/$name.testsfailed" ] && echo "tests failed: $(cut -c1-400 "$RESULTS/$name.testsfailed")"
+    if listed "$RESULTS/$name.runfailed"; then echo "run failed: $(cat "$RESULTS/$name.runfailed")"; fi
+    if listed "$RESULTS/$name.testsfailed"; then echo "tests failed: $(cut -c1-400 "$RESULTS/$name.testsfailed")"; fi
   } > "$result"
   echo "fault-trial: $name: $verdict"
 done
