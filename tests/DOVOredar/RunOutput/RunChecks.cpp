@@ -215,7 +215,7 @@ namespace
     }
 
     // An arithmetic expression of numbers, + - * /, parentheses and the
-    // functions sqrt, abs, min and max, its variables already expanded.
+    // functions sqrt, abs, min, max and pow, its variables already expanded.
     class FExpression
     {
     public:
@@ -333,7 +333,7 @@ namespace
             while (Take(','));
             if (!Take(')'))
                 Fail("a parenthesis is not closed");
-            const size_t Want = Name == "min" || Name == "max" ? 2 : 1;
+            const size_t Want = Name == "min" || Name == "max" || Name == "pow" ? 2 : 1;
             if ((Name != "sqrt" && Name != "abs" && Want == 1) || Args.size() != Want)
             {
                 Fail("no function " + Name + " of " + std::to_string(Args.size()) + " arguments");
@@ -341,6 +341,8 @@ namespace
             }
             if (Name == "sqrt" && Args[0] < 0.0)
                 Fail("the square root of a negative number");
+            if (Name == "pow")
+                return std::pow(Args[0], Args[1]);
             return Name == "sqrt" ? std::sqrt(std::max(Args[0], 0.0)) : Name == "abs" ? std::fabs(Args[0])
                    : Name == "min" ? std::min(Args[0], Args[1]) : std::max(Args[0], Args[1]);
         }
@@ -715,6 +717,14 @@ namespace
             Detail = !IsOperator(X[2]) || !ReadDouble(X[3], Want)
                          ? "the bound \"" + X[2] + " " + X[3] + "\" cannot be parsed"
                          : Number(Found) + " " + X[2] + " " + X[3];
+        }
+        else if (W[0] == "let" && X[3] == "count")
+        {
+            // How many lines match: none fails, as a first or a last would.
+            const size_t Count = std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return Pattern.Match(L); });
+            bOk = Count > 0;
+            Variables[X[2]] = std::to_string(Count);
+            Detail = X[2] + " = " + std::to_string(Count);
         }
         else if (W[0] == "let")
         {

@@ -22,6 +22,7 @@
       count <N> <op> <k> "<re>" <msg>  so many lines match
       distinct <N> <op> <k> "<re>" <msg>  so many different first captures
       let <N> <var> first|last "<re>" <msg>  binds ${var}, ${var2}... to the captures
+      let <N> <var> count "<re>" <msg>       binds ${var} to how many lines match (some must)
       value <N> <sel> "<re>" <bound>... <msg>
                                the last capture of the matching lines as a
                                number, taken by <sel>: first, last, min, max,
@@ -29,7 +30,7 @@
       calc <var> "<expression>"  binds ${var} to the expression's value
       expect <N> "<expression>" <bound>... <msg>  the expression keeps its bounds
                                (expressions: numbers, + - * /, parentheses,
-                               sqrt, abs, min, max; variables expanded first)
+                               sqrt, abs, min, max, pow; variables expanded first)
 
     A bound is "<op> <x>" (op one of < > <= >= == !=) or "within <x> <t>",
     |value - x| <= t. A bound that cannot be parsed, a within without its

@@ -120,6 +120,7 @@ TEST(RunChecks, BadInputFailsByName)
         { "expect Depth \"${depth} + 1\" within 2 1 no depth", "Yard.Depth" },              // never bound
         { "expect Depth \"2 + 1\" within 3 no depth", "Yard.Depth" },
         { "calc depth \"4 / 0\"", "Yard.depth" },
+        { "let Modes modes count \"^Pawn P9: physics \" no modes", "Yard.Modes" },        // none match
         // A view that matches nothing would leave its checks an empty log.
         { "from first \"^No such line\"", "Yard.Line2" },
         { "section \"^No such line\" \"^AI\"", "Yard.Line2" },
@@ -218,15 +219,17 @@ TEST(RunChecks, CalcsBindComputedValues)
                                "calc time \"sqrt(2 * ${rise} / 950)\"\n"
                                "expect Rise \"${rise}\" within 240 0.01 it rose otherwise\n"
                                "expect Time \"${time}\" within 0.7108 0.0001 it fell otherwise\n"
+                               "let Modes modes count \"^Pawn P1: physics \" no modes\n"
+                               "expect Cube \"pow(${modes}, 3)\" == 8 two modes cubed\n"
                                "value Near last \"^Pawn P1 at (\\([-0-9.]*\\),\" within \"${rise} * -3 + 20\" 1 far\n";
     const FCollected Run = Collect(Checks, { { "yard.log", YardLog } });
-    ASSERT_EQ(Run.Verdicts.size(), 4u);
-    for (size_t i = 0; i < 3; i++)
+    ASSERT_EQ(Run.Verdicts.size(), 6u);
+    for (size_t i = 0; i < 5; i++)
         EXPECT_TRUE(Run.Verdicts[i].bOk) << Run.Verdicts[i].Name << ": " << Run.Verdicts[i].Detail;
     // A bound is a number, not an expression: the calc names what it computes.
-    EXPECT_EQ(Run.Verdicts[3].Name, "Yard.Near");
-    EXPECT_FALSE(Run.Verdicts[3].bOk);
-    EXPECT_NE(Run.Verdicts[3].Detail.find("cannot be parsed"), std::string::npos) << Run.Verdicts[3].Detail;
+    EXPECT_EQ(Run.Verdicts[5].Name, "Yard.Near");
+    EXPECT_FALSE(Run.Verdicts[5].bOk);
+    EXPECT_NE(Run.Verdicts[5].Detail.find("cannot be parsed"), std::string::npos) << Run.Verdicts[5].Detail;
 }
 
 // The checks with logic of their own, on small logs.
