@@ -519,8 +519,8 @@ namespace
     // Play and plays it twice as fast (the bow's notifies call StageBowed
     // and StageClapped, counted in Bowed and Clapped), freezes it half way,
     // sets its frame by fraction and by frame; a skeletal one then waves its
-    // right arm on a second channel over the sway tweened back in and sped
-    // up; it stops everything and ends looping Loop again.
+    // right arm on a second channel, blended in over 0.6 s, over the sway
+    // tweened back in and sped up; it stops everything and ends looping Loop again.
     void MakePerformer(const char* Name, const char* Loop, const char* Gesture, const char* Group, UBOOL bSkeletal)
     {
         UClass* const Class = StageClass(Name);
@@ -618,14 +618,19 @@ namespace
         Sleep(A, 0.4f);
         SetStep(A, Step, 6);
         A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(0.25f).IntZero().IntZero().EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(3.f).IntZero().IntOne().EndParms();
+        // A quarter of the way from the bow's fourth key to its last: a pose
+        // between keys, not half way, where a turn taken from the wrong key
+        // would stand elsewhere.
+        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(3.25f).IntZero().IntOne().EndParms();
         Sleep(A, 0.3f);
         SetStep(A, Step, 7);
         if (bSkeletal)
         {
-            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(2).FloatConst(1.f).FloatConst(0.f)
+            // The wave comes in over 0.6 s: its channel blended from nothing to whole.
+            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(2).FloatConst(0.f).FloatConst(0.f)
                 .FloatConst(0.f).NameConst("Spine").False().EndParms();
             Play(A, N_LoopAnim, "Wave", 1.f, 0.f, 2);
+            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendToAlpha", "iff")).IntConst(2).FloatConst(1.f).FloatConst(0.6f).EndParms();
             A.Final(DeclareNative(AActor::StaticClass(), "SetAnimRate", "fi")).FloatConst(1.5f).IntZero().EndParms();
         }
         Play(A, N_LoopAnim, Loop, 1.f, 0.3f, 0);
@@ -1093,7 +1098,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     AActor* const Hat = Box ? PlaceContentActor(Level, "Decoration", FVector(260.f, 0.f, 110.f),
                                                 "DrawType=8|StaticMesh=StaticMesh'AnimStage.CrateBox'|DrawScale=0.12|"
                                                 "Tag=StageHat|Physics=0|bCollideActors=False|bBlockActors=False|"
-                                                "bBlockPlayers=False|bStatic=False")
+                                                "bBlockPlayers=False|bStatic=False|RelativeLocation=(X=0.0,Y=0.0,Z=4.0)")
                             : nullptr;
     if (!Hat || !Rigger || !SetActorField(Rigger, "Hat", Hat)
         || !SetContentProperties(Rigger, "Costume=SkeletalMesh'NpcMale.NpcMale'"))

@@ -52,6 +52,9 @@ constexpr DWORD ContentHumHz = 1000;
 // played on each step of a walking player's pawn.
 constexpr DWORD ContentStepEventId = 0x102;
 constexpr DWORD ContentStepHz = 2000;
+// The step's event plays it a quarter higher: heard at 2.5 kHz (a pitch the
+// hum's odd harmonics lack too), 64 ms long.
+constexpr FLOAT ContentStepPitch = 1.25f;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;
 
@@ -273,6 +276,12 @@ void MakeYardPickup();
 extern const char* const ContentYardDrummerClass;
 extern const char* const ContentYardGateClass;
 extern const char* const ContentYardListenerClass;
+// The pawn yard's watcher, "YardWatcher": an AI controller that asks which
+// of the two pawns tagged WatchAhead and WatchBeside its pawn's narrow cone
+// takes in, and switches on wide values (YardScripts.cpp); MakeYardScout
+// makes it too.
+extern const char* const ContentYardWatcherClass;
+void MakeYardWatcher();
 void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;

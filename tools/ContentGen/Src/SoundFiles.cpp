@@ -7,7 +7,8 @@
     a second of silence, editor id 0x100, the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
     16-bit PCM, a player's footstep (ContentStepEventId): 80 ms of a
-    fading 2 kHz triangle wave, the player's gunshot (ContentShotEventId),
+    fading 2 kHz triangle wave, its event playing it at a pitch of 1.25
+    (2.5 kHz, 64 ms), the player's gunshot (ContentShotEventId),
     a burst of noise, and the swish of the player's sword
     (ContentSlashEventId). The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
@@ -176,6 +177,8 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
                     SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentShotEventId, 3),
                     SndData::PlayEvent(ContentSlashEventId, 4) };
+    // The step's event raises its pitch (the event's factor, 16.16 fixed point).
+    Bank.Events[2].Words[16 / 4] = (uint32_t)(ContentStepPitch * 65536.f);
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;
