@@ -127,6 +127,12 @@ if [ "$(cat "$SRC/.trial-commit" 2> /dev/null)" != "$COMMIT" ]; then
   git archive "$COMMIT" | tar -x -C "$SRC"
   echo "$COMMIT" > "$SRC/.trial-commit"
 fi
+# A fault left applied by a trial that was stopped is taken out first.
+APPLIED=$SRC/.trial-applied
+if [ -s "$APPLIED" ]; then
+  patch -d "$SRC" -p1 -R --quiet < "$(cat "$APPLIED")" || { echo "fault-trial: cannot take out $(cat "$APPLIED") from $SRC; remove it" >&2; exit 1; }
+  rm -f "$APPLIED"
+fi
 # What the stamp says: when, the sources' commit, this checkout's faults.
 stamp="$(scripts/measured-on.sh "$JOBS" | sed "s/at commit [^,]*/at commit $COMMIT/"), the faults of $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- scripts/faults || echo ' with uncommitted changes')"
 
@@ -165,7 +171,7 @@ judge() {
   fi
   local tests=$RESULTS/$name.tests
   [ -f "$RESULTS/$name.retests" ] && tests=$RESULTS/$name.retests
-  sed -n 's/^ *[0-9]* - \([^ ]*\) (.*/\1/p' "$tests" | sort -u | paste -sd' ' - > "$RESULTS/$name.testsfailed"
+  sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' "$tests" | sort -u | paste -sd' ' - > "$RESULTS/$name.testsfailed"
   return "$status"
 }
 
@@ -195,10 +201,12 @@ for name in $(all_faults); do
   fi
   maps=$(in_run_order "$(header "$patch" Maps)")
   [ -n "$maps" ] || { echo "fault-trial: $name names no map of the run" >&2; exit 1; }
+  echo "$patch" > "$APPLIED"
   if ! patch -d "$SRC" -p1 --forward --quiet < "$patch" > "$RESULTS/$name.patchlog" 2>&1; then
     patch -d "$SRC" -p1 -R --quiet < "$patch" > /dev/null 2>&1 || true
     echo "fault-trial: $name does not apply to $COMMIT: $(head -n 3 "$RESULTS/$name.patchlog")" >&2
     printf 'key: %s\ncaught: unapplied\n' "$key" > "$result"
+    rm -f "$APPLIED"
     continue
   fi
   verdict=
@@ -213,6 +221,7 @@ for name in $(all_faults); do
     fi
   fi
   patch -d "$SRC" -p1 -R --quiet < "$patch"
+  rm -f "$APPLIED"
   {
     echo "key: $key"
     echo "caught: $verdict"
