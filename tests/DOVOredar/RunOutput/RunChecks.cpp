@@ -388,6 +388,7 @@ namespace
         bool ValueCheck(const std::vector<std::string>& W, std::string& Detail, std::string& Message);
         void ExpectCheck(const std::string& Name, const std::vector<std::string>& X, bool bBound);
         bool ShotBurst(const std::vector<std::string>& Lines, const std::vector<std::string>& Args, std::string& Detail);
+        bool ToneFade(const std::vector<std::string>& Lines, const std::vector<std::string>& Args, std::string& Detail);
     };
 
     FCollector::FLog& FCollector::LogOf(const std::string& Name)
@@ -911,33 +912,71 @@ namespace
         return false;
     }
 
+    // Where the sound file's time 0 and the first play of a sound lie on the
+    // clock, from the log: the sound's start in the file; below 0 when the
+    // log lacks either, Detail saying which.
+    double SoundStartInFile(const std::vector<std::string>& Lines, const std::string& Sound, std::string& Detail)
+    {
+        const FPattern Start("^Sound file: starts at \\([0-9.]*\\) s of the clock$");
+        const FPattern Played(("^Sound " + Sound + ": played by .* at \\([0-9.]*\\) s of the clock$").c_str());
+        std::vector<std::string> C;
+        double Began = -1.0, At = -1.0;
+        for (const std::string& L : Lines)
+        {
+            if (Began < 0.0 && Start.Match(L, &C))
+                Began = std::atof(C[0].c_str());
+            if (At < 0.0 && Played.Ok() && Played.Match(L, &C))
+                At = std::atof(C[0].c_str());
+        }
+        if (Began < 0.0 || At < 0.0)
+        {
+            Detail = Began < 0.0 ? "the log does not say where its sound file starts" : "the log holds no play of " + Sound;
+            return -1.0;
+        }
+        return At - Began;
+    }
+
     // The first shot's sound in the mix at the time the log gives it: the
     // sound file's time 0 on the clock, then the shot's window in the file,
     // its 0.15 s and as long again for the mixer to take it up.
     bool FCollector::ShotBurst(const std::vector<std::string>& Lines, const std::vector<std::string>& Args,
                                std::string& Detail)
     {
-        const FPattern Start("^Sound file: starts at \\([0-9.]*\\) s of the clock$");
-        const FPattern Shot("^Sound GunShot: played by .* at \\([0-9.]*\\) s of the clock$");
-        std::vector<std::string> C;
-        double Began = -1.0, Fired = -1.0;
-        for (const std::string& L : Lines)
-        {
-            if (Began < 0.0 && Start.Match(L, &C))
-                Began = std::atof(C[0].c_str());
-            if (Fired < 0.0 && Shot.Match(L, &C))
-                Fired = std::atof(C[0].c_str());
-        }
-        if (Began < 0.0 || Fired < 0.0)
-        {
-            Detail = Began < 0.0 ? "the log does not say where its sound file starts" : "the log holds no shot's sound";
+        const double At = SoundStartInFile(Lines, "GunShot", Detail);
+        if (At < 0.0)
             return false;
-        }
         char Window[2][32];
-        std::snprintf(Window[0], sizeof(Window[0]), "%.3f", Fired - Began);
-        std::snprintf(Window[1], sizeof(Window[1]), "%.3f", Fired - Began + 0.3);
+        std::snprintf(Window[0], sizeof(Window[0]), "%.3f", At);
+        std::snprintf(Window[1], sizeof(Window[1]), "%.3f", At + 0.3);
         Detail = std::string("the shot at ") + Window[0] + " s into the sound";
         return Context.Call({ Args[1], Args[2], "1", "2", "burst", Window[0], Window[1] }) == 0;
+    }
+
+    // tone-fade <wav> <sound> <Hz> <fade s>: the sound's first play fades in
+    // over its time, its level rising linearly once the voice has started
+    // (within its first third): from 0.5 to 0.9 of the fade it rises by 0.4
+    // of its whole level (heard from 1.5 to 1.9 of it, past the fade),
+    // within 0.08 (the engine's updates come in steps of a frame).
+    bool FCollector::ToneFade(const std::vector<std::string>& Lines, const std::vector<std::string>& Args,
+                              std::string& Detail)
+    {
+        double Fade = 0.0;
+        if (Args.size() != 5 || !ReadDouble(Args[4], Fade) || !(Fade > 0.0))
+        {
+            Detail = "tone-fade takes a sound file, a sound, a pitch and a fade of some seconds";
+            return false;
+        }
+        const double At = SoundStartInFile(Lines, Args[2], Detail);
+        if (At < 0.0)
+            return false;
+        const auto Time = [&](double Share) {
+            char Text[32];
+            std::snprintf(Text, sizeof(Text), "%.3f", At + Share * Fade);
+            return std::string(Text);
+        };
+        Detail = Args[2] + " at " + Time(0.0) + " s into the sound, fading in over " + Args[4] + " s";
+        return Context.Call({ "--tone-rise", Args[1], Args[3], Time(0.5), Time(0.6), Time(0.9), Time(1.0), Time(1.5),
+                              Time(1.9), Number(0.4 - 0.08), Number(0.4 + 0.08) }) == 0;
     }
 
     void FCollector::Probe(const std::string& Name, const std::vector<std::string>& Args, const std::string& Message)
@@ -956,6 +995,8 @@ namespace
             bOk = PawnModes(Lines, Args, Detail);
         else if (Kind == "shot-burst" && Args.size() == 3)
             bOk = ShotBurst(Lines, Args, Detail);
+        else if (Kind == "tone-fade")
+            bOk = ToneFade(Lines, Args, Detail);
         else
             Detail = "no probe is called \"" + Kind + "\"";
         Verdict(Name, bOk, bOk ? Detail : Message + " (" + Detail + ")");

@@ -45,7 +45,8 @@
                                order) are the same in <log>, and there are some
       verdict <N> <msg>        a log of the map says "Check <Map>.<N>: ok"
       call <N> <args...> -- <msg>      the run check's own mode on frames or sound
-      probe <N> <kind> <args...> -- <msg>  a check with logic of its own
+      probe <N> <kind> <args...> -- <msg>  a check with logic of its own (view-eyes,
+                               jump, rounds, pawn-modes, shot-burst, tone-fade)
 
     Any "Check <...>: FAILED" line in a log the file reads fails too.
 =============================================================================*/

@@ -232,6 +232,31 @@ TEST(RunChecks, CalcsBindComputedValues)
     EXPECT_NE(Run.Verdicts[5].Detail.find("cannot be parsed"), std::string::npos) << Run.Verdicts[5].Detail;
 }
 
+// A fade-in's probe finds the sound's start in its file from the log and
+// asks for its rise over windows of the fade; without either line it
+// fails by name and asks nothing.
+TEST(RunChecks, ToneFadeWindowsFollowTheLog)
+{
+    const std::string Checks = "run stage.log Stage\n"
+                               "probe HumFades tone-fade out.wav Hum 1000 2 -- the hum did not fade in\n";
+    const FCollected Run = Collect(Checks, { { "stage.log", "Sound Hum: played by Speaker0 at 1.250 s of the clock\n"
+                                                            "Sound file: starts at 0.250 s of the clock\n" } });
+    ASSERT_EQ(Run.Verdicts.size(), 1u);
+    EXPECT_TRUE(Run.Verdicts[0].bOk) << Run.Verdicts[0].Detail;
+    ASSERT_EQ(Run.Calls.size(), 1u);
+    EXPECT_EQ(Run.Calls[0], (std::vector<std::string>{ "--tone-rise", "out.wav", "1000", "2.000", "2.200", "2.800", "3.000",
+                                                       "4.000", "4.800", "0.32", "0.48" }));
+    for (const char* Log : { "Sound Hum: played by Speaker0 at 1.250 s of the clock\n",
+                             "Sound file: starts at 0.250 s of the clock\n" })
+    {
+        const FCollected Missing = Collect(Checks, { { "stage.log", Log } });
+        ASSERT_EQ(Missing.Verdicts.size(), 1u) << Log;
+        EXPECT_EQ(Missing.Verdicts[0].Name, "Yard.HumFades");
+        EXPECT_FALSE(Missing.Verdicts[0].bOk) << Log;
+        EXPECT_TRUE(Missing.Calls.empty()) << Log;
+    }
+}
+
 // The checks with logic of their own, on small logs.
 TEST(RunChecks, ClientProbes)
 {

@@ -12,6 +12,7 @@
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
+        ashgrove-run-check --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
 
@@ -43,7 +44,11 @@
     playback's sound against the recording's, the tone of <tone Hz> and the
     whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
-    the first one's tone in it (RunOutput::CheckMovies). Prints
+    the first one's tone in it (RunOutput::CheckMovies); or, with
+    --tone-rise, how much the tone's level rose from the first window to
+    the second over its level in the third (a ramp against the level it
+    comes to), within <min> and <max>, every window inside the file and
+    the third above silence. Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0. With --viewports a <from frame> below 0
     counts back from <to frame>.
@@ -187,6 +192,52 @@ namespace
         for (const std::string& Fault : Split.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Split.Faults.empty() ? 0 : 1;
+    }
+    int CheckToneRise(char** argv)
+    {
+        double Numbers[9] = {};
+        for (int i = 0; i < 9; i++)
+            if (!ReadNumber(argv[3 + i], Numbers[i]))
+            {
+                std::fprintf(stderr, "check: %s is not a number of hertz, seconds or a share\n", argv[3 + i]);
+                return 2;
+            }
+        RunOutput::FSound Sound;
+        std::string Fault;
+        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
+        {
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+            return 1;
+        }
+        const double Seconds = Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+        const double Hz = Numbers[0];
+        double Levels[3] = {};
+        for (int w = 0; w < 3; w++)
+        {
+            const double From = Numbers[1 + 2 * w], To = Numbers[2 + 2 * w];
+            if (!(From < To) || From < 0.0 || To > Seconds)
+            {
+                std::fprintf(stderr, "check: the window from %.3f s to %.3f s is not inside %s's %.3f s\n", From, To,
+                             argv[2], Seconds);
+                return 1;
+            }
+            Levels[w] = RunOutput::ToneRms(Sound, From, To, Hz);
+            std::printf("check: the tone of %.0f Hz from %.3f s to %.3f s has an RMS of %.1f\n", Hz, From, To, Levels[w]);
+        }
+        if (Levels[2] <= RunOutput::SilenceRms)
+        {
+            std::fprintf(stderr, "check: the tone of %.0f Hz from %.3f s to %.3f s is no louder than silence\n", Hz,
+                         Numbers[5], Numbers[6]);
+            return 1;
+        }
+        const double Rise = (Levels[1] - Levels[0]) / Levels[2];
+        std::printf("check: it rose by %.3f of its last level\n", Rise);
+        if (Rise < Numbers[7] || Rise > Numbers[8])
+        {
+            std::fprintf(stderr, "check: the rise %.3f is not from %.3f to %.3f\n", Rise, Numbers[7], Numbers[8]);
+            return 1;
+        }
+        return 0;
     }
     int CheckPlayedSound(char** argv)
     {
@@ -349,6 +400,8 @@ int RunCheck(int argc, char** argv)
         return CheckPlayedSound(argv);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
+    if (argc == 12 && std::string(argv[1]) == "--tone-rise")
+        return CheckToneRise(argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -404,8 +457,9 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n"
+                     "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

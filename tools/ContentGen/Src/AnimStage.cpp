@@ -45,6 +45,8 @@ namespace
     const char* const StageHead = "J_NPC_Head";
     // The behaviour of the performer's sound set the bow's sound notify plays.
     const INT StageChimeBehaviour = 1;
+    // The seconds the speaker's hum fades in over.
+    const FLOAT StageHumFade = 1.f;
 
     /*-------------------------------------------------------------------------
         The character.
@@ -872,13 +874,16 @@ namespace
 
     // StageSpeaker: its head follows lip sync in an angry mood, its mouth at
     // rest, until a blink turns it; lip sync stops a moment and starts again.
+    // A second in it hums: its Hum fades in over a second.
     void MakeStageSpeaker()
     {
         UClass* const Class = StageClass(ContentStageSpeakerClass);
         if (!Class)
             return;
         UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
-        AddFields(Class, { Step });
+        UObjectProperty* const Hum = Field<UObjectProperty>(Class, "Hum");
+        Hum->PropertyClass = USound::StaticClass();
+        AddFields(Class, { Step, Hum });
         UState* const State = FirstState(Class, "Speaking");
         FScriptAssembler A;
         A.Label("Begin");
@@ -887,7 +892,10 @@ namespace
         A.Final(DeclareNative(AActor::StaticClass(), "StartLipSync", "")).EndParms();
         A.Final(DeclareNative(AActor::StaticClass(), "SetMood", "bn")).ByteConst(LSMO_Anger).NameConst(NAME_None).EndParms();
         SetStep(A, Step, 1);
-        Sleep(A, 4.3f);
+        Sleep(A, 1.f);
+        A.Final(DeclareNative(AActor::StaticClass(), "PlaySound", "Os?f?b", 'i')).Instance(Hum).StringConst("SFX")
+            .FloatConst(StageHumFade).ByteConst(FADE_LINEAR).EndParms();
+        Sleep(A, 3.3f);
         A.Final(DeclareNative(AActor::StaticClass(), "StopLipSync", "")).EndParms();
         SetStep(A, Step, 2);
         Sleep(A, 0.2f);
@@ -1071,6 +1079,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     };
     AActor* Performer = nullptr;
     AActor* Rigger = nullptr;
+    AActor* Speaker = nullptr;
     for (const FDancer& Row : Dancers)
     {
         // Each turned to face the player start.
@@ -1081,6 +1090,8 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
         Performer = Performer ? Performer : Dancer;
         if (appStricmp(Row.Class, ContentStageRiggerClass) == 0)
             Rigger = Dancer;
+        if (appStricmp(Row.Class, ContentStageSpeakerClass) == 0)
+            Speaker = Dancer;
     }
     if (!PlaceContentActor(Level, "GalleryDancer", FVector(1150.f, 300.f, 0.f),
                            "DrawType=2|Mesh=SkeletalMesh'AnimStageCast.StageDancer'|Rotation=(Yaw=32768)|Tag=Distant|"
@@ -1153,6 +1164,14 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     if (!Chimes || !Chime || !ChimeSound)
         return 0;
     ChimeSound->EventId = ContentStepEventId;
+    // The speaker's hum: the light's, two seconds of a 1 kHz tone, its event dynamic.
+    USound* const HumSound = ConstructObject<USound>(USound::StaticClass(), Package, FName("StageHumSound", FNAME_Add),
+                                                     ObjectFlags_Public);
+    UObjectProperty* const HumField = Speaker ? FindField<UObjectProperty>(Speaker->GetClass(), "Hum") : nullptr;
+    if (!HumSound || !HumField)
+        return 0;
+    HumSound->EventId = ContentStageHumEventId;
+    *(UObject**)((BYTE*)Speaker + HumField->Offset) = HumSound;
     Chime->m_iIdentValue = StageChimeBehaviour;
     Chime->IdentName = "Chime";
     Chime->SoundEvent = ChimeSound;
