@@ -262,8 +262,9 @@ struct FPhysicsWatch
 };
 // Called after each frame: for each verlet body, a line once its topology
 // is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
-// at (x, y, z), frame F"), every PLAYER_PlaceFrames frames where its
-// lowest element moved to, when it moved ("Verlet V: lowest at ..."), the
+// at (x, y, z), frame F"), for one the wind blows or that carries an actor
+// every PLAYER_PlaceFrames frames where its lowest element moved to
+// ("Verlet V: lowest at ..."), the
 // elements a trace met
 // ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
 // ("Verlet V: N actors near it, the first A, frame F") and the actor it

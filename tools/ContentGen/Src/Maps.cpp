@@ -431,7 +431,8 @@ namespace
     const char* const YardPercherProperties = "Physics=2|Tag=YardPercher";
     const char* const YardPercherShape = "CollisionRadius=30.0";
     // A fountain of the stripes spawning 50 particles a second that live
-    // 0.4 s each and die then: 20 alive at any time once it runs.
+    // 0.4 s each and die then: its rate times their life alive at any time
+    // once it runs, less the frame a particle ages as it is born.
     const char* const YardCountedSparksProperties =
         "MaxParticles=40|InitialParticlesPerSecond=50.0|ParticlesPerSecond=50.0|LifetimeRange=(Min=0.4,Max=0.4)|"
         "RespawnDeadParticles=False|StartVelocityRange=(Z=(Min=40.0,Max=40.0))|"
