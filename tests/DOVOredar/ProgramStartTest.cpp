@@ -2829,7 +2829,7 @@ TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCra
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
-// The walking player steps every 0.35 s, each step a short 2 kHz tone in
+// The walking player steps every 0.35 s, each step a short 2.5 kHz tone in
 // the mix where the log says the mix was, well above what the level plays
 // at that pitch; before it walks (falling to the floor, standing, crouched)
 // there is no step to log or hear, and the check finds none at those times.
@@ -2846,15 +2846,15 @@ TEST_F(ProgramStartTest, TheWalkingPlayersFootstepsAreHeardAtTheirLoggedTimes)
     EXPECT_GT(Times.front(), 0.8) << Run.Output;
     for (size_t i = 1; i < Times.size(); i++)
         EXPECT_NEAR(Times[i] - Times[i - 1], 0.35, 0.03) << Run.Output;
-    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, 2000.0);
+    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, ContentStepHz * ContentStepPitch);
     EXPECT_TRUE(Steps.Faults.empty()) << Faults(Steps.Faults);
     EXPECT_EQ(Steps.Heard, Times.size());
     EXPECT_GT(Steps.QuietestRms, 10 * Steps.BackgroundRms);
 
-    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, 2000.0);
+    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, ContentStepHz * ContentStepPitch);
     EXPECT_EQ(Standing.Heard, 0u);
     EXPECT_EQ(Standing.Faults.size(), 2u) << Faults(Standing.Faults);
-    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, 2000.0).Faults.empty());
+    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, ContentStepHz * ContentStepPitch).Faults.empty());
 }
 
 // Output the run cannot write stops it at once, with the stand-in's message

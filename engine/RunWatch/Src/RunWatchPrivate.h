@@ -79,13 +79,33 @@ struct FPlayerWatch
     UBOOL   bRested = 0;
     const AActor* Weapon = nullptr;     // the pawn's weapon when last seen
     INT     Rounds = 0;                 // in its clip then
+    // Where the pawn stood, how fast it went and when, at the end of the last frame.
+    FVector LastPlace = FVector(0.f, 0.f, 0.f);
+    FLOAT   LastSpeed = 0.f;
+    FLOAT   LastTime = 0.f;
+    // The fall under way: where and when it began, and the highest place since.
+    UBOOL   bFalling = 0;
+    FVector FallFrom = FVector(0.f, 0.f, 0.f);
+    FLOAT   FallTime = 0.f;
+    FLOAT   FallTop = 0.f;
+    // The slide under way since the player let go of a walking pawn.
+    UBOOL   bSliding = 0;
+    FVector SlideFrom = FVector(0.f, 0.f, 0.f);
+    FLOAT   SlideSpeed = 0.f;
+    INT     SlideFrames = 0;        // that it moved in, from SlideTime to SlideMoved
+    FLOAT   SlideTime = 0.f, SlideMoved = 0.f;
 };
 // Frames between the lines that follow a moving pawn.
 enum { PLAYER_PlaceFrames = 30 };
 // Called after each frame: a line for every player whose pawn changed its
 // physics mode (landed, began to fall) or its height (crouched, stood up),
-// with where it is, each footstep, when it pushes a rigid body and when that
-// comes to rest, and every
+// with where it is; when it lands, how long it fell from where and how far
+// above that it came ("Player P: pawn A fell T s from Z z, topping H above
+// it, and lands at Z z, frame F"); when it comes to rest after the player
+// let go of it walking, how far it slid from what speed, over how many
+// frames that it moved in and how long they took ("Player P: pawn A slides
+// D in N frames, T s, from speed S to rest at (x, y, z), frame F"); each
+// footstep, when it pushes a rigid body and when that comes to rest, and every
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
 // last line; Watch holds one record per viewport. The fight too: a line when
 // a player's pawn takes a weapon, one for each round its clip loses (a shot,
@@ -267,8 +287,9 @@ struct FPhysicsWatch
 };
 // Called after each frame: for each verlet body, a line once its topology
 // is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
-// at (x, y, z), frame F"), for one the wind blows every PLAYER_PlaceFrames
-// frames where its lowest element moved to ("Verlet V: lowest at ..."), the
+// at (x, y, z), frame F"), for one the wind blows or that carries an actor
+// every PLAYER_PlaceFrames frames where its lowest element moved to
+// ("Verlet V: lowest at ..."), the
 // elements a trace met
 // ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
 // ("Verlet V: N actors near it, the first A, frame F") and the actor it
@@ -297,6 +318,11 @@ struct FStageWatch
     {
         FName Sequence = NAME_None;
         UBOOL bAnimating = 0, bTweening = 0, bLooping = 0;
+        // A timed blend under way: from what alpha toward what, over how
+        // long, begun when; and its alpha once half its time had passed.
+        UBOOL bBlending = 0, bHalfSeen = 0;
+        FLOAT BlendFrom = 0.f, BlendTo = 0.f, BlendTime = 0.f, BlendBegun = 0.f;
+        FLOAT HalfAlpha = 0.f, HalfAt = 0.f;
     };
     struct FDancer
     {
@@ -345,12 +371,15 @@ struct FStageWatch
 // counter its script keeps ("Stage A: Step N, head at (x, y, z), frame F";
 // also Bowed, Clapped, NotifyChannel), of what one of its first channels
 // plays ("Stage A: channel C plays S (animating I, tweening T, looping L)
-// at X, rate R, frame F"), of the level of detail it was drawn with
+// at X, rate R, frame F"), of each timed blend of a channel once it ends,
+// with its alpha at the first frame past half its time ("Stage A: channel C
+// blended from A toward B over T s, at H S s in, frame F"), of the level of detail it was drawn with
 // ("Stage A: level of detail L, factor X, impostor I, frame F") and of what it holds
 // at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
 // its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
 // and take away ("Stage spark S: gone, frame F"); and each change of a
-// scene's sub-action's status ("Scene S: Class Status, frame F"); and each
+// scene's sub-action's status, with the scene's and the game's speed then
+// ("Scene S: Class Status, scene speed X, game speed Y, frame F"); and each
 // time a packed move of a dancer's set gets its keys unpacked into the
 // animation cache or loses them to another ("Stage cache: Set.Sequence
 // unpacked 1|0, N bytes, frame F"); how long a dancer's script found a

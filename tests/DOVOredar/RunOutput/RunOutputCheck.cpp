@@ -16,6 +16,7 @@
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
         ashgrove-run-check --crash-pages <log file> <frame folder>
         ashgrove-run-check --portal <log file> <frame folder> <steps> <share> <mean steps>
+        ashgrove-run-check --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
 
@@ -56,7 +57,11 @@
     with --portal, each portal the log says the last frame drew, pixel by
     pixel against what its view shows where the portal's rays meet it: at
     most <share> of its pixels more than <steps> off, and <mean steps> off
-    on average (RunOutput::CheckPortal). Prints
+    on average (RunOutput::CheckPortal); or, with
+    --tone-rise, how much the tone's level rose from the first window to
+    the second over its level in the third (a ramp against the level it
+    comes to), within <min> and <max>, every window inside the file and
+    the third above silence. Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0. With --viewports a <from frame> below 0
     counts back from <to frame>.
@@ -203,6 +208,52 @@ namespace
         for (const std::string& Fault : Split.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Split.Faults.empty() ? 0 : 1;
+    }
+    int CheckToneRise(char** argv)
+    {
+        double Numbers[9] = {};
+        for (int i = 0; i < 9; i++)
+            if (!ReadNumber(argv[3 + i], Numbers[i]))
+            {
+                std::fprintf(stderr, "check: %s is not a number of hertz, seconds or a share\n", argv[3 + i]);
+                return 2;
+            }
+        RunOutput::FSound Sound;
+        std::string Fault;
+        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
+        {
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+            return 1;
+        }
+        const double Seconds = Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+        const double Hz = Numbers[0];
+        double Levels[3] = {};
+        for (int w = 0; w < 3; w++)
+        {
+            const double From = Numbers[1 + 2 * w], To = Numbers[2 + 2 * w];
+            if (!(From < To) || From < 0.0 || To > Seconds)
+            {
+                std::fprintf(stderr, "check: the window from %.3f s to %.3f s is not inside %s's %.3f s\n", From, To,
+                             argv[2], Seconds);
+                return 1;
+            }
+            Levels[w] = RunOutput::ToneRms(Sound, From, To, Hz);
+            std::printf("check: the tone of %.0f Hz from %.3f s to %.3f s has an RMS of %.1f\n", Hz, From, To, Levels[w]);
+        }
+        if (Levels[2] <= RunOutput::SilenceRms)
+        {
+            std::fprintf(stderr, "check: the tone of %.0f Hz from %.3f s to %.3f s is no louder than silence\n", Hz,
+                         Numbers[5], Numbers[6]);
+            return 1;
+        }
+        const double Rise = (Levels[1] - Levels[0]) / Levels[2];
+        std::printf("check: it rose by %.3f of its last level\n", Rise);
+        if (Rise < Numbers[7] || Rise > Numbers[8])
+        {
+            std::fprintf(stderr, "check: the rise %.3f is not from %.3f to %.3f\n", Rise, Numbers[7], Numbers[8]);
+            return 1;
+        }
+        return 0;
     }
     int CheckPlayedSound(char** argv)
     {
@@ -423,6 +474,8 @@ int RunCheck(int argc, char** argv)
         return CheckStartMovies(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--crash-pages")
         return CheckCrashScreens(argv);
+    if (argc == 12 && std::string(argv[1]) == "--tone-rise")
+        return CheckToneRise(argv);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -480,8 +533,9 @@ int RunCheck(int argc, char** argv)
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
                      "       %s --demo <playback log> <frame folder> <played sound> <recording's log> "
                      "<recorded sound> <tone Hz> <frames a second>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n"
+                     "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

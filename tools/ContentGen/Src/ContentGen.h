@@ -47,11 +47,18 @@ constexpr DWORD ContentSlashEventId = 0x103;
 constexpr DWORD ContentShotFrames = 4800;
 constexpr DWORD ContentSlashFrames = 6400;
 constexpr DWORD ContentHumHz = 1000;
-// The editor id of a player's footstep, in the same bank: a short burst of
-// a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
+// The editor id of a player's footstep, in the same bank (an id of its own:
+// one shared with the shot played the step for every shot): a short burst
+// of a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
 // played on each step of a walking player's pawn.
-constexpr DWORD ContentStepEventId = 0x102;
+constexpr DWORD ContentStepEventId = 0x104;
+// The animation stage's speaker's hum: the light's hum as a dynamic event,
+// whose volume the engine keeps updating, so that a fade-in reaches it.
+constexpr DWORD ContentStageHumEventId = 0x105;
 constexpr DWORD ContentStepHz = 2000;
+// The step's event plays it a quarter higher: heard at 2.5 kHz (a pitch the
+// hum's odd harmonics lack too), 64 ms long.
+constexpr FLOAT ContentStepPitch = 1.25f;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;
 
@@ -281,6 +288,12 @@ void MakeYardCar();
 extern const char* const ContentYardDrummerClass;
 extern const char* const ContentYardGateClass;
 extern const char* const ContentYardListenerClass;
+// The pawn yard's watcher, "YardWatcher": an AI controller that asks which
+// of the two pawns tagged WatchAhead and WatchBeside its pawn's narrow cone
+// takes in, and switches on wide values (YardScripts.cpp); MakeYardScout
+// makes it too.
+extern const char* const ContentYardWatcherClass;
+void MakeYardWatcher();
 void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;

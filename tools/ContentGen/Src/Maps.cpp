@@ -257,19 +257,21 @@ namespace
     // for each way of moving without a floor to walk on or with one that
     // moves, each kept going by the acceleration it is placed with and
     // driven by a plain AI controller placed after it, and in the east half
-    // a car driving its route. Every pawn is 22 x 22.
+    // a car driving its route. Every pawn is 22 x 22 but the percher.
     const char* const YardPawnProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
         "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
     // A pool of water (a volume of its cylinder, 600 across and 256 deep on
     // the floor; its point checks find it only as it stops swept boxes),
     // and a pawn walking east into it: it swims across, leaves the water on
-    // the far side, falls to the floor and walks on.
+    // the far side, falls to the floor and walks on. It pushes on gently
+    // enough for the water to hold it back: swimming, it slows from the
+    // speed it walked in at toward its push over the water's friction.
     const char* const YardWaterProperties =
         "bWaterVolume=True|Priority=3|bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=300.0|CollisionHeight=128.0|"
         "FluidFriction=2.4|TerminalVelocity=2000.0";
     const char* const YardSwimmerProperties =
-        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=1200.0,Y=0.0,Z=0.0)";
+        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=300.0,Y=0.0,Z=0.0)";
     // A flier heading west, a little upward, into the west wall, along which it slides.
     const char* const YardFlierProperties = "Physics=4|AirSpeed=400.0|Acceleration=(X=-2000.0,Y=0.0,Z=300.0)";
     // A spider crawling north on the floor into the north wall, up which it climbs.
@@ -278,12 +280,13 @@ namespace
     const char* const YardHovererProperties = "Physics=15|AirSpeed=300.0|Acceleration=(X=1000.0,Y=0.0,Z=0.0)";
     // A ladder up the west wall (a volume of its cylinder, 240 high from the
     // floor, climbed up Z facing the wall), and a pawn walking west into it:
-    // it climbs to the ladder's top, steps off walking and falls back.
+    // it climbs to the ladder's top at its ladder speed (slower than it
+    // walks), steps off walking and falls back.
     const char* const YardLadderProperties =
         "bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=80.0|CollisionHeight=120.0|ClimbDir=(X=0.0,Y=0.0,Z=1.0)|"
         "LookDir=(X=-1.0,Y=0.0,Z=0.0)|bNoPhysicalLadder=True|Priority=2";
     const char* const YardClimberProperties =
-        "Physics=1|LadderSpeed=200.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
+        "Physics=1|LadderSpeed=150.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
     // A lift of the crate's box (AddPawnYard gives it its mesh) rising 256
     // units in a second, and a pawn dropped onto it that rides it up.
     const char* const YardLiftProperties =
@@ -422,6 +425,27 @@ namespace
         "Physics=1|HearingThreshold=800.0|bSameZoneHearing=True|bAdjacentZoneHearing=False|bLOSHearing=False";
     const char* const YardNextZoneListenerProperties =
         "Physics=1|HearingThreshold=800.0|bSameZoneHearing=False|bAdjacentZoneHearing=True|bLOSHearing=False";
+    // The watcher (YardScripts.cpp): its pawn looks east through a cone of
+    // some 45 degrees each way, a pawn 400 units east of it inside the
+    // cone, one 300 units north of it outside.
+    const char* const YardWatcherPawnProperties = "Physics=2|SightRadius=3000.0|PeripheralVision=0.7";
+    const char* const YardWatchAheadProperties = "Physics=2|Tag=WatchAhead";
+    const char* const YardWatchBesideProperties = "Physics=2|Tag=WatchBeside";
+    // The percher: a pawn wider than it is high (30 across each way, as
+    // AddPawnYard leaves it, and 22 high) dropped onto a decoration 20 across
+    // and 20 high standing on the floor, on whose top it comes to rest.
+    const char* const YardPerchProperties =
+        "Physics=2|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockNonZeroExtentTraces=True|"
+        "bCollideWorld=True|CollisionRadius=20.0|CollisionHeight=20.0";
+    const char* const YardPercherProperties = "Physics=2|Tag=YardPercher";
+    const char* const YardPercherShape = "CollisionRadius=30.0";
+    // A fountain of the stripes spawning 50 particles a second that live
+    // 0.4 s each and die then: its rate times their life alive at any time
+    // once it runs, less the frame a particle ages as it is born.
+    const char* const YardCountedSparksProperties =
+        "MaxParticles=40|InitialParticlesPerSecond=50.0|ParticlesPerSecond=50.0|LifetimeRange=(Min=0.4,Max=0.4)|"
+        "RespawnDeadParticles=False|StartVelocityRange=(Z=(Min=40.0,Max=40.0))|"
+        "StartSizeRange=(X=(Min=8.0,Max=8.0),Y=(Min=8.0,Max=8.0),Z=(Min=8.0,Max=8.0))|Texture=Texture'testleve2.RoomStripes'";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -618,6 +642,14 @@ namespace
         { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1350.0f, 22.2f, ThinkerProperties },
         { ContentPawnYardMap, "Pawn", -300.0f, 1500.0f, 22.2f, YardNextZoneListenerProperties },
         { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1500.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, -400.0f, 60.0f, YardWatcherPawnProperties },
+        { ContentPawnYardMap, ContentYardWatcherClass, -300.0f, -400.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 100.0f, -400.0f, 60.0f, YardWatchAheadProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, -100.0f, 60.0f, YardWatchBesideProperties },
+        { ContentPawnYardMap, "Decoration", -700.0f, -300.0f, 20.5f, YardPerchProperties },
+        { ContentPawnYardMap, "Pawn", -700.0f, -300.0f, 120.0f, YardPercherProperties },
+        { ContentPawnYardMap, "Emitter", -100.0f, 400.0f, 40.0f, EmitterProperties, &USpriteEmitter::StaticClass,
+          YardCountedSparksProperties },
         // The physics yard: its player start, looking along +X at its soft
         // bodies, crates and dummy (AddPhysicsYard places them).
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
@@ -1225,8 +1257,10 @@ namespace
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         for (INT i = 0; Foot && i < Level->Actors.Num() && !Foot->MyLadder; i++)
             Foot->MyLadder = Cast<ALadderVolume>(Level->Actors(i));
+        static const FName Percher("YardPercher", FNAME_Add);
         for (INT i = 0; i < Level->Actors.Num(); i++)
-            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && (!SetProperties(Pawn, YardPawnProperties)
+                                                                             || (Pawn->Tag == Percher && !SetProperties(Pawn, YardPercherShape))))
                 return 0;
         return AddYardHearing(Level);
     }

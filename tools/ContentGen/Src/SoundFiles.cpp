@@ -3,13 +3,15 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank "General", the bank set of the test level, holds five events:
+    The bank "General", the bank set of the test level, holds six events:
     a second of silence, editor id 0x100, the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
     16-bit PCM, a player's footstep (ContentStepEventId): 80 ms of a
-    fading 2 kHz triangle wave, the player's gunshot (ContentShotEventId),
-    a burst of noise, and the swish of the player's sword
-    (ContentSlashEventId). The bank "mg_testleve2" holds
+    fading 2 kHz triangle wave, its event playing it at a pitch of 1.25
+    (2.5 kHz, 64 ms), the player's gunshot (ContentShotEventId),
+    a burst of noise, the swish of the player's sword
+    (ContentSlashEventId), and the hum again as a dynamic event, for the
+    animation stage's speaker (ContentStageHumEventId). The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -173,9 +175,16 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     // The hum and the step lie in one waveform block, the step after the hum.
     Bank.WaveForms = { { 1, HumPcm() + StepPcm() }, { 2, BurstPcm(ContentShotFrames, 16000, true) },
                        { 3, BurstPcm(ContentSlashFrames, 6000, false) } };
+    // In the order of their ids, as the bank's lookup by id needs them.
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
-                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentShotEventId, 3),
-                    SndData::PlayEvent(ContentSlashEventId, 4) };
+                    SndData::PlayEvent(ContentShotEventId, 3), SndData::PlayEvent(ContentSlashEventId, 4),
+                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentStageHumEventId, 1) };
+    static_assert(ContentHumEventId < ContentShotEventId && ContentShotEventId < ContentSlashEventId &&
+                  ContentSlashEventId < ContentStepEventId && ContentStepEventId < ContentStageHumEventId);
+    // The step's event raises its pitch (the event's factor, 16.16 fixed
+    // point); the stage's hum is dynamic (the event's word 56).
+    Bank.Events[4].Words[16 / 4] = (uint32_t)(ContentStepPitch * 65536.f);
+    Bank.Events[5].Words[56 / 4] = 1;
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;
