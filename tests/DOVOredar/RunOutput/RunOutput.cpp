@@ -172,7 +172,7 @@ namespace RunOutput
     }
 
     FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
-                                const std::vector<std::string>& Required)
+                                const std::vector<std::string>& Required, const FGlyphJudge* Judge)
     {
         FHudTextsSeen Result;
         Result.Count = Texts.size();
@@ -193,11 +193,32 @@ namespace RunOutput
             if (Off < 4 || Off * 20 < Area)
                 Result.Faults.push_back(Where + ": only " + std::to_string(Off) + " of its " + std::to_string(Area) +
                                         " pixels differ from its background, its letters are not drawn");
+            if (!Judge || std::find(Required.begin(), Required.end(), T.Element) == Required.end())
+                continue;
+            // The glyphs laid out from the rectangle: its corners are the
+            // whole pixels holding the quads' corners, so the layout is
+            // known to a pixel, and the fit looks that far around it.
+            FTextFit Hint;
+            Hint.ScaleY = (T.Y1 - T.Y0) / (double)std::max(1, FontTop(Judge->Font, T.Text));
+            Hint.ScaleX = (T.X1 - T.X0) / std::max(1.0, TextWidth(Judge->Font, T.Text, 1.0));
+            Hint.X = T.X0 + 0.5;
+            Hint.Y = T.Y0 + 0.5;
+            const int Box[4] = { (int)T.X0 - 2 < 0 ? 0 : (int)T.X0 - 2, (int)T.Y0 - 2 < 0 ? 0 : (int)T.Y0 - 2,
+                                 std::min((int)T.X1 + 2, (int)Picture.Width), std::min((int)T.Y1 + 2, (int)Picture.Height) };
+            bool bSmall = false;
+            const std::string Fault = JudgeGlyphs(Picture, *Judge, T.Text, Box, &Hint, bSmall);
+            if (!Fault.empty())
+                Result.Faults.push_back(Where + ": " + Fault);
+            else if (bSmall)
+                Result.Faults.push_back(Where + ": drawn too small to judge against the font");
+            else
+                Result.GlyphsJudged++;
         }
         return Result;
     }
 
-    FHudTextsSeen CheckHudTexts(const fs::path& Folder, const fs::path& Log, const std::vector<std::string>& Required)
+    FHudTextsSeen CheckHudTexts(const fs::path& Folder, const fs::path& Log, const std::vector<std::string>& Required,
+                                const FGlyphJudge* Judge)
     {
         const std::vector<fs::path> Files = FilesOf(Folder, "frame_", ".png");
         FPicture Last;
@@ -207,7 +228,7 @@ namespace RunOutput
             Result.Faults.push_back("no last frame to find the HUD's texts in, in " + Folder.string());
             return Result;
         }
-        return CheckHudTexts(Last, ReadHudTexts(Log), Required);
+        return CheckHudTexts(Last, ReadHudTexts(Log), Required, Judge);
     }
 
     FFrames CheckFrames(const fs::path& Folder)
@@ -544,8 +565,16 @@ namespace RunOutput
             char Page[128] = {}, Element[16] = {};
             int Count = 0, Used = 0;
             FMenuText Text;
+            int Lines = 0;
             if (std::sscanf(Line.c_str(), "Menu frame %llu: page %127s on top, %d texts", &Frame, Page, &Count) == 3)
                 Frames.push_back({ Frame, Page, {} });
+            else if (std::sscanf(Line.c_str(), "Menu frame %llu: rich text %15[0-9A-F]: %d lines", &Frame, Element, &Lines) == 3 &&
+                     !Frames.empty() && Frames.back().Frame == Frame)
+            {
+                for (FMenuText& Told : Frames.back().Texts)
+                    if (Told.Element == Element)
+                        Told.Lines = Lines;
+            }
             else if (std::sscanf(Line.c_str(), "Menu frame %llu: text %15s at %d %d %d %d: %n", &Frame, Element,
                                  &Text.Box[0], &Text.Box[1], &Text.Box[2], &Text.Box[3], &Used) == 6 &&
                      Used > 0 && !Frames.empty() && Frames.back().Frame == Frame)
@@ -621,9 +650,11 @@ namespace RunOutput
         }
     }
 
-    FMenuPages CheckMenuPages(const std::string& Log, const fs::path& Folder, const std::vector<std::string>& Pages)
+    FMenuPages CheckMenuPages(const std::string& Log, const fs::path& Folder, const std::vector<std::string>& Pages,
+                              const FGlyphJudge* Judge)
     {
         FMenuPages Result;
+        std::set<std::string> GlyphsSeen;   // page, element and string, once each
         const std::vector<FMenuFrame> Frames = ReadMenuFrames(Log);
         FPicture Previous;
         const FMenuFrame* Before = nullptr;
@@ -653,6 +684,17 @@ namespace RunOutput
                 if (InkPixels(Picture, Text.Box) == 0)
                     Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + " shows nothing of its " +
                                             Quoted(Text) + " but the ground it stands on");
+                else if (Judge && !Text.Lines && GlyphsSeen.insert(Told.Page + "\n" + Text.Element + "\n" + Text.Text).second)
+                {
+                    const int Box[4] = { std::max(Text.Box[0], 0), std::max(Text.Box[1], 0),
+                                         std::min(Text.Box[2], (int)Picture.Width), std::min(Text.Box[3], (int)Picture.Height) };
+                    bool bSmall = false;
+                    const std::string Fault = JudgeGlyphs(Picture, *Judge, Text.Text, Box, nullptr, bSmall);
+                    if (!Fault.empty())
+                        Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + "'s " +
+                                                Quoted(Text) + ": " + Fault);
+                    (bSmall ? Result.TooSmall : Result.GlyphsJudged) += Fault.empty();
+                }
                 if (!Before || Before->Page != Told.Page)
                     continue;
                 for (const FMenuText& Old : Before->Texts)

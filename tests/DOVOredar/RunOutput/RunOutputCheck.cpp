@@ -68,6 +68,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -82,6 +83,23 @@ namespace
         return End != Text && !*End && Value >= 0.0;
     }
 
+    // "font <file> <min correlation> <max misjudged>" at argv[At], if there:
+    // At moves past it. False (with a message) when it is there but wrong.
+    bool ReadFontWords(int argc, char** argv, int& At, std::unique_ptr<RunOutput::FGlyphJudge>& Judge)
+    {
+        if (At >= argc || std::strcmp(argv[At], "font") != 0)
+            return true;
+        Judge = std::make_unique<RunOutput::FGlyphJudge>();
+        std::string Fault;
+        if (!RunOutput::ReadGlyphJudge(std::vector<std::string>(argv + At, argv + argc), 0, *Judge, Fault))
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return false;
+        }
+        At += 4;
+        return true;
+    }
+
     int CheckMenu(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
@@ -90,14 +108,21 @@ namespace
             std::fprintf(stderr, "check: cannot read the log %s\n", argv[2]);
             return 1;
         }
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
         const RunOutput::FMenuPages Pages =
-            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::string Names;
         for (const std::string& Page : Pages.Pages)
             Names += " " + Page;
         std::printf("check: the menus showed%s; %zu texts drawn on them, %zu changed in place and on the frame\n",
                     Names.c_str(), Pages.Texts, Pages.Changes);
+        if (Judge)
+            std::printf("check: %zu of their strings hold the font's glyphs, %zu too small to judge\n", Pages.GlyphsJudged,
+                        Pages.TooSmall);
         for (const std::string& Fault : Pages.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Pages.Faults.empty() ? 0 : 1;
@@ -105,9 +130,20 @@ namespace
 
     int CheckHud(int argc, char** argv)
     {
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
+        if (At >= argc)
+        {
+            std::fprintf(stderr, "check: --hud-texts names no element\n");
+            return 2;
+        }
         const RunOutput::FHudTextsSeen Texts =
-            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, argv[3]);
+        if (Judge)
+            std::printf("check: %zu of them hold the font's glyphs\n", Texts.GlyphsJudged);
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
