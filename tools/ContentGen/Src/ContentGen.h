@@ -41,7 +41,8 @@ constexpr DWORD ContentAmbienceEventId = 0x300;
 // The editor id of the hum of the test level's light in its own bank set:
 // two seconds of a 1 kHz tone, played as the light's ambient sound.
 constexpr DWORD ContentHumEventId = 0x101;
-// The player's gunshot and sword swish, and how many 32 kHz frames each lasts.
+// The player's gunshot and sword swish, and how many 32 kHz frames each
+// lasts. Every event of the bank has an editor id of its own.
 constexpr DWORD ContentShotEventId = 0x102;
 constexpr DWORD ContentSlashEventId = 0x103;
 constexpr DWORD ContentShotFrames = 4800;
@@ -50,7 +51,7 @@ constexpr DWORD ContentHumHz = 1000;
 // The editor id of a player's footstep, in the same bank: a short burst of
 // a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
 // played on each step of a walking player's pawn.
-constexpr DWORD ContentStepEventId = 0x102;
+constexpr DWORD ContentStepEventId = 0x104;
 constexpr DWORD ContentStepHz = 2000;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;

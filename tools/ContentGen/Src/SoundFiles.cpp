@@ -154,28 +154,25 @@ std::string BurstPcm(uint32_t Frames, int32_t Peak, bool bNoise)
     return Pcm;
 }
 
-// A sample resource on its own waveform block.
-SndData::FResource BlockPcmResource(uint32_t Id, uint32_t Frames, uint32_t Block)
-{
-    SndData::FResource Resource = SndData::PcmResource(Id, Frames);
-    Resource.Words[44 / 4] = Block;
-    return Resource;
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
+    // The samples the tools play all lie in the one waveform block of main
+    // memory a bank has (sub-block 1), one after the other: the hum, the
+    // step, the shot, the swish.
+    const uint32_t StepAt = HumFrames * 2, ShotAt = StepAt + StepFrames * 2, SlashAt = ShotAt + ContentShotFrames * 2;
     Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames),
-                       SndData::PcmResource(0x202, StepFrames, 0, HumFrames * 2),
-                       BlockPcmResource(0x203, ContentShotFrames, 2), BlockPcmResource(0x204, ContentSlashFrames, 3) };
-    // The hum and the step lie in one waveform block, the step after the hum.
-    Bank.WaveForms = { { 1, HumPcm() + StepPcm() }, { 2, BurstPcm(ContentShotFrames, 16000, true) },
-                       { 3, BurstPcm(ContentSlashFrames, 6000, false) } };
+                       SndData::PcmResource(0x202, StepFrames, 0, StepAt),
+                       SndData::PcmResource(0x203, ContentShotFrames, 0, ShotAt),
+                       SndData::PcmResource(0x204, ContentSlashFrames, 0, SlashAt) };
+    Bank.WaveForms = { { 1, HumPcm() + StepPcm() + BurstPcm(ContentShotFrames, 16000, true) +
+                                BurstPcm(ContentSlashFrames, 6000, false) } };
+    // The events in the order of their editor ids, which a bank is looked up by.
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
-                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentShotEventId, 3),
-                    SndData::PlayEvent(ContentSlashEventId, 4) };
+                    SndData::PlayEvent(ContentShotEventId, 3), SndData::PlayEvent(ContentSlashEventId, 4),
+                    SndData::PlayEvent(ContentStepEventId, 2) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;
