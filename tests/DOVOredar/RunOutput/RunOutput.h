@@ -169,6 +169,55 @@ namespace RunOutput
     std::string JudgeGlyphs(const FPicture& Picture, const FGlyphJudge& Judge, const std::string& Text, const int* Box,
                             const FTextFit* Hint, bool& bSmall);
 
+    // A colour as the content gives it, "R,G,B" from 0 to 255.
+    struct FColour
+    {
+        double C[3] = { 0.0, 0.0, 0.0 };
+    };
+    bool ReadColour(const std::string& Text, FColour& Colour);
+
+    // How a drawn colour meets the frame buffer's: written over it, added
+    // (GX_BL_ONE, GX_BL_ONE, or GX_BL_SRCALPHA with an opaque texel),
+    // twice-modulated (GX_BL_DSTCLR, GX_BL_SRCCLR) or mixed by a
+    // constant alpha (GX_BL_SRCALPHA, GX_BL_INVSRCALPHA); "add",
+    // "modulate2x", "alpha=<0 to 1>".
+    struct FBlendMode
+    {
+        enum EKind { Over, Add, Modulate2X, Mix } Kind = Over;
+        double Alpha = 1.0;
+    };
+    bool ReadBlendMode(const std::string& Text, FBlendMode& Mode);
+    // One channel of Source drawn so over Ground, clamped to 0 to 255.
+    double Blend(const FBlendMode& Mode, double Source, double Ground);
+
+    // A rectangle of a frame, the far edges excluded: "x0,y0,x1,y1", or
+    // "<actor>@<log>", the middle half of the rectangle the log's last
+    // "Shown" or "Seen" line gives the actor.
+    struct FPlace
+    {
+        std::string Name;
+        int Box[4] = { 0, 0, 0, 0 };
+    };
+    bool ReadPlace(const std::string& Text, FPlace& Place, std::string& Fault);
+    // A PNG file, or a folder's last frame; Name the file's.
+    bool ReadPicture(const std::filesystem::path& Path, FPicture& Picture, std::string& Name);
+
+    // Every pixel of the place must lie within Tolerance steps in each
+    // channel of a colour of the content: Colours' one, or one between the
+    // two (the texels of a texture of two colours, mixed as filtering mixes
+    // them); with a Ground (the same frame of a run without the piece
+    // drawn), that colour blended by Mode over the ground's pixel there.
+    struct FColoursCheck
+    {
+        size_t Pixels = 0;
+        double Farthest = 0.0;          // the largest step of a pixel from what the content gives it
+        int At[2] = { 0, 0 };
+        FColour Seen;                   // that pixel
+        std::vector<std::string> Faults;
+    };
+    FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
+                               double Tolerance, const std::vector<FColour>& Colours);
+
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.
     struct FSound
     {
@@ -184,6 +233,53 @@ namespace RunOutput
     // The root mean square of the part of the samples (both channels
     // together, or only Channel) that is a tone of Hz, from From to To seconds.
     double ToneRms(const FSound& Sound, double From, double To, double Hz, int Channel = -1);
+
+    // Levels in decibels of full scale: 0 dB the root mean square of a
+    // sample of 32768 held (so a full-scale sine is at -3.01 dB).
+    constexpr double FullScale = 32768.0;
+    double DecibelsOf(double RmsValue);
+
+    // A part of the mix to measure: "all" (every sample) or "<Hz>" (the
+    // tone of that pitch, one bin of the spectrum), both channels or, with
+    // ":left" or ":right", one.
+    struct FBand
+    {
+        double Hz = 0.0;
+        int Channel = -1;
+    };
+    bool ReadBand(const std::string& Text, FBand& Band);
+    // The band's root mean square from From to To seconds.
+    double BandRms(const FSound& Sound, double From, double To, const FBand& Band);
+
+    // The band from From to To must be at Decibels within Tolerance; a
+    // window outside the sound fails by its times.
+    struct FLevelCheck
+    {
+        double Rms = 0.0, Decibels = 0.0;
+        std::vector<std::string> Faults;
+    };
+    FLevelCheck CheckLevel(const FSound& Sound, double From, double To, const FBand& Band, double Decibels,
+                           double Tolerance);
+
+    // The band's pulses from From to To (a short sound played again and
+    // again, as footsteps): each where the band's level over PulseWindow,
+    // measured every PulseStep, rises above Decibels less PulseRise, until
+    // it falls 6 dB below that. There must be two at least, each peaking at
+    // Decibels within Tolerance, each Interval after the one before within
+    // IntervalTolerance: the level and the rhythm the content gives them,
+    // with no log to say when. An Interval of 0 asks for one pulse alone.
+    struct FPulse
+    {
+        double At = 0.0, Decibels = 0.0;
+    };
+    struct FPulseCheck
+    {
+        std::vector<FPulse> Pulses;
+        std::vector<std::string> Faults;
+    };
+    constexpr double PulseWindow = 0.01, PulseStep = 0.0025, PulseRise = 3.0;
+    FPulseCheck CheckPulses(const FSound& Sound, double From, double To, const FBand& Band, double Interval,
+                            double IntervalTolerance, double Decibels, double Tolerance);
 
     struct FHeard
     {

@@ -59,6 +59,7 @@
 #include "RunOutput.h"
 #include "RunChecks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +253,96 @@ namespace
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Like.Faults.empty() ? 0 : 1;
     }
+    // --colours <picture> <place> <tolerance> <colour> [<colour>] and
+    // --blend <picture> <ground> <place> <mode> <tolerance> <colour> [<colour>].
+    int CheckPlaceColours(int argc, char** argv, bool bBlend)
+    {
+        const int At = bBlend ? 6 : 4;      // the tolerance's word
+        RunOutput::FPicture Picture, Ground;
+        RunOutput::FPlace Place;
+        RunOutput::FBlendMode Mode;
+        std::vector<RunOutput::FColour> Colours;
+        std::string Name, GroundName, Fault;
+        double Tolerance = 0.0;
+        if (!ReadNumber(argv[At], Tolerance) || Tolerance > 255.0)
+            Fault = std::string("the tolerance \"") + argv[At] + "\" is not a number of steps from 0 to 255";
+        else if (bBlend && !RunOutput::ReadBlendMode(argv[5], Mode))
+            Fault = std::string("the blend \"") + argv[5] + "\" is none of add, modulate2x, alpha=<0 to 1>";
+        for (int i = At + 1; Fault.empty() && i < argc; i++)
+            if (!RunOutput::ReadColour(argv[i], Colours.emplace_back()))
+                Fault = std::string("the colour \"") + argv[i] + "\" is not R,G,B from 0 to 255";
+        if (!Fault.empty())
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return 2;
+        }
+        RunOutput::FColoursCheck Check;
+        if (!RunOutput::ReadPicture(argv[2], Picture, Name))
+            Check.Faults.push_back(std::string("no readable frame in ") + argv[2]);
+        else if (bBlend && !RunOutput::ReadPicture(argv[3], Ground, GroundName))
+            Check.Faults.push_back(std::string("no readable frame of the ground in ") + argv[3]);
+        else if (!RunOutput::ReadPlace(argv[bBlend ? 4 : 3], Place, Fault))
+            Check.Faults.push_back(Fault);
+        else
+            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours);
+        if (Check.Pixels)
+            std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours\n",
+                        Name.c_str(), Place.Name.c_str(), Place.Box[0], Place.Box[1], Place.Box[2], Place.Box[3],
+                        Check.Pixels, Check.Farthest);
+        for (const std::string& Each : Check.Faults)
+            std::fprintf(stderr, "check: %s\n", Each.c_str());
+        return Check.Faults.empty() ? 0 : 1;
+    }
+
+    // --level <sound> <from> <to> <band> <dB> <tolerance dB> and
+    // --pulses <sound> <from> <to> <band> <interval s> <interval tolerance s> <dB> <tolerance dB>.
+    int CheckSoundLevels(int argc, char** argv, bool bPulses)
+    {
+        const auto Signed = [](const char* Text, double& Value) {
+            char* End = nullptr;
+            Value = std::strtod(Text, &End);
+            return End != Text && !*End && std::isfinite(Value);
+        };
+        double From = 0.0, To = 0.0, Figures[4] = {};
+        RunOutput::FBand Band;
+        bool bOk = ReadNumber(argv[3], From) && ReadNumber(argv[4], To) && RunOutput::ReadBand(argv[5], Band);
+        for (int i = 6; bOk && i < argc; i++)
+            bOk = Signed(argv[i], Figures[i - 6]) && (i + 1 < argc || Figures[i - 6] >= 0.0);
+        if (!bOk)
+        {
+            std::fprintf(stderr, "check: %s: the times, the band (all or <Hz>, :left or :right), the figures or the "
+                                 "tolerance are not numbers of their kind\n", argv[1]);
+            return 2;
+        }
+        RunOutput::FSound Sound;
+        std::string Fault;
+        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
+        {
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+            return 1;
+        }
+        std::vector<std::string> Faults;
+        if (bPulses)
+        {
+            const RunOutput::FPulseCheck Pulses =
+                RunOutput::CheckPulses(Sound, From, To, Band, Figures[0], Figures[1], Figures[2], Figures[3]);
+            for (const RunOutput::FPulse& P : Pulses.Pulses)
+                std::printf("check: %s: a pulse at %.3f s, %.2f dB\n", argv[2], P.At, P.Decibels);
+            Faults = Pulses.Faults;
+        }
+        else
+        {
+            const RunOutput::FLevelCheck Level = RunOutput::CheckLevel(Sound, From, To, Band, Figures[0], Figures[1]);
+            if (Level.Faults.empty())
+                std::printf("check: %s from %.3f s to %.3f s: %s at %.2f dB (RMS %.1f)\n", argv[2], From, To, argv[5],
+                            Level.Decibels, Level.Rms);
+            Faults = Level.Faults;
+        }
+        for (const std::string& Each : Faults)
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Each.c_str());
+        return Faults.empty() ? 0 : 1;
+    }
+
     // argv[4] and argv[5], the sound and its tone, only when argc is 6.
     int CheckStartMovies(int argc, char** argv)
     {
@@ -385,6 +476,14 @@ int RunCheck(int argc, char** argv)
         return CheckPlayedSound(argv);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
+    if ((argc == 6 || argc == 7) && std::string(argv[1]) == "--colours")
+        return CheckPlaceColours(argc, argv, false);
+    if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--blend")
+        return CheckPlaceColours(argc, argv, true);
+    if (argc == 8 && std::string(argv[1]) == "--level")
+        return CheckSoundLevels(argc, argv, false);
+    if (argc == 10 && std::string(argv[1]) == "--pulses")
+        return CheckSoundLevels(argc, argv, true);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -440,8 +539,15 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n"
+                     "       %s --colours <frame or folder> <place> <tolerance> <colour> [<colour>]\n"
+                     "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
+                     "<tolerance> <colour> [<colour>]\n"
+                     "       %s --level <sound file> <from> <to> <band> <dB> <tolerance dB>\n"
+                     "       %s --pulses <sound file> <from> <to> <band> <interval> <interval tolerance> <dB> "
+                     "<tolerance dB>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0],
+                     argv[0]);
         return 2;
     }
     const double* const Span = Numbers;
