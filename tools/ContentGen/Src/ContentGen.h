@@ -53,6 +53,11 @@ constexpr DWORD ContentHumHz = 1000;
 // played on each step of a walking player's pawn.
 constexpr DWORD ContentStepEventId = 0x104;
 constexpr DWORD ContentStepHz = 2000;
+// The same step as a sound in the world: heard from where its actor stands,
+// its level falling 6 dB a doubling of the distance from ContentChimeNear
+// world units on, and panned to the side it stands on.
+constexpr DWORD ContentChimeEventId = 0x105;
+constexpr FLOAT ContentChimeNear = 100.0f;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;
 

@@ -8,8 +8,9 @@
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
     16-bit PCM, a player's footstep (ContentStepEventId): 80 ms of a
     fading 2 kHz triangle wave, the player's gunshot (ContentShotEventId),
-    a burst of noise, and the swish of the player's sword
-    (ContentSlashEventId). The bank "mg_testleve2" holds
+    a burst of noise, the swish of the player's sword
+    (ContentSlashEventId), and the step again heard in the world, from
+    where its actor stands (ContentChimeEventId). The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -154,6 +155,20 @@ std::string BurstPcm(uint32_t Frames, int32_t Peak, bool bNoise)
     return Pcm;
 }
 
+// A play event of resource index Resource heard in the world: 3D, its
+// roll-off its own, full level within Near world units and falling with the
+// distance's logarithm beyond (the audio engine's unit is a hundred of the
+// world's).
+SndData::FEvent WorldEvent(uint32_t Id, uint32_t Resource, FLOAT Near)
+{
+    SndData::FEvent Event = SndData::PlayEvent(Id, Resource);
+    Event.Words[28 / 4] = (uint32_t)(Near / 100.0f * 65536.0f);
+    for (int W = 32 / 4; W < 44 / 4; W++)
+        Event.Words[W] = (uint32_t)-1;           // no background, no linear fall, never inaudible
+    Event.Words[76 / 4] = 1;
+    return Event;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
@@ -172,7 +187,7 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     // The events in the order of their editor ids, which a bank is looked up by.
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
                     SndData::PlayEvent(ContentShotEventId, 3), SndData::PlayEvent(ContentSlashEventId, 4),
-                    SndData::PlayEvent(ContentStepEventId, 2) };
+                    SndData::PlayEvent(ContentStepEventId, 2), WorldEvent(ContentChimeEventId, 2, ContentChimeNear) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;
