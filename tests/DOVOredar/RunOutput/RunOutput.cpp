@@ -741,13 +741,14 @@ namespace RunOutput
         {
             uint64_t Copy = 0;
             std::string Path;
+            int Index = 0;          // the movie's own frame
             uint32_t Box[4] = { 0, 0, 0, 0 };
         };
 
         std::vector<FMovieFrame> ReadMovieFrames(const std::string& Log)
         {
             std::vector<FMovieFrame> Frames;
-            static const std::regex Line(R"(^Movie frame (\d+): (\S+) frame \d+ at (\d+) (\d+) (\d+) (\d+)\r?$)");
+            static const std::regex Line(R"(^Movie frame (\d+): (\S+) frame (\d+) at (\d+) (\d+) (\d+) (\d+)\r?$)");
             std::istringstream In(Log);
             for (std::string Text; std::getline(In, Text);)
             {
@@ -757,8 +758,9 @@ namespace RunOutput
                 FMovieFrame Frame;
                 Frame.Copy = std::stoull(Match[1]);
                 Frame.Path = Match[2];
+                Frame.Index = std::stoi(Match[3]);
                 for (int i = 0; i < 4; i++)
-                    Frame.Box[i] = (uint32_t)std::stoul(Match[3 + i]);
+                    Frame.Box[i] = (uint32_t)std::stoul(Match[4 + i]);
                 Frames.push_back(Frame);
             }
             return Frames;
@@ -800,7 +802,42 @@ namespace RunOutput
         }
     }
 
-    FMovieCheck CheckMovies(const std::string& Log, const fs::path& Folder, const fs::path& Sound, double ToneHz)
+    namespace
+    {
+        // The movie's picture of its frame: the ground and the block where
+        // the content puts them, a few pixels clear of their edges (the
+        // picture is a JPEG's, its colours spread over blocks of 16 pixels).
+        void CheckMoviePicture(const FPicture& Picture, const FMovieFrame& Frame, const FMoviePicture& Content,
+                               std::vector<std::string>& Faults)
+        {
+            const int X0 = (int)Frame.Box[0], Y0 = (int)Frame.Box[1];
+            const int W = (int)(Frame.Box[2] - Frame.Box[0]), H = (int)(Frame.Box[3] - Frame.Box[1]), Block = H / 2;
+            const int Left = (W - Block) * std::min(Frame.Index, Content.Frames - 1) / std::max(Content.Frames - 1, 1);
+            // A movie smaller than the screen stands in its middle.
+            if (std::abs((X0 + (int)Frame.Box[2]) - (int)Picture.Width) > 1 ||
+                std::abs((Y0 + (int)Frame.Box[3]) - (int)Picture.Height) > 1)
+                Faults.push_back("frame " + std::to_string(Frame.Copy) + " of " + Frame.Path + ": the movie at (" +
+                                 std::to_string(X0) + ", " + std::to_string(Y0) + ") is not in the middle of the " +
+                                 std::to_string(Picture.Width) + " x " + std::to_string(Picture.Height) + " screen");
+            const int Gap = 8;
+            FPlace Places[3];
+            const int Rects[3][4] = { { X0 + Left + Gap, Y0 + H / 4 + Gap, X0 + Left + Block - Gap, Y0 + H / 4 + Block - Gap },
+                                      { X0 + Gap, Y0 + Gap, X0 + W - Gap, Y0 + H / 4 - Gap },
+                                      { X0 + Gap, Y0 + H / 4 + Block + Gap, X0 + W - Gap, Y0 + H - Gap } };
+            for (int i = 0; i < 3; i++)
+            {
+                Places[i].Name = std::string("frame ") + std::to_string(Frame.Copy) + " of " + Frame.Path + "'s " +
+                                 (i ? "ground" : "block");
+                std::copy(Rects[i], Rects[i] + 4, Places[i].Box);
+                const FColoursCheck Check =
+                    CheckColours(Picture, nullptr, Places[i], FBlendMode(), Content.Tolerance, { i ? Content.Ground : Content.Block });
+                Faults.insert(Faults.end(), Check.Faults.begin(), Check.Faults.end());
+            }
+        }
+    }
+
+    FMovieCheck CheckMovies(const std::string& Log, const fs::path& Folder, const fs::path& Sound, double ToneHz,
+                            const FMoviePicture* Content)
     {
         FMovieCheck Result;
         const std::vector<FMovieFrame> Frames = ReadMovieFrames(Log);
@@ -823,6 +860,8 @@ namespace RunOutput
             }
             Result.Frames++;
             CheckMovieFrame(Picture, Frame, Result.Faults);
+            if (Content && Frame.Path == Frames[0].Path)
+                CheckMoviePicture(Picture, Frame, *Content, Result.Faults);
             if (Frame.Path != Frames[0].Path)
                 continue;
             (First.Rgb.empty() ? First : Last) = std::move(Picture);

@@ -139,6 +139,7 @@ namespace RunOutput
         size_t Judged = 0;
         double Misjudged = 1.0;
         double Correlation = 0.0;
+        double StartScaleY = 0.0;       // FitText's: the scale down it started from
     };
     constexpr double TextMinContrast = 32.0;
     FTextFit JudgeText(const FPicture& Picture, const FFont& Font, const std::string& Text, const int* Box,
@@ -153,8 +154,9 @@ namespace RunOutput
     // How the texts of a frame are judged against their font: the best
     // layout's Correlation at least MinCorrelation and its Misjudged share
     // at most MaxMisjudged. A text drawn smaller than TextMinScale pixels a
-    // font pixel down is not judged: its strokes are thinner than a pixel,
-    // and a letter cannot be told from its mirror image there.
+    // font pixel down (as its ink or its best layout has it) is not judged:
+    // its strokes are thinner than a pixel, and a letter cannot be told
+    // from its mirror image there.
     struct FGlyphJudge
     {
         FFont Font;
@@ -199,7 +201,8 @@ namespace RunOutput
         int Box[4] = { 0, 0, 0, 0 };
     };
     bool ReadPlace(const std::string& Text, FPlace& Place, std::string& Fault);
-    // A PNG file, or a folder's last frame; Name the file's.
+    // A PNG file, a folder's last frame, or "<folder>#<N>", the folder's
+    // frame_<N>.png; Name the file's.
     bool ReadPicture(const std::filesystem::path& Path, FPicture& Picture, std::string& Name);
 
     // Every pixel of the place must lie within Tolerance steps in each
@@ -277,7 +280,7 @@ namespace RunOutput
         std::vector<FPulse> Pulses;
         std::vector<std::string> Faults;
     };
-    constexpr double PulseWindow = 0.01, PulseStep = 0.0025, PulseRise = 3.0;
+    constexpr double PulseWindow = 0.03, PulseStep = 0.0025, PulseRise = 3.0;
     FPulseCheck CheckPulses(const FSound& Sound, double From, double To, const FBand& Band, double Interval,
                             double IntervalTolerance, double Decibels, double Tolerance);
 
@@ -340,8 +343,20 @@ namespace RunOutput
         double ToneRms = 0.0;
         std::vector<std::string> Faults;
     };
+    // With Content, each frame of the first movie must also stand in the
+    // middle of the screen (to a pixel) and show what the content draws in
+    // it: a Block of half the picture's height, its top a
+    // quarter down, crossing the Ground from the left edge to the right in
+    // the movie's Frames, each pixel of the block and of the ground above
+    // and below it (eight pixels clear of the edges) within Tolerance.
+    struct FMoviePicture
+    {
+        FColour Ground, Block;
+        int Frames = 0;
+        double Tolerance = 0.0;
+    };
     FMovieCheck CheckMovies(const std::string& Log, const std::filesystem::path& Folder,
-                            const std::filesystem::path& Sound, double ToneHz);
+                            const std::filesystem::path& Sound, double ToneHz, const FMoviePicture* Content = nullptr);
 
     // What the menus' log told of a frame: the page on top and each of its
     // texts, its element's identifier, its box on the frame and its string

@@ -343,23 +343,34 @@ namespace
         return Faults.empty() ? 0 : 1;
     }
 
-    // argv[4] and argv[5], the sound and its tone, only when argc is 6.
+    // argv[4] and argv[5], the sound and its tone, when there; then
+    // "picture <ground> <block> <frames> <tolerance>", the content's
+    // picture of the first movie, when there.
     int CheckStartMovies(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
-        double ToneHz = 0.0;
-        if (!File || (argc == 6 && !ReadNumber(argv[5], ToneHz)))
+        double ToneHz = 0.0, Frames = 0.0;
+        RunOutput::FMoviePicture Content;
+        const bool bPicture = argc >= 9 && std::strcmp(argv[argc - 5], "picture") == 0;
+        const int Words = bPicture ? argc - 5 : argc;
+        const bool bSound = Words == 6;
+        if (!File || (bSound && !ReadNumber(argv[5], ToneHz)) || (Words != 4 && Words != 6) ||
+            (bPicture && (!RunOutput::ReadColour(argv[argc - 4], Content.Ground) ||
+                          !RunOutput::ReadColour(argv[argc - 3], Content.Block) || !ReadNumber(argv[argc - 2], Frames) ||
+                          Frames < 1.0 || !ReadNumber(argv[argc - 1], Content.Tolerance))))
         {
-            std::fprintf(stderr, "check: cannot read the log %s or the pitch\n", argv[2]);
-            return 1;
+            std::fprintf(stderr, "check: cannot read the log %s, the pitch or the movie's picture\n", argv[2]);
+            return bPicture || Words == 6 ? 2 : 1;
         }
+        Content.Frames = (int)Frames;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-        const RunOutput::FMovieCheck Movies = RunOutput::CheckMovies(Log, argv[3], argc == 6 ? argv[4] : "", ToneHz);
+        const RunOutput::FMovieCheck Movies =
+            RunOutput::CheckMovies(Log, argv[3], bSound ? argv[4] : "", ToneHz, bPicture ? &Content : nullptr);
         std::string Names;
         for (const std::string& Movie : Movies.Movies)
             Names += " " + Movie;
         std::printf("check: the movies%s showed %zu frames in %s\n", Names.c_str(), Movies.Frames, argv[3]);
-        if (argc == 6)
+        if (bSound)
             std::printf("check: the first one's tone of %.0f Hz in %s has an RMS of %.1f\n", ToneHz, argv[4], Movies.ToneRms);
         for (const std::string& Fault : Movies.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
@@ -474,7 +485,7 @@ int RunCheck(int argc, char** argv)
         return CheckSplit(argv);
     if (argc == 9 && std::string(argv[1]) == "--like")
         return CheckPlayedSound(argv);
-    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
+    if ((argc == 4 || argc == 6 || argc == 9 || argc == 11) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
     if ((argc == 6 || argc == 7) && std::string(argv[1]) == "--colours")
         return CheckPlaceColours(argc, argv, false);
@@ -539,7 +550,8 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n"
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>] "
+                     "[picture <ground> <block> <frames> <tolerance>]\n"
                      "       %s --colours <frame or folder> <place> <tolerance> <colour> [<colour>]\n"
                      "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
                      "<tolerance> <colour> [<colour>]\n"

@@ -97,6 +97,17 @@ namespace RunOutput
 
     bool ReadPicture(const fs::path& Path, FPicture& Picture, std::string& Name)
     {
+        // "<folder>#<frame>": that frame of the folder.
+        const std::string Text = Path.string();
+        const size_t Hash = Text.rfind('#');
+        if (Hash != std::string::npos && Hash + 1 < Text.size() &&
+            Text.find_first_not_of("0123456789", Hash + 1) == std::string::npos)
+        {
+            char File[32];
+            std::snprintf(File, sizeof(File), "frame_%06llu.png", std::strtoull(Text.c_str() + Hash + 1, nullptr, 10));
+            Name = File;
+            return ReadPng(fs::path(Text.substr(0, Hash)) / File, Picture);
+        }
         std::error_code Error;
         if (fs::is_directory(Path, Error))
             return ReadLastFrame(Path, Picture, Name);

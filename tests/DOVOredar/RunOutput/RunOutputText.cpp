@@ -458,6 +458,7 @@ namespace RunOutput
         const int Judged[4] = { std::max(Box[0], (int)std::floor(X) - 3), std::max(Box[1], (int)std::floor(Y) - 3),
                                 std::min(Box[2], (int)std::ceil(X + TextWidth(Font, Text, ScaleX * 1.05)) + 3),
                                 std::min(Box[3], (int)std::ceil(Y + Top * ScaleY * 1.05) + 3) };
+        const double StartScaleY = ScaleY;
         // Coarse steps first, then finer ones around the best of them.
         const int Steps = bFree ? 2 : 1;
         for (int kx = -Steps; kx <= Steps; kx++)
@@ -474,6 +475,7 @@ namespace RunOutput
                         Consider(JudgeText(Picture, Font, Text, Judged, Coarse.ScaleX * (1.0 + 0.01 * kx),
                                            Coarse.ScaleY * (1.0 + 0.015 * ky), Coarse.X + 0.25 * dx,
                                            Coarse.Y + 0.25 * dy));
+        Best.StartScaleY = StartScaleY;
         return Best;
     }
 }
@@ -514,7 +516,7 @@ namespace RunOutput
                 return std::string("the font has no glyph for '") + Char + "'";
         const FTextFit Fit = Hint ? FitText(Picture, Judge.Font, Text, Box, Hint->ScaleX, Hint->ScaleY, Hint->X, Hint->Y)
                                   : FitText(Picture, Judge.Font, Text, Box, 0.0, 0.0, NAN, NAN);
-        if (Fit.Judged && Fit.ScaleY < TextMinScale)
+        if (Fit.Judged && std::min(Fit.ScaleY, Fit.StartScaleY) < TextMinScale)
         {
             bSmall = true;
             return std::string();
