@@ -210,16 +210,22 @@ namespace RunOutput
     // two (the texels of a texture of two colours, mixed as filtering mixes
     // them); with a Ground (the same frame of a run without the piece
     // drawn), that colour blended by Mode over the ground's pixel there.
+    // Lit (a surface under a white light, the same over the place), the
+    // colours are first scaled by the one light from 0 to LitMost, in
+    // LitSteps, that brings the place nearest to them.
     struct FColoursCheck
     {
         size_t Pixels = 0;
         double Farthest = 0.0;          // the largest step of a pixel from what the content gives it
+        double Light = 1.0;             // lit, the light found
         int At[2] = { 0, 0 };
         FColour Seen;                   // that pixel
         std::vector<std::string> Faults;
     };
+    constexpr double LitMost = 2.0;
+    constexpr int LitSteps = 400;
     FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
-                               double Tolerance, const std::vector<FColour>& Colours);
+                               double Tolerance, const std::vector<FColour>& Colours, bool bLit = false);
 
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.
     struct FSound

@@ -253,7 +253,7 @@ namespace
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Like.Faults.empty() ? 0 : 1;
     }
-    // --colours <picture> <place> <tolerance> <colour> [<colour>] and
+    // --colours <picture> <place> <tolerance> [lit] <colour> [<colour>] and
     // --blend <picture> <ground> <place> <mode> <tolerance> <colour> [<colour>].
     int CheckPlaceColours(int argc, char** argv, bool bBlend)
     {
@@ -268,7 +268,8 @@ namespace
             Fault = std::string("the tolerance \"") + argv[At] + "\" is not a number of steps from 0 to 255";
         else if (bBlend && !RunOutput::ReadBlendMode(argv[5], Mode))
             Fault = std::string("the blend \"") + argv[5] + "\" is none of add, modulate2x, alpha=<0 to 1>";
-        for (int i = At + 1; Fault.empty() && i < argc; i++)
+        const bool bLit = !bBlend && At + 1 < argc && std::strcmp(argv[At + 1], "lit") == 0;
+        for (int i = At + 1 + bLit; Fault.empty() && i < argc; i++)
             if (!RunOutput::ReadColour(argv[i], Colours.emplace_back()))
                 Fault = std::string("the colour \"") + argv[i] + "\" is not R,G,B from 0 to 255";
         if (!Fault.empty())
@@ -284,7 +285,7 @@ namespace
         else if (!RunOutput::ReadPlace(argv[bBlend ? 4 : 3], Place, Fault))
             Check.Faults.push_back(Fault);
         else
-            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours);
+            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours, bLit);
         if (Check.Pixels)
             std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours\n",
                         Name.c_str(), Place.Name.c_str(), Place.Box[0], Place.Box[1], Place.Box[2], Place.Box[3],
@@ -487,7 +488,7 @@ int RunCheck(int argc, char** argv)
         return CheckPlayedSound(argv);
     if ((argc == 4 || argc == 6 || argc == 9 || argc == 11) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
-    if ((argc == 6 || argc == 7) && std::string(argv[1]) == "--colours")
+    if (argc >= 6 && argc <= 8 && std::string(argv[1]) == "--colours")
         return CheckPlaceColours(argc, argv, false);
     if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--blend")
         return CheckPlaceColours(argc, argv, true);
@@ -552,7 +553,7 @@ int RunCheck(int argc, char** argv)
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
                      "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>] "
                      "[picture <ground> <block> <frames> <tolerance>]\n"
-                     "       %s --colours <frame or folder> <place> <tolerance> <colour> [<colour>]\n"
+                     "       %s --colours <frame or folder> <place> <tolerance> [lit] <colour> [<colour>]\n"
                      "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
                      "<tolerance> <colour> [<colour>]\n"
                      "       %s --level <sound file> <from> <to> <band> <dB> <tolerance dB>\n"

@@ -117,13 +117,18 @@ namespace RunOutput
 
     namespace
     {
-        // The point of the segment A-B (or A alone) nearest to Pixel as the
-        // mode blends it over Ground, and its largest channel step from it.
+        // The point of the segment A-B (or A alone), lit by Light, nearest to
+        // Pixel as the mode blends it over Ground, and its largest channel
+        // step from it.
         double NearestBlend(const double* Pixel, const double* Ground, const std::vector<FColour>& Colours,
-                            const FBlendMode& Mode)
+                            const FBlendMode& Mode, double Light = 1.0)
         {
-            const FColour& A = Colours[0];
-            const FColour& B = Colours.size() > 1 ? Colours[1] : Colours[0];
+            FColour A = Colours[0], B = Colours.size() > 1 ? Colours[1] : Colours[0];
+            for (int c = 0; c < 3; c++)
+            {
+                A.C[c] *= Light;
+                B.C[c] *= Light;
+            }
             const int Steps = Colours.size() > 1 ? 64 : 0;
             double Best = 1e9;
             for (int k = 0; k <= Steps; k++)
@@ -139,7 +144,7 @@ namespace RunOutput
     }
 
     FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
-                               double Tolerance, const std::vector<FColour>& Colours)
+                               double Tolerance, const std::vector<FColour>& Colours, bool bLit)
     {
         FColoursCheck Result;
         const int* const B = Place.Box;
@@ -161,6 +166,31 @@ namespace RunOutput
             Result.Faults.push_back("one colour or two are needed");
             return Result;
         }
+        // Lit, the place takes the one light of all its pixels that brings
+        // them nearest to the content's colours.
+        const auto Farthest = [&](double Light) {
+            double Most = 0.0;
+            for (int Y = B[1]; Y < B[3]; Y++)
+                for (int X = B[0]; X < B[2]; X++)
+                {
+                    const size_t At = ((size_t)Y * Picture.Width + X) * 3;
+                    const double Pixel[3] = { (double)Picture.Rgb[At], (double)Picture.Rgb[At + 1], (double)Picture.Rgb[At + 2] };
+                    Most = std::max(Most, NearestBlend(Pixel, Pixel, Colours, FBlendMode(), Light));
+                }
+            return Most;
+        };
+        if (bLit)
+            for (int k = 1, Best = -1; k <= LitSteps; k++)
+            {
+                const double Light = k * LitMost / LitSteps, Step = Farthest(Light);
+                if (Best < 0 || Step < Result.Farthest)
+                {
+                    Best = k;
+                    Result.Light = Light;
+                    Result.Farthest = Step;
+                }
+            }
+        Result.Farthest = 0.0;
         for (int Y = B[1]; Y < B[3]; Y++)
             for (int X = B[0]; X < B[2]; X++)
             {
@@ -168,7 +198,7 @@ namespace RunOutput
                 const double Pixel[3] = { (double)Picture.Rgb[At], (double)Picture.Rgb[At + 1], (double)Picture.Rgb[At + 2] };
                 const double Under[3] = { Ground ? (double)Ground->Rgb[At] : 0.0, Ground ? (double)Ground->Rgb[At + 1] : 0.0,
                                           Ground ? (double)Ground->Rgb[At + 2] : 0.0 };
-                const double Step = NearestBlend(Pixel, Under, Colours, Ground ? Mode : FBlendMode());
+                const double Step = NearestBlend(Pixel, Under, Colours, Ground ? Mode : FBlendMode(), Result.Light);
                 Result.Pixels++;
                 if (Step > Result.Farthest)
                 {
