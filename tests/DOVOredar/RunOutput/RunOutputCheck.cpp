@@ -80,6 +80,7 @@
 #include "PortalCheck.h"
 #include "DemoCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -103,6 +105,23 @@ namespace
         return End != Text && !*End && Value >= 0.0;
     }
 
+    // "font <file> <min correlation> <max misjudged>" at argv[At], if there:
+    // At moves past it. False (with a message) when it is there but wrong.
+    bool ReadFontWords(int argc, char** argv, int& At, std::unique_ptr<RunOutput::FGlyphJudge>& Judge)
+    {
+        if (At >= argc || std::strcmp(argv[At], "font") != 0)
+            return true;
+        Judge = std::make_unique<RunOutput::FGlyphJudge>();
+        std::string Fault;
+        if (!RunOutput::ReadGlyphJudge(std::vector<std::string>(argv + At, argv + argc), 0, *Judge, Fault))
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return false;
+        }
+        At += 4;
+        return true;
+    }
+
     int CheckMenu(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
@@ -111,14 +130,21 @@ namespace
             std::fprintf(stderr, "check: cannot read the log %s\n", argv[2]);
             return 1;
         }
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
         const RunOutput::FMenuPages Pages =
-            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::string Names;
         for (const std::string& Page : Pages.Pages)
             Names += " " + Page;
         std::printf("check: the menus showed%s; %zu texts drawn on them, %zu changed in place and on the frame\n",
                     Names.c_str(), Pages.Texts, Pages.Changes);
+        if (Judge)
+            std::printf("check: %zu of their strings hold the font's glyphs, %zu too small to judge\n", Pages.GlyphsJudged,
+                        Pages.TooSmall);
         for (const std::string& Fault : Pages.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Pages.Faults.empty() ? 0 : 1;
@@ -126,9 +152,20 @@ namespace
 
     int CheckHud(int argc, char** argv)
     {
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
+        if (At >= argc)
+        {
+            std::fprintf(stderr, "check: --hud-texts names no element\n");
+            return 2;
+        }
         const RunOutput::FHudTextsSeen Texts =
-            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, argv[3]);
+        if (Judge)
+            std::printf("check: %zu of them hold the font's glyphs\n", Texts.GlyphsJudged);
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
@@ -283,23 +320,125 @@ namespace
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Like.Faults.empty() ? 0 : 1;
     }
-    // argv[4] and argv[5], the sound and its tone, only when argc is 6.
+    // --colours <picture> <place> <tolerance> [lit] <colour> [<colour>] and
+    // --blend <picture> <ground> <place> <mode> <tolerance> <colour> [<colour>].
+    int CheckPlaceColours(int argc, char** argv, bool bBlend)
+    {
+        const int At = bBlend ? 6 : 4;      // the tolerance's word
+        RunOutput::FPicture Picture, Ground;
+        RunOutput::FPlace Place;
+        RunOutput::FBlendMode Mode;
+        std::vector<RunOutput::FColour> Colours;
+        std::string Name, GroundName, Fault;
+        double Tolerance = 0.0;
+        if (!ReadNumber(argv[At], Tolerance) || Tolerance > 255.0)
+            Fault = std::string("the tolerance \"") + argv[At] + "\" is not a number of steps from 0 to 255";
+        else if (bBlend && !RunOutput::ReadBlendMode(argv[5], Mode))
+            Fault = std::string("the blend \"") + argv[5] + "\" is none of add, modulate2x, alpha=<0 to 1>";
+        const bool bLit = !bBlend && At + 1 < argc && std::strcmp(argv[At + 1], "lit") == 0;
+        for (int i = At + 1 + bLit; Fault.empty() && i < argc; i++)
+            if (!RunOutput::ReadColour(argv[i], Colours.emplace_back()))
+                Fault = std::string("the colour \"") + argv[i] + "\" is not R,G,B from 0 to 255";
+        if (!Fault.empty())
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return 2;
+        }
+        RunOutput::FColoursCheck Check;
+        if (!RunOutput::ReadPicture(argv[2], Picture, Name))
+            Check.Faults.push_back(std::string("no readable frame in ") + argv[2]);
+        else if (bBlend && !RunOutput::ReadPicture(argv[3], Ground, GroundName))
+            Check.Faults.push_back(std::string("no readable frame of the ground in ") + argv[3]);
+        else if (!RunOutput::ReadPlace(argv[bBlend ? 4 : 3], Place, Fault))
+            Check.Faults.push_back(Fault);
+        else
+            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours, bLit);
+        if (Check.Pixels)
+            std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours\n",
+                        Name.c_str(), Place.Name.c_str(), Place.Box[0], Place.Box[1], Place.Box[2], Place.Box[3],
+                        Check.Pixels, Check.Farthest);
+        for (const std::string& Each : Check.Faults)
+            std::fprintf(stderr, "check: %s\n", Each.c_str());
+        return Check.Faults.empty() ? 0 : 1;
+    }
+
+    // --level <sound> <from> <to> <band> <dB> <tolerance dB> and
+    // --pulses <sound> <from> <to> <band> <interval s> <interval tolerance s> <dB> <tolerance dB>.
+    int CheckSoundLevels(int argc, char** argv, bool bPulses)
+    {
+        const auto Signed = [](const char* Text, double& Value) {
+            char* End = nullptr;
+            Value = std::strtod(Text, &End);
+            return End != Text && !*End && std::isfinite(Value);
+        };
+        double From = 0.0, To = 0.0, Figures[4] = {};
+        RunOutput::FBand Band;
+        bool bOk = ReadNumber(argv[3], From) && ReadNumber(argv[4], To) && RunOutput::ReadBand(argv[5], Band);
+        for (int i = 6; bOk && i < argc; i++)
+            bOk = Signed(argv[i], Figures[i - 6]) && (i + 1 < argc || Figures[i - 6] >= 0.0);
+        if (!bOk)
+        {
+            std::fprintf(stderr, "check: %s: the times, the band (all or <Hz>, :left or :right), the figures or the "
+                                 "tolerance are not numbers of their kind\n", argv[1]);
+            return 2;
+        }
+        RunOutput::FSound Sound;
+        std::string Fault;
+        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
+        {
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+            return 1;
+        }
+        std::vector<std::string> Faults;
+        if (bPulses)
+        {
+            const RunOutput::FPulseCheck Pulses =
+                RunOutput::CheckPulses(Sound, From, To, Band, Figures[0], Figures[1], Figures[2], Figures[3]);
+            for (const RunOutput::FPulse& P : Pulses.Pulses)
+                std::printf("check: %s: a pulse at %.3f s, %.2f dB\n", argv[2], P.At, P.Decibels);
+            Faults = Pulses.Faults;
+        }
+        else
+        {
+            const RunOutput::FLevelCheck Level = RunOutput::CheckLevel(Sound, From, To, Band, Figures[0], Figures[1]);
+            if (Level.Faults.empty())
+                std::printf("check: %s from %.3f s to %.3f s: %s at %.2f dB (RMS %.1f)\n", argv[2], From, To, argv[5],
+                            Level.Decibels, Level.Rms);
+            Faults = Level.Faults;
+        }
+        for (const std::string& Each : Faults)
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Each.c_str());
+        return Faults.empty() ? 0 : 1;
+    }
+
+    // argv[4] and argv[5], the sound and its tone, when there; then
+    // "picture <ground> <block> <frames> <tolerance>", the content's
+    // picture of the first movie, when there.
     int CheckStartMovies(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
-        double ToneHz = 0.0;
-        if (!File || (argc == 6 && !ReadNumber(argv[5], ToneHz)))
+        double ToneHz = 0.0, Frames = 0.0;
+        RunOutput::FMoviePicture Content;
+        const bool bPicture = argc >= 9 && std::strcmp(argv[argc - 5], "picture") == 0;
+        const int Words = bPicture ? argc - 5 : argc;
+        const bool bSound = Words == 6;
+        if (!File || (bSound && !ReadNumber(argv[5], ToneHz)) || (Words != 4 && Words != 6) ||
+            (bPicture && (!RunOutput::ReadColour(argv[argc - 4], Content.Ground) ||
+                          !RunOutput::ReadColour(argv[argc - 3], Content.Block) || !ReadNumber(argv[argc - 2], Frames) ||
+                          Frames < 1.0 || !ReadNumber(argv[argc - 1], Content.Tolerance))))
         {
-            std::fprintf(stderr, "check: cannot read the log %s or the pitch\n", argv[2]);
-            return 1;
+            std::fprintf(stderr, "check: cannot read the log %s, the pitch or the movie's picture\n", argv[2]);
+            return bPicture || Words == 6 ? 2 : 1;
         }
+        Content.Frames = (int)Frames;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-        const RunOutput::FMovieCheck Movies = RunOutput::CheckMovies(Log, argv[3], argc == 6 ? argv[4] : "", ToneHz);
+        const RunOutput::FMovieCheck Movies =
+            RunOutput::CheckMovies(Log, argv[3], bSound ? argv[4] : "", ToneHz, bPicture ? &Content : nullptr);
         std::string Names;
         for (const std::string& Movie : Movies.Movies)
             Names += " " + Movie;
         std::printf("check: the movies%s showed %zu frames in %s\n", Names.c_str(), Movies.Frames, argv[3]);
-        if (argc == 6)
+        if (bSound)
             std::printf("check: the first one's tone of %.0f Hz in %s has an RMS of %.1f\n", ToneHz, argv[4], Movies.ToneRms);
         for (const std::string& Fault : Movies.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
@@ -470,12 +609,20 @@ int RunCheck(int argc, char** argv)
         return CheckPlayedSound(argv);
     if (argc == 9 && std::string(argv[1]) == "--demo")
         return RunOutput::DemoPlaybackMode(argv);
-    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
+    if ((argc == 4 || argc == 6 || argc == 9 || argc == 11) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--crash-pages")
         return CheckCrashScreens(argv);
     if (argc == 12 && std::string(argv[1]) == "--tone-rise")
         return CheckToneRise(argv);
+    if (argc >= 6 && argc <= 8 && std::string(argv[1]) == "--colours")
+        return CheckPlaceColours(argc, argv, false);
+    if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--blend")
+        return CheckPlaceColours(argc, argv, true);
+    if (argc == 8 && std::string(argv[1]) == "--level")
+        return CheckSoundLevels(argc, argv, false);
+    if (argc == 10 && std::string(argv[1]) == "--pulses")
+        return CheckSoundLevels(argc, argv, true);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -533,9 +680,17 @@ int RunCheck(int argc, char** argv)
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
                      "       %s --demo <playback log> <frame folder> <played sound> <recording's log> "
                      "<recorded sound> <tone Hz> <frames a second>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n"
-                     "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>] "
+                     "[picture <ground> <block> <frames> <tolerance>]\n"
+                     "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n"
+                     "       %s --colours <frame or folder> <place> <tolerance> [lit] <colour> [<colour>]\n"
+                     "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
+                     "<tolerance> <colour> [<colour>]\n"
+                     "       %s --level <sound file> <from> <to> <band> <dB> <tolerance dB>\n"
+                     "       %s --pulses <sound file> <from> <to> <band> <interval> <interval tolerance> <dB> "
+                     "<tolerance dB>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0],
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

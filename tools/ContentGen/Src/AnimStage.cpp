@@ -1154,7 +1154,8 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     Rope->m_iNbPositions = Rope->m_aPositions.Num();
     Rope->m_bWorldCoordinates = 0;
     // The performer's sound set: its chime, the bow's sound notify plays
-    // (the bank's short 2 kHz step on the sound effects' channel).
+    // (the bank's short 2 kHz step on the sound effects' channel, heard
+    // from where the performer stands).
     USoundSet* const Chimes = ConstructObject<USoundSet>(USoundSet::StaticClass(), Package, FName("StageChimes", FNAME_Add),
                                                          ObjectFlags_Public);
     USoundBehavior* const Chime = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
@@ -1163,7 +1164,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
                                                        ObjectFlags_Public);
     if (!Chimes || !Chime || !ChimeSound)
         return 0;
-    ChimeSound->EventId = ContentStepEventId;
+    ChimeSound->EventId = ContentChimeEventId;
     // The speaker's hum: the light's, two seconds of a 1 kHz tone, its event dynamic.
     USound* const HumSound = ConstructObject<USound>(USound::StaticClass(), Package, FName("StageHumSound", FNAME_Add),
                                                      ObjectFlags_Public);

@@ -41,7 +41,8 @@ constexpr DWORD ContentAmbienceEventId = 0x300;
 // The editor id of the hum of the test level's light in its own bank set:
 // two seconds of a 1 kHz tone, played as the light's ambient sound.
 constexpr DWORD ContentHumEventId = 0x101;
-// The player's gunshot and sword swish, and how many 32 kHz frames each lasts.
+// The player's gunshot and sword swish, and how many 32 kHz frames each
+// lasts. Every event of the bank has an editor id of its own.
 constexpr DWORD ContentShotEventId = 0x102;
 constexpr DWORD ContentSlashEventId = 0x103;
 constexpr DWORD ContentShotFrames = 4800;
@@ -59,6 +60,11 @@ constexpr DWORD ContentStepHz = 2000;
 // The step's event plays it a quarter higher: heard at 2.5 kHz (a pitch the
 // hum's odd harmonics lack too), 64 ms long.
 constexpr FLOAT ContentStepPitch = 1.25f;
+// The same step as a sound in the world: heard from where its actor stands,
+// its level falling 6 dB a doubling of the distance from ContentChimeNear
+// world units on, and panned to the side it stands on.
+constexpr DWORD ContentChimeEventId = 0x106;
+constexpr FLOAT ContentChimeNear = 100.0f;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;
 
