@@ -246,6 +246,17 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Split.Faults.empty() ? 0 : 1;
     }
+
+    // The WAV file read, or why not on the error output.
+    bool ReadSoundOrSay(const char* Path, RunOutput::FSound& Sound)
+    {
+        std::string Fault;
+        if (RunOutput::ReadWav(Path, Sound, Fault))
+            return true;
+        std::fprintf(stderr, "check: %s: %s\n", Path, Fault.c_str());
+        return false;
+    }
+
     int CheckToneRise(char** argv)
     {
         double Numbers[9] = {};
@@ -256,12 +267,8 @@ namespace
                 return 2;
             }
         RunOutput::FSound Sound;
-        std::string Fault;
-        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
-        {
-            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+        if (!ReadSoundOrSay(argv[2], Sound))
             return 1;
-        }
         const double Seconds = Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
         const double Hz = Numbers[0];
         double Levels[3] = {};
@@ -383,12 +390,8 @@ namespace
             return 2;
         }
         RunOutput::FSound Sound;
-        std::string Fault;
-        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
-        {
-            std::fprintf(stderr, "check: %s: %s\n", argv[2], Fault.c_str());
+        if (!ReadSoundOrSay(argv[2], Sound))
             return 1;
-        }
         std::vector<std::string> Faults;
         if (bPulses)
         {
