@@ -103,6 +103,11 @@ def looks_like_path(token):
     return ('/' in token and first in TOP_DIRS) or token in ('README.md', 'CONTRIBUTING.md', 'ARCHITECTURE.md')
 
 
+def looks_like_test_name(name):
+    """A test's name says what it shows in words: long and of several capitalised words."""
+    return name != '*' and len(name) >= 16 and sum(c.isupper() for c in name) >= 3
+
+
 def check_doc(root, doc, suites, code, names, faults):
     text = read(doc)
     rel = os.path.relpath(doc, root)
@@ -116,7 +121,7 @@ def check_doc(root, doc, suites, code, names, faults):
                 if suite in suites:
                     if name != '*' and name not in suites[suite] and '*' not in suites[suite]:
                         faults.append(f'{where}: no test {token}')
-                elif suite.endswith('Test'):
+                elif suite.endswith('Test') or looks_like_test_name(name):
                     faults.append(f'{where}: no test suite {suite} ({token})')
             if looks_like_path(token) and not path_exists(root, token):
                 faults.append(f'{where}: no {token} in the checkout')
