@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairAndTheExportWritesItsLine)
 {
-    const fs::path Root = fs::temp_directory_path() / ("ashgrove-crosshairs-" + std::to_string(::getpid()));
-    RunInFreshProcess([&] {
+    RunInFreshProcess([] {
+        // The fresh process's own folder: its pid is not the caller's.
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-crosshairs-" + std::to_string(::getpid()));
         ASSERT_NE(StartServerOnGeneratedContent(Root), nullptr);
         UCacheManager* const Cache = UCacheManager::GetCache();
         ASSERT_NE(Cache, nullptr);
@@ -44,8 +45,8 @@ TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairAndTheExportWritesItsLin
             EXPECT_TRUE(Records.count(*Exported(i))) << *Exported(i);
         }
         EXPECT_EQ(Crosshairs, 1);
+        fs::remove_all(Root);
     });
-    fs::remove_all(Root);
 }
 
 #endif

@@ -199,7 +199,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
         const FString Dir = GSys ? FString(*GSys->SavePath) : FString();
         UObject::SavePackage(Package, nullptr, 0, *FString::Printf("%s/Game%i.qsa", *Dir, OldHubLevel), GLog, nullptr);
     }
-    KTermLevelNovodex(GLevel);
+    KReleaseLevelScene(GLevel);
     Flush(0);
     GLevel->MarkPackageActors();
     GLevel = nullptr;

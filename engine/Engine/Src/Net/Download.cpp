@@ -90,7 +90,7 @@ void UDownload::ReceiveData(BYTE* Data, INT Count)
     Transfered += Count;
 
     const TCHAR* const Key = (Info->PackageFlags & PKG_ClientOptional) ? "ReceiveOptionalFile" : "ReceiveFile";
-    const FString Str1 = FString::Printf(LocalizeProgress(Key, "Engine"), PackageName(Info));
+    const FString Str1 = LocalizeProgressFill(Key, "Engine", { PackageName(Info) });
     const FLOAT Percent = Info->FileSize > 0 ? 100.f * Transfered / Info->FileSize : 100.f;
     const FString Str2 = LocalizeProgressFill("ReceiveSize", "Engine", { appItoa(Info->FileSize / 1024), FString::Printf("%3.1f", Percent) });
     Progress(*Str1, *Str2);

@@ -232,17 +232,8 @@ UBOOL CheckpointIsIntact(const TCHAR* Filename, INT& Code)
 // kit actor when the kit actors are made again, or when it is destroyed.
 void ReleaseKitScene(ULevel* Level)
 {
-    KTermLevelNovodex(Level);
+    KReleaseLevelScene(Level);
     GLastRagDollActor = nullptr;
-    ForEachActor(Level, [](AActor* Actor) {
-        if (Actor->KinemParamsPtr)
-            Actor->KinemParamsPtr->NovodexData = nullptr;
-        if (USkeletalMeshInstance* const Skeletal = Actor->MeshInstance ? Actor->MeshInstance->GetUSkeletalMeshInstance() : nullptr)
-        {
-            Skeletal->KSkelModels.Empty();
-            Skeletal->KSkelJoints.Empty();
-        }
-    });
 }
 
 // A reload that failed once the level was taken apart: the level plays on,
