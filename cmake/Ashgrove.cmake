@@ -206,3 +206,12 @@ function(ashgrove_include_check)
   add_test(NAME Build.IncludeRules
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check-includes.py ${CMAKE_SOURCE_DIR})
 endfunction()
+
+# The docs' names, kept by the test Build.DocsNameWhatExists: every test,
+# script mode, setting and file the README and the docs give exists. Each
+# that does not is named by its page and line.
+function(ashgrove_docs_check)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME Build.DocsNameWhatExists
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check-docs.py ${CMAKE_SOURCE_DIR})
+endfunction()

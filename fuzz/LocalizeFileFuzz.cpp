@@ -1,8 +1,9 @@
 // Fuzz target for localisation files: any bytes, read as "Fuzz.int" (or as
 // a translation "Fuzz.det" over a fixed "Fuzz.int"), then every key of every
 // section looked up through the localisation functions (with and without the
-// missing-text markers, into small and large buffers), and once with a
-// package name taken from the file, must never crash, overrun or hang.
+// missing-text markers, into small and large buffers, and filled with
+// values), and once with a package name taken from the file, must never
+// crash, overrun or hang.
 #include "FuzzSupport.h"
 #include "IniTestFiles.h"
 
@@ -24,6 +25,7 @@ std::vector<std::string> FuzzSeeds()
         std::string("\0", 1) + GIntText,
         std::string("\1", 1) + "[Errors]\nOpenFailed=Kann nicht oeffnen\n[Menu]\nTitle=Titel\n",
         std::string("\2", 1) + "[Errors]\r\nFailedLoad=%s %s %s %d\r\nEmpty=\r\n[Query]\nOldVersion=Old?\n",
+        std::string("\0", 1) + "[Errors]\nMarkers=%-08.3lld %% %n %s%\nLone=100% done %\n",
         std::string("\3", 1) + "[Paths]\nPackage=..\\..\\System\\Core\nOther=Core/../Engine\nLong=" + std::string(1500, 'L') + "\n",
     };
 }
@@ -77,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 LocalizeBig(*Sections(i), Key, "Fuzz", nullptr, 0, Large, ARRAY_COUNT(Large));
                 LocalizeError(Key, "Fuzz");
                 LocalizeQuery(Key, "Fuzz");
+                // The texts are filled, never formats, whatever markers they hold.
+                LocalizeErrorFill(Key, "Fuzz", { "a", "b" });
+                LocalizeFill(Localize(*Sections(i), Key, "Fuzz"), { "%s%n", "c" });
                 // A value used as a package name must never name another file.
                 if (const FString* const Value = Section->Find(Keys(k)))
                     Localize(*Sections(i), Key, **Value);

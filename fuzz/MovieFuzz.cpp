@@ -49,6 +49,14 @@ std::vector<std::string> FuzzSeeds()
     for (const std::vector<uint8_t>& Movie : { THPTestMakeMovie(8, 8, { Grey, Grey }, 50), THPTestMakeMovie(16, 8, { Ramp }, 90),
                                                THPTestMakeMovie(8, 8, { Grey }, 50, Tone) })
         Seeds.emplace_back(Movie.begin(), Movie.end());
+    // A frame whose first marker is a progressive frame's, between good ones:
+    // the decoder must come back for the frames after it.
+    std::vector<uint8_t> BadMarker = THPTestMakeMovie(8, 8, { Grey, Grey, Grey }, 50);
+    const size_t Entry = 64 + 8;
+    const uint32_t Second = (uint32_t)BadMarker[Entry] << 24 | BadMarker[Entry + 1] << 16 | BadMarker[Entry + 2] << 8 |
+                            BadMarker[Entry + 3];
+    BadMarker[Second + 3] = 0xC2;
+    Seeds.emplace_back(BadMarker.begin(), BadMarker.end());
     return Seeds;
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
+#include "ProfileDamage.h"
 #include "FileManagerNAND.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "TravelInventory.h"
@@ -172,7 +173,7 @@ std::vector<std::string> FuzzSeeds()
 {
     const std::string& Valid = GWorld->Valid;
     // No whole valid profile: it would make every input of the run as long.
-    return {
+    std::vector<std::string> Seeds = {
         Input(1, Valid.substr(0, Profile_ConfigOffset)),
         Input(2, Valid.substr(Profile_ConfigOffset, 256)),
         Input(3, Valid.substr(Profile_SlotOffset, 256)),
@@ -180,6 +181,25 @@ std::vector<std::string> FuzzSeeds()
         Input(5, Valid.substr(Profile_SlotOffset + 2 * Profile_SlotBytes, 16)),
         Input(0, Valid.substr(0, 1000)),
     };
+    // The damages the device refuses, each as the start of the part of the
+    // profile it spoils (a profile cut short stays with the input of mode 0).
+    struct FPart { uint8_t Mode; INT Offset, Bytes; };
+    const FPart Parts[] = { { 1, 0, Profile_ConfigOffset }, { 2, Profile_ConfigOffset, 4200 },
+                            { 3, Profile_SlotOffset, 256 }, { 4, Profile_SlotOffset + Profile_SlotBytes, 256 },
+                            { 5, Profile_SlotOffset + 2 * Profile_SlotBytes, 256 } };
+    auto AddDamaged = [&](const FProfileDamage& Damage) {
+        const std::string Damaged = Damage.Apply(Valid);
+        if (Damaged.size() != Valid.size())
+            return;
+        for (const FPart& Part : Parts)
+            if (Damaged.compare(Part.Offset, Part.Bytes, Valid, Part.Offset, Part.Bytes) != 0)
+                Seeds.push_back(Input(Part.Mode, Damaged.substr(Part.Offset, Part.Bytes)));
+    };
+    for (const FProfileDamage& Damage : SlotDamages)
+        AddDamaged(Damage);
+    for (const FProfileDamage& Damage : ProfileDamages)
+        AddDamaged(Damage);
+    return Seeds;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

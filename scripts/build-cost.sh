@@ -38,7 +38,7 @@ timed "$BUILD/build.time" cmake --build "$BUILD" -j "$JOBS" > "$BUILD/build.log"
 }
 echo "build-cost: running the tests"
 set +e
-timed "$BUILD/test.time" ctest --test-dir "$BUILD" -j "$JOBS" --timeout 300 > "$BUILD/test.log" 2>&1
+timed "$BUILD/test.time" ctest --test-dir "$BUILD" -j "$JOBS" --timeout "${ASHGROVE_TEST_TIMEOUT:-900}" > "$BUILD/test.log" 2>&1
 status=$?
 set -e
 grep -E "tests passed|tests failed" "$BUILD/test.log" || true

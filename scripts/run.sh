@@ -11,7 +11,10 @@
 #       one such run at once for each name the pattern's capture finds in
 #       $LOGS/<log>, $EACH standing for it
 #   do <shell words>
-#       a step between runs: a disc to write, a frame to pick
+#       a step between runs: a disc to write, a frame to pick; it runs in
+#       this shell, and the first of its commands that fails stops the run,
+#       named by the file, line and command (scripts/run-steps.sh); a line
+#       that is not valid shell stops it before any run
 # and every check, which ashgrove-run-check --checks judges on the logs once
 # the map's runs are done, one verdict line each ("run: <Map>.<Check>: ok
 # ..." or "... FAILED ..."). Exits with 0 when every run ended as it must
@@ -23,7 +26,7 @@
 # to play, default all, in the order below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+. scripts/run-steps.sh
 BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 OUT=${ASHGROVE_OUT:-$PWD/data/out}
@@ -43,16 +46,16 @@ if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   echo "run: QUITAFTER must be a whole number of seconds, 2 or more (the client's sound is checked from 1 s to 2 s)" >&2
   exit 1
 fi
+for map in $MAPS; do
+  [ -f "$CHECKS/$map.checks" ] || fail "run: no checks for $map in $CHECKS"
+done
+check_step_lines $(for map in $MAPS; do echo "$CHECKS/$map.checks"; done) || fail "run: a checks file does not parse (above)"
+scripts/setup.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$JOBS" --target ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer
 "$CONTENT" "$DISC"
 rm -rf "$FLASH"
 mkdir -p "$FLASH"
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
 
 # run <log> [status=N] [VAR=value...] <program> <args...>: the program on the
 # disc with the virtual clock and its log; earlier frames and sound it names go first.
@@ -88,7 +91,7 @@ run_program() {
 # The development host, serving $OUT/host, with Line typed on its console.
 HOSTDIR=$(mktemp -d)
 peer=
-trap '[ -n "$peer" ] && kill "$peer" 2> /dev/null; rm -rf "$HOSTDIR"' EXIT
+trap 'run_status=$?; [ -n "$peer" ] && kill "$peer" 2> /dev/null; rm -rf "$HOSTDIR"; step_exit $run_status' EXIT
 start_host() {
   printf '%s\n' "$1" > "$HOSTDIR/line"
   rm -f "$HOSTDIR/hio2"
@@ -125,21 +128,6 @@ run_each() {
   done
   wait
   ! [ -e "$HOSTDIR/failed" ] || fail "run: a run of $rest failed (its log in $LOGS/)"
-}
-
-# Plays a map's runs and steps in the order its file gives them, then judges its checks.
-play_map() {
-  local map=$1 kind rest words
-  [ -f "$CHECKS/$map.checks" ] || fail "run: no checks for $map in $CHECKS"
-  # Read on a descriptor of its own: the runs and steps keep standard input.
-  while read -r kind rest <&3; do
-    case $kind in
-      run) eval "words=($rest)"; run_program "${words[@]}" ;;
-      runeach) eval "words=($rest)"; run_each "${words[0]}" "${words[1]}" "${rest#*\" }" ;;
-      do) eval "$rest" ;;
-    esac
-  done 3< <(sed -n 's/^\(run\|runeach\|do\) /\1 /p' "$CHECKS/$map.checks")
-  "$RUNCHECK" --checks "$CHECKS/$map.checks" "$map" || fail "run: the checks of $map failed (above)"
 }
 
 for map in $MAPS; do

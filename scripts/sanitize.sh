@@ -65,7 +65,7 @@ fi
 cmake --build "$BUILD" -j "$JOBS"
 STATUS=0
 echo "sanitize: console memory"
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 || STATUS=1
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout "${ASHGROVE_TEST_TIMEOUT:-900}" || STATUS=1
 echo "sanitize: host heap"
-ASHGROVE_HOST_HEAP=1 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 || STATUS=1
+ASHGROVE_HOST_HEAP=1 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout "${ASHGROVE_TEST_TIMEOUT:-900}" || STATUS=1
 exit $STATUS

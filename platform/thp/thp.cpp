@@ -195,12 +195,21 @@ namespace
         return true;
     }
 
+    // A decoder that failed on a frame may keep the state of the failure and
+    // refuse every later frame, of this movie and of the next: it is made
+    // afresh after each failure.
     void Decode(FPlayer& P, const std::vector<uint8_t>& Jpeg, uint8_t* Rgb, bool& bGood)
     {
         int Width = 0, Height = 0, Sub = 0, Colour = 0;
-        bGood = tjDecompressHeader3(P.Decoder, Jpeg.data(), (unsigned long)Jpeg.size(), &Width, &Height, &Sub, &Colour) == 0 &&
+        bGood = P.Decoder &&
+                tjDecompressHeader3(P.Decoder, Jpeg.data(), (unsigned long)Jpeg.size(), &Width, &Height, &Sub, &Colour) == 0 &&
                 (uint32_t)Width == P.Width && (uint32_t)Height == P.Height &&
                 tjDecompress2(P.Decoder, Jpeg.data(), (unsigned long)Jpeg.size(), Rgb, Width, 0, Height, TJPF_RGB, 0) == 0;
+        if (bGood)
+            return;
+        if (P.Decoder)
+            tjDestroy(P.Decoder);
+        P.Decoder = tjInitDecompress();
     }
 
     // The GPU reads 32-bit texels in 4 x 4 tiles of an alpha-red and a green-blue plane.

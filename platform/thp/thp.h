@@ -11,7 +11,8 @@
     boundary. Every read goes through the reader hook (the program sets
     trcDVDRead); the header, the table, each frame and the track are
     checked against the file's length before use, and a frame that does not
-    decode is skipped. THPPlayerDrawCurrentFrame reads and decodes the
+    decode is skipped (the decoder is made afresh, so the frames after it
+    decode). THPPlayerDrawCurrentFrame reads and decodes the
     current frame (libjpeg-turbo) and draws it as one textured quad on the
     GPU recorder; THPPlayerDrawDone moves to the next frame. The track is
     read whole when the movie is prepared, into the movie's buffer behind

@@ -318,6 +318,12 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         const APawn* const PawnDefaults = (const APawn*)APawn::StaticClass()->GetDefaultObject();
         EXPECT_EQ(PawnDefaults->DesiredSpeed, 1.0f);
         EXPECT_EQ(PawnDefaults->MaxDesiredSpeed, 1.0f);
+        // A missing material draws the engine's default texture.
+        UTexture* const DefaultTexture =
+            Cast<UTexture>((UObject*)((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial);
+        ASSERT_NE(DefaultTexture, nullptr);
+        EXPECT_STREQ(DefaultTexture->GetPathName(), "Engine.DefaultTexture");
+        EXPECT_EQ(DefaultTexture->USize, 16);
 
         // The canvas's stock fonts, under the names a canvas asks for, and its
         // fallback font are in the engine's package: each with a glyph on its

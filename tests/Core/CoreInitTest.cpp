@@ -180,19 +180,24 @@ TEST(CoreInit, MissingDefaultsAndBadModsAreFatal)
 {
     RunInFreshProcess([] {
         FBoot Boot;
-        EXPECT_NE(StartFails(Boot, "").find("MissingIni"), std::string::npos);
+        // Before start-up the error's text is its key: the message names the files still.
+        const std::string Failure = StartFails(Boot, "");
+        EXPECT_NE(Failure.find("MissingIni: Default.ini (Talvik.ini is missing and is made from it)"), std::string::npos)
+            << Failure;
     });
     RunInFreshProcess([] {
         FBoot Boot;
         Boot.Disk.Put("Default.ini", DefaultIni);
-        EXPECT_NE(StartFails(Boot, "").find("MisingIni"), std::string::npos);
+        const std::string Failure = StartFails(Boot, "");
+        EXPECT_NE(Failure.find("MisingIni: DefUser.ini (User.ini is missing and is made from it)"), std::string::npos)
+            << Failure;
         EXPECT_TRUE(Boot.Disk.Exists("Talvik.ini"));
     });
     RunInFreshProcess([] {
         FBoot Boot;
         Boot.Disk.Put("Default.ini", DefaultIni);
         Boot.Disk.Put("../Lost/Readme.txt", "no definition file");
-        EXPECT_NE(StartFails(Boot, "-MOD=Lost").find("BadMod"), std::string::npos);
+        EXPECT_NE(StartFails(Boot, "-MOD=Lost").find("BadMod: Lost"), std::string::npos);
     });
 }
 

@@ -60,6 +60,21 @@ namespace
         for (INT Frame = 0; Frame < Count; Frame++)
             Engine->Tick(1.f / 30.f);
     }
+
+    // A single-player run of the start map on a fresh disc under Root, its
+    // checkpoint taken as the pause menu's button asks for it.
+    UGameEngine* StartWithACheckpoint(const fs::path& Root)
+    {
+        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
+        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        if (!Engine || !Engine->GLevel)
+            return nullptr;
+        GIsRunning = 1;
+        Engine->Exec("SAVECHECKPOINT", *GLog);
+        for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
+            Frames(Engine, 1);
+        return Engine;
+    }
 }
 
 // Each damage, and a flash that fails the reload's own read of a whole
@@ -71,15 +86,9 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-checkpoint-" + std::to_string(::getpid()));
-        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
-        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        UGameEngine* const Engine = StartWithACheckpoint(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
-        ASSERT_NE(Level, nullptr);
-        GIsRunning = 1;
-        Engine->Exec("SAVECHECKPOINT", *GLog);
-        for (INT Frame = 0; Frame < 30 && !Engine->bCheckpointAvailable; Frame++)
-            Engine->Tick(1.f / 30.f);
         ASSERT_TRUE(Engine->bCheckpointAvailable);
         const INT KitActors = LiveKitActors(Level);
         ASSERT_GT(KitActors, 0);
@@ -122,6 +131,47 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
         EXPECT_TRUE(Engine->LoadCheckpoint(nullptr));
         Frames(Engine, 3);
         EXPECT_GT(LiveKitActors(Engine->GLevel), 0);
+        fs::remove_all(Root);
+    });
+}
+
+// An actor the reload does not rewrite (here one spawned after the checkpoint,
+// held by a reference from outside the level) keeps no link into the kit's
+// scene that the reload released: its kit actor is gone with that scene, and
+// destroying it once the new scene is made touches nothing freed.
+TEST(CheckpointReload, AnActorTheReloadDoesNotRewriteKeepsNoLinkIntoTheReleasedScene)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-kitlinks-" + std::to_string(::getpid()));
+        UGameEngine* const Engine = StartWithACheckpoint(Root);
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_TRUE(Engine->bCheckpointAvailable);
+        AActor* Model = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Model; i++)
+            if (Level->Actors(i) && Level->Actors(i)->getNxActor() && Level->Actors(i)->Physics == PHYS_RigidBody)
+                Model = Level->Actors(i);
+        ASSERT_NE(Model, nullptr);
+        AActor* const Later = Level->SpawnActor(Model->GetClass(), NAME_None, Model->Location + FVector(0.f, 0.f, 200.f));
+        ASSERT_NE(Later, nullptr);
+        Later->StaticMesh = Model->StaticMesh;
+        Later->DrawType = Model->DrawType;
+        Later->bBlockKarma = Model->bBlockKarma;
+        Later->Physics = PHYS_RigidBody;
+        Later->PlayStep(APS_InitPhysics);
+        Frames(Engine, 2);
+        ASSERT_NE(Later->getNxActor(), nullptr);
+        Later->AddToRoot();
+
+        ASSERT_TRUE(Engine->LoadCheckpoint(nullptr));
+        EXPECT_EQ(Level->Actors.FindItemIndex(Later), INDEX_NONE);
+        EXPECT_EQ(Later->getNxActor(), nullptr);
+        EXPECT_GT(LiveKitActors(Level), 0);
+        Frames(Engine, 2);
+        Later->RemoveFromRoot();
+        Later->ConditionalDestroy();
+        Frames(Engine, 2);
+        EXPECT_GT(LiveKitActors(Level), 0);
         fs::remove_all(Root);
     });
 }

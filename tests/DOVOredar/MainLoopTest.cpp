@@ -76,6 +76,7 @@ TEST_F(MainLoopTest, MaxTickRateSleepsOutTheFrame)
     const FCase Cases[] = {
         { 30.0f, 10, 1.0 / 30.0 },      // sleeps about 23.3 ms
         { 0.0f, 10, 0.010 },            // unlimited: never sleeps
+        { 0.0f, 0, 1.0 / 120.0 },       // unlimited, a frame that waits for nothing: no spin
         { 30.0f, 50, 0.050 },           // over budget: appSleep(0) only
     };
     for (const FCase& C : Cases)
@@ -86,7 +87,7 @@ TEST_F(MainLoopTest, MaxTickRateSleepsOutTheFrame)
         Run("QUITAFTER=1");
         ASSERT_GE(Engine->Starts.size(), 3u);
         for (size_t i = 1; i < Engine->Starts.size(); i++)
-            EXPECT_NEAR(Engine->Starts[i] - Engine->Starts[i - 1], C.Period, 0.0005) << C.Rate << " frame " << i;
+            ASSERT_NEAR(Engine->Starts[i] - Engine->Starts[i - 1], C.Period, 0.0005) << C.Rate << " frame " << i;
     }
 }
 

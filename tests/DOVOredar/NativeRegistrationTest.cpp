@@ -6,6 +6,12 @@
 #include "IpDrv.h"
 #include "FreshProcess.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 // The program's registration puts the polls of the latent natives in the
 // native table: Sleep, FinishAnim and FinishInterpolation, the controllers'
 // MoveTo, MoveToward, FinishRotation, WaitToSeeEnemy and WaitForLanding.
@@ -21,9 +27,112 @@ TEST(NativeRegistration, TheLatentPollsAreInTheNativeTable)
     });
 }
 
+// Every row of the table registers its class, in the table's order: read
+// back row by row, each class exists under its script name in its package,
+// and the classes were made in the order the rows (and the parents each
+// row brings in before it) give.
+TEST(NativeRegistration, EveryRowRegistersItsClassInTheTablesOrder)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        std::set<UClass*> Before;
+        for (TObjectIterator<UClass> It; It; ++It)
+            Before.insert(*It);
+        RegisterNativeClasses();
+
+        const FNativeClassRow* const Rows = NativeClassTable();
+        std::map<std::string, INT> PerPackage;
+        for (INT i = 0; i < NATIVE_ClassCount; i++)
+            PerPackage[Rows[i].Package]++;
+        EXPECT_EQ(PerPackage, (std::map<std::string, INT>{ { "Engine", 295 }, { "GCNDrv", 2 }, { "HuralAudio", 1 },
+                                                           { "TuffaIntegration", 1 }, { "IpDrv", 13 },
+                                                           { "GameContent", 20 } }));
+        std::set<UClass*> Listed;
+        std::vector<UClass*> Expected;
+        for (INT i = 0; i < NATIVE_ClassCount; i++)
+        {
+            const FNativeClassRow& Row = Rows[i];
+            UClass* const Class = (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Row.Class + 1);
+            ASSERT_NE(Class, nullptr) << Row.Class;
+            EXPECT_EQ(Row.Register(), Class) << Row.Class;
+            EXPECT_STREQ(Class->GetOuter()->GetName(), Row.Package) << Row.Class;
+            EXPECT_TRUE(Listed.insert(Class).second) << Row.Class << " is listed twice";
+            // The row makes its missing parents first, the farthest first, then its class.
+            std::vector<UClass*> Chain;
+            for (UClass* C = Class; C && !Before.count(C); C = C->GetSuperClass())
+                Chain.insert(Chain.begin(), C);
+            for (UClass* C : Chain)
+                if (std::find(Expected.begin(), Expected.end(), C) == Expected.end())
+                    Expected.push_back(C);
+        }
+        EXPECT_EQ(Listed.size(), 332u);
+        std::erase_if(Expected, [&](UClass* C) { return !Listed.count(C); });
+        std::vector<UClass*> Made(Expected);
+        std::sort(Made.begin(), Made.end(), [](UClass* A, UClass* B) { return A->GetIndex() < B->GetIndex(); });
+        for (size_t i = 0; i < Made.size(); i++)
+            ASSERT_EQ(Made[i], Expected[i]) << "made " << i << "th: " << Made[i]->GetName() << ", the rows give "
+                                            << Expected[i]->GetName();
+    });
+}
+
+// The classes that hold little of their own register with the parents and
+// fields their kinds give; a level info's map-list handler points to the
+// map-list manager's base.
+TEST(NativeRegistration, TheSmallClassesRegisterWithTheirParentsAndFields)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        RegisterNativeClasses();
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        const struct { const char* Name; const char* Parent; const char* Fields; } Rows[] = {
+            { "CrosshairPack", "Object", "Crosshair" },
+            { "PrecacheHack", "Actor", "Materials" },
+            { "MaplistManagerBase", "Info", "" },
+            { "Security", "Actor", "" },
+            { "PackageCheckInfo", "Object", "" },
+            { "MasterMD5Commandlet", "Commandlet", "" },
+            { "KRepulsor", "Actor", "bEnableRepulsion bRepulseWater bRepulsorInContact bRepulsorOnWater CheckDir CheckDist "
+                                    "Softness PenScale PenOffset KContact" },
+        };
+        for (const auto& Row : Rows)
+        {
+            UClass* const Class = Find(Row.Name);
+            ASSERT_NE(Class, nullptr) << Row.Name;
+            EXPECT_STREQ(Class->GetSuperClass()->GetName(), Row.Parent) << Row.Name;
+            EXPECT_STREQ(Class->GetOuter()->GetName(), "Engine") << Row.Name;
+            // Its own properties in layout order (bits of one word by their masks).
+            std::vector<UProperty*> Own;
+            for (UField* Field = Class->Children; Field; Field = Field->Next)
+                if (Field->IsA(UProperty::StaticClass()))
+                    Own.push_back((UProperty*)Field);
+            const auto Mask = [](UProperty* P) { return Cast<UBoolProperty>(P) ? ((UBoolProperty*)P)->BitMask : 0u; };
+            std::sort(Own.begin(), Own.end(), [&](UProperty* A, UProperty* B) {
+                return A->Offset != B->Offset ? A->Offset < B->Offset : Mask(A) < Mask(B);
+            });
+            std::string Fields;
+            for (UProperty* Property : Own)
+                Fields += std::string(Fields.empty() ? "" : " ") + Property->GetName();
+            EXPECT_EQ(Fields, Row.Fields) << Row.Name;
+        }
+        EXPECT_STREQ(AKRepulsor::StaticClass()->StaticConfigName(), "System");
+        // A pack's items: a name and a texture each.
+        UArrayProperty* const Items = FindField<UArrayProperty>(UCrosshairPack::StaticClass(), "Crosshair");
+        ASSERT_NE(Items, nullptr);
+        UStructProperty* const Item = Cast<UStructProperty>(Items->Inner);
+        ASSERT_NE(Item, nullptr);
+        EXPECT_NE(FindField<UStrProperty>(Item->Struct, "FriendlyName"), nullptr);
+        UObjectProperty* const Texture = FindField<UObjectProperty>(Item->Struct, "CrosshairTexture");
+        ASSERT_NE(Texture, nullptr);
+        EXPECT_EQ(Texture->PropertyClass, UTexture::StaticClass());
+        UObjectProperty* const Handler = FindField<UObjectProperty>(AGameInfo::StaticClass(), "MaplistHandler");
+        ASSERT_NE(Handler, nullptr);
+        EXPECT_EQ(Handler->PropertyClass, AMaplistManagerBase::StaticClass());
+    });
+}
+
 // The Core's two lookups first, then each engine class's lookup in the
-// class order, whether its class is built yet or not, then the internet
-// package's and the game content's; nothing after them.
+// class order, then the internet package's and the game content's;
+// nothing after them.
 TEST(NativeRegistration, LookupsFollowTheClassOrder)
 {
     RunInFreshProcess([] {

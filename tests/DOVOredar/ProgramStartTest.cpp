@@ -73,6 +73,17 @@ namespace
         return Run;
     }
 
+    // The seconds after which a program run that should long have ended is
+    // stopped: a net for a run that hangs, not a measure of its speed, a
+    // little under the test's own (ASHGROVE_TEST_TIMEOUT, as scripts/test.sh
+    // gives CTest), so that the test still reports what the run said.
+    std::string KillBound()
+    {
+        const char* const Setting = std::getenv("ASHGROVE_TEST_TIMEOUT");
+        const long Seconds = Setting && std::atol(Setting) > 0 ? std::atol(Setting) : 900;
+        return std::to_string(std::max(Seconds - 30, Seconds * 9 / 10));
+    }
+
     // Whether Expected appears in Trace in this order (other calls may come between).
     bool InOrder(const std::vector<std::string>& Trace, const std::vector<std::string>& Expected)
     {
@@ -198,7 +209,9 @@ TEST_F(ProgramStartTest, MissingIniIsReportedAndTheCrashMonitorStopsTheProgram)
     // No debugger: the fatal error's break shows the crash screens until the
     // run's bound, then the host program ends with the monitor's status.
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 3) << Run.Output;
-    EXPECT_NE(Run.Output.find("Critical: MissingIni"), std::string::npos) << Run.Output;
+    // Before start-up the error's text is its key; the message names the files.
+    EXPECT_NE(Run.Output.find("Critical: MissingIni: Default.ini (gcngame.ini is missing and is made from it)"),
+              std::string::npos) << Run.Output;
     EXPECT_NE(Run.Output.find("Unhandled exception"), std::string::npos) << Run.Output;
     EXPECT_TRUE(InOrder(Run.Trace, { "OSInit", "DVDInit", "VIInit", "PADInit", "SCInit", "GCNRenderPreInitRM",
                                      "GCNRenderPreInitGX", "SCCheckStatus", "OSSetPowerCallback", "DVDInit" }))
@@ -966,15 +979,16 @@ TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsIn
 // the end of its stage, and the loading screen with it, for good: the time
 // is taken as two minutes, said so, and the client leaves the loading
 // screen for the level. The script has no layers, so that its two minutes
-// on the virtual clock go by in some quarter of a minute; a run still
-// loading after three minutes is ended, and fails.
+// on the virtual clock go by in some quarter of a minute on a quiet host.
+// What it waits for is the virtual clock's; a run still loading well after
+// any host would have done it (KillBound) is ended, and fails.
 TEST_F(ProgramStartTest, AClientLeavesTheLoadingScreenOfAScriptWithAStartTimePastAnyBound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     std::ofstream(Root / "disc" / "LoadingData" / "loading_script_default.txt", std::ios::binary)
         << "unused.tpl\r\n[Timeline]\r\nstartframe=99999999999999999999.0\r\n";
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL 180 env");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL " + KillBound() + " env");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Animatic: startframe=1e+20 in the default script is past the last 120 seconds"))
         << Run.Output;
@@ -1446,7 +1460,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     ASSERT_TRUE(std::regex_search(Run.Output, Route, std::regex("AI (RouteWalker\\d+): route to (\\w+): \\w+")))
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "AI " + Route.str(1) + ": reached " + Route.str(2) + " at ")) << Run.Output;
-    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "Vehicle0");
+    const FPawnEnd Vehicle = FindPawnEnd(Run.Output, "YardCar0");
     EXPECT_NEAR(Vehicle.X, 600.f, 60.f) << Run.Output;
     EXPECT_NEAR(Vehicle.Y, 700.f, 60.f) << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("AI YardScout\\d+: reached [A-Za-z]+\\d+ at "))) << Run.Output;
@@ -1838,6 +1852,81 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePla
         EXPECT_EQ(std::vector<long>({ It->second.X, It->second.Y, It->second.Z }),
                   std::vector<long>({ Place.X, Place.Y, Place.Z }))
             << "frame " << Key.first << " channel " << Key.second << " " << Place.Class;
+    }
+}
+
+namespace
+{
+    // The rate of the frames the client showed in the entry level to the run's
+    // end, by the watch's closing line; -1 when it did not end there.
+    double EntryFrameRate(const std::string& Output, long& Frames)
+    {
+        std::smatch M;
+        static const std::regex Line("Played level Entry: ([0-9]+) frames from frame [0-9]+ at [0-9.]+ s of the clock "
+                                     "to frame [0-9]+ at [0-9.]+ s, ([0-9.]+) a second");
+        if (!std::regex_search(Output, M, Line))
+            return -1.0;
+        Frames = std::stol(M[1]);
+        return std::stod(M[2]);
+    }
+}
+
+// A demo's end, whole or damaged, and one that never starts. Played back
+// from the start map, a demo that ends (at its recorded end, or where a
+// cut file breaks off) takes the client back to the entry level, which it
+// draws at its 40 frames a second (not the thousands of an undrawn one)
+// with no message box (no save of what the demo never loaded fails). A
+// demo cut before its level comes is named as damaged, and the start map
+// goes on, its checkpoint saved. A demo of a map the disc does not hold
+// names that package, and is not called damaged.
+TEST_F(ProgramStartTest, ADemosEndLeavesTheClientInALevelItDrawsAndAFailedOneSaysWhy)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host" / "Demos");
+    const auto Record = [&](const std::string& Map) {
+        fs::remove(Root / "host" / "Demos" / "t.demo4");
+        const FRun Run = RunWithHostLine(Root, Root / "host", "DEMOREC t", "System", Map + " -novideo QUITAFTER=2 -AUTO");
+        return ReadFile(Root / "host" / "Demos" / "t.demo4");
+    };
+    const std::string Whole = Record("testleve2"), Yard = Record("PawnYard");
+    ASSERT_GT(Whole.size(), 2000u);
+    ASSERT_GT(Yard.size(), 2000u);
+
+    struct FCase { const char* What; std::string Demo; bool bWithoutYard, bEnds; std::vector<std::string> Said; };
+    const FCase Cases[] = {
+        { "whole", Whole, false, true, { "Demo ..\\Demos\\t.demo4 ended: " } },
+        { "cut in its play", Whole.substr(0, Whole.size() * 3 / 5), false, true,
+          { "Demo ..\\Demos\\t.demo4 is damaged at byte " } },
+        { "cut before its level", Whole.substr(0, 600), false, false,
+          { "Demo ..\\Demos\\t.demo4 is damaged at byte ", "Checkpoint saved to " } },
+        { "of a map the disc lacks", Yard, true, false,
+          { "Demo ..\\Demos\\t.demo4: Demo needs package 'PawnYard', which is missing", "Checkpoint saved to " } },
+    };
+    fs::create_directories(Root / "disc" / "Demos");
+    for (const FCase& C : Cases)
+    {
+        std::ofstream(Root / "disc" / "Demos" / "t.demo4", std::ios::binary | std::ios::trunc) << C.Demo;
+        if (C.bWithoutYard)
+            fs::rename(Root / "disc" / "Maps" / "PawnYard.qnr", Root / "PawnYard.qnr");
+        fs::remove_all(Root / "flash");
+        const FRun Run = RunWithHostLine(Root, Root / "host", "DEMOPLAY t", "System", "testleve2 -novideo QUITAFTER=5 -AUTO");
+        if (C.bWithoutYard)
+            fs::rename(Root / "PawnYard.qnr", Root / "disc" / "Maps" / "PawnYard.qnr");
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << C.What << "\n" << Run.Output;
+        for (const std::string& Line : C.Said)
+            EXPECT_TRUE(Has(Run.Output, Line)) << C.What << ": " << Line << "\n" << Run.Output;
+        for (const char* Line : { "Message box ", "Checkpoint not saved", "Critical:" })
+            EXPECT_FALSE(Has(Run.Output, Line)) << C.What << ": " << Line << "\n" << Run.Output;
+        EXPECT_EQ(Has(Run.Output, "is damaged"), std::string(C.What).rfind("cut", 0) == 0) << C.What << "\n" << Run.Output;
+        long Frames = 0;
+        const double Rate = EntryFrameRate(Run.Output, Frames);
+        if (!C.bEnds)
+        {
+            EXPECT_EQ(Rate, -1.0) << C.What << ": the start map goes on\n" << Run.Output;
+            continue;
+        }
+        EXPECT_GT(Frames, 20) << C.What << "\n" << Run.Output;
+        EXPECT_NEAR(Rate, 40.0, 4.0) << C.What << "\n" << Run.Output;
     }
 }
 
@@ -2428,9 +2517,11 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
-    // No record, no offer: the other game types and maps stay closed.
-    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_ModeTDM offered", "CBinst_Map1 offered",
-                                "CBinst_Map3 offered", "CBinst_Map4 offered" })
+    // Three players may play the team game; no record, no offer: the other game types and maps stay closed.
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 1\n"))
+        << Run.Output;
+    for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_Map1 offered", "CBinst_Map3 offered",
+                                "CBinst_Map4 offered" })
         EXPECT_FALSE(Has(Run.Output, Closed)) << Closed;
     EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=3?LOCK=1?SKIN0=5?SKIN1=6?"
                                 "SKIN2=3?"))
@@ -2740,7 +2831,7 @@ TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCra
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
-// The walking player steps every 0.35 s, each step a short 2 kHz tone in
+// The walking player steps every 0.35 s, each step a short 2.5 kHz tone in
 // the mix where the log says the mix was, well above what the level plays
 // at that pitch; before it walks (falling to the floor, standing, crouched)
 // there is no step to log or hear, and the check finds none at those times.
@@ -2757,15 +2848,15 @@ TEST_F(ProgramStartTest, TheWalkingPlayersFootstepsAreHeardAtTheirLoggedTimes)
     EXPECT_GT(Times.front(), 0.8) << Run.Output;
     for (size_t i = 1; i < Times.size(); i++)
         EXPECT_NEAR(Times[i] - Times[i - 1], 0.35, 0.03) << Run.Output;
-    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, 2000.0);
+    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, ContentStepHz * ContentStepPitch);
     EXPECT_TRUE(Steps.Faults.empty()) << Faults(Steps.Faults);
     EXPECT_EQ(Steps.Heard, Times.size());
     EXPECT_GT(Steps.QuietestRms, 10 * Steps.BackgroundRms);
 
-    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, 2000.0);
+    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, ContentStepHz * ContentStepPitch);
     EXPECT_EQ(Standing.Heard, 0u);
     EXPECT_EQ(Standing.Faults.size(), 2u) << Faults(Standing.Faults);
-    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, 2000.0).Faults.empty());
+    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, ContentStepHz * ContentStepPitch).Faults.empty());
 }
 
 // Output the run cannot write stops it at once, with the stand-in's message
@@ -2816,6 +2907,44 @@ TEST_F(ProgramStartTest, ADamagedStartMapStopsTheClientAndNamesNoSoundFileAsWhol
         RunOutput::FPicture Picture;
         EXPECT_TRUE(File.extension() == ".png" && RunOutput::ReadPng(File, Picture)) << File;
     }
+}
+
+// The localisation's texts are filled, never used as formats: with every
+// text of Core.int and Engine.int given markers no value fills (and a "%n"),
+// the client starts and plays, and a start map that does not exist stops the
+// program with the message naming it. Without Core.int the same start names
+// the map too, the error's key standing for its text, where it once went on
+// to the entry level without a word.
+TEST_F(ProgramStartTest, LocalisedTextsAreNeverFormats)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path System = Root / "disc" / "System";
+    for (const char* Name : { "Core.int", "Engine.int" })
+    {
+        std::istringstream Lines(ReadFile(System / Name));
+        std::string Marked;
+        for (std::string Line; std::getline(Lines, Line);)
+        {
+            if (!Line.empty() && Line.back() == '\r')
+                Line.pop_back();
+            Marked += Line + (Line.find('=') != std::string::npos ? " %s %s %s %s %s %s %n\r\n" : "\r\n");
+        }
+        std::ofstream(System / Name, std::ios::binary | std::ios::trunc) << Marked;
+    }
+    const FRun Client = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Client.Status) && WEXITSTATUS(Client.Status) == 0) << Client.Output;
+    EXPECT_TRUE(Has(Client.Output, "Start map testleve2 loaded")) << Client.Output;
+    EXPECT_TRUE(Has(Client.Output, "Exiting after ")) << Client.Output;
+
+    const FRun Missing = RunProgram(Root / "disc", "SERVER nosuchmap -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual");
+    EXPECT_FALSE(WIFEXITED(Missing.Status) && WEXITSTATUS(Missing.Status) == 0) << Missing.Output;
+    EXPECT_TRUE(Has(Missing.Output, "Critical: Failed to enter nosuchmap: Can't find file 'nosuchmap' %s %s")) << Missing.Output;
+
+    fs::remove(System / "Core.int");
+    const FRun NoCore = RunProgram(Root / "disc", "SERVER nosuchmap -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual");
+    EXPECT_FALSE(WIFEXITED(NoCore.Status) && WEXITSTATUS(NoCore.Status) == 0) << NoCore.Output;
+    EXPECT_TRUE(Has(NoCore.Output, "Critical: Failed to enter nosuchmap: FileNotFound: nosuchmap")) << NoCore.Output;
+    EXPECT_FALSE(Has(NoCore.Output, "Start map")) << NoCore.Output;
 }
 
 namespace
@@ -3091,18 +3220,30 @@ TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
     ASSERT_NE(Dancer, Shown.end()) << Run.Output;
     EXPECT_EQ(Dancer->Kind, "SkeletalMesh");
 
+    // The runs' frames are paired by their count back from each run's last:
+    // the main loop's frames follow the virtual clock, but how many frames
+    // the start-up's loading screen showed before them follows how long the
+    // load took on the host.
     RunOutput::FPicture Last;
-    std::string Name;
+    std::string Name, BareName;
     ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "without" / "frames", Last, BareName));
     const unsigned long long LastFrame = std::stoull(Name.substr(Name.find('_') + 1));
+    const unsigned long long LastBare = std::stoull(BareName.substr(BareName.find('_') + 1));
     ASSERT_GT(LastFrame, 20u);
-    // The dancer's silhouette in frame Frame, a pixel of its rectangle to each entry.
-    const auto Silhouette = [&](unsigned long long Frame) {
-        char File[32];
-        std::snprintf(File, sizeof(File), "frame_%06llu.png", Frame);
+    ASSERT_GT(LastBare, 20u);
+    const std::regex Loop("Exiting after ([0-9]+) frames");
+    std::smatch WithLoop, BareLoop;
+    ASSERT_TRUE(std::regex_search(Run.Output, WithLoop, Loop) && std::regex_search(Without.Output, BareLoop, Loop));
+    EXPECT_EQ(WithLoop[1], BareLoop[1]) << "both runs' loops show as many frames";
+    // The dancer's silhouette Back frames before the last, a pixel of its rectangle to each entry.
+    const auto Silhouette = [&](unsigned long long Back) {
+        char File[32], BareFile[32];
+        std::snprintf(File, sizeof(File), "frame_%06llu.png", LastFrame - Back);
+        std::snprintf(BareFile, sizeof(BareFile), "frame_%06llu.png", LastBare - Back);
         RunOutput::FPicture With, Bare;
         std::vector<bool> Mask;
-        if (!RunOutput::ReadPng(Root / "frames" / File, With) || !RunOutput::ReadPng(Root / "without" / "frames" / File, Bare)
+        if (!RunOutput::ReadPng(Root / "frames" / File, With) || !RunOutput::ReadPng(Root / "without" / "frames" / BareFile, Bare)
             || With.Width != Bare.Width || With.Height != Bare.Height || Dancer->X1 > With.Width || Dancer->Y1 > With.Height)
             return Mask;
         for (uint32_t Y = Dancer->Y0; Y < Dancer->Y1; Y++)
@@ -3116,7 +3257,7 @@ TEST_F(ProgramStartTest, TheGallerysDancerSwaysFromFrameToFrame)
             }
         return Mask;
     };
-    const std::vector<bool> End = Silhouette(LastFrame), Before = Silhouette(LastFrame - 20);
+    const std::vector<bool> End = Silhouette(0), Before = Silhouette(20);
     ASSERT_FALSE(End.empty());
     ASSERT_EQ(End.size(), Before.size());
     const size_t Covered = (size_t)std::count(End.begin(), End.end(), true);
@@ -3247,9 +3388,10 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
     // lead out through its one-frame step; the iron sight in and out; the
     // grenade and the tanto each held and back; the weapon put down and up;
     // then the same in two hands, where the reload, the grenade and the
-    // tanto lead out through their smoothed steps; and the weapon back in one hand.
+    // tanto lead out through their smoothed steps; and the weapon back in one
+    // hand, its iron sight held a while and left.
     const std::vector<int> Expected = { 1, 0, 3, 5, 6, 9, 11, 13, 0, 16, 0, 20, 0,
-                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0 };
+                                        20, 1, 0, 3, 5, 6, 8, 0, 13, 14, 0, 16, 18, 0, 20, 0, 9, 11 };
     EXPECT_EQ(Modes, Expected) << Run.Output;
     // Last, the level freezes for a moment and is let go.
     const size_t Freeze = Run.Output.find("Level testleve2: freeze transition in over 0.10 s\n"

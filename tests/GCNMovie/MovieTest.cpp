@@ -137,7 +137,7 @@ TEST_F(MovieTest, TheFrameIsCentred)
 }
 
 // A missing movie is skipped with its report and its name; so is one that
-// cannot be played, and a frame that does not decode is skipped and told once.
+// cannot be played, and a frame that does not decode is skipped and named.
 TEST_F(MovieTest, MissingMoviesAndBadFramesAreNamedAndSkipped)
 {
     GCNPlayMovie("../none.thp");
@@ -156,7 +156,37 @@ TEST_F(MovieTest, MissingMoviesAndBadFramesAreNamedAndSkipped)
     const THPTestLog Log = THPTestTake();
     EXPECT_EQ(Log.FrameIndices, (std::vector<int32_t>{ 0, 2 }));
     EXPECT_EQ(Log.BadFrames, 1);
-    EXPECT_EQ(GReports, (std::vector<std::string>{ "Movie ../badframe.thp: a frame that does not decode is skipped\n" }));
+    EXPECT_EQ(GReports, (std::vector<std::string>{ "Movie ../badframe.thp: frame 1 does not decode and is skipped\n" }));
+}
+
+// A frame with a bad marker does not stop the decoder: the frames after it
+// show, and the bad one is named by its number.
+TEST_F(MovieTest, AFrameWithABadMarkerIsSkippedAndTheRestShow)
+{
+    std::vector<std::vector<uint8_t>> Shades;
+    for (int i = 0; i < 30; i++)
+        Shades.emplace_back(16 * 16 * 3, (uint8_t)(i * 8));
+    std::vector<uint8_t> Movie = THPTestMakeMovie(16, 16, Shades);
+    const size_t Entry = 64 + 2 * 8;                        // the third frame's {offset, size}
+    const uint32_t Third = (uint32_t)Movie[Entry] << 24 | Movie[Entry + 1] << 16 | Movie[Entry + 2] << 8 | Movie[Entry + 3];
+    ASSERT_EQ(Movie[Third + 2], 0xFF);
+    Movie[Third + 3] = 0xC2;                                // a progressive frame's marker in place of the first one
+    Write("logo25.thp", Movie);
+    GReports.clear();
+    GCNPlayMovie("../logo25.thp");
+    const THPTestLog Log = THPTestTake();
+    std::vector<int32_t> Shown{ 0, 1 };
+    for (int32_t i = 3; i < 30; i++)
+        Shown.push_back(i);
+    EXPECT_EQ(Log.FrameIndices, Shown);
+    EXPECT_EQ(Log.BadFrames, 1);
+    ASSERT_EQ(Log.LastPixels.size(), 16u * 16 * 3);
+    EXPECT_NEAR(Log.LastPixels[0], 29 * 8, 3);
+    EXPECT_EQ(GReports, (std::vector<std::string>{ "Movie ../logo25.thp: frame 2 does not decode and is skipped\n" }));
+    // The next movie plays whole.
+    Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2, 3 })));
+    GCNPlayMovie("../logo25.thp");
+    EXPECT_EQ(THPTestTake().FrameIndices, (std::vector<int32_t>{ 0, 1, 2 }));
 }
 
 TEST_F(MovieTest, NoVideoPlaysNothing)
@@ -274,3 +304,4 @@ TEST_F(MovieTest, TheSoundTrackPlaysOnTheStreamVoices)
     THPPlayerQuit();
     EXPECT_EQ(AXTestVoicesInUse(), 0u);
 }
+

@@ -200,6 +200,51 @@ namespace
         }
     };
 
+    // A draw without a material takes the material class's default; where
+    // that is missing or no bitmap the quad shows its own colour, the log
+    // names what was found once, and nothing is fatal.
+    TEST_F(CombinerPictureTest, AMissingDefaultMaterialDrawsTheQuadInItsColourAndSaysSo)
+    {
+        FErrorTrap Trap;
+        FWarnCapture Warnings;
+        UMaterial* const Defaults = (UMaterial*)UMaterial::StaticClass()->GetDefaultObject();
+        UMaterial* const Saved = Defaults->DefaultMaterial;
+        UShader* const NoBitmap = New<UShader>();
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        const auto Draw = [&] {
+            RI.Lock(Viewport, nullptr, nullptr);
+            RI.SetTransform(TT_LocalToWorld, FMatrix::Identity);
+            RI.SetTransform(TT_WorldToCamera, FMatrix::Identity);
+            RI.SetTransform(TT_CameraToScreen, FMatrix::Identity);
+            // Lit by its vertex colours, as the canvas draws its tiles.
+            RI.EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0, 0, 0), 0));
+            RI.SetMaterial(nullptr, nullptr, nullptr, nullptr);
+            FQuadStream Quad;
+            Quad.AddQuad(40, 40, 120, 120, 100.f);
+            for (FPictureVertex& Vertex : Quad.Vertices)
+                Vertex.Color = FColor(40, 200, 90, 255);
+            FVertexStream* Streams[1] = { &Quad };
+            RI.SetVertexStreams(VS_FixedFunction, Streams, 1);
+            RI.DrawQuads(0, 1);
+            RI.Lock(Viewport, nullptr, nullptr);
+            return GXTestLastDisplayCopy().At(80, 80);
+        };
+        for (UMaterial* Missing : { (UMaterial*)NoBitmap, (UMaterial*)nullptr })
+        {
+            Defaults->DefaultMaterial = Missing;
+            Warnings.Clear();
+            for (INT Time = 0; Time < 2; Time++)
+            {
+                const GXColor Pixel = Draw();
+                EXPECT_TRUE(Same(Pixel, GXColor{ 40, 200, 90, 255 })) << Text(Pixel);
+            }
+            EXPECT_EQ(Warnings.Num(), 1u) << Warnings.Joined();
+            const std::string Named = Missing ? std::string("Cast of ") + Missing->GetFullName() : "Cast of NULL";
+            EXPECT_TRUE(Warnings.Contains((Named + " to BitmapMaterial failed").c_str())) << Warnings.Joined();
+        }
+        Defaults->DefaultMaterial = Saved;
+    }
+
     // Operation 4 shows Material2 - Material1 whichever of them the stages take first.
     TEST_F(CombinerPictureTest, OperationFourShowsTheSecondMaterialLessTheFirst)
     {

@@ -131,6 +131,28 @@ TEST_F(Uplink, TheLANInterfaceRefreshesFirstEvenForAMalformedQuery)
     EXPECT_EQ(Capture->Sent.size(), 1u) << "answered through the query interface";
 }
 
+// Once the channel is open (never on this console) a line goes out at once:
+// byte 2 and the line as a text, queued on the link through its send
+// archive, and nothing more is held. An open channel without a send
+// archive holds the line.
+TEST_F(Uplink, OnAnOpenChannelAStatisticsLineIsSentThroughTheSendArchive)
+{
+    EXPECT_TRUE(Call(Actor, &AMasterServerUplink::execLogStatLine, [](FScriptAssembler& A) { A.StringConst("kill 1"); }));
+    FMasterServerUplinkLink* const Own = Actor->UplinkLink();
+    ASSERT_NE(Own, nullptr);
+    Own->UplinkState = MSUS_ChannelOpen;
+    EXPECT_TRUE(Call(Actor, &AMasterServerUplink::execLogStatLine, [](FScriptAssembler& A) { A.StringConst("kill 2"); }));
+    EXPECT_EQ(Own->StatsBuffer.Num(), 2) << "no send archive: held";
+    EXPECT_EQ(Own->PendingSend.Num(), 0);
+
+    Own->ArSend = new FArchiveTcpWriter(Own);
+    EXPECT_TRUE(Call(Actor, &AMasterServerUplink::execLogStatLine, [](FScriptAssembler& A) { A.StringConst("kill 3"); }));
+    EXPECT_EQ(Own->StatsBuffer.Num(), 2);
+    const std::vector<BYTE> Sent(Own->PendingSend.GetData(), Own->PendingSend.GetData() + Own->PendingSend.Num());
+    EXPECT_EQ(Sent, (std::vector<BYTE>{ 2, 7, 'k', 'i', 'l', 'l', ' ', '3', 0 }));
+    EXPECT_EQ(Own->ArSend->SendData.Num(), 0) << "flushed";
+}
+
 TEST_F(Uplink, StatisticsLinesAreHeldAndReconnectingWithoutUplinkResolvesNothing)
 {
     EXPECT_TRUE(Call(Actor, &AMasterServerUplink::execLogStatLine, [](FScriptAssembler& A) { A.StringConst("kill 1"); }));

@@ -20,7 +20,10 @@
 =============================================================================*/
 #pragma once
 
+#include <initializer_list>
+
 #include "CoreTypes.h"
+#include "Containers.h"
 
 const char* Localize(const char* Section, const char* Key, const char* Package, const char* LangExt = nullptr, UBOOL Optional = 0);
 
@@ -31,6 +34,21 @@ const char* LocalizeError(const char* Key, const char* Package, const char* Lang
 const char* LocalizeProgress(const char* Key, const char* Package, const char* LangExt = nullptr);
 const char* LocalizeQuery(const char* Key, const char* Package, const char* LangExt = nullptr);
 const char* LocalizeGeneral(const char* Key, const char* Package, const char* LangExt = nullptr);
+
+// A text from a localisation file is never used as a format: a "%s" or "%i"
+// it holds would read arguments that are not there. LocalizeFill puts Values
+// in its markers instead, in order: each printf-style conversion ("%s",
+// "%i", "%d", "%3.1f", ...) takes the next value as it stands (callers
+// format numbers themselves), "%%" is a percent sign, and any other "%" is
+// kept as written. Values left over, when the text has fewer markers than
+// values (it lost them, or it is a bare key), follow it after ": ",
+// separated by ", ", so the message still names what it is about.
+FString LocalizeFill(const char* Text, std::initializer_list<FString> Values);
+// The errors' and the progress texts, filled; a key without a text (its
+// localisation file missing) stands for its text.
+FString LocalizeErrorFill(const char* Key, const char* Package, std::initializer_list<FString> Values);
+FString LocalizeProgressFill(const char* Key, const char* Package, std::initializer_list<FString> Values);
+FString LocalizeQueryFill(const char* Key, const char* Package, std::initializer_list<FString> Values);
 
 // Key mode (the UI engine localises); bTuffaLocalizeRead is set once the system ini
 // has been consulted, and clearing it makes the next lookup read the ini again.

@@ -79,21 +79,21 @@ static void ReadCommandFile()
     The ini files.
 -----------------------------------------------------------------------------*/
 
-// A fatal error with a localised format of the Core and one argument.
-static void MissingFileError(const TCHAR* Key, const TCHAR* Argument)
+// A fatal error with a localised text of the Core naming Argument. Before
+// start-up the text is its bare key, which still names the file.
+static void MissingFileError(const TCHAR* Key, const TCHAR* Argument, const TCHAR* Also = "")
 {
-    TCHAR Format[1024];
-    appStrncpy(Format, LocalizeError(Key, "Core"), ARRAY_COUNT(Format));
-    GError->Logf(Format, Argument);
+    GError->Logf("%s%s", *LocalizeErrorFill(Key, "Core", { Argument }), Also);
 }
 
-// Target is made from the text of Source; a missing Source is fatal with ErrorKey.
+// Target is made from the text of Source; a missing Source is fatal with
+// ErrorKey, and the message names both.
 static void CreateFromDefault(const TCHAR* Target, const TCHAR* Source, const TCHAR* ErrorKey)
 {
     FString Text;
     if (!appLoadFileToString(Text, Source))
     {
-        MissingFileError(ErrorKey, Source);
+        MissingFileError(ErrorKey, Source, *FString::Printf(" (%s is missing and is made from it)", Target));
         return;
     }
     appSaveStringToFile(Text, Target);

@@ -105,6 +105,17 @@ const char* LanguageForCode(BYTE Code);
 FFileManager* ChooseFileManager();
 // Every native class in the fixed order, its native lookup after it.
 void RegisterNativeClasses();
+// One row of that order: the class's package, its native name (prefix
+// letter included) and what registers it (and answers its class object).
+struct FNativeClassRow
+{
+    const char* Package;
+    const char* Class;
+    UClass* (*Register)();
+};
+enum { NATIVE_ClassCount = 332 };
+// The NATIVE_ClassCount rows, in the order they register.
+const FNativeClassRow* NativeClassTable();
 
 void      InitializeGCN();
 UEngine*  InitEngine();

@@ -41,13 +41,21 @@ namespace
         Clock.TickCount = 0;
     }
 
+    // No limit means the frame's own pace: a client's frame waits for the
+    // video's retrace. A frame that waits for nothing (a server, a level that
+    // is not drawn) would turn the loop into a spin that burns the processor
+    // and plays thousands of frames a second, so it is held to the fastest
+    // rate any limit may set.
+    const FLOAT UnlimitedTickRate = 120.0f;
+
     void HonourMaxTickRate(UEngine* Engine, const FLoopClock& Clock)
     {
-        const FLOAT MaxTickRate = Engine->GetMaxTickRate();
-        if (MaxTickRate <= 0.0f)
-            return;
+        const FLOAT Limit = Engine->GetMaxTickRate();
+        const FLOAT MaxTickRate = Limit > 0.0f ? Limit : UnlimitedTickRate;
         const FLOAT Delay = (FLOAT)(1.0 / MaxTickRate - (appSeconds() - Clock.OldTime));
-        appSleep(Delay > 0.0f ? Delay : 0.0f);
+        // Only a set limit yields at the end of a frame that used up its time.
+        if (Delay > 0.0f || Limit > 0.0f)
+            appSleep(Delay > 0.0f ? Delay : 0.0f);
     }
 }
 

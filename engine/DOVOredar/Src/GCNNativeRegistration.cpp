@@ -2,11 +2,10 @@
     GCNNativeRegistration.cpp: every native class of the program, package
     by package in a fixed order, each native lookup right after its class.
 
-    The order is NativeClassOrder.inl. A class registers when its code is
-    built (its type is complete here and has StaticClass); otherwise its row
-    is passed over, and the class will register at its row once it lands.
-    A class's lookup is entered whether or not its class is built yet, so
-    script bound by name always searches the lookups in the same order.
+    The order is NativeClassOrder.inl. Every row registers its class (one
+    whose class object already exists is left as it is): a row naming a
+    class that is not declared here does not build. A class's lookup, where
+    it has one, is entered right after it.
 =============================================================================*/
 #include "GCNMain.h"
 #include "GCNStartupSteps.h"
@@ -23,37 +22,15 @@
 #include "GameContent.h"
 #include "IpDrv.h"
 
-// Every class of the list is known by name; those not built stay incomplete.
-#define NATIVE_CLASS(Package, Class) class Class;
-#include "NativeClassOrder.inl"
-#undef NATIVE_CLASS
-
 namespace
 {
-    template<class T> concept Registrable = requires { T::StaticClass(); };
-
-    template<class T> constexpr void (*RegistrationOf())()
-    {
-        if constexpr (Registrable<T>)
-            return [] { T::StaticClass(); };
-        else
-            return nullptr;
-    }
-
-    struct FNativeClassRow
-    {
-        const char* Package;
-        const char* Class;
-        void (*Register)();     // null while the class is not built
-    };
-
     const FNativeClassRow NativeClassRows[] =
     {
-#define NATIVE_CLASS(Package, Class) { #Package, #Class, RegistrationOf<Class>() },
+#define NATIVE_CLASS(Package, Class) { #Package, #Class, [] { return Class::StaticClass(); } },
 #include "NativeClassOrder.inl"
 #undef NATIVE_CLASS
     };
-    static_assert(ARRAY_COUNT(NativeClassRows) == 332, "the program registers 332 native classes");
+    static_assert(ARRAY_COUNT(NativeClassRows) == NATIVE_ClassCount, "the program registers 332 native classes");
 
     template<INT N> FNativeLookup LookupIn(const FEngineNativeLookup (&Lookups)[N], const char* Class)
     {
@@ -82,6 +59,11 @@ namespace
     }
 }
 
+const FNativeClassRow* NativeClassTable()
+{
+    return NativeClassRows;
+}
+
 void RegisterNativeClasses()
 {
     INT Count = 0;
@@ -93,8 +75,7 @@ void RegisterNativeClasses()
         if (appStrcmp(Row.Package, Package) != 0 && appStrcmp(Row.Package, GGameContentPackage) == 0)
             RegisterNamesGameContent();
         Package = Row.Package;
-        if (Row.Register)
-            Row.Register();
+        Row.Register();
         if (const FNativeLookup Lookup = LookupOf(Row))
             AppendLookup(Count, Lookup);
     }

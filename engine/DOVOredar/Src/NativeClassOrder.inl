@@ -1,8 +1,9 @@
 // NativeClassOrder.inl: the native classes the program registers at start-up,
 // package by package, in the order the packages define them:
 //   NATIVE_CLASS(Package, Class)
-// A class whose code is not built yet keeps its row and is passed over; a
-// class's native lookup, where one exists, is entered right after it.
+// Every row names a class the program declares (the table does not build
+// otherwise); a class's native lookup, where one exists, is entered right
+// after it.
 
 // Package Engine.
 NATIVE_CLASS(Engine, UEngine)

@@ -45,6 +45,7 @@ class UInfoOfAnim;
 #include "ProjectorFields.inl"
 #include "MatineeFields.inl"
 #include "PatternFields.inl"
+#include "MinorClassFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

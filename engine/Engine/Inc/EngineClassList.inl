@@ -38,6 +38,7 @@ ENGINE_CLASS(AKeypoint,              AActor,                0,                  
 ENGINE_CLASS(ATriggers,              AActor,                0,                                                "System")
 ENGINE_CLASS(ATrigger,               ATriggers,             0,                                                "System")
 ENGINE_CLASS(AKActor,                AActor,                0,                                                "System")
+ENGINE_CLASS(AKRepulsor,             AActor,                0,                                                "System")
 
 // Navigation points, reach specs and the scout.
 ENGINE_CLASS(UReachSpec,             UObject,               0,                                                "System")
@@ -271,3 +272,12 @@ ENGINE_CLASS(USubActionCameraEffect, UMatSubAction,         0,                  
 
 // Textures that script draws at run time.
 ENGINE_CLASS(UScriptedTexture,       UBitmapMaterial,       0,                                                "System")
+
+// The crosshair pack, the materials a map keeps loaded, the map-list
+// manager's base, and three classes that hold nothing of their own.
+ENGINE_CLASS(UCrosshairPack,         UObject,               0,                                                "System")
+ENGINE_CLASS(APrecacheHack,          AActor,                0,                                                "System")
+ENGINE_CLASS(AMaplistManagerBase,    AInfo,                 0,                                                "System")
+ENGINE_CLASS(ASecurity,              AActor,                0,                                                "System")
+ENGINE_CLASS(UPackageCheckInfo,      UObject,               0,                                                "System")
+ENGINE_CLASS(UMasterMD5Commandlet,   UCommandlet,           ClassFlags_Transient,                             "System")

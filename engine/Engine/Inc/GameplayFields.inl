@@ -20,6 +20,17 @@
     F(Float, ShadowLength) \
     F(Float, ShadowIntensity)
 
+// The repulsor's settings serve its script; no native code reads them.
+#define FIELDS_AKRepulsor(F) \
+    F(BitsBegin) F(Bit, bEnableRepulsion) F(Bit, bRepulseWater) F(Bit, bRepulsorInContact) \
+    F(Bit, bRepulsorOnWater) F(BitsEnd) \
+    F(Struct, FVector, CheckDir) \
+    F(Float, CheckDist) \
+    F(Float, Softness) \
+    F(Float, PenScale) \
+    F(Float, PenOffset) \
+    F(Int, KContact)
+
 #define FIELDS_AKeypoint(F)
 #define FIELDS_AClipMarker(F)
 #define FIELDS_APolyMarker(F)

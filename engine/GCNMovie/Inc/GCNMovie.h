@@ -26,6 +26,7 @@ struct FMovieWatch
     void (*FrameShown)(QWORD Copy, const char* Path, INT Frame, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
 };
 extern FMovieWatch GMovieWatch;
+
 // The audio set-up for movies, and its per-frame callback.
 void AXSetup();
 void CallbackAudioFrame();

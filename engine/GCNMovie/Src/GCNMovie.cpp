@@ -32,8 +32,11 @@ namespace
         const char* Path = nullptr;
         bool        bTrailer = false;
         bool        bDimmingOff = false;
-        bool        bBadFrameTold = false;
         uint8_t*    Buffer = nullptr;
+        // The number of the frame the player draws next: it counts on from
+        // the last frame shown, so a frame that does not decode is named.
+        INT         NextFrame = 0;
+        TArray<INT> BadFramesTold;
     };
 
     // Leaves early or at the end: the buffer back, dimming on again.
@@ -83,16 +86,22 @@ namespace
     }
 
     // Each frame shown goes to the watcher by the number of its display copy
-    // (counted from 1 since start-up), and a frame the player could not
-    // decode on the log once a movie.
+    // (counted from 1 since start-up); a frame the player could not decode
+    // is named on the log once a movie (a trailer loops).
     void TellFrame(FMovie& Movie, QWORD Copy, INT Frame, uint32_t X, uint32_t Y, const THPVideoInfo& Video)
     {
-        if (Frame < 0 && !Movie.bBadFrameTold)
+        if (Frame < 0)
         {
-            OSReport("Movie %s: a frame that does not decode is skipped\n", Movie.Path);
-            Movie.bBadFrameTold = true;
+            if (Movie.BadFramesTold.FindItemIndex(Movie.NextFrame) == INDEX_NONE)
+            {
+                OSReport("Movie %s: frame %i does not decode and is skipped\n", Movie.Path, Movie.NextFrame);
+                Movie.BadFramesTold.AddItem(Movie.NextFrame);
+            }
+            Movie.NextFrame++;
+            return;
         }
-        if (Frame >= 0 && GMovieWatch.FrameShown)
+        Movie.NextFrame = Frame + 1;
+        if (GMovieWatch.FrameShown)
             GMovieWatch.FrameShown(Copy, Movie.Path, Frame, X, Y, X + Video.xSize, Y + Video.ySize);
     }
 

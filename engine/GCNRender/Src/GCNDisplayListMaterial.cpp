@@ -384,17 +384,10 @@ void FGDRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString
     currentOutput = GX_TEVREG0;
     bDiffusePatchUpdatePrevStage = 1;
 
-    if (!InMaterial)
-    {
-        UMaterial* const Default = ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
-        if (!Default || !Default->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass()))
-        {
-            GError->Logf("Cast of %s to %s failed", Default ? Default->GetFullName() : "NULL",
-                         UBitmapMaterial::StaticClass()->GetName());
-            return;
-        }
-        InMaterial = Default;
-    }
+    // Without a material nor a default one the list stays empty; the
+    // immediate form draws such a material untextured.
+    if (!InMaterial && !(InMaterial = DefaultBitmapMaterial()))
+        return;
     FModifierInfo Info;
     InMaterial->PreSetMaterial(LockedViewport);
 

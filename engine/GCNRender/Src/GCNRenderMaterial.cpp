@@ -343,16 +343,30 @@ void FGCNRenderInterface::SetGlobalColor(FColor Color)
     The material of a draw.
 -----------------------------------------------------------------------------*/
 
+UMaterial* DefaultBitmapMaterial()
+{
+    UMaterial* const Default = ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
+    if (Default && Default->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass()))
+        return Default;
+    static FString Reported;
+    const FString Found(Default ? Default->GetFullName() : "NULL");
+    if (Found != Reported)
+    {
+        Reported = Found;
+        GWarn->Logf("Cast of %s to %s failed: the default material is missing, drawn without a texture", *Found,
+                    UBitmapMaterial::StaticClass()->GetName());
+    }
+    return nullptr;
+}
+
 namespace
 {
-    // An empty slot draws the material class default's DefaultMaterial, which must be a bitmap.
-    UMaterial* DefaultBitmapMaterial()
+    // A draw without a material: one stage that passes the colour channel on
+    // (the vertex colour where the draw takes it).
+    void SetUntextured()
     {
-        UMaterial* const Default = ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
-        if (!Default || !Default->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass()))
-            GError->Logf("Cast of %s to %s failed", Default ? Default->GetFullName() : "NULL",
-                         UBitmapMaterial::StaticClass()->GetName());
-        return Default;
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
     }
 
     UBOOL IsFresnel(UMaterial* Material)
@@ -401,6 +415,13 @@ void FGCNRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorStrin
     else if (UConstantMaterial* const Constant =
                  CheckMaterial<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
         SetSimpleMaterial(Constant, Info);
+    else if (!InMaterial)
+    {
+        // Unlit, the channel then gives the material register's white.
+        SetUntextured();
+        currentTEVStage = 1;
+        bUnlitTakesLitList = 1;
+    }
 
     // The fresnel term: second coordinate set, added on top.
     UMaterial* const Fresnel = FresnelMaterial ? *FresnelMaterial : nullptr;

@@ -14,6 +14,11 @@
 #include "sc/sc.h"
 #include "vi/vi.h"
 
+// The material an empty slot draws: the material class default's
+// DefaultMaterial when it is a bitmap. Without one the draw goes on without
+// a texture, and the log names what was found instead, once for each.
+UMaterial* DefaultBitmapMaterial();
+
 // The first three rows of a column-form matrix, as the GPU takes them.
 inline void GCNToMtx(const FMatrix& Source, Mtx Dest)
 {

@@ -86,6 +86,8 @@ public:
     virtual ~FInternetLink() {}
 };
 
+class FArchiveTcpWriter;
+
 class FTcpLink : public FInternetLink
 {
 public:
@@ -97,6 +99,9 @@ public:
     DWORD         LastTrafficTime = 0;      // whole seconds of GCurrentTime
     ETcpLinkState LinkState = LINK_Closed;
     ETcpLinkMode  LinkMode = TCPLINK_Raw;
+    // The send archive of a link in archive mode, which the link owns; none
+    // is made on this console, as no link changes its mode.
+    FArchiveTcpWriter* ArSend = nullptr;
 
     FTcpLink();
 
@@ -104,7 +109,7 @@ public:
     // The received bytes not yet consumed.
     virtual INT InternalDataAvailable() { return ReceivedData.Num(); }
     virtual UBOOL HasSendPending();
-    ~FTcpLink() override {}
+    ~FTcpLink() override;
     virtual INT Send(BYTE* Data, INT Count) { return 0; }
     virtual INT Recv(BYTE* Data, INT Count) { return 0; }
     virtual void PeekData(BYTE*& Data, INT& Count) {}
@@ -160,6 +165,19 @@ public:
 
     BYTE* Data;
     INT   Length;
+};
+
+// A TCP link's send archive: what is written waits in the archive, and a
+// flush queues it on the link's pending bytes for the link to send.
+class FArchiveTcpWriter : public FArchive
+{
+public:
+    explicit FArchiveTcpWriter(FTcpLink* InLink);
+    void Serialize(void* V, INT Count) override;
+    void Flush() override;
+
+    FTcpLink*    Link;
+    TArray<BYTE> SendData;
 };
 
 class FArchiveUdpWriter : public FArchive

@@ -25,6 +25,11 @@ FTcpLink::FTcpLink()
     InitSockets(Error);
 }
 
+FTcpLink::~FTcpLink()
+{
+    delete ArSend;
+}
+
 UBOOL FTcpLink::HasBudgetToRecv()
 {
     return FInternetLink::HasBudgetToRecv() && LinkState != LINK_ShutdownPending;

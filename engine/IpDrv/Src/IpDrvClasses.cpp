@@ -49,9 +49,11 @@ IPDRV_STRUCT(FQueryData, AMasterServerLink)
     }
 
 // The internet driver's five settings load from its section of the system ini.
+// The driver is known by its name: asking for its class here would register
+// it in the middle of the first link class, before its row.
 static void IpDrvStaticConstructor(UClass* Class)
 {
-    if (Class != UTcpNetDriver::StaticClass())
+    if (appStrcmp(Class->GetName(), "TcpNetDriver") != 0)
         return;
     for (const char* Name : { "AllowPlayerPortUnreach", "LogPortUnreach", "MaxConnPerIPPerMinute",
                               "LogMaxConnPerIPPerMin", "LimitConnPerIPRangePerMinute" })

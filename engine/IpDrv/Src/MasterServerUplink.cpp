@@ -3,7 +3,8 @@
     its answers to server queries and its statistics lines. On this console
     the master server never resolves, so the channel never opens, no
     heartbeat goes out and statistics lines are held (the newest
-    MSU_MaxStatsLines of them).
+    MSU_MaxStatsLines of them); on an open channel a line goes out at once
+    through the link's send archive.
 =============================================================================*/
 #include "IpDrvPrivate.h"
 
@@ -259,8 +260,15 @@ void AMasterServerUplink::execLogStatLine(FFrame& Stack, void* const Result)
     P_GET_STR(StatLine);
     P_FINISH;
     FMasterServerUplinkLink* const Link = MakeLink();
-    // No channel opens on this console: the send archive of an open one is
-    // never made, so every line is held.
-    Link->HoldStatLine(StatLine);
+    // No channel opens on this console, so every line is held here; an open
+    // channel without its send archive holds them too.
+    if (Link->UplinkState == MSUS_ChannelOpen && Link->ArSend)
+    {
+        WriteByte(*Link->ArSend, 2);
+        *Link->ArSend << StatLine;
+        Link->ArSend->Flush();
+    }
+    else
+        Link->HoldStatLine(StatLine);
     *(DWORD*)Result = 1;
 }

@@ -1,11 +1,21 @@
 /*=============================================================================
     UdpArchives.cpp: datagram framing. The version leads every datagram as
     four little-endian bytes; the payload is a persistent archive's, so its
-    numbers are little-endian too.
+    numbers are little-endian too. A TCP link's send archive has no framing
+    of its own: its bytes are a persistent archive's, queued on the link.
 =============================================================================*/
 #include "IpDrvPrivate.h"
 
 enum { UDP_HeaderSize = 4 };
+
+// Count bytes of V added at the end of Bytes.
+static void AppendBytes(TArray<BYTE>& Bytes, const void* V, INT Count)
+{
+    if (Count <= 0)
+        return;
+    const INT At = Bytes.Add(Count);
+    appMemcpy(&Bytes(At), V, Count);
+}
 static const INT UdpNetVerFlag = (INT)0x80000000u;
 
 FArchiveUdpReader::FArchiveUdpReader(BYTE* InData, INT InLength) : Data(InData), Length(InLength)
@@ -60,10 +70,7 @@ void FArchiveUdpWriter::PutHeader()
 
 void FArchiveUdpWriter::Serialize(void* V, INT Count)
 {
-    if (Count <= 0)
-        return;
-    const INT At = SendData.Add(Count);
-    appMemcpy(&SendData(At), V, Count);
+    AppendBytes(SendData, V, Count);
 }
 
 void FArchiveUdpWriter::Flush()
@@ -74,4 +81,23 @@ void FArchiveUdpWriter::Flush()
         Link->SendTo(Dest, SendData.GetData(), SendData.Num());
     SendData.Empty();
     PutHeader();
+}
+
+FArchiveTcpWriter::FArchiveTcpWriter(FTcpLink* InLink) : Link(InLink)
+{
+    ArIsSaving = ArIsPersistent = 1;
+}
+
+void FArchiveTcpWriter::Serialize(void* V, INT Count)
+{
+    AppendBytes(SendData, V, Count);
+}
+
+void FArchiveTcpWriter::Flush()
+{
+    if (!SendData.Num() || !Link)
+        return;
+    AppendBytes(Link->PendingSend, SendData.GetData(), SendData.Num());
+    SendData.Empty();
+    Link->SendPendingData();
 }

@@ -15,10 +15,12 @@
       - after each frame: the players' pawns, their moves, shots and
         views, the AI, the other pawns and thrown actors, the game's own
         controllers, the soft bodies and the rigid-body kit, the animation
-        stage's dancers and scenes;
+        stage's dancers and scenes, the level played when it changes and
+        a played-back demo's course;
       - at the end of the main loop: every kind of actor of the level the
         run ends in, what the last frame showed (the actors seen, the HUD's
-        texts), the viewports and their page stacks;
+        texts), the viewports and their page stacks, and that level's
+        frames and their rate;
       - on every menu frame shown: the top page and its texts; what the
         menus' sliders, lists and offers took;
       - on every start-up movie frame shown: the movie and the frame;

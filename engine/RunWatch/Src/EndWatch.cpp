@@ -151,7 +151,8 @@ static void ReportMovers(UEngine* Engine)
 }
 
 // One line per door of the level the run ends in: what triggered it, the
-// key it moved to, and the markers path building placed across it.
+// key it moved to, and the markers path building placed across it, and how
+// far apart they stand.
 static void ReportDoors(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -170,6 +171,9 @@ static void ReportDoors(UEngine* Engine)
                    (INT)Door->KeyNum, (INT)Door->bInterpolating, Door->Location.X, Door->Location.Y,
                    Door->Location.Z, A ? A->GetName() : "None", B ? B->GetName() : "None",
                    A ? A->CollisionRadius : 0.f);
+        if (A && B)
+            GLog->Logf("Door %s: markers %s and %s %.1f apart", Door->GetName(), A->GetName(), B->GetName(),
+                       (A->Location - B->Location).Size2D());
     }
 }
 

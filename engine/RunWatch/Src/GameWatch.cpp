@@ -1,7 +1,8 @@
 /*=============================================================================
     GameWatch.cpp: the log lines that follow the game's own player
     controllers of the level a run plays, frame by frame: each mode its
-    first-person arm takes, and each change of the game variables a save
+    first-person arm takes and its left-arm chain in each frame the chain
+    is active, and each change of the game variables a save
     slot keeps; the level's freeze mode, its transitions and its state;
     what its first AI pattern says; and the rounds of its killer cycle.
 =============================================================================*/
@@ -35,8 +36,61 @@ FGameWatch::FPlayer* PlayerOf(FGameWatch& Watch, APC_PlayerController* Controlle
     return Player;
 }
 
+// The controller's left-arm chain in each frame whose pose it was solved
+// in: its three bones and its target in the arm's mesh space, after the
+// solve, the distances between them, and where the elbow stands in its
+// constraint box's frame when a box holds it. The controller switches the
+// chain and its box while it aims, after the frame's pose, so a frame is
+// told only when the chain was active with the same box as the frame
+// before ended: the state its pose was solved with.
+void WatchArmChain(FGameWatch::FPlayer& Player, APC_PlayerController* Controller)
+{
+    const INT WasBox = Player.ChainBox;
+    Player.ChainBox = -1;
+    USkeletalMeshInstance* const Arm = Controller->m_pCurrentMesh_Arm;
+    AActor* const MyArm = Controller->MyArm;
+    if (!Arm || !MyArm || MyArm->bDeleteMe || MyArm->MeshInstance != (UMeshInstance*)Arm
+        || !USkeletalMeshInstance::ms_pDataPool)
+        return;
+    const skm_SIKChainInfos* const Entry = Arm->FindIKChain(Controller->pcpc_LeftArmIKChainName);
+    const skm_IKBonesChain* const Chain = Entry ? Entry->m_pChain : nullptr;
+    if (!Chain || !Chain->m_bIsActive || Chain->m_eType != skm_EInverseKinematicType_2Bones)
+        return;
+    Player.ChainBox = Entry->m_stConstraintBoxIKInfos.m_iConstraintBoxIKFlag;
+    FSkeletalMeshTransientData* const Slot = USkeletalMeshInstance::ms_pDataPool->pFindAssociatedData(Arm);
+    if (!Slot || WasBox != Player.ChainBox)
+        return;
+    FVector At[3];
+    for (INT i = 0; i < 3; i++)
+    {
+        const INT Bone = Chain->m_aiBonesIndexes[i];
+        if (Bone < 0 || Bone >= Slot->SpaceBases.Num())
+            return;
+        At[i] = Slot->SpaceBases(Bone).Origin;
+    }
+    const FVector& Hand = At[0];
+    const FVector& Elbow = At[1];
+    const FVector& Shoulder = At[2];
+    const FVector& Target = Chain->m_EndEffectorWishedPosition;
+    FString Box = "no box";
+    if (const skm_SConstraintBoxIK_Infos* const Infos = Chain->m_pstConstraintBoxIKInfos)
+    {
+        const FVector D = Elbow - Chain->m_ConstraintBox_Origin;
+        Box = FString::Printf("box flag %d, elbow in box (%.2f, %.2f, %.2f)", Infos->m_iConstraintBoxIKFlag,
+                              D | Chain->m_ConstraintBox_RefXAxis, D | Chain->m_ConstraintBox_RefYAxis,
+                              D | Chain->m_ConstraintBox_RefZAxis);
+    }
+    GLog->Logf("Arm of %s: chain %s, frame %d, time %.3f: hand (%.2f, %.2f, %.2f), elbow (%.2f, %.2f, %.2f), "
+               "shoulder (%.2f, %.2f, %.2f), target (%.2f, %.2f, %.2f); hand to target %.3f, elbow to hand %.3f, "
+               "shoulder to elbow %.3f, %s",
+               Controller->GetName(), *Chain->m_iChainName, GWatchFrame, Chain->m_fTimeToReachPosition, Hand.X, Hand.Y,
+               Hand.Z, Elbow.X, Elbow.Y, Elbow.Z, Shoulder.X, Shoulder.Y, Shoulder.Z, Target.X, Target.Y, Target.Z,
+               (Target - Hand).Size(), (Hand - Elbow).Size(), (Elbow - Shoulder).Size(), *Box);
+}
+
 void WatchPlayer(FGameWatch::FPlayer& Player, APC_PlayerController* Controller)
 {
+    WatchArmChain(Player, Controller);
     const BYTE Mode = Controller->m_eCurrentFpsMode;
     if (Mode != Player.ArmMode)
     {

@@ -36,7 +36,7 @@
 
 namespace
 {
-    enum { MAX_Texts = 96, MAX_Chars = 40 };
+    enum { MAX_Texts = 96, MAX_Chars = 100 };
 
     struct FTextNote
     {

@@ -5,7 +5,7 @@
     actor other than the level that it comes to stand on, and each volume
     other than the level's own that it enters; each point of its path the
     level's first spline actor comes to; and how projectiles, decorations
-    and trailers move.
+    and trailers move; and each change of a vehicle's driving inputs.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"
@@ -58,6 +58,37 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
         GLog->Logf("Pawn %s: locomotion %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Body.Locomotion, At.X,
                    At.Y, At.Z, GWatchFrame);
     }
+}
+
+// A vehicle's driving inputs at each change. Its controller steered it in
+// this frame's tick from where the frame before left it, toward its focal
+// point; that place and facing are kept for the next frame, so a vehicle
+// is first told in the frame after the one it is first seen in.
+void WatchDriving(FPawnWatch::FBody& Body, AVehicle* Vehicle, UBOOL bNew)
+{
+    AController* const Controller = Vehicle->Controller;
+    if (!bNew && Controller
+        && (!Body.bDriven || Vehicle->Throttle != Body.Throttle || Vehicle->Steering != Body.Steering
+            || Vehicle->Rise != Body.Rise))
+    {
+        const FVector Focal = Controller->FocalPoint;
+        FVector Way = Focal - Body.Place;
+        Way.Z = 0.f;
+        Way = Way.SafeNormal();
+        const FVector Facing = FRotator(0, Body.Yaw, 0).Vector();
+        const FVector Left = Facing ^ FVector(0.f, 0.f, 1.f);
+        GLog->Logf("Vehicle %s: throttle %.2f, steering %.2f, rise %.2f at (%.1f, %.1f), yaw %d, toward %s (%.1f, %.1f): "
+                   "dot %.4f, side %.4f, frame %i",
+                   Vehicle->GetName(), Vehicle->Throttle, Vehicle->Steering, Vehicle->Rise, Body.Place.X, Body.Place.Y,
+                   Body.Yaw & 65535, Controller->Focus ? Controller->Focus->GetName() : "None", Focal.X, Focal.Y,
+                   Facing | Way, Left | Way, GWatchFrame);
+        Body.bDriven = 1;
+        Body.Throttle = Vehicle->Throttle;
+        Body.Steering = Vehicle->Steering;
+        Body.Rise = Vehicle->Rise;
+    }
+    Body.Place = Vehicle->Location;
+    Body.Yaw = Vehicle->Rotation.Yaw;
 }
 
 // A projectile, decoration or trailer: its mode changes, and where it moved.
@@ -118,6 +149,10 @@ void ReportPawnMotion(UEngine* Engine, FPawnWatch& Watch)
             continue;
         UBOOL bNew = 0;
         if (FPawnWatch::FBody* const Body = BodyOf(Watch, Pawn, bNew))
+        {
             WatchBody(*Body, bNew);
+            if (AVehicle* const Vehicle = Cast<AVehicle>(Pawn))
+                WatchDriving(*Body, Vehicle, bNew);
+        }
     }
 }

@@ -2,7 +2,7 @@
     PhysicsWatch.cpp: the log lines that follow the soft bodies and the
     rigid-body kit of the level a run plays, frame by frame: each verlet
     body once its topology is made, where the lowest element of one the
-    wind blows hangs, what a trace last met of it, how many actors press on
+    wind blows or that carries an actor hangs, what a trace last met of it, how many actors press on
     it and what it carries; the kit's debug drawing and what it drew, its
     materials, what a ragdoll's bodies weigh, and the cloth points of the one mesh
     that wears clothes.
@@ -40,10 +40,11 @@ FString MetElements(AVerlet* Verlet)
     return FString();
 }
 
-// Whether a wind blows the body: only such a body's swing is followed.
-UBOOL Blown(const AVerlet* Verlet)
+// Whether the body's swing is followed: a wind blows it, or it carries an actor.
+UBOOL Followed(AVerlet* Verlet)
 {
-    return !Verlet->windMin.IsZero() || !Verlet->windMax.IsZero();
+    USoftBody* const Body = Verlet->GetSoftBody();
+    return !Verlet->windMin.IsZero() || !Verlet->windMax.IsZero() || (Body && Body->attachedActors.Num());
 }
 
 void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
@@ -63,7 +64,7 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
                    Verlet->GetName(), Verlet->GetClass()->GetName(), Verlet->GetNumElements(),
                    Verlet->GetNumConstraints(), Body != nullptr, Lowest.X, Lowest.Y, Lowest.Z, GWatchFrame);
     }
-    else if (GWatchFrame % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Blown(Verlet))
+    else if (GWatchFrame % PLAYER_PlaceFrames == 0 && (Lowest - Seen->Lowest).Size() > 1.f && Followed(Verlet))
     {
         Seen->Lowest = Lowest;
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,

@@ -239,6 +239,68 @@ static void ReportPawnHarm(ULevel* Level)
     }
 }
 
+// A fall from its start to its landing: how long, and how high above its
+// start it came; a jump's start is where the pawn stood on the floor at the
+// end of the frame before it left it.
+static void ReportPlayerFall(INT Player, const APawn* Pawn, FPlayerWatch& Seen, FLOAT Now)
+{
+    if (Pawn->Physics == PHYS_Falling && !Seen.bFalling)
+    {
+        const UBOOL bFromFloor = Seen.Physics == PHYS_Walking;
+        Seen.bFalling = 1;
+        Seen.FallFrom = bFromFloor ? Seen.LastPlace : Pawn->Location;
+        Seen.FallTime = bFromFloor ? Seen.LastTime : Now;
+        Seen.FallTop = Max(Seen.FallFrom.Z, Pawn->Location.Z);
+    }
+    else if (Pawn->Physics == PHYS_Falling)
+        Seen.FallTop = Max(Seen.FallTop, Pawn->Location.Z);
+    else if (Seen.bFalling)
+    {
+        Seen.bFalling = 0;
+        if (Pawn->Physics == PHYS_Walking)
+            GLog->Logf("Player %i: pawn %s fell %.3f s from Z %.1f, topping %.1f above it, and lands at Z %.1f, frame %i",
+                       Player, Pawn->GetName(), Now - Seen.FallTime, Seen.FallFrom.Z, Seen.FallTop - Seen.FallFrom.Z,
+                       Pawn->Location.Z, GWatchFrame);
+    }
+}
+
+// A walking pawn the player let go of, braking to rest: how far it slid,
+// in how many frames it moved, from the speed it had when let go.
+static void ReportPlayerSlide(INT Player, const APawn* Pawn, FPlayerWatch& Seen, FLOAT Now)
+{
+    const UBOOL bWalking = Pawn->Physics == PHYS_Walking;
+    if (!Seen.bSliding)
+    {
+        if (bWalking && Seen.bWalking && Pawn->Acceleration.IsZero() && Seen.LastSpeed > 0.f)
+        {
+            Seen.bSliding = 1;
+            Seen.SlideFrom = Seen.LastPlace;
+            Seen.SlideSpeed = Seen.LastSpeed;
+            Seen.SlideFrames = 0;
+            Seen.SlideTime = Seen.SlideMoved = Seen.LastTime;
+        }
+        else
+            return;
+    }
+    if (!bWalking || !Pawn->Acceleration.IsZero())
+    {
+        Seen.bSliding = 0;
+        return;
+    }
+    if (Pawn->Velocity.Size2D() > 0.f)
+    {
+        Seen.SlideFrames++;
+        Seen.SlideMoved = Now;
+        return;
+    }
+    Seen.bSliding = 0;
+    GLog->Logf("Player %i: pawn %s slides %.1f in %i frames, %.4f s, from speed %.1f to rest at (%.1f, %.1f, %.1f), "
+               "frame %i",
+               Player, Pawn->GetName(), (Pawn->Location - Seen.SlideFrom).Size2D(), Seen.SlideFrames,
+               Seen.SlideMoved - Seen.SlideTime, Seen.SlideSpeed, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
+               GWatchFrame);
+}
+
 void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
 {
     ULevel* const Played = PlayedLevel(Engine);
@@ -255,6 +317,9 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
         if (APC_PlayerController* const PC = Cast<APC_PlayerController>(Viewport->Actor))
             ReportPlayerShots(i, PC, Seen);
         ReportShotSparks(Played, i, Pawn);
+        const FLOAT Now = Played->GetLevelInfo() ? Played->GetLevelInfo()->TimeSeconds : 0.f;
+        ReportPlayerFall(i, Pawn, Seen, Now);
+        ReportPlayerSlide(i, Pawn, Seen, Now);
         if (Pawn->Physics != Seen.Physics)
         {
             Seen.Physics = Pawn->Physics;
@@ -278,6 +343,9 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
                        AXStandInSoundFileSeconds(), GWatchFrame);
         Seen.TimerCounter = Pawn->TimerCounter;
         Seen.bWalking = Pawn->Physics == PHYS_Walking && !Pawn->Acceleration.IsZero();
+        Seen.LastPlace = Pawn->Location;
+        Seen.LastSpeed = Pawn->Velocity.Size2D();
+        Seen.LastTime = Now;
         ReportPushedBody(PlayedLevel(Engine), i, Pawn, Seen);
         if (GWatchFrame % PLAYER_PlaceFrames != 0
             || ((Pawn->Location - Seen.Place).SizeSquared() < 1.f && Pawn->Rotation.Yaw == Seen.Yaw))

@@ -19,6 +19,7 @@ namespace
         FPhysicsWatch Physics;
         FStageWatch   Stage;
         FVerdictWatch Verdicts;
+        FLevelWatch   Levels;
     };
 
     FRunWatches& Watches()
@@ -51,11 +52,13 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportPhysics(Engine, W.Physics);
     ReportStage(Engine, W.Stage);
     ReportVerdicts(Engine, W.Verdicts);
+    ReportLevelAndDemo(Engine, W.Levels);
 }
 
 void RunWatchEnded(UEngine* Engine)
 {
     ReportRunEnd(Engine);
+    ReportLevelRate(Watches().Levels);
 }
 
 void RunWatchFillHooks()
@@ -64,5 +67,6 @@ void RunWatchFillHooks()
     FillMenuTextHooks();
     FillHudTextHooks();
     FillCrashHooks();
+    FillOverlayHooks();
     FillPageHooks();
 }

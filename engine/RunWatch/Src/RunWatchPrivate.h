@@ -49,6 +49,12 @@ void ReportSeenActors(UEngine* Engine);
 // (HudTextWatch.cpp): their observers, and the HUD's texts the last frame drew.
 void FillMenuTextHooks();
 void FillHudTextHooks();
+// The pawns' team beacons (OverlayWatch.cpp): their observer, which tells
+// each viewer's beacon of each pawn when it is first drawn and when it
+// changes ("Beacon of P for V: team T, depth D, tile at (x, y) w x h of
+// the U x V texture, colour (r, g, b, a), canvas W x H, name "N"|none,
+// frame F").
+void FillOverlayHooks();
 void ReportHudTexts(UEngine* Engine);
 // What the crash monitor showed (CrashWatch.cpp): its observer.
 void FillCrashHooks();
@@ -76,13 +82,33 @@ struct FPlayerWatch
     UBOOL   bRested = 0;
     const AActor* Weapon = nullptr;     // the pawn's weapon when last seen
     INT     Rounds = 0;                 // in its clip then
+    // Where the pawn stood, how fast it went and when, at the end of the last frame.
+    FVector LastPlace = FVector(0.f, 0.f, 0.f);
+    FLOAT   LastSpeed = 0.f;
+    FLOAT   LastTime = 0.f;
+    // The fall under way: where and when it began, and the highest place since.
+    UBOOL   bFalling = 0;
+    FVector FallFrom = FVector(0.f, 0.f, 0.f);
+    FLOAT   FallTime = 0.f;
+    FLOAT   FallTop = 0.f;
+    // The slide under way since the player let go of a walking pawn.
+    UBOOL   bSliding = 0;
+    FVector SlideFrom = FVector(0.f, 0.f, 0.f);
+    FLOAT   SlideSpeed = 0.f;
+    INT     SlideFrames = 0;        // that it moved in, from SlideTime to SlideMoved
+    FLOAT   SlideTime = 0.f, SlideMoved = 0.f;
 };
 // Frames between the lines that follow a moving pawn.
 enum { PLAYER_PlaceFrames = 30 };
 // Called after each frame: a line for every player whose pawn changed its
 // physics mode (landed, began to fall) or its height (crouched, stood up),
-// with where it is, each footstep, when it pushes a rigid body and when that
-// comes to rest, and every
+// with where it is; when it lands, how long it fell from where and how far
+// above that it came ("Player P: pawn A fell T s from Z z, topping H above
+// it, and lands at Z z, frame F"); when it comes to rest after the player
+// let go of it walking, how far it slid from what speed, over how many
+// frames that it moved in and how long they took ("Player P: pawn A slides
+// D in N frames, T s, from speed S to rest at (x, y, z), frame F"); each
+// footstep, when it pushes a rigid body and when that comes to rest, and every
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
 // last line; Watch holds one record per viewport. The fight too: a line when
 // a player's pawn takes a weapon, one for each round its clip loses (a shot,
@@ -170,6 +196,12 @@ struct FPawnWatch
         APhysicsVolume* Volume = nullptr;      // other than the level's own
         UBOOL           bCrouched = 0;
         BYTE            Locomotion = 0;        // an anim-driven pawn's movement state
+        // A vehicle's driving inputs as last told, and where it stood and
+        // faced as the last frame ended: the place its next steering sees.
+        UBOOL           bDriven = 0;
+        FLOAT           Throttle = 0.f, Steering = 0.f, Rise = 0.f;
+        FVector         Place = FVector(0.f, 0.f, 0.f);
+        INT             Yaw = 0;
     } Bodies[32];
     AActor* SplinePoint = nullptr;             // the spline actor's current point
     struct FThrown
@@ -183,8 +215,13 @@ struct FPawnWatch
 // and whenever its physics mode changes ("Pawn P: physics M at (x, y, z),
 // frame F"), when it comes to stand on an actor other than the level ("Pawn
 // P: stands on B at ..."), and when it enters a volume other than the
-// level's own ("Pawn P: in V (water W, ladder L) at ..."); for the level's
-// first spline actor, each interpolation point it comes to ("Spline actor
+// level's own ("Pawn P: in V (water W, ladder L) at ..."); for a vehicle,
+// each change of its driving inputs, with the place and yaw it steered
+// from (where the frame before left it: a pawn ticks after its controller)
+// and its controller's focal point, the way there as the dot of its unit
+// direction with the facing and with the facing's left ("Vehicle V:
+// throttle T, steering S, rise R at (x, y), yaw Y, toward F (x, y): dot
+// D, side L, frame N"); for the level's first spline actor, each interpolation point it comes to ("Spline actor
 // S: at point P, (x, y, z), frame F"); and for each projectile, decoration
 // or trailer, its physics mode when first seen and at each change, and
 // every PLAYER_PlaceFrames frames where it moved to ("Actor A: physics M
@@ -203,6 +240,7 @@ struct FGameWatch
     {
         APC_PlayerController* Controller = nullptr;
         BYTE    ArmMode = 0;
+        INT     ChainBox = -1;      // the left-arm chain's box flag as the last frame ended; -1 inactive
         FString SlotTexts[4];
     } Players[4];
     FLOAT   FreezeTransition = 0.f;     // the level's freeze transition's length, 0 between them
@@ -215,7 +253,12 @@ struct FGameWatch
     DOUBLE  CycleSeen = 0.0;
 };
 // Called after each frame: a line for each change of a game player
-// controller's arm mode ("Arm of C: mode M (Name)") and of the game
+// controller's arm mode ("Arm of C: mode M (Name)"), one for each frame its
+// left-arm chain was solved in, active with the same box since the frame
+// before ("Arm of C: chain N, frame F, time T: hand
+// (...), elbow (...), shoulder (...), target (...); hand to target G, elbow
+// to hand H, shoulder to elbow S, box flag B, elbow in box (x, y, z)" or
+// "..., no box"), and for each change of the game
 // variables a save slot of it keeps ("Slot S of C keeps "Text""), and for
 // each freeze transition of the level that begins ("Level L: freeze
 // transition in|out over D s") and each change of its freeze ("Level L:
@@ -247,8 +290,9 @@ struct FPhysicsWatch
 };
 // Called after each frame: for each verlet body, a line once its topology
 // is made ("Verlet V: C of E elements, N constraints, soft body 1, lowest
-// at (x, y, z), frame F"), for one the wind blows every PLAYER_PlaceFrames
-// frames where its lowest element moved to ("Verlet V: lowest at ..."), the
+// at (x, y, z), frame F"), for one the wind blows or that carries an actor
+// every PLAYER_PlaceFrames frames where its lowest element moved to
+// ("Verlet V: lowest at ..."), the
 // elements a trace met
 // ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
 // ("Verlet V: N actors near it, the first A, frame F") and the actor it
@@ -277,6 +321,11 @@ struct FStageWatch
     {
         FName Sequence = NAME_None;
         UBOOL bAnimating = 0, bTweening = 0, bLooping = 0;
+        // A timed blend under way: from what alpha toward what, over how
+        // long, begun when; and its alpha once half its time had passed.
+        UBOOL bBlending = 0, bHalfSeen = 0;
+        FLOAT BlendFrom = 0.f, BlendTo = 0.f, BlendTime = 0.f, BlendBegun = 0.f;
+        FLOAT HalfAlpha = 0.f, HalfAt = 0.f;
     };
     struct FDancer
     {
@@ -325,12 +374,15 @@ struct FStageWatch
 // counter its script keeps ("Stage A: Step N, head at (x, y, z), frame F";
 // also Bowed, Clapped, NotifyChannel), of what one of its first channels
 // plays ("Stage A: channel C plays S (animating I, tweening T, looping L)
-// at X, rate R, frame F"), of the level of detail it was drawn with
+// at X, rate R, frame F"), of each timed blend of a channel once it ends,
+// with its alpha at the first frame past half its time ("Stage A: channel C
+// blended from A toward B over T s, at H S s in, frame F"), of the level of detail it was drawn with
 // ("Stage A: level of detail L, factor X, impostor I, frame F") and of what it holds
 // at a bone ("Stage A: holds H at B, at (x, y, z), frame F"); each spark
 // its notifies spawn ("Stage spark S of A: at B, at (x, y, z), frame F")
 // and take away ("Stage spark S: gone, frame F"); and each change of a
-// scene's sub-action's status ("Scene S: Class Status, frame F"); and each
+// scene's sub-action's status, with the scene's and the game's speed then
+// ("Scene S: Class Status, scene speed X, game speed Y, frame F"); and each
 // time a packed move of a dancer's set gets its keys unpacked into the
 // animation cache or loses them to another ("Stage cache: Set.Sequence
 // unpacked 1|0, N bytes, frame F"); how long a dancer's script found a
@@ -350,3 +402,23 @@ struct FVerdictWatch
 // Called after each frame: a line "Check <Map>.<Name>: <text>" for each
 // verdict field of an actor of the level played whose text changed.
 void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);
+// What the watch last told of the level played and of its demo: frames
+// are those shown (the frame files' numbers), times those of the clock.
+struct FLevelWatch
+{
+    ULevel* Level = nullptr;
+    FString LevelName;                          // kept: the level may go before the next frame
+    QWORD   FirstFrame = 0, LastFrame = 0;     // the level's first and latest frame shown
+    DOUBLE  FirstTime = 0.0, LastTime = 0.0;
+    UBOOL   bDemoPlays = 0, bDemoEnded = 0;
+};
+// Called after each frame: a line when the level played changes ("Played
+// level L: from frame F, at T s of the clock; the last frame of K was F2,
+// at T2 s"), and for a demo it plays back, when its recorded game begins
+// and when the demo ends ("Demo D: plays from frame F, at T s of the
+// clock", "Demo D: ended at frame F, at T s of the clock").
+void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch);
+// At the end of the run: the level's frames and their rate ("Played level
+// L: N frames from frame F at T s of the clock to frame F2 at T2 s, R a
+// second").
+void ReportLevelRate(const FLevelWatch& Watch);

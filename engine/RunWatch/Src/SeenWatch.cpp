@@ -11,6 +11,10 @@
     leaves its actor out of the frame's choice (its rectangle would not be
     its picture).
 
+    A portal the canvas draws in the view is kept with its camera's view
+    and its rectangle, and the watched view's own, the first SEEN_MaxPortals
+    of a frame.
+
     Actors tagged "Shown" (a level's show pieces: a material or a sprite
     style on display) are kept each on its own, whatever their kind, the
     first SEEN_MaxShown drawn: What names what one shows, its first skin's
@@ -35,7 +39,22 @@ namespace
         INT          X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     };
 
-    enum { SEEN_MaxShown = 64 };
+    enum { SEEN_MaxShown = 64, SEEN_MaxPortals = 8 };
+
+    // A camera's view: where from, turned how, and its projection's scales
+    // (screen units of one unit of right and of up at one unit ahead).
+    struct FSeenCamera
+    {
+        FVector  Origin = FVector(0.f, 0.f, 0.f);
+        FRotator Rotation = FRotator(0, 0, 0);
+        FLOAT    ScaleX = 0.f, ScaleY = 0.f;
+        INT      X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    };
+    struct FSeenPortal
+    {
+        FName       Camera;
+        FSeenCamera Portal, View;
+    };
     struct FShownActor
     {
         FName   Actor, What;
@@ -125,6 +144,10 @@ namespace
     INT                GNumShownEntries = 0;
     FShownActor        GLastShown[SEEN_MaxShown];
     INT                GNumLastShown = 0;
+    FSeenPortal        GPortals[SEEN_MaxPortals];
+    INT                GNumPortals = 0;
+    FSeenPortal        GLastPortals[SEEN_MaxPortals];
+    INT                GNumLastPortals = 0;
 
     // A drawn actor hands its box over once; a corona or a projector may
     // come in runs of points (a projector once per batch it is in), so only
@@ -219,6 +242,8 @@ void WatchSeenActors(UBOOL bWatch)
     GNumLastSeen = 0;
     GNumShownEntries = 0;
     GNumLastShown = 0;
+    GNumPortals = 0;
+    GNumLastPortals = 0;
 }
 
 static void SeenViewBegins(FLevelSceneNode* SceneNode)
@@ -228,6 +253,7 @@ static void SeenViewBegins(FLevelSceneNode* SceneNode)
     GSeenView = SceneNode;
     GNumEntries = 0;
     GNumShownEntries = 0;
+    GNumPortals = 0;
 }
 
 static void SeenViewEnds(FLevelSceneNode* SceneNode)
@@ -293,6 +319,38 @@ static void SeenViewEnds(FLevelSceneNode* SceneNode)
         GNumLastShown++;
     }
     GNumShownEntries = 0;
+    for (INT i = 0; i < GNumPortals; i++)
+        GLastPortals[i] = GPortals[i];
+    GNumLastPortals = GNumPortals;
+    GNumPortals = 0;
+}
+
+static FSeenCamera SeenCamera(const FCameraSceneNode* Node, INT X0, INT Y0, INT X1, INT Y1)
+{
+    FSeenCamera Camera;
+    Camera.Origin = Node->ViewOrigin;
+    Camera.Rotation = Node->ViewRotation;
+    Camera.ScaleX = Node->CameraToScreen.M[0][0];
+    Camera.ScaleY = Node->CameraToScreen.M[1][1];
+    Camera.X0 = X0;
+    Camera.Y0 = Y0;
+    Camera.X1 = X1;
+    Camera.Y1 = Y1;
+    return Camera;
+}
+
+static void NoteSeenPortal(AActor* Camera, const FCameraSceneNode* Portal, INT X0, INT Y0, INT X1, INT Y1)
+{
+    FCameraSceneNode* const View = GSeenView ? GSeenView->GetCameraSceneNode() : nullptr;
+    if (!View || !Portal || GNumPortals == SEEN_MaxPortals)
+        return;
+    const UViewport* const Viewport = View->Viewport;
+    FSeenPortal& Seen = GPortals[GNumPortals++];
+    Seen.Camera = Camera ? Camera->GetFName() : FName(NAME_None);
+    // Where the script asked for it on the screen, whatever the renderer made of it.
+    Seen.Portal = SeenCamera(Portal, Viewport->OffX + X0, Viewport->OffY + Y0, Viewport->OffX + X1, Viewport->OffY + Y1);
+    Seen.View = SeenCamera(View, Viewport->OffX, Viewport->OffY, Viewport->OffX + Viewport->SizeX,
+                           Viewport->OffY + Viewport->SizeY);
 }
 
 static void NoteSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT Count)
@@ -326,6 +384,15 @@ void FillSeenHooks()
     GSeenHooks.EndView = &SeenViewEnds;
     GSeenHooks.AddPoints = &NoteSeenPoints;
     GSeenHooks.AddBox = &NoteSeenBox;
+    GSeenHooks.AddPortal = &NoteSeenPortal;
+}
+
+// "<view> (x0, y0)-(x1, y1) from (x, y, z) turned (pitch, yaw, roll) scale (sx, sy)".
+static FString SeenCameraText(const FSeenCamera& C)
+{
+    return FString::Printf("(%i, %i)-(%i, %i) from (%.2f, %.2f, %.2f) turned (%i, %i, %i) scale (%.5f, %.5f)", C.X0,
+                           C.Y0, C.X1, C.Y1, C.Origin.X, C.Origin.Y, C.Origin.Z, C.Rotation.Pitch, C.Rotation.Yaw,
+                           C.Rotation.Roll, C.ScaleX, C.ScaleY);
 }
 
 // One line per kind of thing the player's view drew in the last frame: the
@@ -346,6 +413,13 @@ void ReportSeenActors(UEngine* Engine)
     {
         const FShownActor& Shown = GLastShown[i];
         GLog->Logf("Shown %s %s: (%i, %i)-(%i, %i)", *Shown.Actor, *Shown.What, Shown.X0, Shown.Y0, Shown.X1, Shown.Y1);
+    }
+    // And each portal drawn there, with the view it was drawn in:
+    // "Portal <Camera>: <its view>; view <the view's>", each view as SeenCameraText gives it.
+    for (INT i = 0; i < GNumLastPortals; i++)
+    {
+        const FSeenPortal& Portal = GLastPortals[i];
+        GLog->Logf("Portal %s: %s; view %s", *Portal.Camera, *SeenCameraText(Portal.Portal), *SeenCameraText(Portal.View));
     }
     // And what each level actor's script found and keeps in its fields
     // named "Found...": "Found <Actor> <Field>: <value>".

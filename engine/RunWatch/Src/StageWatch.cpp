@@ -137,6 +137,41 @@ void WatchCounters(FStageWatch::FDancer& Dancer, UMeshInstance* Base)
     }
 }
 
+// A channel's timed blend, from its start to its end: where its alpha
+// stood once half its time had passed.
+void WatchBlend(FStageWatch::FDancer& Dancer, INT Channel, USkeletalMeshInstance* Instance, FLOAT Now)
+{
+    if (Channel >= Instance->Blends.Num())
+        return;
+    const MeshAnimChannel& C = Instance->Blends(Channel);
+    FStageWatch::FChannel& Seen = Dancer.Channels[Channel];
+    if (C.bTimedBlend && !Seen.bBlending)
+    {
+        Seen.bBlending = 1;
+        Seen.bHalfSeen = 0;
+        // As first seen: its alpha and the time it has left then (a step of
+        // it may have run in the frame it began).
+        Seen.BlendTo = C.BlendTargetAlpha;
+        Seen.BlendFrom = C.BlendAlpha;
+        Seen.BlendTime = C.BlendTargetInterval;
+        Seen.BlendBegun = Now;
+    }
+    if (!Seen.bBlending)
+        return;
+    if (!Seen.bHalfSeen && Now - Seen.BlendBegun >= 0.5f * Seen.BlendTime)
+    {
+        Seen.bHalfSeen = 1;
+        Seen.HalfAlpha = C.BlendAlpha;
+        Seen.HalfAt = Now - Seen.BlendBegun;
+    }
+    if (C.bTimedBlend)
+        return;
+    Seen.bBlending = 0;
+    GLog->Logf("Stage %s: channel %i blended from %.3f toward %.3f over %.3f s, at %.3f %.3f s in, frame %i",
+               Dancer.Actor->GetName(), Channel, Seen.BlendFrom, Seen.BlendTo, Seen.BlendTime, Seen.HalfAlpha, Seen.HalfAt,
+               GWatchFrame);
+}
+
 void WatchChannels(FStageWatch::FDancer& Dancer, UMeshInstance* Instance)
 {
     // A vertex mesh plays on one channel only.
@@ -318,7 +353,9 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
             if (!Seen || (!bNew && Seen->Status == Sub->Status))
                 continue;
             Seen->Status = Sub->Status;
-            GLog->Logf("Scene %s: %s %s, frame %i", Scene->GetName(), Sub->GetClass()->GetName(), *Sub->GetStatusDesc(),
+            const ALevelInfo* const Info = Level->GetLevelInfo();
+            GLog->Logf("Scene %s: %s %s, scene speed %.3f, game speed %.3f, frame %i", Scene->GetName(),
+                       Sub->GetClass()->GetName(), *Sub->GetStatusDesc(), Scene->SceneSpeed, Info ? Info->TimeDilation : 0.f,
                        GWatchFrame);
         }
     }
@@ -348,6 +385,9 @@ void ReportStage(UEngine* Engine, FStageWatch& Watch)
             WatchChannels(*Dancer, Instance);
         if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
         {
+            const FLOAT Now = Level->GetLevelInfo() ? Level->GetLevelInfo()->TimeSeconds : 0.f;
+            for (INT c = 0; c < FStageWatch::MaxChannels; c++)
+                WatchBlend(*Dancer, c, Skeletal, Now);
             WatchDrawing(*Dancer, Skeletal);
             WatchFollowing(*Dancer, Skeletal);
             WatchPackedMoves(Watch, Skeletal);

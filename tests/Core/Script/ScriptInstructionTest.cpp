@@ -227,8 +227,11 @@ TEST_F(ScriptInstructions, SwitchCasesMatchFallThroughAndDefault)
     B.Label("Def").DefaultCase().Return().IntConst(3);
     B.Into(Texts);
 
+    // Values that share their first byte with a case (257 with 1, 0x20003
+    // with 3) are other values: the whole int is compared.
     struct FIntCase { INT Value; INT Expected; INT CountAfter; };
-    for (const FIntCase& C : { FIntCase{ 1, 10, 0 }, FIntCase{ 2, 35, 5 }, FIntCase{ 3, 30, 0 }, FIntCase{ 7, 99, 0 } })
+    for (const FIntCase& C : { FIntCase{ 1, 10, 0 }, FIntCase{ 2, 35, 5 }, FIntCase{ 3, 30, 0 }, FIntCase{ 7, 99, 0 },
+                               FIntCase{ 257, 99, 0 }, FIntCase{ 0x20003, 99, 0 } })
     {
         Object->Count = 0;
         INT Record[2] = { C.Value, 0 };

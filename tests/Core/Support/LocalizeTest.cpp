@@ -65,7 +65,10 @@ TEST_F(LocalizeTest, BeforeStartUpTheKeyComesBack)
     GConfig = Ini.Cache;
 }
 
-TEST_F(LocalizeTest, KeyModeIsTheDefaultAndReadsNoFile)
+// The UI engine resolves the keys itself: a lookup answers the key text
+// and touches no localisation file, not even to ask its size; the system
+// ini is read once, for the mode.
+TEST_F(LocalizeTest, KeyModeIsTheDefaultAndTouchesNoFile)
 {
     Ini.Disk.Files["Sys.ini"] = "[Core.System]\nOther=1\n";      // the key is absent
     Ini.Disk.Files["Core.int"] = "[Errors]\nOpenFailed=Could not open\n";
@@ -75,6 +78,8 @@ TEST_F(LocalizeTest, KeyModeIsTheDefaultAndReadsNoFile)
     EXPECT_STREQ(LocalizeQuery("Sure", "Engine.pkg"), "ENGINE.PKG.QUERY.SURE");
     ASSERT_EQ(Ini.Disk.Reads.size(), 1u);
     EXPECT_EQ(Ini.Disk.Reads[0], "Sys.ini");
+    for (const std::string& Asked : Ini.Disk.Sizes)
+        EXPECT_EQ(Asked, "Sys.ini");
 }
 
 // An error reaches the log and the error device, which resolve no keys: in
@@ -176,4 +181,32 @@ TEST_F(LocalizeTest, PackageAndLanguageNamesStayInTheConfigFolder)
         EXPECT_STREQ(Localize("S", "K", C.Package, C.Lang), "") << C.Package << " " << C.Lang;
         EXPECT_TRUE(Ini.Disk.Reads.empty()) << C.Package << " " << C.Lang;
     }
+}
+
+// A text from the files is never a format: its markers take the values in
+// order, whatever they are, and what is not a marker prints as written.
+TEST_F(LocalizeTest, FilledTextsAreNeverFormats)
+{
+    struct FCase { const char* Text; std::initializer_list<FString> Values; const char* Filled; };
+    const FCase Cases[] = {
+        { "Failed to load '%s': %s", { "Map", "gone" }, "Failed to load 'Map': gone" },
+        { "Bad export index %i of %i", { "7", "3" }, "Bad export index 7 of 3" },
+        { "Size %iK, %3.1f%% complete", { "12", "50.0" }, "Size 12K, 50.0% complete" },
+        { "%s%s%s%n%p", { "a" }, "a%s%s%n%p" },                 // markers past the values stay as written
+        { "100% done %", { "x" }, "100% done %: x" },            // a lone percent is no marker
+        { "Can't find '%s'", { "a%sb%n" }, "Can't find 'a%sb%n'" }, // a value is never read as a format either
+        { "MissingIni", { "Default.ini" }, "MissingIni: Default.ini" },
+        { "", { "a", "b" }, "a, b" },
+        { "No markers", {}, "No markers" },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_STREQ(*LocalizeFill(C.Text, C.Values), C.Filled) << C.Text;
+
+    UseFiles();
+    Ini.Disk.Files["Core.int"] = "[Errors]\nObjectNotFound=Failed to find %s %s %s %s %s %s\n";
+    EXPECT_STREQ(*LocalizeErrorFill("ObjectNotFound", "Core", { "Class", "Outer", "Name" }),
+                 "Failed to find Class Outer Name %s %s %s");
+    // Without its text the key stands for it, so the message still says what failed.
+    EXPECT_STREQ(*LocalizeErrorFill("FailedBrowse", "Engine", { "nosuchmap", "not found" }),
+                 "FailedBrowse: nosuchmap, not found");
 }

@@ -127,6 +127,15 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
             const std::vector<std::string> Events = { "DoDumpPlayerStats", "GetGlobalRanking 5" };
             EXPECT_EQ(UStatsController::Calls, Events);
         }
+
+        // A controller of another class (the entry level's after a demo)
+        // answers none of the events: the placeholders, and nothing called.
+        E.Viewport->Actor = (APlayerController*)(void*)ConstructObject<LSound>(LSound::StaticClass());
+        UStatsController::Calls.clear();
+        RecoverStats();
+        EXPECT_STREQ(g_stPlayerStats.szTime, "1");
+        EXPECT_STREQ(g_stPlayerStats.szTotalRespect, "5");
+        EXPECT_TRUE(UStatsController::Calls.empty());
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +126,228 @@ namespace
         return Text;
     }
 
+    // A bound a value must keep: "<op> <x>", or "within <x> <tolerance>"
+    // (|value - x| <= tolerance).
+    struct FBound
+    {
+        std::string Op;
+        double Value = 0.0;
+        double Tolerance = 0.0;
+
+        bool Holds(double V) const
+        {
+            return Op == "within" ? std::fabs(V - Value) <= Tolerance : Compare(V, Op, Value);
+        }
+        std::string Text() const
+        {
+            return Op == "within" ? "within " + Number(Tolerance) + " of " + Number(Value) : Op + " " + Number(Value);
+        }
+    };
+
+    // Looks like a bound's operator, even a mistyped one ("=>", "~"): a
+    // word of these signs alone is never taken for the message's first.
+    bool LooksLikeOperator(const std::string& Word)
+    {
+        return !Word.empty() && Word.find_first_not_of("<>=!~") == std::string::npos;
+    }
+
+    // The bounds from X[At] on, up to the message: At ends on the message's
+    // first word. A bound whose number cannot be parsed, a within without
+    // its tolerance (or with a negative one) and an operator-like word
+    // after the bounds are faults: a bound is never dropped into the message.
+    bool ReadBounds(const std::vector<std::string>& X, size_t& At, std::vector<FBound>& Bounds, std::string& Fault)
+    {
+        while (At < X.size())
+        {
+            const std::string& Op = X[At];
+            FBound Bound;
+            Bound.Op = Op;
+            if (Op == "within")
+            {
+                if (At + 1 >= X.size() || !ReadDouble(X[At + 1], Bound.Value))
+                {
+                    Fault = "the bound \"within " + (At + 1 < X.size() ? X[At + 1] : "") + "\" cannot be parsed";
+                    return false;
+                }
+                if (At + 2 >= X.size() || !ReadDouble(X[At + 2], Bound.Tolerance))
+                {
+                    Fault = "the bound \"within " + X[At + 1] + "\" has no tolerance";
+                    return false;
+                }
+                if (Bound.Tolerance < 0.0)
+                {
+                    Fault = "the bound \"within " + X[At + 1] + " " + X[At + 2] + "\" has a negative tolerance";
+                    return false;
+                }
+                Bounds.push_back(Bound);
+                At += 3;
+                continue;
+            }
+            if (!LooksLikeOperator(Op))
+                break;
+            if (!IsOperator(Op) || At + 1 >= X.size() || !ReadDouble(X[At + 1], Bound.Value))
+            {
+                Fault = "the bound \"" + Op + " " + (At + 1 < X.size() ? X[At + 1] : "") + "\" cannot be parsed";
+                return false;
+            }
+            Bounds.push_back(Bound);
+            At += 2;
+        }
+        if (Bounds.empty())
+        {
+            Fault = "no bound";
+            return false;
+        }
+        return true;
+    }
+
+    bool HoldsAll(const std::vector<FBound>& Bounds, double V)
+    {
+        return std::all_of(Bounds.begin(), Bounds.end(), [&](const FBound& B) { return B.Holds(V); });
+    }
+
+    std::string BoundsText(const std::vector<FBound>& Bounds)
+    {
+        std::string Text;
+        for (const FBound& B : Bounds)
+            Text += (Text.empty() ? "" : ", ") + B.Text();
+        return Text;
+    }
+
+    // An arithmetic expression of numbers, + - * /, parentheses and the
+    // functions sqrt, abs, min, max and pow, its variables already expanded.
+    class FExpression
+    {
+    public:
+        explicit FExpression(const std::string& InText) : Text(InText) {}
+
+        bool Evaluate(double& Value, std::string& Fault)
+        {
+            Value = Sum();
+            Skip();
+            if (Fault_.empty() && At != Text.size())
+                Fault_ = "\"" + Text.substr(At) + "\" is not understood";
+            if (Fault_.empty() && !std::isfinite(Value))
+                Fault_ = "it is not a finite number";
+            Fault = Fault_.empty() ? "" : "\"" + Text + "\" cannot be computed: " + Fault_;
+            return Fault_.empty();
+        }
+
+    private:
+        const std::string Text;
+        size_t At = 0;
+        std::string Fault_;
+
+        void Skip()
+        {
+            while (At < Text.size() && std::isspace((unsigned char)Text[At]))
+                At++;
+        }
+        bool Take(char C)
+        {
+            Skip();
+            if (At < Text.size() && Text[At] == C)
+            {
+                At++;
+                return true;
+            }
+            return false;
+        }
+        void Fail(const std::string& Why)
+        {
+            if (Fault_.empty())
+                Fault_ = Why;
+        }
+        double Sum()
+        {
+            double V = Product();
+            for (;;)
+                if (Take('+'))
+                    V += Product();
+                else if (Take('-'))
+                    V -= Product();
+                else
+                    return V;
+        }
+        double Product()
+        {
+            double V = Unary();
+            for (;;)
+                if (Take('*'))
+                    V *= Unary();
+                else if (Take('/'))
+                {
+                    const double D = Unary();
+                    if (D == 0.0)
+                        Fail("a division by zero");
+                    V = D == 0.0 ? 0.0 : V / D;
+                }
+                else
+                    return V;
+        }
+        double Unary()
+        {
+            if (Take('-'))
+                return -Unary();
+            if (Take('+'))
+                return Unary();
+            return Primary();
+        }
+        double Primary()
+        {
+            Skip();
+            if (Take('('))
+            {
+                const double V = Sum();
+                if (!Take(')'))
+                    Fail("a parenthesis is not closed");
+                return V;
+            }
+            size_t End = At;
+            while (End < Text.size() && std::isalpha((unsigned char)Text[End]))
+                End++;
+            if (End > At)
+                return Function(Text.substr(At, End - At), End);
+            const char* const Start = Text.c_str() + At;
+            char* Stop = nullptr;
+            const double V = std::strtod(Start, &Stop);
+            if (Stop == Start)
+            {
+                Fail(At < Text.size() ? "\"" + Text.substr(At) + "\" is not a number" : "a number is missing");
+                return 0.0;
+            }
+            At += Stop - Start;
+            return V;
+        }
+        double Function(const std::string& Name, size_t End)
+        {
+            At = End;
+            std::vector<double> Args;
+            if (!Take('('))
+            {
+                Fail("\"" + Name + "\" is not a function");
+                return 0.0;
+            }
+            do
+                Args.push_back(Sum());
+            while (Take(','));
+            if (!Take(')'))
+                Fail("a parenthesis is not closed");
+            const size_t Want = Name == "min" || Name == "max" || Name == "pow" ? 2 : 1;
+            if ((Name != "sqrt" && Name != "abs" && Want == 1) || Args.size() != Want)
+            {
+                Fail("no function " + Name + " of " + std::to_string(Args.size()) + " arguments");
+                return 0.0;
+            }
+            if (Name == "sqrt" && Args[0] < 0.0)
+                Fail("the square root of a negative number");
+            if (Name == "pow")
+                return std::pow(Args[0], Args[1]);
+            return Name == "sqrt" ? std::sqrt(std::max(Args[0], 0.0)) : Name == "abs" ? std::fabs(Args[0])
+                   : Name == "min" ? std::min(Args[0], Args[1]) : std::max(Args[0], Args[1]);
+        }
+    };
+
     // The checks of one file as they are judged: the logs read, the view of
     // the current one, the variables the lets bound.
     class FCollector
@@ -163,7 +386,9 @@ namespace
         void Check(const std::vector<std::string>& W);
         void Probe(const std::string& Name, const std::vector<std::string>& Args, const std::string& Message);
         bool ValueCheck(const std::vector<std::string>& W, std::string& Detail, std::string& Message);
+        void ExpectCheck(const std::string& Name, const std::vector<std::string>& X, bool bBound);
         bool ShotBurst(const std::vector<std::string>& Lines, const std::vector<std::string>& Args, std::string& Detail);
+        bool ToneFade(const std::vector<std::string>& Lines, const std::vector<std::string>& Args, std::string& Detail);
     };
 
     FCollector::FLog& FCollector::LogOf(const std::string& Name)
@@ -295,6 +520,32 @@ namespace
             Use(Current);
             return true;
         }
+        if (Kind == "calc")
+        {
+            // A variable that cannot be computed stays unbound: every check
+            // naming it fails by its own name, and the calc by the variable's.
+            double Value = 0.0;
+            bool bBound = true;
+            if (W.size() != 3)
+                Fault = "calc takes a variable and an expression";
+            else if (const std::string Expression = Expand(W[2], bBound); !bBound)
+                Fault = "a variable of \"" + W[2] + "\" has no value";
+            else
+                FExpression(Expression).Evaluate(Value, Fault);
+            if (W.size() < 2)
+                return true;
+            if (!Fault.empty())
+            {
+                Variables.erase(W[1]);
+                Verdict(W[1], false, "calc " + W[1] + ": " + Fault);
+                Fault.clear();
+                return true;
+            }
+            char Text[64];
+            std::snprintf(Text, sizeof(Text), "%.9g", Value);
+            Variables[W[1]] = Text;
+            return true;
+        }
         if (Kind == "from" || Kind == "section")
         {
             if (W.size() != 3 || (Kind == "from" && W[1] != "first" && W[1] != "last"))
@@ -314,6 +565,10 @@ namespace
                     if (At.Match(Lines[i]) && (Found == Lines.size() || W[1] == "last"))
                         Found = i;
                 Section.assign(Lines.begin() + Found, Lines.end());
+                // Nothing after a line that never came: the checks that
+                // follow would judge an empty log, where "absent" holds.
+                if (Fault.empty() && Found == Lines.size())
+                    Fault = "from " + W[1] + " \"" + W[2] + "\": no line matches";
             }
             else
             {
@@ -330,7 +585,11 @@ namespace
                     if (bOn)
                         Section.push_back(Lines[i]);
                 }
+                if (Fault.empty() && Section.empty())
+                    Fault = "section \"" + W[1] + "\": no line opens it";
             }
+            if (!bBound)
+                Fault = Kind + ": a variable of its patterns has no value";
             bSection = true;
             return true;
         }
@@ -343,7 +602,7 @@ namespace
         static const std::map<std::string, size_t> FixedWords = {
             { "need", 1 },  { "absent", 1 }, { "count", 3 }, { "distinct", 3 }, { "let", 3 },    { "value", 4 },
             { "order", 2 }, { "sequence", 2 }, { "differ", 1 }, { "same", 2 },  { "verdict", 0 }, { "call", 1 },
-            { "probe", 1 },
+            { "probe", 1 },   { "expect", 3 },
         };
         const auto Kind = FixedWords.find(W[0]);
         if (Kind == FixedWords.end())
@@ -408,6 +667,11 @@ namespace
             return;
         }
         std::string Message = Join(X, 2 + Kind->second, X.size());
+        if (W[0] == "expect")
+        {
+            ExpectCheck(Name, X, bBound);
+            return;
+        }
         if (!bBound)
         {
             Verdict(Name, false, Message + " (a variable of its words has no value)");
@@ -451,7 +715,17 @@ namespace
             double Want = 0.0;
             const double Found = W[0] == "count" ? (double)Count : (double)Seen.size();
             bOk = IsOperator(X[2]) && ReadDouble(X[3], Want) && Compare(Found, X[2], Want);
-            Detail = Number(Found) + " " + X[2] + " " + X[3];
+            Detail = !IsOperator(X[2]) || !ReadDouble(X[3], Want)
+                         ? "the bound \"" + X[2] + " " + X[3] + "\" cannot be parsed"
+                         : Number(Found) + " " + X[2] + " " + X[3];
+        }
+        else if (W[0] == "let" && X[3] == "count")
+        {
+            // How many lines match: none fails, as a first or a last would.
+            const size_t Count = std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return Pattern.Match(L); });
+            bOk = Count > 0;
+            Variables[X[2]] = std::to_string(Count);
+            Detail = X[2] + " = " + std::to_string(Count);
         }
         else if (W[0] == "let")
         {
@@ -526,13 +800,15 @@ namespace
     bool FCollector::ValueCheck(const std::vector<std::string>& X, std::string& Detail, std::string& Message)
     {
         size_t At = 4;
-        std::vector<std::pair<std::string, double>> Tests;
-        for (double Bound = 0.0; At + 1 < X.size() && IsOperator(X[At]) && ReadDouble(X[At + 1], Bound); At += 2)
-            Tests.push_back({ X[At], Bound });
+        std::vector<FBound> Tests;
+        std::string Fault;
+        const bool bBounds = ReadBounds(X, At, Tests, Fault);
         Message = Join(X, At, X.size());
-        if (Tests.empty() || Message.empty())
+        if (!bBounds || Message.empty())
         {
-            Detail = "no comparison or no message";
+            Detail = !bBounds ? Fault : "no message";
+            if (Message.empty())
+                Message = "value " + X[1];
             return false;
         }
         const FPattern Pattern(X[3]);
@@ -548,9 +824,7 @@ namespace
             return false;
         }
         const std::string& Sel = X[2];
-        const auto Holds = [&](double V) {
-            return std::all_of(Tests.begin(), Tests.end(), [&](const auto& T) { return Compare(V, T.first, T.second); });
-        };
+        const auto Holds = [&](double V) { return HoldsAll(Tests, V); };
         const auto [Min, Max] = std::minmax_element(Values.begin(), Values.end());
         if (Sel == "all" || Sel == "any")
         {
@@ -560,8 +834,35 @@ namespace
         }
         const double Taken = Sel == "first" ? Values.front() : Sel == "last" ? Values.back() : Sel == "min" ? *Min
                              : Sel == "max" ? *Max : *Max - *Min;
-        Detail = Sel + " " + Number(Taken);
-        return (Sel == "first" || Sel == "last" || Sel == "min" || Sel == "max" || Sel == "span") && Holds(Taken);
+        const bool bKnown = Sel == "first" || Sel == "last" || Sel == "min" || Sel == "max" || Sel == "span";
+        Detail = bKnown ? Sel + " " + Number(Taken) + ", to be " + BoundsText(Tests) : "no selection is called \"" + Sel + "\"";
+        return bKnown && Holds(Taken);
+    }
+
+    // expect <N> "<expression>" <bounds> <message>: the expression, its
+    // variables bound by the lets and calcs before it, keeps its bounds.
+    void FCollector::ExpectCheck(const std::string& Name, const std::vector<std::string>& X, bool bBound)
+    {
+        size_t At = 3;
+        std::vector<FBound> Bounds;
+        std::string Fault;
+        const bool bBounds = ReadBounds(X, At, Bounds, Fault);
+        const std::string Message = Join(X, At, X.size());
+        double Value = 0.0;
+        if (bBounds && Message.empty())
+            Fault = "no message";
+        else if (bBounds && !bBound)
+            Fault = "a variable of its words has no value";
+        else if (bBounds)
+            FExpression(X[2]).Evaluate(Value, Fault);
+        if (!Fault.empty())
+        {
+            Verdict(Name, false, (Message.empty() ? "expect " + Name : Message) + " (" + Fault + ")");
+            return;
+        }
+        const std::string Detail = Number(Value) + ", to be " + BoundsText(Bounds);
+        const bool bOk = HoldsAll(Bounds, Value);
+        Verdict(Name, bOk, bOk ? Detail : Message + " (" + Detail + ")");
     }
 
     // A pawn of the pawn yard whose modes ran through Modes ("1 3 2 1") and
@@ -611,33 +912,71 @@ namespace
         return false;
     }
 
+    // Where the sound file's time 0 and the first play of a sound lie on the
+    // clock, from the log: the sound's start in the file; below 0 when the
+    // log lacks either, Detail saying which.
+    double SoundStartInFile(const std::vector<std::string>& Lines, const std::string& Sound, std::string& Detail)
+    {
+        const FPattern Start("^Sound file: starts at \\([0-9.]*\\) s of the clock$");
+        const FPattern Played(("^Sound " + Sound + ": played by .* at \\([0-9.]*\\) s of the clock$").c_str());
+        std::vector<std::string> C;
+        double Began = -1.0, At = -1.0;
+        for (const std::string& L : Lines)
+        {
+            if (Began < 0.0 && Start.Match(L, &C))
+                Began = std::atof(C[0].c_str());
+            if (At < 0.0 && Played.Ok() && Played.Match(L, &C))
+                At = std::atof(C[0].c_str());
+        }
+        if (Began < 0.0 || At < 0.0)
+        {
+            Detail = Began < 0.0 ? "the log does not say where its sound file starts" : "the log holds no play of " + Sound;
+            return -1.0;
+        }
+        return At - Began;
+    }
+
     // The first shot's sound in the mix at the time the log gives it: the
     // sound file's time 0 on the clock, then the shot's window in the file,
     // its 0.15 s and as long again for the mixer to take it up.
     bool FCollector::ShotBurst(const std::vector<std::string>& Lines, const std::vector<std::string>& Args,
                                std::string& Detail)
     {
-        const FPattern Start("^Sound file: starts at \\([0-9.]*\\) s of the clock$");
-        const FPattern Shot("^Sound GunShot: played by .* at \\([0-9.]*\\) s of the clock$");
-        std::vector<std::string> C;
-        double Began = -1.0, Fired = -1.0;
-        for (const std::string& L : Lines)
-        {
-            if (Began < 0.0 && Start.Match(L, &C))
-                Began = std::atof(C[0].c_str());
-            if (Fired < 0.0 && Shot.Match(L, &C))
-                Fired = std::atof(C[0].c_str());
-        }
-        if (Began < 0.0 || Fired < 0.0)
-        {
-            Detail = Began < 0.0 ? "the log does not say where its sound file starts" : "the log holds no shot's sound";
+        const double At = SoundStartInFile(Lines, "GunShot", Detail);
+        if (At < 0.0)
             return false;
-        }
         char Window[2][32];
-        std::snprintf(Window[0], sizeof(Window[0]), "%.3f", Fired - Began);
-        std::snprintf(Window[1], sizeof(Window[1]), "%.3f", Fired - Began + 0.3);
+        std::snprintf(Window[0], sizeof(Window[0]), "%.3f", At);
+        std::snprintf(Window[1], sizeof(Window[1]), "%.3f", At + 0.3);
         Detail = std::string("the shot at ") + Window[0] + " s into the sound";
         return Context.Call({ Args[1], Args[2], "1", "2", "burst", Window[0], Window[1] }) == 0;
+    }
+
+    // tone-fade <wav> <sound> <Hz> <fade s>: the sound's first play fades in
+    // over its time, its level rising linearly once the voice has started
+    // (within its first third): from 0.5 to 0.9 of the fade it rises by 0.4
+    // of its whole level (heard from 1.5 to 1.9 of it, past the fade),
+    // within 0.08 (the engine's updates come in steps of a frame).
+    bool FCollector::ToneFade(const std::vector<std::string>& Lines, const std::vector<std::string>& Args,
+                              std::string& Detail)
+    {
+        double Fade = 0.0;
+        if (Args.size() != 5 || !ReadDouble(Args[4], Fade) || !(Fade > 0.0))
+        {
+            Detail = "tone-fade takes a sound file, a sound, a pitch and a fade of some seconds";
+            return false;
+        }
+        const double At = SoundStartInFile(Lines, Args[2], Detail);
+        if (At < 0.0)
+            return false;
+        const auto Time = [&](double Share) {
+            char Text[32];
+            std::snprintf(Text, sizeof(Text), "%.3f", At + Share * Fade);
+            return std::string(Text);
+        };
+        Detail = Args[2] + " at " + Time(0.0) + " s into the sound, fading in over " + Args[4] + " s";
+        return Context.Call({ "--tone-rise", Args[1], Args[3], Time(0.5), Time(0.6), Time(0.9), Time(1.0), Time(1.5),
+                              Time(1.9), Number(0.4 - 0.08), Number(0.4 + 0.08) }) == 0;
     }
 
     void FCollector::Probe(const std::string& Name, const std::vector<std::string>& Args, const std::string& Message)
@@ -656,6 +995,8 @@ namespace
             bOk = PawnModes(Lines, Args, Detail);
         else if (Kind == "shot-burst" && Args.size() == 3)
             bOk = ShotBurst(Lines, Args, Detail);
+        else if (Kind == "tone-fade")
+            bOk = ToneFade(Lines, Args, Detail);
         else
             Detail = "no probe is called \"" + Kind + "\"";
         Verdict(Name, bOk, bOk ? Detail : Message + " (" + Detail + ")");

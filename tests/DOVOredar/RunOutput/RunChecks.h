@@ -22,10 +22,21 @@
       count <N> <op> <k> "<re>" <msg>  so many lines match
       distinct <N> <op> <k> "<re>" <msg>  so many different first captures
       let <N> <var> first|last "<re>" <msg>  binds ${var}, ${var2}... to the captures
-      value <N> <sel> "<re>" <op> <x> [<op> <x>] <msg>
+      let <N> <var> count "<re>" <msg>       binds ${var} to how many lines match (some must)
+      value <N> <sel> "<re>" <bound>... <msg>
                                the last capture of the matching lines as a
                                number, taken by <sel>: first, last, min, max,
                                span (max - min), all (each must hold), any
+      calc <var> "<expression>"  binds ${var} to the expression's value
+      expect <N> "<expression>" <bound>... <msg>  the expression keeps its bounds
+                               (expressions: numbers, + - * /, parentheses,
+                               sqrt, abs, min, max, pow; variables expanded first)
+
+    A bound is "<op> <x>" (op one of < > <= >= == !=) or "within <x> <t>",
+    |value - x| <= t. A bound that cannot be parsed, a within without its
+    tolerance, an expression that cannot be computed, a from or a section
+    that matches no line: each fails by the check's name (a calc by its
+    variable's, a directive by its line's), never passes.
       order <N> "<a>" "<b>" <msg>      a line matching <b> after the first <a>
       sequence <N> "<re>" "<re over them>" <msg>
                                the first captures, joined " a b c ", match the second pattern
@@ -34,7 +45,8 @@
                                order) are the same in <log>, and there are some
       verdict <N> <msg>        a log of the map says "Check <Map>.<N>: ok"
       call <N> <args...> -- <msg>      the run check's own mode on frames or sound
-      probe <N> <kind> <args...> -- <msg>  a check with logic of its own
+      probe <N> <kind> <args...> -- <msg>  a check with logic of its own (view-eyes,
+                               jump, rounds, pawn-modes, shot-burst, tone-fade)
 
     Any "Check <...>: FAILED" line in a log the file reads fails too.
 =============================================================================*/

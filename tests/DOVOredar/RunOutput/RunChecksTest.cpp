@@ -104,6 +104,26 @@ TEST(RunChecks, BadInputFailsByName)
         { "need Route \"^AI ${walker}: route\" no route", "Yard.Route" },  // never bound
         { "call Frames --movie x y", "Yard.Frames" },                      // no message
         { "value Far last \"^Pawn P1 at (\\([-0-9.]*\\)\" far", "Yard.Far" },  // no comparison
+        // A bound that cannot be parsed is never dropped into the message,
+        // even after one that can: each of these would pass without it.
+        { "value Far last \"^Pawn P1 at (\\([-0-9.]*\\)\" > -800 < -6OO far", "Yard.Far" },
+        { "value Far last \"^Pawn P1 at (\\([-0-9.]*\\)\" > -800 => -600 far", "Yard.Far" },
+        { "value Far last \"^Pawn P1 at (\\([-0-9.]*\\)\" within -700 far", "Yard.Far" },      // no tolerance
+        { "value Far last \"^Pawn P1 at (\\([-0-9.]*\\)\" within -700 -5 far", "Yard.Far" },   // a negative one
+        { "value Far first \"^Pawn P1 at (\\([-0-9.]*\\)\" within -700 5", "Yard.Far" },       // no message
+        { "value Far middle \"^Pawn P1 at (\\([-0-9.]*\\)\" > -800 far", "Yard.Far" },         // no such selection
+        { "count Modes >= two \"^Pawn P1: physics \" few modes", "Yard.Modes" },
+        { "expect Depth \"12 / (3 - 3)\" > 0 no depth", "Yard.Depth" },                       // no value
+        { "expect Depth \"sqrt(-4)\" > 0 no depth", "Yard.Depth" },
+        { "expect Depth \"2 * (3 + 4\" > 0 no depth", "Yard.Depth" },
+        { "expect Depth \"2 x 3\" > 0 no depth", "Yard.Depth" },
+        { "expect Depth \"${depth} + 1\" within 2 1 no depth", "Yard.Depth" },              // never bound
+        { "expect Depth \"2 + 1\" within 3 no depth", "Yard.Depth" },
+        { "calc depth \"4 / 0\"", "Yard.depth" },
+        { "let Modes modes count \"^Pawn P9: physics \" no modes", "Yard.Modes" },        // none match
+        // A view that matches nothing would leave its checks an empty log.
+        { "from first \"^No such line\"", "Yard.Line2" },
+        { "section \"^No such line\" \"^AI\"", "Yard.Line2" },
     };
     for (const auto& B : Bad)
     {
@@ -145,6 +165,13 @@ TEST(RunChecks, LogChecksJudgeTheirLines)
         { "probe Swam pawn-modes \"1 3\" x>-900 y<10 -- did not swim", true },
         { "probe Swam pawn-modes \"1 3\" x>-600 -- did not swim", false },
         { "probe Swam pawn-modes \"3 1\" x>-900 -- did not swim", false },
+        { "value Shore last \"^Pawn P1 at (\\([-0-9.]*\\),\" within -700 0.5 not on its shore", true },
+        { "value Shore last \"^Pawn P1 at (\\([-0-9.]*\\),\" within -699 0.5 not on its shore", false },
+        { "value Shore last \"^Pawn P1 at (\\([-0-9.]*\\),\" within -701 0.5 not on its shore", false },
+        { "value Heights all \"^Pawn P1: physics [0-9]* at (.*, .*, \\([0-9.]*\\))\" within 10 0 level", true },
+        { "expect Fall \"sqrt(2 * 37.7 / 950)\" within 0.282 0.001 the fall", true },
+        { "expect Fall \"sqrt(2 * 37.7 / 950)\" within 0.25 0.01 the fall", false },
+        { "expect Sum \"-(2 + 3) * 4 - max(1, -2) + abs(-1) / min(4, 2)\" == -20.5 arithmetic", true },
     };
     for (const auto& C : Cases)
     {
@@ -179,6 +206,55 @@ TEST(RunChecks, LetsSectionsAndCalls)
     ASSERT_EQ(Failing.Verdicts.size(), 1u);
     EXPECT_FALSE(Failing.Verdicts[0].bOk);
     EXPECT_NE(Failing.Verdicts[0].Detail.find("no movie"), std::string::npos);
+}
+
+// A calc binds what the lets captured, computed, for the checks after it;
+// a let's capture of a number and the map's own figures give the value a
+// log line must come close to.
+TEST(RunChecks, CalcsBindComputedValues)
+{
+    const std::string Checks = "run yard.log SERVER Yard\n"
+                               "let Top top first \"^AI W1: reached Goal3 at (.*, .*, \\([-0-9.]*\\))\" no goal\n"
+                               "calc rise \"${top} - 10\"\n"
+                               "calc time \"sqrt(2 * ${rise} / 950)\"\n"
+                               "expect Rise \"${rise}\" within 240 0.01 it rose otherwise\n"
+                               "expect Time \"${time}\" within 0.7108 0.0001 it fell otherwise\n"
+                               "let Modes modes count \"^Pawn P1: physics \" no modes\n"
+                               "expect Cube \"pow(${modes}, 3)\" == 8 two modes cubed\n"
+                               "value Near last \"^Pawn P1 at (\\([-0-9.]*\\),\" within \"${rise} * -3 + 20\" 1 far\n";
+    const FCollected Run = Collect(Checks, { { "yard.log", YardLog } });
+    ASSERT_EQ(Run.Verdicts.size(), 6u);
+    for (size_t i = 0; i < 5; i++)
+        EXPECT_TRUE(Run.Verdicts[i].bOk) << Run.Verdicts[i].Name << ": " << Run.Verdicts[i].Detail;
+    // A bound is a number, not an expression: the calc names what it computes.
+    EXPECT_EQ(Run.Verdicts[5].Name, "Yard.Near");
+    EXPECT_FALSE(Run.Verdicts[5].bOk);
+    EXPECT_NE(Run.Verdicts[5].Detail.find("cannot be parsed"), std::string::npos) << Run.Verdicts[5].Detail;
+}
+
+// A fade-in's probe finds the sound's start in its file from the log and
+// asks for its rise over windows of the fade; without either line it
+// fails by name and asks nothing.
+TEST(RunChecks, ToneFadeWindowsFollowTheLog)
+{
+    const std::string Checks = "run stage.log Stage\n"
+                               "probe HumFades tone-fade out.wav Hum 1000 2 -- the hum did not fade in\n";
+    const FCollected Run = Collect(Checks, { { "stage.log", "Sound Hum: played by Speaker0 at 1.250 s of the clock\n"
+                                                            "Sound file: starts at 0.250 s of the clock\n" } });
+    ASSERT_EQ(Run.Verdicts.size(), 1u);
+    EXPECT_TRUE(Run.Verdicts[0].bOk) << Run.Verdicts[0].Detail;
+    ASSERT_EQ(Run.Calls.size(), 1u);
+    EXPECT_EQ(Run.Calls[0], (std::vector<std::string>{ "--tone-rise", "out.wav", "1000", "2.000", "2.200", "2.800", "3.000",
+                                                       "4.000", "4.800", "0.32", "0.48" }));
+    for (const char* Log : { "Sound Hum: played by Speaker0 at 1.250 s of the clock\n",
+                             "Sound file: starts at 0.250 s of the clock\n" })
+    {
+        const FCollected Missing = Collect(Checks, { { "stage.log", Log } });
+        ASSERT_EQ(Missing.Verdicts.size(), 1u) << Log;
+        EXPECT_EQ(Missing.Verdicts[0].Name, "Yard.HumFades");
+        EXPECT_FALSE(Missing.Verdicts[0].bOk) << Log;
+        EXPECT_TRUE(Missing.Calls.empty()) << Log;
+    }
 }
 
 // The checks with logic of their own, on small logs.

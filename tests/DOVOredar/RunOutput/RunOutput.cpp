@@ -172,7 +172,7 @@ namespace RunOutput
     }
 
     FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
-                                const std::vector<std::string>& Required)
+                                const std::vector<std::string>& Required, const FGlyphJudge* Judge)
     {
         FHudTextsSeen Result;
         Result.Count = Texts.size();
@@ -193,11 +193,32 @@ namespace RunOutput
             if (Off < 4 || Off * 20 < Area)
                 Result.Faults.push_back(Where + ": only " + std::to_string(Off) + " of its " + std::to_string(Area) +
                                         " pixels differ from its background, its letters are not drawn");
+            if (!Judge || std::find(Required.begin(), Required.end(), T.Element) == Required.end())
+                continue;
+            // The glyphs laid out from the rectangle: its corners are the
+            // whole pixels holding the quads' corners, so the layout is
+            // known to a pixel, and the fit looks that far around it.
+            FTextFit Hint;
+            Hint.ScaleY = (T.Y1 - T.Y0) / (double)std::max(1, FontTop(Judge->Font, T.Text));
+            Hint.ScaleX = (T.X1 - T.X0) / std::max(1.0, TextWidth(Judge->Font, T.Text, 1.0));
+            Hint.X = T.X0 + 0.5;
+            Hint.Y = T.Y0 + 0.5;
+            const int Box[4] = { (int)T.X0 - 2 < 0 ? 0 : (int)T.X0 - 2, (int)T.Y0 - 2 < 0 ? 0 : (int)T.Y0 - 2,
+                                 std::min((int)T.X1 + 2, (int)Picture.Width), std::min((int)T.Y1 + 2, (int)Picture.Height) };
+            bool bSmall = false;
+            const std::string Fault = JudgeGlyphs(Picture, *Judge, T.Text, Box, &Hint, bSmall);
+            if (!Fault.empty())
+                Result.Faults.push_back(Where + ": " + Fault);
+            else if (bSmall)
+                Result.Faults.push_back(Where + ": drawn too small to judge against the font");
+            else
+                Result.GlyphsJudged++;
         }
         return Result;
     }
 
-    FHudTextsSeen CheckHudTexts(const fs::path& Folder, const fs::path& Log, const std::vector<std::string>& Required)
+    FHudTextsSeen CheckHudTexts(const fs::path& Folder, const fs::path& Log, const std::vector<std::string>& Required,
+                                const FGlyphJudge* Judge)
     {
         const std::vector<fs::path> Files = FilesOf(Folder, "frame_", ".png");
         FPicture Last;
@@ -207,7 +228,7 @@ namespace RunOutput
             Result.Faults.push_back("no last frame to find the HUD's texts in, in " + Folder.string());
             return Result;
         }
-        return CheckHudTexts(Last, ReadHudTexts(Log), Required);
+        return CheckHudTexts(Last, ReadHudTexts(Log), Required, Judge);
     }
 
     FFrames CheckFrames(const fs::path& Folder)
@@ -544,8 +565,16 @@ namespace RunOutput
             char Page[128] = {}, Element[16] = {};
             int Count = 0, Used = 0;
             FMenuText Text;
+            int Lines = 0;
             if (std::sscanf(Line.c_str(), "Menu frame %llu: page %127s on top, %d texts", &Frame, Page, &Count) == 3)
                 Frames.push_back({ Frame, Page, {} });
+            else if (std::sscanf(Line.c_str(), "Menu frame %llu: rich text %15[0-9A-F]: %d lines", &Frame, Element, &Lines) == 3 &&
+                     !Frames.empty() && Frames.back().Frame == Frame)
+            {
+                for (FMenuText& Told : Frames.back().Texts)
+                    if (Told.Element == Element)
+                        Told.Lines = Lines;
+            }
             else if (std::sscanf(Line.c_str(), "Menu frame %llu: text %15s at %d %d %d %d: %n", &Frame, Element,
                                  &Text.Box[0], &Text.Box[1], &Text.Box[2], &Text.Box[3], &Used) == 6 &&
                      Used > 0 && !Frames.empty() && Frames.back().Frame == Frame)
@@ -621,9 +650,11 @@ namespace RunOutput
         }
     }
 
-    FMenuPages CheckMenuPages(const std::string& Log, const fs::path& Folder, const std::vector<std::string>& Pages)
+    FMenuPages CheckMenuPages(const std::string& Log, const fs::path& Folder, const std::vector<std::string>& Pages,
+                              const FGlyphJudge* Judge)
     {
         FMenuPages Result;
+        std::set<std::string> GlyphsSeen;   // page, element and string, once each
         const std::vector<FMenuFrame> Frames = ReadMenuFrames(Log);
         FPicture Previous;
         const FMenuFrame* Before = nullptr;
@@ -653,6 +684,17 @@ namespace RunOutput
                 if (InkPixels(Picture, Text.Box) == 0)
                     Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + " shows nothing of its " +
                                             Quoted(Text) + " but the ground it stands on");
+                else if (Judge && !Text.Lines && GlyphsSeen.insert(Told.Page + "\n" + Text.Element + "\n" + Text.Text).second)
+                {
+                    const int Box[4] = { std::max(Text.Box[0], 0), std::max(Text.Box[1], 0),
+                                         std::min(Text.Box[2], (int)Picture.Width), std::min(Text.Box[3], (int)Picture.Height) };
+                    bool bSmall = false;
+                    const std::string Fault = JudgeGlyphs(Picture, *Judge, Text.Text, Box, nullptr, bSmall);
+                    if (!Fault.empty())
+                        Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + "'s " +
+                                                Quoted(Text) + ": " + Fault);
+                    (bSmall ? Result.TooSmall : Result.GlyphsJudged) += Fault.empty();
+                }
                 if (!Before || Before->Page != Told.Page)
                     continue;
                 for (const FMenuText& Old : Before->Texts)
@@ -693,19 +735,34 @@ namespace RunOutput
         return Result;
     }
 
+    // The share of pixels of [X0, X1) x [Y0, Y1) (clipped) far from black.
+    double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
+    {
+        X1 = std::min(X1, Picture.Width);
+        Y1 = std::min(Y1, Picture.Height);
+        size_t Lit = 0, All = 0;
+        for (uint32_t Y = Y0; Y < Y1; Y++)
+            for (uint32_t X = X0; X < X1; X++, All++)
+            {
+                const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                Lit += P[0] + P[1] + P[2] > 48;
+            }
+        return All ? (double)Lit / (double)All : 0.0;
+    }
     namespace
     {
         struct FMovieFrame
         {
             uint64_t Copy = 0;
             std::string Path;
+            int Index = 0;          // the movie's own frame
             uint32_t Box[4] = { 0, 0, 0, 0 };
         };
 
         std::vector<FMovieFrame> ReadMovieFrames(const std::string& Log)
         {
             std::vector<FMovieFrame> Frames;
-            static const std::regex Line(R"(^Movie frame (\d+): (\S+) frame \d+ at (\d+) (\d+) (\d+) (\d+)\r?$)");
+            static const std::regex Line(R"(^Movie frame (\d+): (\S+) frame (\d+) at (\d+) (\d+) (\d+) (\d+)\r?$)");
             std::istringstream In(Log);
             for (std::string Text; std::getline(In, Text);)
             {
@@ -715,26 +772,12 @@ namespace RunOutput
                 FMovieFrame Frame;
                 Frame.Copy = std::stoull(Match[1]);
                 Frame.Path = Match[2];
+                Frame.Index = std::stoi(Match[3]);
                 for (int i = 0; i < 4; i++)
-                    Frame.Box[i] = (uint32_t)std::stoul(Match[3 + i]);
+                    Frame.Box[i] = (uint32_t)std::stoul(Match[4 + i]);
                 Frames.push_back(Frame);
             }
             return Frames;
-        }
-
-        // The share of pixels of [X0, X1) x [Y0, Y1) (clipped) far from black.
-        double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
-        {
-            X1 = std::min(X1, Picture.Width);
-            Y1 = std::min(Y1, Picture.Height);
-            size_t Lit = 0, All = 0;
-            for (uint32_t Y = Y0; Y < Y1; Y++)
-                for (uint32_t X = X0; X < X1; X++, All++)
-                {
-                    const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
-                    Lit += P[0] + P[1] + P[2] > 48;
-                }
-            return All ? (double)Lit / (double)All : 0.0;
         }
 
         // The movie's picture fills its rectangle; a band a few pixels outside it is black.
@@ -758,7 +801,42 @@ namespace RunOutput
         }
     }
 
-    FMovieCheck CheckMovies(const std::string& Log, const fs::path& Folder, const fs::path& Sound, double ToneHz)
+    namespace
+    {
+        // The movie's picture of its frame: the ground and the block where
+        // the content puts them, a few pixels clear of their edges (the
+        // picture is a JPEG's, its colours spread over blocks of 16 pixels).
+        void CheckMoviePicture(const FPicture& Picture, const FMovieFrame& Frame, const FMoviePicture& Content,
+                               std::vector<std::string>& Faults)
+        {
+            const int X0 = (int)Frame.Box[0], Y0 = (int)Frame.Box[1];
+            const int W = (int)(Frame.Box[2] - Frame.Box[0]), H = (int)(Frame.Box[3] - Frame.Box[1]), Block = H / 2;
+            const int Left = (W - Block) * std::min(Frame.Index, Content.Frames - 1) / std::max(Content.Frames - 1, 1);
+            // A movie smaller than the screen stands in its middle.
+            if (std::abs((X0 + (int)Frame.Box[2]) - (int)Picture.Width) > 1 ||
+                std::abs((Y0 + (int)Frame.Box[3]) - (int)Picture.Height) > 1)
+                Faults.push_back("frame " + std::to_string(Frame.Copy) + " of " + Frame.Path + ": the movie at (" +
+                                 std::to_string(X0) + ", " + std::to_string(Y0) + ") is not in the middle of the " +
+                                 std::to_string(Picture.Width) + " x " + std::to_string(Picture.Height) + " screen");
+            const int Gap = 8;
+            FPlace Places[3];
+            const int Rects[3][4] = { { X0 + Left + Gap, Y0 + H / 4 + Gap, X0 + Left + Block - Gap, Y0 + H / 4 + Block - Gap },
+                                      { X0 + Gap, Y0 + Gap, X0 + W - Gap, Y0 + H / 4 - Gap },
+                                      { X0 + Gap, Y0 + H / 4 + Block + Gap, X0 + W - Gap, Y0 + H - Gap } };
+            for (int i = 0; i < 3; i++)
+            {
+                Places[i].Name = std::string("frame ") + std::to_string(Frame.Copy) + " of " + Frame.Path + "'s " +
+                                 (i ? "ground" : "block");
+                std::copy(Rects[i], Rects[i] + 4, Places[i].Box);
+                const FColoursCheck Check =
+                    CheckColours(Picture, nullptr, Places[i], FBlendMode(), Content.Tolerance, { i ? Content.Ground : Content.Block });
+                Faults.insert(Faults.end(), Check.Faults.begin(), Check.Faults.end());
+            }
+        }
+    }
+
+    FMovieCheck CheckMovies(const std::string& Log, const fs::path& Folder, const fs::path& Sound, double ToneHz,
+                            const FMoviePicture* Content)
     {
         FMovieCheck Result;
         const std::vector<FMovieFrame> Frames = ReadMovieFrames(Log);
@@ -781,6 +859,8 @@ namespace RunOutput
             }
             Result.Frames++;
             CheckMovieFrame(Picture, Frame, Result.Faults);
+            if (Content && Frame.Path == Frames[0].Path)
+                CheckMoviePicture(Picture, Frame, *Content, Result.Faults);
             if (Frame.Path != Frames[0].Path)
                 continue;
             (First.Rgb.empty() ? First : Last) = std::move(Picture);

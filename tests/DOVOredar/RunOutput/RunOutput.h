@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ namespace RunOutput
     // pictures of one size differ by more than a few steps; 1 when their
     // sizes differ, 0 for an empty rectangle.
     double ChangedShare(const FPicture& A, const FPicture& B, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
+    // The share of pixels in [X0, X1) x [Y0, Y1) (clipped) far from black.
+    double LitShare(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
 
     // The last frame frame_NNNNNN.png of Folder and its name; false when there is none or it cannot be read.
     bool ReadLastFrame(const std::filesystem::path& Folder, FPicture& Picture, std::string& Name);
@@ -71,21 +74,160 @@ namespace RunOutput
     // the subtitles' first line.
     extern const char* const StartMapHudTexts[8];
 
+    struct FGlyphJudge;
+
     struct FHudTextsSeen
     {
         size_t Count = 0;
+        size_t GlyphsJudged = 0;        // texts whose glyphs were judged against the font
         std::vector<std::string> Faults;
     };
 
     // Each text's rectangle in the picture must show the text against what
     // it stands on: the rectangle's most common colour counts as the
     // background, and at least a twentieth of its pixels (and a few) must
-    // differ from it. Every element of Required must be among the texts.
+    // differ from it. Every element of Required must be among the texts;
+    // with a Judge, each of them must show its string in the font's glyphs
+    // laid out from its rectangle (its left, its top, its height the
+    // glyphs' and its width their advances), the right way up.
     FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
-                                const std::vector<std::string>& Required);
+                                const std::vector<std::string>& Required, const FGlyphJudge* Judge = nullptr);
     // The same on the last frame of Folder and the texts of Log.
     FHudTextsSeen CheckHudTexts(const std::filesystem::path& Folder, const std::filesystem::path& Log,
-                                const std::vector<std::string>& Required);
+                                const std::vector<std::string>& Required, const FGlyphJudge* Judge = nullptr);
+
+    // A glyph of a pixmap font: its rectangle and advance in font pixels as
+    // the font file gives them, and its ink, Width x Height texels (1 where
+    // the font's page has ink).
+    struct FFontGlyph
+    {
+        uint16_t Char = 0;
+        int Width = 0, Height = 0, Left = 0, Top = 0, Advance = 0;
+        std::vector<uint8_t> Ink;
+    };
+    struct FFont
+    {
+        int Size = 0;
+        std::map<uint16_t, FFontGlyph> Glyphs;
+        const FFontGlyph* Find(uint16_t Char) const;
+    };
+
+    // The menus' font: its glyphs from its file (MenuFont.tff), their ink
+    // from the page it is drawn from, the console's ROM font at half its
+    // size. Fault says why it cannot be read.
+    bool ReadMenuFont(const std::filesystem::path& File, FFont& Font, std::string& Fault);
+
+    // The tallest glyph's top of a text, and its width from its first
+    // glyph's left to its last glyph's right edge at Scale, in pixels.
+    int FontTop(const FFont& Font, const std::string& Text);
+    double TextWidth(const FFont& Font, const std::string& Text, double Scale);
+
+    // A text of the picture judged against its font laid out at ScaleX,
+    // ScaleY (pixels a font pixel across and down: the UI's display is
+    // stretched to the viewport) from pen X with the glyphs' tops at Y,
+    // within Box: each pixel's ink as the picture shows it (how far it lies
+    // from the ground, the most common colour where no glyph falls, towards
+    // the ink's colour, the mean where the glyphs cover three quarters or
+    // more) against the glyphs' ink there, filtered as the GPU filters the
+    // page. Correlation is theirs over the box; Misjudged the larger share,
+    // among the pixels the glyphs cover three quarters or more and among
+    // those they leave three quarters clear, where the picture says
+    // otherwise. No ink or a contrast below TextMinContrast judges nothing.
+    struct FTextFit
+    {
+        double ScaleX = 0.0, ScaleY = 0.0, X = 0.0, Y = 0.0;
+        double Ground[3] = { 0.0, 0.0, 0.0 }, Ink[3] = { 0.0, 0.0, 0.0 };
+        double Contrast = 0.0;          // the ink's largest channel step from the ground
+        size_t Judged = 0;
+        double Misjudged = 1.0;
+        double Correlation = 0.0;
+        double StartScaleY = 0.0;       // FitText's: the scale down it started from
+    };
+    constexpr double TextMinContrast = 32.0;
+    FTextFit JudgeText(const FPicture& Picture, const FFont& Font, const std::string& Text, const int* Box,
+                       double ScaleX, double ScaleY, double X, double Y);
+    // The best correlated of the layouts around the one given (a scale of 0
+    // or a NaN place: the one the extent of the ink in Box shows), some
+    // percent in scale and half, then quarter pixels apart, judged over the
+    // text's extent and three pixels around it within Box.
+    FTextFit FitText(const FPicture& Picture, const FFont& Font, const std::string& Text, const int* Box,
+                     double ScaleX, double ScaleY, double X, double Y);
+
+    // How the texts of a frame are judged against their font: the best
+    // layout's Correlation at least MinCorrelation and its Misjudged share
+    // at most MaxMisjudged. A text drawn smaller than TextMinScale pixels a
+    // font pixel down (as its ink or its best layout has it) is not judged:
+    // its strokes are thinner than a pixel, and a letter cannot be told
+    // from its mirror image there.
+    struct FGlyphJudge
+    {
+        FFont Font;
+        double MinCorrelation = 1.0, MaxMisjudged = 0.0;
+    };
+    constexpr double TextMinScale = 0.75;
+    // "font <font file> <min correlation> <max misjudged>" at Words[At]; Fault says why not.
+    bool ReadGlyphJudge(const std::vector<std::string>& Words, size_t At, FGlyphJudge& Judge, std::string& Fault);
+    // A text's glyphs in the picture: empty when they hold (or, with
+    // bSmall set, when the text is too small to judge), else what is wrong.
+    // With Hint, the layout starts from it, else from the ink in Box.
+    std::string JudgeGlyphs(const FPicture& Picture, const FGlyphJudge& Judge, const std::string& Text, const int* Box,
+                            const FTextFit* Hint, bool& bSmall);
+
+    // A colour as the content gives it, "R,G,B" from 0 to 255.
+    struct FColour
+    {
+        double C[3] = { 0.0, 0.0, 0.0 };
+    };
+    bool ReadColour(const std::string& Text, FColour& Colour);
+
+    // How a drawn colour meets the frame buffer's: written over it, added
+    // (GX_BL_ONE, GX_BL_ONE, or GX_BL_SRCALPHA with an opaque texel),
+    // twice-modulated (GX_BL_DSTCLR, GX_BL_SRCCLR) or mixed by a
+    // constant alpha (GX_BL_SRCALPHA, GX_BL_INVSRCALPHA); "add",
+    // "modulate2x", "alpha=<0 to 1>".
+    struct FBlendMode
+    {
+        enum EKind { Over, Add, Modulate2X, Mix } Kind = Over;
+        double Alpha = 1.0;
+    };
+    bool ReadBlendMode(const std::string& Text, FBlendMode& Mode);
+    // One channel of Source drawn so over Ground, clamped to 0 to 255.
+    double Blend(const FBlendMode& Mode, double Source, double Ground);
+
+    // A rectangle of a frame, the far edges excluded: "x0,y0,x1,y1", or
+    // "<actor>@<log>", the middle half of the rectangle the log's last
+    // "Shown" or "Seen" line gives the actor.
+    struct FPlace
+    {
+        std::string Name;
+        int Box[4] = { 0, 0, 0, 0 };
+    };
+    bool ReadPlace(const std::string& Text, FPlace& Place, std::string& Fault);
+    // A PNG file, a folder's last frame, or "<folder>#<N>", the folder's
+    // frame_<N>.png; Name the file's.
+    bool ReadPicture(const std::filesystem::path& Path, FPicture& Picture, std::string& Name);
+
+    // Every pixel of the place must lie within Tolerance steps in each
+    // channel of a colour of the content: Colours' one, or one between the
+    // two (the texels of a texture of two colours, mixed as filtering mixes
+    // them); with a Ground (the same frame of a run without the piece
+    // drawn), that colour blended by Mode over the ground's pixel there.
+    // Lit (a surface under a white light, the same over the place), the
+    // colours are first scaled by the one light from 0 to LitMost, in
+    // LitSteps, that brings the place nearest to them.
+    struct FColoursCheck
+    {
+        size_t Pixels = 0;
+        double Farthest = 0.0;          // the largest step of a pixel from what the content gives it
+        double Light = 1.0;             // lit, the light found
+        int At[2] = { 0, 0 };
+        FColour Seen;                   // that pixel
+        std::vector<std::string> Faults;
+    };
+    constexpr double LitMost = 2.0;
+    constexpr int LitSteps = 400;
+    FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
+                               double Tolerance, const std::vector<FColour>& Colours, bool bLit = false);
 
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.
     struct FSound
@@ -102,6 +244,53 @@ namespace RunOutput
     // The root mean square of the part of the samples (both channels
     // together, or only Channel) that is a tone of Hz, from From to To seconds.
     double ToneRms(const FSound& Sound, double From, double To, double Hz, int Channel = -1);
+
+    // Levels in decibels of full scale: 0 dB the root mean square of a
+    // sample of 32768 held (so a full-scale sine is at -3.01 dB).
+    constexpr double FullScale = 32768.0;
+    double DecibelsOf(double RmsValue);
+
+    // A part of the mix to measure: "all" (every sample) or "<Hz>" (the
+    // tone of that pitch, one bin of the spectrum), both channels or, with
+    // ":left" or ":right", one.
+    struct FBand
+    {
+        double Hz = 0.0;
+        int Channel = -1;
+    };
+    bool ReadBand(const std::string& Text, FBand& Band);
+    // The band's root mean square from From to To seconds.
+    double BandRms(const FSound& Sound, double From, double To, const FBand& Band);
+
+    // The band from From to To must be at Decibels within Tolerance; a
+    // window outside the sound fails by its times.
+    struct FLevelCheck
+    {
+        double Rms = 0.0, Decibels = 0.0;
+        std::vector<std::string> Faults;
+    };
+    FLevelCheck CheckLevel(const FSound& Sound, double From, double To, const FBand& Band, double Decibels,
+                           double Tolerance);
+
+    // The band's pulses from From to To (a short sound played again and
+    // again, as footsteps): each where the band's level over PulseWindow,
+    // measured every PulseStep, rises above Decibels less PulseRise, until
+    // it falls 6 dB below that. There must be two at least, each peaking at
+    // Decibels within Tolerance, each Interval after the one before within
+    // IntervalTolerance: the level and the rhythm the content gives them,
+    // with no log to say when. An Interval of 0 asks for one pulse alone.
+    struct FPulse
+    {
+        double At = 0.0, Decibels = 0.0;
+    };
+    struct FPulseCheck
+    {
+        std::vector<FPulse> Pulses;
+        std::vector<std::string> Faults;
+    };
+    constexpr double PulseWindow = 0.03, PulseStep = 0.0025, PulseRise = 3.0;
+    FPulseCheck CheckPulses(const FSound& Sound, double From, double To, const FBand& Band, double Interval,
+                            double IntervalTolerance, double Decibels, double Tolerance);
 
     struct FHeard
     {
@@ -162,8 +351,20 @@ namespace RunOutput
         double ToneRms = 0.0;
         std::vector<std::string> Faults;
     };
+    // With Content, each frame of the first movie must also stand in the
+    // middle of the screen (to a pixel) and show what the content draws in
+    // it: a Block of half the picture's height, its top a
+    // quarter down, crossing the Ground from the left edge to the right in
+    // the movie's Frames, each pixel of the block and of the ground above
+    // and below it (eight pixels clear of the edges) within Tolerance.
+    struct FMoviePicture
+    {
+        FColour Ground, Block;
+        int Frames = 0;
+        double Tolerance = 0.0;
+    };
     FMovieCheck CheckMovies(const std::string& Log, const std::filesystem::path& Folder,
-                            const std::filesystem::path& Sound, double ToneHz);
+                            const std::filesystem::path& Sound, double ToneHz, const FMoviePicture* Content = nullptr);
 
     // What the menus' log told of a frame: the page on top and each of its
     // texts, its element's identifier, its box on the frame and its string
@@ -173,6 +374,7 @@ namespace RunOutput
         std::string Element;
         int Box[4] = { 0, 0, 0, 0 };
         std::string Text;
+        int Lines = 0;          // a rich text's lines ("Menu frame F: rich text E: N lines, ..."); 0 for a plain text
     };
     struct FMenuFrame
     {
@@ -191,6 +393,8 @@ namespace RunOutput
         std::vector<std::string> Pages;     // the pages on top, in order, each once
         size_t Texts = 0;                   // texts judged
         size_t Changes = 0;                 // texts that changed in place and whose box changed
+        size_t GlyphsJudged = 0;            // texts whose glyphs were judged against the font
+        size_t TooSmall = 0;                // and those too small for it
         std::vector<std::string> Faults;
     };
 
@@ -199,9 +403,12 @@ namespace RunOutput
     // start-up, on the next while nothing else was told): every text's box
     // must hold ink, and a text that changed its string in place (the same
     // element and box on the same page, as the name typed on the keyboard)
-    // must change its box's pixels. Every page of Pages must have been on top.
+    // must change its box's pixels. Every page of Pages must have been on
+    // top. With a Judge, each string of a plain text of each page is
+    // judged in its box against the font's glyphs on the first frame that
+    // shows it (a rich text's runs have styles of their own).
     FMenuPages CheckMenuPages(const std::string& Log, const std::filesystem::path& Folder,
-                              const std::vector<std::string>& Pages);
+                              const std::vector<std::string>& Pages, const FGlyphJudge* Judge = nullptr);
 
     // The times, in seconds into the sound file, of the footsteps a client's
     // log names ("Player 0: pawn P steps at (x, y, z), T s into the sound,

@@ -11,8 +11,12 @@
         ashgrove-run-check --shown-each <log file> <frame folder> <folder of frame folders> <what>...
         ashgrove-run-check --viewports <log file> <frame folder> <from frame> <to frame>
         ashgrove-run-check --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>
+        ashgrove-run-check --demo <playback log> <frame folder> <played sound> <recording's log>
+                           <recorded sound> <tone Hz> <frames a second>
         ashgrove-run-check --movie <log file> <frame folder> [<sound file> <tone Hz>]
         ashgrove-run-check --crash-pages <log file> <frame folder>
+        ashgrove-run-check --portal <log file> <frame folder> <steps> <share> <mean steps>
+        ashgrove-run-check --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>
         ashgrove-run-check --checks <checks file> <map>
         ashgrove-run-check --each <log file> <pattern>
 
@@ -42,11 +46,22 @@
     showing a room on a frame from <from frame> to before <to frame>
     (RunOutput::CheckViewports); or, with --like, each half second of a
     playback's sound against the recording's, the tone of <tone Hz> and the
-    whole mix (RunOutput::CheckLikeRecording); or, with --movie, the
+    whole mix (RunOutput::CheckLikeRecording); or, with --demo, a
+    played-back demo's frames and sound to its end and the client's after
+    it, on the windows its log gives (RunOutput::CheckDemoPlayback); or,
+    with --movie, the
     start-up movies the log tells of, on their frames and, given the sound,
-    the first one's tone in it (RunOutput::CheckMovies); or, with
+    the first one's tone in it (RunOutput::CheckMovies); with
     --crash-pages, the crash monitor's pages the log tells of, read back out
-    of their frames against the ROM font (RunOutput::CheckCrashPages). Prints
+    of their frames against the ROM font (RunOutput::CheckCrashPages); or,
+    with --portal, each portal the log says the last frame drew, pixel by
+    pixel against what its view shows where the portal's rays meet it: at
+    most <share> of its pixels more than <steps> off, and <mean steps> off
+    on average (RunOutput::CheckPortal); or, with
+    --tone-rise, how much the tone's level rose from the first window to
+    the second over its level in the third (a ramp against the level it
+    comes to), within <min> and <max>, every window inside the file and
+    the third above silence. Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
     2 on wrong arguments, else 0. With --viewports a <from frame> below 0
     counts back from <to frame>.
@@ -62,7 +77,10 @@
 #include "RunOutput.h"
 #include "RunChecks.h"
 #include "CrashPages.h"
+#include "PortalCheck.h"
+#include "DemoCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +90,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -86,6 +105,23 @@ namespace
         return End != Text && !*End && Value >= 0.0;
     }
 
+    // "font <file> <min correlation> <max misjudged>" at argv[At], if there:
+    // At moves past it. False (with a message) when it is there but wrong.
+    bool ReadFontWords(int argc, char** argv, int& At, std::unique_ptr<RunOutput::FGlyphJudge>& Judge)
+    {
+        if (At >= argc || std::strcmp(argv[At], "font") != 0)
+            return true;
+        Judge = std::make_unique<RunOutput::FGlyphJudge>();
+        std::string Fault;
+        if (!RunOutput::ReadGlyphJudge(std::vector<std::string>(argv + At, argv + argc), 0, *Judge, Fault))
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return false;
+        }
+        At += 4;
+        return true;
+    }
+
     int CheckMenu(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
@@ -94,14 +130,21 @@ namespace
             std::fprintf(stderr, "check: cannot read the log %s\n", argv[2]);
             return 1;
         }
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
         const RunOutput::FMenuPages Pages =
-            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::string Names;
         for (const std::string& Page : Pages.Pages)
             Names += " " + Page;
         std::printf("check: the menus showed%s; %zu texts drawn on them, %zu changed in place and on the frame\n",
                     Names.c_str(), Pages.Texts, Pages.Changes);
+        if (Judge)
+            std::printf("check: %zu of their strings hold the font's glyphs, %zu too small to judge\n", Pages.GlyphsJudged,
+                        Pages.TooSmall);
         for (const std::string& Fault : Pages.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Pages.Faults.empty() ? 0 : 1;
@@ -109,9 +152,20 @@ namespace
 
     int CheckHud(int argc, char** argv)
     {
+        int At = 4;
+        std::unique_ptr<RunOutput::FGlyphJudge> Judge;
+        if (!ReadFontWords(argc, argv, At, Judge))
+            return 2;
+        if (At >= argc)
+        {
+            std::fprintf(stderr, "check: --hud-texts names no element\n");
+            return 2;
+        }
         const RunOutput::FHudTextsSeen Texts =
-            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+            RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, argv[3]);
+        if (Judge)
+            std::printf("check: %zu of them hold the font's glyphs\n", Texts.GlyphsJudged);
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
@@ -192,6 +246,59 @@ namespace
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Split.Faults.empty() ? 0 : 1;
     }
+
+    // The WAV file read, or why not on the error output.
+    bool ReadSoundOrSay(const char* Path, RunOutput::FSound& Sound)
+    {
+        std::string Fault;
+        if (RunOutput::ReadWav(Path, Sound, Fault))
+            return true;
+        std::fprintf(stderr, "check: %s: %s\n", Path, Fault.c_str());
+        return false;
+    }
+
+    int CheckToneRise(char** argv)
+    {
+        double Numbers[9] = {};
+        for (int i = 0; i < 9; i++)
+            if (!ReadNumber(argv[3 + i], Numbers[i]))
+            {
+                std::fprintf(stderr, "check: %s is not a number of hertz, seconds or a share\n", argv[3 + i]);
+                return 2;
+            }
+        RunOutput::FSound Sound;
+        if (!ReadSoundOrSay(argv[2], Sound))
+            return 1;
+        const double Seconds = Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+        const double Hz = Numbers[0];
+        double Levels[3] = {};
+        for (int w = 0; w < 3; w++)
+        {
+            const double From = Numbers[1 + 2 * w], To = Numbers[2 + 2 * w];
+            if (!(From < To) || From < 0.0 || To > Seconds)
+            {
+                std::fprintf(stderr, "check: the window from %.3f s to %.3f s is not inside %s's %.3f s\n", From, To,
+                             argv[2], Seconds);
+                return 1;
+            }
+            Levels[w] = RunOutput::ToneRms(Sound, From, To, Hz);
+            std::printf("check: the tone of %.0f Hz from %.3f s to %.3f s has an RMS of %.1f\n", Hz, From, To, Levels[w]);
+        }
+        if (Levels[2] <= RunOutput::SilenceRms)
+        {
+            std::fprintf(stderr, "check: the tone of %.0f Hz from %.3f s to %.3f s is no louder than silence\n", Hz,
+                         Numbers[5], Numbers[6]);
+            return 1;
+        }
+        const double Rise = (Levels[1] - Levels[0]) / Levels[2];
+        std::printf("check: it rose by %.3f of its last level\n", Rise);
+        if (Rise < Numbers[7] || Rise > Numbers[8])
+        {
+            std::fprintf(stderr, "check: the rise %.3f is not from %.3f to %.3f\n", Rise, Numbers[7], Numbers[8]);
+            return 1;
+        }
+        return 0;
+    }
     int CheckPlayedSound(char** argv)
     {
         double Numbers[5] = {};
@@ -220,23 +327,121 @@ namespace
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Like.Faults.empty() ? 0 : 1;
     }
-    // argv[4] and argv[5], the sound and its tone, only when argc is 6.
+    // --colours <picture> <place> <tolerance> [lit] <colour> [<colour>] and
+    // --blend <picture> <ground> <place> <mode> <tolerance> <colour> [<colour>].
+    int CheckPlaceColours(int argc, char** argv, bool bBlend)
+    {
+        const int At = bBlend ? 6 : 4;      // the tolerance's word
+        RunOutput::FPicture Picture, Ground;
+        RunOutput::FPlace Place;
+        RunOutput::FBlendMode Mode;
+        std::vector<RunOutput::FColour> Colours;
+        std::string Name, GroundName, Fault;
+        double Tolerance = 0.0;
+        if (!ReadNumber(argv[At], Tolerance) || Tolerance > 255.0)
+            Fault = std::string("the tolerance \"") + argv[At] + "\" is not a number of steps from 0 to 255";
+        else if (bBlend && !RunOutput::ReadBlendMode(argv[5], Mode))
+            Fault = std::string("the blend \"") + argv[5] + "\" is none of add, modulate2x, alpha=<0 to 1>";
+        const bool bLit = !bBlend && At + 1 < argc && std::strcmp(argv[At + 1], "lit") == 0;
+        for (int i = At + 1 + bLit; Fault.empty() && i < argc; i++)
+            if (!RunOutput::ReadColour(argv[i], Colours.emplace_back()))
+                Fault = std::string("the colour \"") + argv[i] + "\" is not R,G,B from 0 to 255";
+        if (!Fault.empty())
+        {
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+            return 2;
+        }
+        RunOutput::FColoursCheck Check;
+        if (!RunOutput::ReadPicture(argv[2], Picture, Name))
+            Check.Faults.push_back(std::string("no readable frame in ") + argv[2]);
+        else if (bBlend && !RunOutput::ReadPicture(argv[3], Ground, GroundName))
+            Check.Faults.push_back(std::string("no readable frame of the ground in ") + argv[3]);
+        else if (!RunOutput::ReadPlace(argv[bBlend ? 4 : 3], Place, Fault))
+            Check.Faults.push_back(Fault);
+        else
+            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours, bLit);
+        if (Check.Pixels)
+            std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours\n",
+                        Name.c_str(), Place.Name.c_str(), Place.Box[0], Place.Box[1], Place.Box[2], Place.Box[3],
+                        Check.Pixels, Check.Farthest);
+        for (const std::string& Each : Check.Faults)
+            std::fprintf(stderr, "check: %s\n", Each.c_str());
+        return Check.Faults.empty() ? 0 : 1;
+    }
+
+    // --level <sound> <from> <to> <band> <dB> <tolerance dB> and
+    // --pulses <sound> <from> <to> <band> <interval s> <interval tolerance s> <dB> <tolerance dB>.
+    int CheckSoundLevels(int argc, char** argv, bool bPulses)
+    {
+        const auto Signed = [](const char* Text, double& Value) {
+            char* End = nullptr;
+            Value = std::strtod(Text, &End);
+            return End != Text && !*End && std::isfinite(Value);
+        };
+        double From = 0.0, To = 0.0, Figures[4] = {};
+        RunOutput::FBand Band;
+        bool bOk = ReadNumber(argv[3], From) && ReadNumber(argv[4], To) && RunOutput::ReadBand(argv[5], Band);
+        for (int i = 6; bOk && i < argc; i++)
+            bOk = Signed(argv[i], Figures[i - 6]) && (i + 1 < argc || Figures[i - 6] >= 0.0);
+        if (!bOk)
+        {
+            std::fprintf(stderr, "check: %s: the times, the band (all or <Hz>, :left or :right), the figures or the "
+                                 "tolerance are not numbers of their kind\n", argv[1]);
+            return 2;
+        }
+        RunOutput::FSound Sound;
+        if (!ReadSoundOrSay(argv[2], Sound))
+            return 1;
+        std::vector<std::string> Faults;
+        if (bPulses)
+        {
+            const RunOutput::FPulseCheck Pulses =
+                RunOutput::CheckPulses(Sound, From, To, Band, Figures[0], Figures[1], Figures[2], Figures[3]);
+            for (const RunOutput::FPulse& P : Pulses.Pulses)
+                std::printf("check: %s: a pulse at %.3f s, %.2f dB\n", argv[2], P.At, P.Decibels);
+            Faults = Pulses.Faults;
+        }
+        else
+        {
+            const RunOutput::FLevelCheck Level = RunOutput::CheckLevel(Sound, From, To, Band, Figures[0], Figures[1]);
+            if (Level.Faults.empty())
+                std::printf("check: %s from %.3f s to %.3f s: %s at %.2f dB (RMS %.1f)\n", argv[2], From, To, argv[5],
+                            Level.Decibels, Level.Rms);
+            Faults = Level.Faults;
+        }
+        for (const std::string& Each : Faults)
+            std::fprintf(stderr, "check: %s: %s\n", argv[2], Each.c_str());
+        return Faults.empty() ? 0 : 1;
+    }
+
+    // argv[4] and argv[5], the sound and its tone, when there; then
+    // "picture <ground> <block> <frames> <tolerance>", the content's
+    // picture of the first movie, when there.
     int CheckStartMovies(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
-        double ToneHz = 0.0;
-        if (!File || (argc == 6 && !ReadNumber(argv[5], ToneHz)))
+        double ToneHz = 0.0, Frames = 0.0;
+        RunOutput::FMoviePicture Content;
+        const bool bPicture = argc >= 9 && std::strcmp(argv[argc - 5], "picture") == 0;
+        const int Words = bPicture ? argc - 5 : argc;
+        const bool bSound = Words == 6;
+        if (!File || (bSound && !ReadNumber(argv[5], ToneHz)) || (Words != 4 && Words != 6) ||
+            (bPicture && (!RunOutput::ReadColour(argv[argc - 4], Content.Ground) ||
+                          !RunOutput::ReadColour(argv[argc - 3], Content.Block) || !ReadNumber(argv[argc - 2], Frames) ||
+                          Frames < 1.0 || !ReadNumber(argv[argc - 1], Content.Tolerance))))
         {
-            std::fprintf(stderr, "check: cannot read the log %s or the pitch\n", argv[2]);
-            return 1;
+            std::fprintf(stderr, "check: cannot read the log %s, the pitch or the movie's picture\n", argv[2]);
+            return bPicture || Words == 6 ? 2 : 1;
         }
+        Content.Frames = (int)Frames;
         const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-        const RunOutput::FMovieCheck Movies = RunOutput::CheckMovies(Log, argv[3], argc == 6 ? argv[4] : "", ToneHz);
+        const RunOutput::FMovieCheck Movies =
+            RunOutput::CheckMovies(Log, argv[3], bSound ? argv[4] : "", ToneHz, bPicture ? &Content : nullptr);
         std::string Names;
         for (const std::string& Movie : Movies.Movies)
             Names += " " + Movie;
         std::printf("check: the movies%s showed %zu frames in %s\n", Names.c_str(), Movies.Frames, argv[3]);
-        if (argc == 6)
+        if (bSound)
             std::printf("check: the first one's tone of %.0f Hz in %s has an RMS of %.1f\n", ToneHz, argv[4], Movies.ToneRms);
         for (const std::string& Fault : Movies.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
@@ -265,6 +470,40 @@ namespace
 namespace
 {
 int RunCheck(int argc, char** argv);
+bool ReadText(const std::string& Path, std::string& Text);
+
+int CheckPortals(char** argv)
+{
+    std::string Log, Name;
+    RunOutput::FPicture Last;
+    double Steps = 0.0, Share = 0.0, Mean = 0.0;
+    if (!ReadText(argv[2], Log) || !RunOutput::ReadLastFrame(argv[3], Last, Name) || !ReadNumber(argv[4], Steps) ||
+        !ReadNumber(argv[5], Share) || !ReadNumber(argv[6], Mean))
+    {
+        std::fprintf(stderr, "check: cannot read the log %s, the last frame of %s or the tolerances\n", argv[2], argv[3]);
+        return 1;
+    }
+    const std::vector<RunOutput::FPortalDrawn> Portals = RunOutput::ReadPortals(Log);
+    if (Portals.empty())
+    {
+        std::fprintf(stderr, "check: %s names no portal its last frame drew\n", argv[2]);
+        return 1;
+    }
+    bool bFault = false;
+    for (const RunOutput::FPortalDrawn& Portal : Portals)
+    {
+        const RunOutput::FPortalMatch Match = RunOutput::CheckPortal(Last, Portal, (int)Steps, Share, Mean);
+        std::printf("check: the portal of %s at (%d, %d)-(%d, %d) in %s: %zu pixels, %.1f%% more than %d steps off "
+                    "what its view shows there, %.2f steps off on average\n",
+                    Portal.Camera.c_str(), Portal.Portal.X0, Portal.Portal.Y0, Portal.Portal.X1, Portal.Portal.Y1,
+                    Name.c_str(), Match.Pixels, Match.Pixels ? 100.0 * Match.Off / Match.Pixels : 0.0, (int)Steps,
+                    Match.MeanSteps);
+        for (const std::string& Fault : Match.Faults)
+            std::fprintf(stderr, "check: %s: %s\n", Portal.Camera.c_str(), Fault.c_str());
+        bFault = bFault || !Match.Faults.empty();
+    }
+    return bFault ? 1 : 0;
+}
 
 bool ReadText(const std::string& Path, std::string& Text)
 {
@@ -360,6 +599,8 @@ int RunCheck(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--menu")
         return CheckMenu(argc, argv);
+    if (argc == 7 && std::string(argv[1]) == "--portal")
+        return CheckPortals(argv);
     if (argc >= 5 && std::string(argv[1]) == "--hud-texts")
         return CheckHud(argc, argv);
     // A comparison naming no kind would pass on a log that shows nothing.
@@ -369,10 +610,22 @@ int RunCheck(int argc, char** argv)
         return CheckSplit(argv);
     if (argc == 9 && std::string(argv[1]) == "--like")
         return CheckPlayedSound(argv);
-    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--movie")
+    if (argc == 9 && std::string(argv[1]) == "--demo")
+        return RunOutput::DemoPlaybackMode(argv);
+    if ((argc == 4 || argc == 6 || argc == 9 || argc == 11) && std::string(argv[1]) == "--movie")
         return CheckStartMovies(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--crash-pages")
         return CheckCrashScreens(argv);
+    if (argc == 12 && std::string(argv[1]) == "--tone-rise")
+        return CheckToneRise(argv);
+    if (argc >= 6 && argc <= 8 && std::string(argv[1]) == "--colours")
+        return CheckPlaceColours(argc, argv, false);
+    if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--blend")
+        return CheckPlaceColours(argc, argv, true);
+    if (argc == 8 && std::string(argv[1]) == "--level")
+        return CheckSoundLevels(argc, argv, false);
+    if (argc == 10 && std::string(argv[1]) == "--pulses")
+        return CheckSoundLevels(argc, argv, true);
     // "burst <from> <to>" windows at the very end.
     std::vector<std::pair<double, double>> Bursts;
     while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
@@ -428,8 +681,19 @@ int RunCheck(int argc, char** argv)
                      "       %s --shown-each <log file> <frame folder> <folder of frame folders> <what>...\n"
                      "       %s --viewports <log file> <frame folder> <from frame> <to frame>\n"
                      "       %s --like <recorded sound> <from> <to> <played sound> <from> <to> <tone Hz>\n"
-                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>]\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --demo <playback log> <frame folder> <played sound> <recording's log> "
+                     "<recorded sound> <tone Hz> <frames a second>\n"
+                     "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>] "
+                     "[picture <ground> <block> <frames> <tolerance>]\n"
+                     "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n"
+                     "       %s --colours <frame or folder> <place> <tolerance> [lit] <colour> [<colour>]\n"
+                     "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
+                     "<tolerance> <colour> [<colour>]\n"
+                     "       %s --level <sound file> <from> <to> <band> <dB> <tolerance dB>\n"
+                     "       %s --pulses <sound file> <from> <to> <band> <interval> <interval tolerance> <dB> "
+                     "<tolerance dB>\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0],
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

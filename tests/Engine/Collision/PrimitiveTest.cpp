@@ -114,6 +114,10 @@ TEST_F(PrimitiveWorld, LineChecksAgainstTheCylinder)
     } Cases[] = {
         { "from the side", { -100, 0, 0 }, { 100, 0, 0 }, { 0, 0, 0 }, 1, 0.45f - 0.001f, { -1, 0, 0 } },
         { "box from the side", { -100, 0, 0 }, { 100, 0, 0 }, { 5, 5, 5 }, 1, 0.425f - 0.001f, { -1, 0, 0 } },
+        // Boxes not as high as they are wide: the cylinder grows by each of
+        // its half-sizes along its own axis.
+        { "tall box from the side", { -100, 0, 0 }, { 100, 0, 0 }, { 3, 3, 12 }, 1, 0.435f - 0.001f, { -1, 0, 0 } },
+        { "flat box down onto the top cap", { 0, 0, 100 }, { 0, 0, -100 }, { 8, 8, 3 }, 1, 0.385f - 0.001f, { 0, 0, 1 } },
         { "down onto the top cap", { 0, 0, 100 }, { 0, 0, -100 }, { 0, 0, 0 }, 1, 0.4f - 0.001f, { 0, 0, 1 } },
         { "up into the bottom cap", { 3, 0, -100 }, { 3, 0, 0 }, { 0, 0, 0 }, 1, 0.8f - 0.001f, { 0, 0, -1 } },
         { "inside heading in", { 5, 0, 0 }, { -50, 0, 0 }, { 0, 0, 0 }, 1, 0.f, { 1, 0, 0 } },

@@ -1,6 +1,7 @@
 // Export: map lines from level summaries (quoted texts escaped, so they read
 // back whole), class lines from the defaults of weapons, game types,
-// mutators, vehicles and announcers (abstract classes passed over), new
+// mutators, crosshair packs, vehicles and announcers (abstract classes
+// passed over), new
 // content written to its own record file or to the default one, and the
 // "exportcache" commandlet's runs.
 #include "ContentTestSupport.h"
@@ -45,6 +46,14 @@ class ATestVoice : public AAnnouncerVoice
     void StaticConstructor() {}
 };
 IMPLEMENT_CLASS(ATestVoice)
+
+class UTestCrosshairs : public UCrosshairPack
+{
+    DECLARE_CLASS(UTestCrosshairs, UCrosshairPack, 0, Engine)
+    UTestCrosshairs() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(UTestCrosshairs)
 
 class CacheExport : public CacheWorld
 {
@@ -132,6 +141,79 @@ TEST_F(CacheExport, ClassLinesFromTheirDefaults)
     Text = Text.Mid(5);
     StripBraces(Text);
     EXPECT_FALSE(Cache->ParseGame(*Text));
+}
+
+// A crosshair pack: one line per item, joined with line feeds, each read
+// back as its record when its name is not empty and its texture loads; an
+// item without a texture is written with "None", and neither it nor an
+// item without a name is a record (and reading them is no fault).
+TEST_F(CacheExport, CrosshairPacksWriteALinePerItemThatReadsBack)
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, "TestCrosshairTextures");
+    UTexture* const Dot = ConstructObject<UTexture>(UTexture::StaticClass(), Package, FName("Dot"));
+    UTexture* const Cross = ConstructObject<UTexture>(UTexture::StaticClass(), Package, FName("Cross"));
+    struct FItem { const char* Name; UTexture* Texture; };
+    struct FCase
+    {
+        const char* What;
+        std::vector<FItem> Items;
+        const char* Lines;
+        std::vector<std::string> Read;      // the names of the records read back, in order
+    };
+    const char* const Tail = ",ClassName=Engine.TestCrosshairs)";
+    const FCase Cases[] = {
+        { "no items", {}, "", {} },
+        { "one item", { { "Dot", Dot } },
+          "Crosshair=(FriendlyName=\"Dot\",CrosshairTexture=TestCrosshairTextures.Dot,ClassName=Engine.TestCrosshairs)",
+          { "Dot" } },
+        { "several items", { { "Dot", Dot }, { "Big \"X\"", Cross } },
+          "Crosshair=(FriendlyName=\"Dot\",CrosshairTexture=TestCrosshairTextures.Dot,ClassName=Engine.TestCrosshairs)\n"
+          "Crosshair=(FriendlyName=\"Big \\\"X\\\"\",CrosshairTexture=TestCrosshairTextures.Cross,"
+          "ClassName=Engine.TestCrosshairs)",
+          { "Dot", "Big \"X\"" } },
+        { "a missing texture and an empty name", { { "Gone", nullptr }, { "", Dot }, { "Cross", Cross } },
+          "Crosshair=(FriendlyName=\"Gone\",CrosshairTexture=None,ClassName=Engine.TestCrosshairs)\n"
+          "Crosshair=(FriendlyName=\"\",CrosshairTexture=TestCrosshairTextures.Dot,ClassName=Engine.TestCrosshairs)\n"
+          "Crosshair=(FriendlyName=\"Cross\",CrosshairTexture=TestCrosshairTextures.Cross,ClassName=Engine.TestCrosshairs)",
+          { "Cross" } },
+    };
+    for (const FCase& C : Cases)
+    {
+        UTestCrosshairs* const Pack = Defaults<UTestCrosshairs>();
+        Pack->Crosshair.Empty();
+        for (const FItem& Item : C.Items)
+        {
+            FCrosshairItem& Added = Pack->Crosshair(Pack->Crosshair.AddZeroed());
+            Added.FriendlyName = Item.Name;
+            Added.CrosshairTexture = Item.Texture;
+        }
+        FString Entry("left over");
+        ASSERT_TRUE(Cache->CreatePackageEntry(UTestCrosshairs::StaticClass(), Entry)) << C.What;
+        EXPECT_STREQ(*Entry, C.Lines) << C.What;
+
+        Cache->CacheCrosshairs.Empty();
+        TArray<FString> Lines;
+        SplitCacheLines(Entry, Lines);
+        ASSERT_EQ(Lines.Num(), Max<INT>(1, (INT)C.Items.size())) << C.What;
+        for (INT i = 0; i < Lines.Num() && C.Items.size(); i++)
+        {
+            ASSERT_TRUE(Lines(i).Right(appStrlen(Tail)) == Tail) << C.What;
+            FString Text = Lines(i).Mid(appStrlen("Crosshair="));
+            StripBraces(Text);
+            Cache->ParseCrosshair(*Text);
+        }
+        std::vector<std::string> Read;
+        for (INT i = 0; i < Cache->CacheCrosshairs.Num(); i++)
+            Read.push_back(*Cache->CacheCrosshairs(i).FriendlyName);
+        EXPECT_EQ(Read, C.Read) << C.What;
+        for (INT i = 0; i < Cache->CacheCrosshairs.Num(); i++)
+            EXPECT_NE(Cache->CacheCrosshairs(i).CrosshairTexture, nullptr) << C.What;
+    }
+    Defaults<UTestCrosshairs>()->Crosshair.Empty();
+    // A pack is tried after weapons: the base class itself is no kind.
+    FString Line;
+    EXPECT_FALSE(Cache->CreatePackageEntry(UCrosshairPack::StaticClass(), Line));
+    EXPECT_FALSE(Cache->CreatePackageEntry(static_cast<const UCrosshairPack*>(nullptr), Line));
 }
 
 TEST_F(CacheExport, ACommandletRunWithoutFilesStopsEarly)

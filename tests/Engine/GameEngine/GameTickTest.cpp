@@ -318,6 +318,21 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "DisplaySavingBeforeBrowse"), GCalls().end());
         EXPECT_EQ(GCalls().back(), "Browse Tower?SAVE_SLOT=2");
 
+        // Leaving a demo's playback (its end travels the viewport to the
+        // entry level) writes neither the slot nor the settings: the demo
+        // loaded none of them. The failing writes would otherwise hold it.
+        GDemoPlayback = 1;
+        W.Engine->SetClientTravel(W.Viewport, "Tower?SAVE_SLOT=2", 0, TRAVEL_Absolute);
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        GDemoPlayback = 0;
+        for (const char* Call : { "SaveGameDevice.WriteToSaveSlot", "SaveGameDevice.WriteUserConfig",
+                                  "UI.StartDialogBox 5 -9" })
+            EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), Call), GCalls().end()) << Call;
+        EXPECT_EQ(W.Engine->PendingBrowse, 0);
+        EXPECT_EQ(GCalls().back(), "Browse Tower?SAVE_SLOT=2");
+        URecordingSaveGameDevice::WriteResult = 1;
+
         // A travel with items (the console's "TRAVEL") goes where it names,
         // its player's pawn and inventory along.
         W.Engine->SetClientTravel(W.Viewport, "Keep", 1, TRAVEL_Absolute);

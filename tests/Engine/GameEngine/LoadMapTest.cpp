@@ -614,3 +614,47 @@ TEST(LoadMap, ADemosLevelLoadsTheRecordedMapsBanksAndMenus)
         Pending->RemoveFromRoot();
     });
 }
+
+// A demo whose level does not load (a damaged one naming the running map's
+// package with another GUID) fails before anything is torn down, says so,
+// and leaves the running level's package its loaders: the level keeps
+// playing as if the demo had never been asked for.
+TEST(LoadMap, ADemoWhoseLevelDoesNotLoadLeavesTheRunningLevelItsLoaders)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        GPackageSearchPaths.AddItem(FString("*.qnr"));
+        ULevel* const Running = W.Load("Start.qnr");
+        ASSERT_NE(Running, nullptr);
+        UObject* const Package = Running->GetOuter();
+        const auto Linked = [Package] {
+            for (INT i = 0; i < UObject::GObjLoaders.Num(); i++)
+                if (UObject::GetLoader(i)->LinkerRoot == Package)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(Linked());
+
+        const FURL URL(nullptr, "..\\Demos\\t.demo4", TRAVEL_Absolute);
+        FPackageInfo Listed;
+        Listed.Parent = Package;
+        Listed.Guid = FGuid(1, 2, 3, 4);
+        UPendingLevel* const Pending =
+            ConstructObject<UPendingLevel>(UDemoPlayPendingLevel::StaticClass(), UObject::GetTransientPackage());
+        Pending->AddToRoot();
+        Pending->URL = URL;
+        UDemoRecDriver* const Demo =
+            ConstructObject<UDemoRecDriver>(UDemoRecDriver::StaticClass(), UObject::GetTransientPackage());
+        Pending->DemoRecDriver = Demo;
+        Demo->ServerConnection = new (UObject::GetTransientPackage(), FName(NAME_None)) UDemoRecConnection(Demo, URL);
+        Demo->ServerConnection->PackageMap->List.AddItem(Listed);
+
+        FString Error;
+        EXPECT_EQ(W.Engine->LoadMap(URL, Pending, nullptr, Error), nullptr);
+        EXPECT_EQ(W.Engine->GLevel, Running);
+        EXPECT_TRUE(Linked()) << "the running level's package lost its loaders";
+        EXPECT_TRUE(W.Warnings.Contains("Demo ..\\Demos\\t.demo4 does not start: its level does not load: "))
+            << W.Warnings.Joined();
+        Pending->RemoveFromRoot();
+    });
+}

@@ -104,6 +104,8 @@ TEST_F(PoseSampling, KeysInterpolateAndTheLastKeyLeadsBackToTheFirst)
     };
     const FCase Cases[] = {
         { 1, 0.f, 0.f, 0.f },  { 1, 1.f, 0.2f, 5.f }, { 1, 3.f, 0.6f, 15.f },
+        // A quarter of the way from a key: half way both ends give the same.
+        { 1, 0.5f, 0.1f, 2.5f }, { 1, 2.5f, 0.5f, 12.5f },
         // Past the last key: back toward key 0 over TrackTime - 4.
         { 1, 6.f, 0.4f, 10.f },
         // One key answers for any time.

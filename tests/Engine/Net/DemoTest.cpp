@@ -80,8 +80,9 @@ protected:
         Demo->Exec("STOPDEMO", Out);
     }
 
-    // The player of the named demo, its welcome in and its link open as once the map is up.
-    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    // The pending level of the named demo's playback ("timedemo" with
+    // bTimedemo), started; null when it did not start.
+    UPendingLevel* StartPlayback(const char* Name, UBOOL bTimedemo = 0)
     {
         FURL URL;
         URL.Map = Name;
@@ -89,7 +90,13 @@ protected:
             URL.AddOption("timedemo");
         FString Error;
         EXPECT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
-        if (!Engine->GPendingLevel)
+        return Engine->GPendingLevel;
+    }
+
+    // The player of the named demo, its welcome in and its link open as once the map is up.
+    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    {
+        if (!StartPlayback(Name, bTimedemo))
             return nullptr;
         UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
         Engine->GPendingLevel->Tick(0.05f);
@@ -168,11 +175,7 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
 {
     RecordFrames("back.demo4", 3);
 
-    FURL URL;
-    URL.Map = "back.demo4";
-    FString Error;
-    ASSERT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
-    UPendingLevel* const Pending = Engine->GPendingLevel;
+    UPendingLevel* const Pending = StartPlayback("back.demo4");
     ASSERT_NE(Pending, nullptr);
     EXPECT_TRUE(Pending->IsA(UDemoPlayPendingLevel::StaticClass()));
     UDemoRecDriver* const Player = Pending->DemoRecDriver;
@@ -187,6 +190,42 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
         Pending->Tick(0.05f);
     EXPECT_EQ(Player->ServerConnection->State, USOCK_Closed);
     EXPECT_GE(Player->FrameNum, 3);
+}
+
+// A demo whose recorded game needs a package that is not here (another
+// map's, or none on the disc) is not damaged: the pending level names the
+// package on the log and in its error, and tells the first viewport's
+// player; the link closes, and the driver takes that for the pending
+// level's refusal, not for a broken record (the run of a disc without the
+// demo's map shows that end to end).
+TEST_F(NetDemo, APackageTheDemoNeedsAndLacksIsNamedNotTakenForDamage)
+{
+    RecordFrames("needs.demo4", 3);
+    UPendingLevel* const Pending = StartPlayback("needs.demo4");
+    ASSERT_NE(Pending, nullptr);
+    UDemoRecDriver* const Player = Pending->DemoRecDriver;
+    UNetConnection* const Server = Player->ServerConnection;
+    // The wording comes from the localisation file, as the disc's ini asks.
+    Files.Files["Engine.int"] = "[Errors]\r\nDemoFileMissing=Demo needs package '%s', which is missing\r\n";
+    const UBOOL SavedStarted = GIsStarted, SavedKeyMode = bUseTuffaLocalize, SavedModeRead = bTuffaLocalizeRead;
+    GIsStarted = 1;
+    bUseTuffaLocalize = 0;
+    bTuffaLocalizeRead = 1;
+    FWarnCapture Warnings;
+    Pending->NotifyReceivedText(Server, "USES GUID=00000001000000020000000300000004 PKG=Elsewhere FLAGS=0 SIZE=10 GEN=1 "
+                                        "FNAME=Elsewhere.qnr");
+    Pending->NotifyReceivedText(Server, "WELCOME LEVEL=Elsewhere");
+    EXPECT_STREQ(*Pending->Error, "Demo needs package 'Elsewhere', which is missing");
+    EXPECT_TRUE(Warnings.Contains("Demo needs.demo4: Demo needs package 'Elsewhere', which is missing"))
+        << Warnings.Joined();
+    EXPECT_EQ(Server->State, USOCK_Closed);
+    EXPECT_FALSE(Pending->Success);
+    EXPECT_EQ(Pending->FilesNeeded, 1);
+    EXPECT_FALSE(Player->DemoEnded);
+    EXPECT_TRUE(Player->RefusedByPendingLevel()) << "the link's closing is the pending level's refusal";
+    GIsStarted = SavedStarted;
+    bUseTuffaLocalize = SavedKeyMode;
+    bTuffaLocalizeRead = SavedModeRead;
 }
 
 TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)

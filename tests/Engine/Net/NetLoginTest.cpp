@@ -541,7 +541,7 @@ TEST_F(NetPending, AWelcomeChecksThePackagesAndRefusesWhatMayNotBeFetched)
     Tell("USES GUID=00000001000000020000000300000004 PKG=NotHere FLAGS=1 SIZE=10 GEN=1 FNAME=NotHere.q");
     Tell("WELCOME LEVEL=Map GAME= LONE=0");
     EXPECT_FALSE(Pending->Success);
-    EXPECT_STREQ(*Pending->Error, *FString::Printf(LocalizeError("DownloadNotAllowed", "Engine"), "NotHere"));
+    EXPECT_STREQ(*Pending->Error, *LocalizeErrorFill("DownloadNotAllowed", "Engine", { "NotHere" }));
     EXPECT_EQ(Link->State, USOCK_Closed);
     EXPECT_TRUE(Link->PackageMap->List(0).PackageFlags & PKG_Need);
 }
@@ -692,8 +692,8 @@ TEST_F(NetDownload, AFileOfAnotherSizeIsRefusedAndLeavesNoTemporaryFile)
         Offer(1500, Served, PKG_AllowDownload);
         Tell("WELCOME LEVEL=Map GAME= LONE=0");
         RunUntilDone();
-        EXPECT_STREQ(*Pending->Error, *FString::Printf(LocalizeError("DownloadFailed", "Engine"), "Missing",
-                                                       LocalizeError("NetSize", "Engine"))) << Served;
+        EXPECT_STREQ(*Pending->Error, *LocalizeErrorFill("DownloadFailed", "Engine", { "Missing", LocalizeError("NetSize", "Engine") }))
+            << Served;
         EXPECT_FALSE(AnyTempFile()) << Served;
         EXPECT_FALSE(Files.Exists(std::string("Cache/") + GuidText + "-1.qxx")) << Served;
     }
@@ -727,8 +727,8 @@ TEST_F(NetDownload, EachManagerIsTriedInTurnThenTheDownloadFails)
     for (INT i = 0; i < 10; i++)
         Tell("USERFLAG 0");
     EXPECT_EQ(Serving.Asked, 3);
-    EXPECT_STREQ(*Pending->Error, *FString::Printf(LocalizeError("DownloadFailed", "Engine"), "Missing",
-                                                   *FString::Printf(LocalizeError("NetRefused", "Engine"), "Missing")));
+    EXPECT_STREQ(*Pending->Error, *LocalizeErrorFill("DownloadFailed", "Engine",
+                                                     { "Missing", LocalizeErrorFill("NetRefused", "Engine", { "Missing" }) }));
 }
 
 TEST_F(NetDownload, OnlyAnOptionalPackageBeingReceivedCanBeSkipped)

@@ -8,6 +8,7 @@
 #include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 #include "NativeCalls.h"
+#include "ErrorTrap.h"
 
 namespace
 {
@@ -51,25 +52,76 @@ protected:
 
 } // namespace
 
-TEST_F(CanvasViews, APortalRendersAtItsFieldOfViewAndPutsThePlayersBack)
+// A portal renders from its camera at its own field of view into its
+// rectangle, which lies where the canvas draws: from the viewport's corner,
+// a letterboxed viewport's lower on the screen.
+TEST_F(CanvasViews, APortalRendersFromItsCameraAtItsFieldOfViewAndPutsThePlayersBack)
 {
-    Call(C, &UCanvas::execDrawPortal, [](FScriptAssembler& A) {
-        A.IntConst(10).IntConst(20).IntConst(100).IntConst(50).NoObject().VectorConst(0, 0, 100)
+    AActor* const Camera = Spawn(FVector(0.f, 0.f, 100.f));
+    std::vector<FVector> Origins;
+    UDrawProbeInstance::OnRender = [&](const FDrawProbeCall& Call) {
+        GFovWhileRendering.push_back(GPlayer->FovAngle);
+        Origins.push_back(Call.SceneNode->ViewOrigin);
+    };
+    Viewport->OffY = 60;
+    Call(C, &UCanvas::execDrawPortal, [Camera](FScriptAssembler& A) {
+        A.IntConst(10).IntConst(20).IntConst(100).IntConst(50).ObjectConst(Camera).VectorConst(0, 0, 100)
          .RotationConst(0, 16384, 0).Nothing().Nothing();
     });
+    Viewport->OffY = 0;
     EXPECT_EQ(GFovWhileRendering, std::vector<FLOAT>{ 90.f }) << "the field of view defaults to 90";
+    ASSERT_EQ(Origins.size(), 1u);
+    EXPECT_EQ(Origins[0], FVector(0.f, 0.f, 100.f));
     EXPECT_EQ(Player->FovAngle, 75.f);
-    EXPECT_GE(Count("SetViewport 10 20 100 50"), 1u);
+    EXPECT_GE(Count("SetViewport 10 80 100 50"), 1u);
     EXPECT_TRUE(RI.Stack.empty()) << "pushed and popped in pairs";
     ASSERT_FALSE(RI.Draws.empty()) << "the black quad under the portal";
 
     GFovWhileRendering.clear();
-    Call(C, &UCanvas::execDrawPortal, [](FScriptAssembler& A) {
-        A.IntConst(0).IntConst(0).IntConst(64).IntConst(64).NoObject().VectorConst(0, 0, 0)
+    Call(C, &UCanvas::execDrawPortal, [Camera](FScriptAssembler& A) {
+        A.IntConst(0).IntConst(0).IntConst(64).IntConst(64).ObjectConst(Camera).VectorConst(0, 0, 0)
          .RotationConst(0, 0, 0).IntConst(40).False();
     });
     EXPECT_EQ(GFovWhileRendering, std::vector<FLOAT>{ 40.f });
     EXPECT_EQ(Player->FovAngle, 75.f);
+}
+
+// Without a camera, of no size, or wholly off the viewport (640 x 480), a
+// portal draws nothing and changes nothing; none of them is a fault.
+TEST_F(CanvasViews, APortalWithoutACameraOrARectangleOnTheScreenDrawsNothing)
+{
+    FErrorTrap Trap;
+    AActor* const Camera = Spawn(FVector(0.f, 0.f, 100.f));
+    const struct { const char* What; INT X, Y, W, H; UBOOL bCamera; } Cases[] = {
+        { "no camera", 10, 20, 100, 50, 0 },       { "no width", 10, 20, 0, 50, 1 },
+        { "a negative height", 10, 20, 100, -5, 1 }, { "right of the screen", 640, 20, 100, 50, 1 },
+        { "left of the screen", -100, 20, 100, 50, 1 }, { "below the screen", 10, 480, 100, 50, 1 },
+        { "above the screen", 10, -50, 100, 50, 1 },  { "wider than any screen", -10, 0, 0x7FFFFFFF, 50, 1 },
+    };
+    for (const auto& Case : Cases)
+    {
+        RI.Reset();
+        GFovWhileRendering.clear();
+        Call(C, &UCanvas::execDrawPortal, [&](FScriptAssembler& A) {
+            A.IntConst(Case.X).IntConst(Case.Y).IntConst(Case.W).IntConst(Case.H);
+            if (Case.bCamera)
+                A.ObjectConst(Camera);
+            else
+                A.NoObject();
+            A.VectorConst(0, 0, 100).RotationConst(0, 0, 0).Nothing().Nothing();
+        });
+        EXPECT_TRUE(RI.Draws.empty()) << Case.What;
+        EXPECT_EQ(Count("SetViewport"), 0u) << Case.What;
+        EXPECT_TRUE(GFovWhileRendering.empty()) << Case.What;
+        EXPECT_EQ(Player->FovAngle, 75.f) << Case.What;
+    }
+    // Partly on the screen is drawn.
+    RI.Reset();
+    Call(C, &UCanvas::execDrawPortal, [&](FScriptAssembler& A) {
+        A.IntConst(600).IntConst(-20).IntConst(100).IntConst(50).ObjectConst(Camera).VectorConst(0, 0, 100)
+         .RotationConst(0, 0, 0).Nothing().Nothing();
+    });
+    EXPECT_GE(Count("SetViewport 600 -20 100 50"), 1u);
 }
 
 TEST_F(CanvasViews, SingleActorViewsRestoreTheRenderMap)

@@ -8,7 +8,8 @@
     first. Names listed in FailWrites cannot be created; those in FullWrites
     are created but fail while being written, as on a full disk. Cuts cuts a
     file's readers at a byte, as if it ended there. Reads records every name
-    opened for reading, so a test can tell which files a lookup touched.
+    opened for reading, Sizes every name whose size was asked, so a test can
+    tell which files a lookup touched.
     Directories do not exist: making, deleting and finding them do nothing.
     FindFiles finds nothing; a manager that must list a folder overrides it
     with ListFolder.
@@ -32,6 +33,7 @@ public:
     std::set<std::string>              FullWrites;     // created, but writing fails
     std::map<std::string, INT>         Cuts;           // readers end at this byte
     std::vector<std::string>           Reads;
+    std::vector<std::string>           Sizes;
     std::string                        DefaultDirectory;
 
     bool Exists(const std::string& Name) const { return Files.count(Name) != 0; }
@@ -81,6 +83,7 @@ public:
     }
     INT FileSize(const char* Filename) override
     {
+        Sizes.push_back(Filename);
         const auto It = Files.find(Filename);
         return It == Files.end() ? -1 : (INT)It->second.size();
     }

@@ -2,6 +2,11 @@
 // slot the device gets, when a new game starts, when the overwrite question
 // comes and when a saved game is launched.
 #include "DragWorld.h"
+#include "ErrorTrap.h"
+#include "ProfileDamage.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -152,4 +157,52 @@ TEST_F(LevelLoadingTest, ADragOntoAZoneReachesTheSlotButtonsHandler)
         EXPECT_NE(Made, nullptr) << Name;
         delete Made;
     }
+}
+
+namespace
+{
+    std::string ProfileBytes(const char* Name)
+    {
+        std::ifstream In(NANDTestHostPath((std::string(Name) + ".prf").c_str()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+    void PutProfile(const char* Name, const std::string& Bytes)
+    {
+        std::ofstream(NANDTestHostPath((std::string(Name) + ".prf").c_str()), std::ios::binary | std::ios::trunc) << Bytes;
+    }
+}
+
+// A save slot that does not hold the save its header says it holds is
+// refused when it is dropped on the load page: nothing is launched, the
+// save-map box tells the player, and the profile stays as it was. Whole
+// again, the slot launches.
+TEST_F(LevelLoadingTest, ADamagedSlotIsRefusedWithTheBoxAndLeftAsItIs)
+{
+    Game->UserInterface = UI;
+    Occupy(0);
+    const std::string Whole = ProfileBytes("Aki");
+    ASSERT_EQ(Whole.size(), (size_t)Profile_FileSize);
+    for (const FProfileDamage& Damage : SlotDamages)
+    {
+        const std::string Damaged = Damage.Apply(Whole);
+        PutProfile("Aki", Damaged);
+        Device->RestoreSavepoint = 0;
+        Device->LastError = { 0, { 0, 0 } };
+        Dropped(Slots[0]);
+        FLogCapture Log;
+        EXPECT_FALSE(LoadSaved.OnMouseUp(*Slots[0], At(0, 0))) << Damage.What;
+        EXPECT_NE(Log.Joined().find("Save slot 0 of profile Aki is damaged ("), std::string::npos)
+            << Damage.What << "\n" << Log.Joined();
+        EXPECT_EQ(Device->RestoreSavepoint, 0) << Damage.What;
+        EXPECT_EQ(Device->GetLastError(), 3) << Damage.What;
+        EXPECT_EQ(Top() ? Top()->m_eAction : MsgBoxActionMax, MsgBoxActionSaveMapFileCorrupted) << Damage.What;
+        EXPECT_TRUE(ProfileBytes("Aki") == Damaged) << Damage.What << ": written over";
+        TuffaMsgBoxManager::ms_singleton->PopAllMessageBox();
+    }
+    PutProfile("Aki", Whole);
+    Dropped(Slots[0]);
+    LoadSaved.OnMouseUp(*Slots[0], At(0, 0));
+    EXPECT_EQ(Device->RestoreSavepoint, 1);
+    EXPECT_EQ(BoxCount(), 0u);
+    Game->UserInterface = nullptr;
 }

@@ -1,6 +1,8 @@
 // Profiles: the list the menus keep, the profile page that shows and picks
 // them, and the virtual keyboard on which a new one is named and created.
 #include "MenuWorld.h"
+#include "ErrorTrap.h"
+#include "ProfileDamage.h"
 #include "nand/nand.h"
 
 #include <filesystem>
@@ -300,4 +302,55 @@ TEST_F(ProfilePagesTest, ACorruptedProfileAsksInsteadOfOpeningTheMainMenu)
     EXPECT_EQ(Host->GetStack(0)->Peek(false, 127), Main);
 }
 
+}
+
+// A profile that does not hold what its header says is refused when it is
+// chosen: it is marked corrupted, validating it asks with the flash-memory
+// box instead of opening the main menu, and neither the settings nor a save
+// the game writes on its own reach it. Whole again, it opens the main menu.
+TEST_F(ProfilePagesTest, ADamagedProfileIsRefusedWithTheBoxAndLeftAsItIs)
+{
+    const auto Bytes = [] {
+        std::ifstream In(NANDTestHostPath("Aki.prf"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    };
+    const auto Put = [](const std::string& Profile) {
+        std::ofstream(NANDTestHostPath("Aki.prf"), std::ios::binary | std::ios::trunc) << Profile;
+    };
+    ASSERT_TRUE(NewProfile("Aki"));
+    Device->SetUserName("Aki");
+    ASSERT_TRUE(Device->SetSlotNumber(0));
+    Device->SaveAtCheckpoint("Gate", "");
+    ASSERT_TRUE(Device->WriteToSaveSlot());
+    const std::string Whole = Bytes();
+    ASSERT_EQ(Whole.size(), (size_t)Profile_FileSize);
+    ValidateProfileEventHandler Validate;
+    for (const FProfileDamage& Damage : ProfileDamages)
+    {
+        const std::string Damaged = Damage.Apply(Whole);
+        Put(Damaged);
+        Profiles().SetCurrentProfileName("Aki");
+        FLogCapture Log;
+        Handler.OnEnter(*Page);
+        Handler.OnPreDraw(*Page);
+        EXPECT_NE(Log.Joined().find("Profile Aki is damaged ("), std::string::npos) << Damage.What << "\n" << Log.Joined();
+        EXPECT_TRUE(Profiles().m_bCurrentProfileIsCorrupted) << Damage.What;
+        EXPECT_EQ(Device->GetLastError(), 3) << Damage.What;
+        EXPECT_FALSE(Validate.OnActivate(*Valid)) << Damage.What;
+        EXPECT_EQ(TopAction(), MsgBoxActionFlashMemoryCorrupted) << Damage.What;
+        // The game's own writes (a travel saves the settings and the slot),
+        // each of which would change the file.
+        GConfig->SetString("Engine.Player", "Vibration", "0", GUserIni);
+        Device->SaveAtCheckpoint("Elsewhere", "");
+        EXPECT_FALSE(Device->WriteUserConfig(0)) << Damage.What;
+        EXPECT_FALSE(Device->WriteToSaveSlot()) << Damage.What;
+        EXPECT_TRUE(Bytes() == Damaged) << Damage.What << ": written over";
+        TuffaMsgBoxManager::ms_singleton->PopAllMessageBox();
+    }
+    Put(Whole);
+    Handler.OnEnter(*Page);
+    Handler.OnPreDraw(*Page);
+    EXPECT_FALSE(Profiles().m_bCurrentProfileIsCorrupted);
+    Host->PushPage(Page, 0, true, 0);
+    EXPECT_TRUE(Validate.OnActivate(*Valid));
 }

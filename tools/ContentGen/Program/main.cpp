@@ -31,6 +31,9 @@
     remote script that walks the front end from 3 s on into a split-screen
     match of that many players (2 to 4, default 2) on the multiplayer
     set-up pages, with a new profile of that name (default "mp").
+    ashgrove-content --team-match-script [players] [name]: the same into
+    the team game (3 or 4 players, default 3), the first player switching
+    to the other team on his team page.
 =============================================================================*/
 #include "ContentGen.h"
 #include "MenuScript.h"
@@ -69,16 +72,18 @@ int main(int argc, char** argv)
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--split-screen-script") == 0)
+    if (argc >= 2 && (std::strcmp(argv[1], "--split-screen-script") == 0 || std::strcmp(argv[1], "--team-match-script") == 0))
     {
-        const int Players = argc >= 3 ? std::atoi(argv[2]) : 2;
-        if (Players < 2 || Players > 4)
+        const bool bTeams = std::strcmp(argv[1], "--team-match-script") == 0;
+        const int Players = argc >= 3 ? std::atoi(argv[2]) : bTeams ? 3 : 2;
+        if (Players < (bTeams ? 3 : 2) || Players > 4)
         {
-            std::fprintf(stderr, "ashgrove-content: a split-screen match has 2 to 4 players\n");
+            std::fprintf(stderr, bTeams ? "ashgrove-content: a team match has 3 or 4 players\n"
+                                        : "ashgrove-content: a split-screen match has 2 to 4 players\n");
             return 1;
         }
         FMenuScript Script(3.0);
-        SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp");
+        SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp", bTeams);
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

@@ -45,6 +45,8 @@ namespace
     const char* const StageHead = "J_NPC_Head";
     // The behaviour of the performer's sound set the bow's sound notify plays.
     const INT StageChimeBehaviour = 1;
+    // The seconds the speaker's hum fades in over.
+    const FLOAT StageHumFade = 1.f;
 
     /*-------------------------------------------------------------------------
         The character.
@@ -519,8 +521,8 @@ namespace
     // Play and plays it twice as fast (the bow's notifies call StageBowed
     // and StageClapped, counted in Bowed and Clapped), freezes it half way,
     // sets its frame by fraction and by frame; a skeletal one then waves its
-    // right arm on a second channel over the sway tweened back in and sped
-    // up; it stops everything and ends looping Loop again.
+    // right arm on a second channel, blended in over 0.6 s, over the sway
+    // tweened back in and sped up; it stops everything and ends looping Loop again.
     void MakePerformer(const char* Name, const char* Loop, const char* Gesture, const char* Group, UBOOL bSkeletal)
     {
         UClass* const Class = StageClass(Name);
@@ -618,14 +620,19 @@ namespace
         Sleep(A, 0.4f);
         SetStep(A, Step, 6);
         A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(0.25f).IntZero().IntZero().EndParms();
-        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(3.f).IntZero().IntOne().EndParms();
+        // A quarter of the way from the bow's fourth key to its last: a pose
+        // between keys, not half way, where a turn taken from the wrong key
+        // would stand elsewhere.
+        A.Final(DeclareNative(AActor::StaticClass(), "SetAnimFrame", "fii")).FloatConst(3.25f).IntZero().IntOne().EndParms();
         Sleep(A, 0.3f);
         SetStep(A, Step, 7);
         if (bSkeletal)
         {
-            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(2).FloatConst(1.f).FloatConst(0.f)
+            // The wave comes in over 0.6 s: its channel blended from nothing to whole.
+            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendParams", "i?f?f?f?n?u")).IntConst(2).FloatConst(0.f).FloatConst(0.f)
                 .FloatConst(0.f).NameConst("Spine").False().EndParms();
             Play(A, N_LoopAnim, "Wave", 1.f, 0.f, 2);
+            A.Final(DeclareNative(AActor::StaticClass(), "AnimBlendToAlpha", "iff")).IntConst(2).FloatConst(1.f).FloatConst(0.6f).EndParms();
             A.Final(DeclareNative(AActor::StaticClass(), "SetAnimRate", "fi")).FloatConst(1.5f).IntZero().EndParms();
         }
         Play(A, N_LoopAnim, Loop, 1.f, 0.3f, 0);
@@ -867,13 +874,16 @@ namespace
 
     // StageSpeaker: its head follows lip sync in an angry mood, its mouth at
     // rest, until a blink turns it; lip sync stops a moment and starts again.
+    // A second in it hums: its Hum fades in over a second.
     void MakeStageSpeaker()
     {
         UClass* const Class = StageClass(ContentStageSpeakerClass);
         if (!Class)
             return;
         UIntProperty* const Step = Field<UIntProperty>(Class, "Step");
-        AddFields(Class, { Step });
+        UObjectProperty* const Hum = Field<UObjectProperty>(Class, "Hum");
+        Hum->PropertyClass = USound::StaticClass();
+        AddFields(Class, { Step, Hum });
         UState* const State = FirstState(Class, "Speaking");
         FScriptAssembler A;
         A.Label("Begin");
@@ -882,7 +892,10 @@ namespace
         A.Final(DeclareNative(AActor::StaticClass(), "StartLipSync", "")).EndParms();
         A.Final(DeclareNative(AActor::StaticClass(), "SetMood", "bn")).ByteConst(LSMO_Anger).NameConst(NAME_None).EndParms();
         SetStep(A, Step, 1);
-        Sleep(A, 4.3f);
+        Sleep(A, 1.f);
+        A.Final(DeclareNative(AActor::StaticClass(), "PlaySound", "Os?f?b", 'i')).Instance(Hum).StringConst("SFX")
+            .FloatConst(StageHumFade).ByteConst(FADE_LINEAR).EndParms();
+        Sleep(A, 3.3f);
         A.Final(DeclareNative(AActor::StaticClass(), "StopLipSync", "")).EndParms();
         SetStep(A, Step, 2);
         Sleep(A, 0.2f);
@@ -1066,6 +1079,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     };
     AActor* Performer = nullptr;
     AActor* Rigger = nullptr;
+    AActor* Speaker = nullptr;
     for (const FDancer& Row : Dancers)
     {
         // Each turned to face the player start.
@@ -1076,6 +1090,8 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
         Performer = Performer ? Performer : Dancer;
         if (appStricmp(Row.Class, ContentStageRiggerClass) == 0)
             Rigger = Dancer;
+        if (appStricmp(Row.Class, ContentStageSpeakerClass) == 0)
+            Speaker = Dancer;
     }
     if (!PlaceContentActor(Level, "GalleryDancer", FVector(1150.f, 300.f, 0.f),
                            "DrawType=2|Mesh=SkeletalMesh'AnimStageCast.StageDancer'|Rotation=(Yaw=32768)|Tag=Distant|"
@@ -1093,7 +1109,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     AActor* const Hat = Box ? PlaceContentActor(Level, "Decoration", FVector(260.f, 0.f, 110.f),
                                                 "DrawType=8|StaticMesh=StaticMesh'AnimStage.CrateBox'|DrawScale=0.12|"
                                                 "Tag=StageHat|Physics=0|bCollideActors=False|bBlockActors=False|"
-                                                "bBlockPlayers=False|bStatic=False")
+                                                "bBlockPlayers=False|bStatic=False|RelativeLocation=(X=0.0,Y=0.0,Z=4.0)")
                             : nullptr;
     if (!Hat || !Rigger || !SetActorField(Rigger, "Hat", Hat)
         || !SetContentProperties(Rigger, "Costume=SkeletalMesh'NpcMale.NpcMale'"))
@@ -1138,7 +1154,8 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     Rope->m_iNbPositions = Rope->m_aPositions.Num();
     Rope->m_bWorldCoordinates = 0;
     // The performer's sound set: its chime, the bow's sound notify plays
-    // (the bank's short 2 kHz step on the sound effects' channel).
+    // (the bank's short 2 kHz step on the sound effects' channel, heard
+    // from where the performer stands).
     USoundSet* const Chimes = ConstructObject<USoundSet>(USoundSet::StaticClass(), Package, FName("StageChimes", FNAME_Add),
                                                          ObjectFlags_Public);
     USoundBehavior* const Chime = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
@@ -1147,7 +1164,15 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
                                                        ObjectFlags_Public);
     if (!Chimes || !Chime || !ChimeSound)
         return 0;
-    ChimeSound->EventId = ContentStepEventId;
+    ChimeSound->EventId = ContentChimeEventId;
+    // The speaker's hum: the light's, two seconds of a 1 kHz tone, its event dynamic.
+    USound* const HumSound = ConstructObject<USound>(USound::StaticClass(), Package, FName("StageHumSound", FNAME_Add),
+                                                     ObjectFlags_Public);
+    UObjectProperty* const HumField = Speaker ? FindField<UObjectProperty>(Speaker->GetClass(), "Hum") : nullptr;
+    if (!HumSound || !HumField)
+        return 0;
+    HumSound->EventId = ContentStageHumEventId;
+    *(UObject**)((BYTE*)Speaker + HumField->Offset) = HumSound;
     Chime->m_iIdentValue = StageChimeBehaviour;
     Chime->IdentName = "Chime";
     Chime->SoundEvent = ChimeSound;

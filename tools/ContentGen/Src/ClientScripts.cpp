@@ -33,6 +33,7 @@
 const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
 const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
+const char* const ContentTeamGameClass = "GameContent.MPTDMGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
 const char* const ContentRouteWalkerClass = "RouteWalker";
 const char* const ContentScreenZoneClass = "ScreenEffectZone";
@@ -1091,6 +1092,81 @@ namespace
         MakeKillerRoundTime(Game);
     }
 
+    // The split-screen team deathmatch: the deathmatch, a team game, whose
+    // PostLogin gives each player's pawn the character's body (which his own
+    // view leaves out), so that his team mates see him and his beacon, and
+    // puts his replication info in the team the launch gave him (its option
+    // TEAMn for the player n, 0 the first), the level's team of that
+    // index, made when no one is in it yet; his pawn shows that info.
+    void MakeTeamGameClass(const FNatives& Natives)
+    {
+        enum { CAST_StringToInt = 74, CAST_IntToString = 83 };
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        const char* const Name = appStrchr(ContentTeamGameClass, '.') + 1;
+        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
+        UFunction* const MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
+        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+            return;
+        UClass* const Game = MakeScriptClass(Package, Name, Match);
+        SetDefault(Game, "GameName", "Team Deathmatch");
+        SetDefault(Game, "bTeamGame", "True");
+        UFunction* const UrlOption = DeclareNative(AActor::StaticClass(), "GetUrlOption", "s", 's');
+        UProperty* const ControllerPRI = RequiredField(AController::StaticClass(), "PlayerReplicationInfo");
+        UProperty* const PlayerID = RequiredField(APlayerReplicationInfo::StaticClass(), "PlayerID");
+        UProperty* const TeamOf = RequiredField(APlayerReplicationInfo::StaticClass(), "Team");
+        UProperty* const TeamIndex = RequiredField(ATeamInfo::StaticClass(), "TeamIndex");
+        UProperty* const ControllerPawn = RequiredField(AController::StaticClass(), "Pawn");
+        UProperty* const OwnerNoSee = RequiredField(AActor::StaticClass(), "bOwnerNoSee");
+        UProperty* const PawnPRI = RequiredField(APawn::StaticClass(), "PlayerReplicationInfo");
+        UFunction* const LinkMesh = DeclareNative(AActor::StaticClass(), "LinkMesh", "O?u");
+        UFunction* const SetDrawType = DeclareNative(AActor::StaticClass(), "SetDrawType", "b");
+
+        FFunctionBuilder F(Game, "PostLogin", 0);
+        UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
+        UObjectProperty* const PRI = F.AddObject("PRI", APlayerReplicationInfo::StaticClass(), Local);
+        UObjectProperty* const Team = F.AddObject("T", ATeamInfo::StaticClass(), Local);
+        UIntProperty* const Index = F.Add<UIntProperty>("Index", Local);
+        UObjectProperty* const Pawn = F.AddObject("P", APawn::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Final(MatchLogin).Local(NewPlayer).EndParms();
+        A.Let().Local(Pawn).Context().Local(NewPlayer).ContextMember("Body", sizeof(UObject*)).Instance(ControllerPawn);
+        A.Label("Body");
+        A.JumpIfNot("Dressed").Native(N_NotEqualObject).Local(Pawn).NoObject().EndParms();
+        A.Context().Local(Pawn).ContextMember("Linked", 0).Final(LinkMesh).Final(Natives.DynamicLoadObject);
+        A.StringConst("NpcMale.NpcMale").ObjectConst(USkeletalMesh::StaticClass()).EndParms().Nothing().EndParms();
+        A.Label("Linked");
+        A.Context().Local(Pawn).ContextMember("Drawn", 0).Final(SetDrawType).ByteConst(DT_Mesh).EndParms().Label("Drawn");
+        A.LetBool().Context().Local(Pawn).ContextMember("Unseen", sizeof(DWORD)).BoolVar(EX_InstanceVariable, OwnerNoSee);
+        A.Label("Unseen").True();
+        A.Label("Dressed");
+        A.Let().Local(PRI).Context().Local(NewPlayer).ContextMember("Info", sizeof(UObject*)).Instance(ControllerPRI);
+        A.Label("Info");
+        A.JumpIfNot("Numbered").Native(N_EqualEqualObject).Local(PRI).NoObject().EndParms();
+        A.Return().Nothing();
+        A.Label("Numbered").Let().Local(Index).Cast(CAST_StringToInt).Final(UrlOption);
+        A.Native(N_ConcatString).StringConst("TEAM").Cast(CAST_IntToString).Native(N_SubtractIntInt);
+        A.Context().Local(PRI).ContextMember("Id", sizeof(INT)).Instance(PlayerID).Label("Id").IntOne().EndParms();
+        A.EndParms().EndParms();
+        A.Op(EX_Iterator).Native(N_AllActors).ObjectConst(ATeamInfo::StaticClass()).Local(Team).Nothing().EndParms();
+        A.WordTo("Searched");
+        A.JumpIfNot("Next").Native(N_EqualEqualIntInt);
+        A.Context().Local(Team).ContextMember("Its", sizeof(INT)).Instance(TeamIndex).Label("Its").Local(Index).EndParms();
+        A.Op(EX_IteratorPop).Jump("Joined");
+        A.Label("Next").Op(EX_IteratorNext);
+        A.Label("Searched").Op(EX_IteratorPop);
+        A.Let().Local(Team).DynamicCast(ATeamInfo::StaticClass()).Native(N_Spawn).ObjectConst(ATeamInfo::StaticClass());
+        A.Nothing().Nothing().Nothing().Nothing().EndParms();
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Team).NoObject().EndParms();
+        A.Let().Context().Local(Team).ContextMember("Made", sizeof(INT)).Instance(TeamIndex).Label("Made").Local(Index);
+        A.Label("Joined").Let().Context().Local(PRI).ContextMember("Team", sizeof(UObject*)).Instance(TeamOf);
+        A.Label("Team").Local(Team);
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Pawn).NoObject().EndParms();
+        A.Let().Context().Local(Pawn).ContextMember("Shows", sizeof(UObject*)).Instance(PawnPRI).Label("Shows").Local(PRI);
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
     // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its
     // own rate on channel 0, without a tween: LoopAnim('Wave', 1.0, 0.0, 0).
     void MakeFlagClass()
@@ -1314,6 +1390,8 @@ UBOOL MakeClientScripts()
         MakeGameClass(Natives, ArmPawn);
         MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
+        MakeTeamGameClass(Natives);
+        MakeCrosshairPack();
         MakeControllerHud();
         MakePlayerTick();
         MakeRigidBodyPush();

@@ -11,7 +11,7 @@
 
     The arm, the gun and the start map's sparring dummy are small skeletal
     meshes of their own package "FPSWeapons", with the two sounds the fight
-    plays. The program's log
+    plays and the beacon a player sees above a team mate. The program's log
     follows the fight from outside: the rounds, the health, the ragdolls.
 =============================================================================*/
 #include "ContentGen.h"
@@ -60,6 +60,8 @@ namespace
     const INT   SliceDamage = 50;
     const FLOAT SwordReach = 320.f;
     const INT   GunRounds = 12;
+    // The length of each bone of the left arm's chain.
+    const FLOAT LeftArmBone = 22.f;
     // The slice directions of the remote, as its input raises them.
     const INT   FirstRemoteSlice = 2;
     const INT   LastRemoteSlice = 11;
@@ -125,10 +127,12 @@ namespace
 
     // Both meshes are drawn at the player's eyes, turned with the view:
     // X ahead, Y to the right, Z up. The arm reaches from below the right
-    // shoulder to the hand ahead; the left arm's chain is there for the
-    // aiming to find, and draws nothing.
+    // shoulder to the hand ahead; the left arm, its upper arm and forearm
+    // LeftArmBone long each, reaches forward from below the left
+    // shoulder, and its chain pulls its hand onto the gun's left grip.
     USkeletalMesh* MakeArmMesh(UPackage* Package)
     {
+        const FLOAT L = LeftArmBone;
         FSkeletalMeshShape Shape;
         Shape.Bones = {
             { "Root", FVector(0.f, 0.f, 0.f), 0 },
@@ -137,16 +141,25 @@ namespace
             { "Hand", FVector(14.f, 0.f, 0.f), 2 },
             { "RGunHelp", FVector(4.f, 0.f, 0.f), 3 },
             { "LUpperArm", FVector(12.f, -11.f, -13.f), 0 },
-            { "LHand", FVector(20.f, 0.f, 0.f), 5 },
+            { "LForeArm", FVector(L, 0.f, 0.f), 5 },
+            { "LHand", FVector(L, 0.f, 0.f), 6 },
         };
         AddBox(Shape, FVector(12.f, 8.f, -16.f), FVector(40.f, 13.f, -11.f), 1, 3);
+        AddBox(Shape, FVector(12.f, -13.f, -15.f), FVector(12.f + L, -9.f, -11.f), 5, 6);
+        AddBox(Shape, FVector(12.f + L, -13.f, -15.f), FVector(12.f + 2.f * L, -9.f, -11.f), 6, 7);
         return BuildSkeletalMesh(Package, "PlayerArm", Shape, "PlayerArmSkin", FColor(210, 160, 120));
     }
 
+    // The gun, its muzzle ahead on the right; under the barrel the grip the
+    // left hand takes, and above it the bone that carries the left elbow's
+    // box.
     USkeletalMesh* MakeGunMesh(UPackage* Package)
     {
         FSkeletalMeshShape Shape;
-        Shape.Bones = { { "Root", FVector(0.f, 0.f, 0.f), 0 }, { "Muzzle", FVector(56.f, 10.f, -8.f), 0 } };
+        Shape.Bones = { { "Root", FVector(0.f, 0.f, 0.f), 0 },
+                        { "Muzzle", FVector(56.f, 10.f, -8.f), 0 },
+                        { "LeftGrip", FVector(44.f, 10.f, -11.f), 0 },
+                        { "ElbowBox", FVector(20.f, 0.f, 12.f), 0 } };
         AddBox(Shape, FVector(34.f, 8.f, -10.f), FVector(56.f, 12.f, -6.f), 0, 1);
         AddBox(Shape, FVector(36.f, 9.f, -15.f), FVector(40.f, 11.f, -10.f), 0, 0);
         return BuildSkeletalMesh(Package, "PlayerGun", Shape, "PlayerGunSkin", FColor(60, 60, 70));
@@ -180,12 +193,29 @@ namespace
         USound* Slash;
     };
 
+    // The beacon a player sees above a team mate's head: a white diamond
+    // the team's colour tints, clear around it.
+    FColor BeaconTexel(INT X, INT Y, INT Size)
+    {
+        const INT Half = Size / 2;
+        const INT Reach = Abs(2 * X + 1 - Size) + Abs(2 * Y + 1 - Size);
+        return Reach <= 2 * Half - 2 ? FColor(255, 255, 255, 255) : FColor(0, 0, 0, 0);
+    }
+
     FAssets MakeAssets()
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentWeaponPackage);
         Package->PackageFlags |= 0x100;     // its skins' texels already in the console's layout
         if (!MakeArmMesh(Package) || !MakeGunMesh(Package) || !MakeDummyMesh(Package))
             throw std::runtime_error("No first-person meshes");
+        // Nothing in the package refers to it: it is saved on its own. Its
+        // clear texels let the scene through (the beacon's tile is drawn in
+        // the texture's own blending).
+        UTexture* const Beacon = MakePaintedTexture(Package, "TeamBeacon", 64, &BeaconTexel);
+        if (!Beacon)
+            throw std::runtime_error("No team beacon");
+        Beacon->SetFlags(ObjectFlags_Standalone);
+        Beacon->bAlphaTexture = 1;
         return { MakeSound(Package, "GunShot", ContentShotEventId),
                  MakeSound(Package, "SwordSlash", ContentSlashEventId) };
     }
@@ -206,6 +236,16 @@ namespace
     const char* const FirstPersonDrawing =
         "bHidden=False|DrawType=2|bCollideActors=False|bBlockActors=False|bBlockPlayers=False|bCollideWorld=False|"
         "bOwnerNoSee=False|bOnlyOwnerSee=False";
+
+    // The left hand snaps onto the gun's left grip (held in two hands, led
+    // along the muzzle's axis), its elbow kept in the box the gun's
+    // ElbowBox bone carries, once it stands at its distance from the
+    // shoulder (mode 2), with the limits in the game's own order: the upper
+    // X and Z limits first, the lower Y limit first.
+    const char* const LeftHandOnTheGun =
+        "FpsSnapIKBone=LeftGrip|FpsSecondarySnapIKBone=Muzzle|FpsConstraintIK_BoxRefBone=ElbowBox|"
+        "FpsConstraintIK_Mode=2|FpsConstraintIK_XMin=50.0|FpsConstraintIK_XMax=-20.0|FpsConstraintIK_YMin=-40.0|"
+        "FpsConstraintIK_YMax=15.0|FpsConstraintIK_ZMin=-5.0|FpsConstraintIK_ZMax=-20.0|";
 
     FClasses MakeClasses()
     {
@@ -228,12 +268,18 @@ namespace
                 SetDefault(Class, *Name, *Value);
             }
         };
-        // The player's crosshair at the middle of the screen.
-        Set(APC_PlayerController::StaticClass(), "fCrossHairX=0.5|fCrossHairY=0.5");
+        // The player's crosshair at the middle of the screen, the arm's
+        // left-arm chain, from its upper arm to its hand, and the beacon he
+        // sees above a team mate's head, up to 8000 away, with the mate's
+        // name and health within 4000.
+        Set(APC_PlayerController::StaticClass(), "fCrossHairX=0.5|fCrossHairY=0.5|pcpc_LeftArmIKChainName=LeftArmIK|"
+                                                 "pcpc_LeftUpperArmBone=LUpperArm|pcpc_LeftHandBone=LHand|"
+                                                 "TeamBeaconTexture=Texture'FPSWeapons.TeamBeacon'|"
+                                                 "TeamBeaconMaxDist=8000.0|TeamBeaconPlayerInfoMaxDist=4000.0");
         Set(Classes.Arm, std::string(FirstPersonDrawing) + "|Mesh=SkeletalMesh'FPSWeapons.PlayerArm'");
         // A one-handed gun: its arm aims its hand at a point 512 ahead along the crosshair.
         Set(Classes.Gun, std::string(FirstPersonDrawing) + "|Mesh=SkeletalMesh'FPSWeapons.PlayerGun'|NUM_FIRE_MODES=1|"
-                             "WeaponType=1|DisplayFOV=85.0|FpsDistToFocalPoint=512.0|FpsSnapIKBone=Muzzle|"
+                             "WeaponType=1|DisplayFOV=85.0|FpsDistToFocalPoint=512.0|" + std::string(LeftHandOnTheGun) +
                              "AmmoInClip[0]=" + std::to_string(GunRounds));
         // Every shot is aimed at the pawn the crosshair locks onto, near it on
         // the screen and within reach, ten a second while the trigger is held.

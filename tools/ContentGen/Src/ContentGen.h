@@ -41,17 +41,30 @@ constexpr DWORD ContentAmbienceEventId = 0x300;
 // The editor id of the hum of the test level's light in its own bank set:
 // two seconds of a 1 kHz tone, played as the light's ambient sound.
 constexpr DWORD ContentHumEventId = 0x101;
-// The player's gunshot and sword swish, and how many 32 kHz frames each lasts.
+// The player's gunshot and sword swish, and how many 32 kHz frames each
+// lasts. Every event of the bank has an editor id of its own.
 constexpr DWORD ContentShotEventId = 0x102;
 constexpr DWORD ContentSlashEventId = 0x103;
 constexpr DWORD ContentShotFrames = 4800;
 constexpr DWORD ContentSlashFrames = 6400;
 constexpr DWORD ContentHumHz = 1000;
-// The editor id of a player's footstep, in the same bank: a short burst of
-// a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
+// The editor id of a player's footstep, in the same bank (an id of its own:
+// one shared with the shot played the step for every shot): a short burst
+// of a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
 // played on each step of a walking player's pawn.
-constexpr DWORD ContentStepEventId = 0x102;
+constexpr DWORD ContentStepEventId = 0x104;
+// The animation stage's speaker's hum: the light's hum as a dynamic event,
+// whose volume the engine keeps updating, so that a fade-in reaches it.
+constexpr DWORD ContentStageHumEventId = 0x105;
 constexpr DWORD ContentStepHz = 2000;
+// The step's event plays it a quarter higher: heard at 2.5 kHz (a pitch the
+// hum's odd harmonics lack too), 64 ms long.
+constexpr FLOAT ContentStepPitch = 1.25f;
+// The same step as a sound in the world: heard from where its actor stands,
+// its level falling 6 dB a doubling of the distance from ContentChimeNear
+// world units on, and panned to the side it stands on.
+constexpr DWORD ContentChimeEventId = 0x106;
+constexpr FLOAT ContentChimeNear = 100.0f;
 // Seconds between a walking player's steps.
 constexpr FLOAT ContentStepSeconds = 0.35f;
 
@@ -197,6 +210,9 @@ UMaterial* MakeRoomMaterial(UObject* Outer);
 // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
 class UTexture;
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker);
+// A Size x Size RGBA8 texture (a power of two from 4), each texel Texel of
+// its column and row, stored in the GPU's layout.
+UTexture* MakePaintedTexture(UObject* Outer, const char* Name, INT Size, FColor (*Texel)(INT X, INT Y, INT Size));
 // The canvas's stock fonts and its fallback font in the engine's package (StockFonts.cpp).
 UBOOL MakeStockFonts();
 // The console's ROM font at 1/Shrink of its size: the glyph of every
@@ -266,6 +282,11 @@ void MakeYardSeeker();
 // MakeYardScout makes it too.
 extern const char* const ContentYardPickupClass;
 void MakeYardPickup();
+// The pawn yard's car, "YardCar": a vehicle that its script drives from its
+// driving inputs, speeding up by its throttle and turning by its steering
+// as it goes (YardScripts.cpp); MakeYardScout makes it too.
+extern const char* const ContentYardCarClass;
+void MakeYardCar();
 // The pawn yard's hearing across its zones (YardScripts.cpp): "YardDrummer",
 // a pawn that makes a noise every half second; "YardGate", a mover shut for
 // two seconds and open after; "YardListener", an AI controller that takes
@@ -273,6 +294,12 @@ void MakeYardPickup();
 extern const char* const ContentYardDrummerClass;
 extern const char* const ContentYardGateClass;
 extern const char* const ContentYardListenerClass;
+// The pawn yard's watcher, "YardWatcher": an AI controller that asks which
+// of the two pawns tagged WatchAhead and WatchBeside its pawn's narrow cone
+// takes in, and switches on wide values (YardScripts.cpp); MakeYardScout
+// makes it too.
+extern const char* const ContentYardWatcherClass;
+void MakeYardWatcher();
 void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.
 extern const char* const ContentScreenZoneClass;
@@ -488,6 +515,11 @@ void MakeControllerRumble();
 extern const char* const ContentHitSparksClass;
 class UClass;
 UClass* MakeHitSparks();
+// The game's crosshair pack, ContentCrosshairClass ("PlayerCrosshairs") of
+// the game's package, made by MakeClientScripts: one crosshair, "DOT", its
+// texture in ContentWeaponPackage; throws when the texture cannot be made.
+extern const char* const ContentCrosshairClass;
+void MakeCrosshairPack();
 // The package and the path of the single-player game class the start map
 // and the ini name: "GameContent", "GameContent.SPGameInfo".
 extern const char* const ContentGamePackage;
@@ -497,6 +529,9 @@ extern const char* const ContentGameClass;
 // game but for its login, which puts each player on a player start of
 // its own (one more start for each player logged in).
 extern const char* const ContentMultiplayerGameClass;
+// The split-screen team game, "GameContent.MPTDMGameInfo": the deathmatch
+// with each player's replication info in the team the launch gave him.
+extern const char* const ContentTeamGameClass;
 // How long the game's match lasts, in seconds of play: when it is over
 // the game logs its end to the user log "../UserLogs/Match_<map>.log" and
 // closes it (opened, with the match's start, when play begins).

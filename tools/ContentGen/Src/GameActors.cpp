@@ -288,8 +288,10 @@ namespace
     // DrillStep after, takes each player controller of the level one step
     // of the drill: the arm's fire and idle, reload and its end, iron sight
     // in and out, grenade in and out, tanto in and out, the weapon put down
-    // and taken up; then the same with the weapon held in two hands, and the
-    // weapon back in one hand. Then the arm rebuilt as after a checkpoint,
+    // and taken up; then the same with the weapon held in two hands (its
+    // aim held a while after the idle, the left hand on the gun), and the
+    // weapon back in one hand, its iron sight held while the left hand
+    // takes the gun. Then the arm rebuilt as after a checkpoint,
     // the game's variables restored from slot 0 (made), the chapter set to
     // 3, kept in slot 0, set to 0 and restored again, the arm mesh's
     // animation sets linked, the statistics dumped and the debug text read;
@@ -299,6 +301,9 @@ namespace
     void MakeArmDrill(UClass* GameVariables)
     {
         const FLOAT DrillStart = 1.6f, DrillStep = 0.05f, FreezeSeconds = 0.1f;
+        // Steps the left-arm chain is held for: the iron sight's 0.2 s
+        // approach and as long again snapped; two hands' aim a while.
+        const size_t IronSightHoldSteps = 8, ChainHoldSteps = 4;
         const INT OneHanded = 1, TwoHanded = 16;
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
         if (FindObject<UClass>(Package, ContentArmDrillClass))
@@ -431,6 +436,9 @@ namespace
             }
             Steps.push_back({ Notify("InternalNotifyStartFire") });
             Steps.push_back({ Notify("InternalNotifyWeaponPlayIdle") });
+            // Held in two hands the left hand holds the gun from here on.
+            if (Kind == TwoHanded)
+                Steps.insert(Steps.end(), ChainHoldSteps, {});
             Steps.push_back({ Notify("InternalNotifyStartReload") });
             Steps.push_back({ Notify("InternalNotifyEndReloadAnimationJustStarted") });
             for (const char* Name : { "InternalNotifyIronSight", "InternalNotifyGrenade", "InternalNotifyTanto" })
@@ -446,6 +454,11 @@ namespace
         }
         Steps.push_back({ Hold(OneHanded), Notify("InternalNotifySwitchWeapon", 1, "bPuttingDown") });
         Steps.push_back({ Notify("InternalNotifySwitchWeapon", 0, "bPuttingDown") });
+        // Back in one hand, an iron sight held while the left hand reaches
+        // for the gun over its approach, then snaps onto it.
+        Steps.push_back({ Notify("InternalNotifyIronSight", 1, "bEntering") });
+        Steps.insert(Steps.end(), IronSightHoldSteps, {});
+        Steps.push_back({ Notify("InternalNotifyIronSight", 0, "bEntering") });
         Steps.push_back({ KeepTheGame });
         // Last, a moment of freeze: its transition in is over, the level
         // frozen, before it is left.

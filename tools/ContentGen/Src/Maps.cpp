@@ -8,6 +8,8 @@
 #include "Engine.h"
 #include "GCTex.h"
 
+#include <functional>
+
 namespace
 {
     struct FMapActor
@@ -255,19 +257,21 @@ namespace
     // for each way of moving without a floor to walk on or with one that
     // moves, each kept going by the acceleration it is placed with and
     // driven by a plain AI controller placed after it, and in the east half
-    // a vehicle walking its route. Every pawn is 22 x 22.
+    // a car driving its route. Every pawn is 22 x 22 but the percher.
     const char* const YardPawnProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True|"
         "CollisionRadius=22.0|CollisionHeight=22.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0";
     // A pool of water (a volume of its cylinder, 600 across and 256 deep on
     // the floor; its point checks find it only as it stops swept boxes),
     // and a pawn walking east into it: it swims across, leaves the water on
-    // the far side, falls to the floor and walks on.
+    // the far side, falls to the floor and walks on. It pushes on gently
+    // enough for the water to hold it back: swimming, it slows from the
+    // speed it walked in at toward its push over the water's friction.
     const char* const YardWaterProperties =
         "bWaterVolume=True|Priority=3|bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=300.0|CollisionHeight=128.0|"
         "FluidFriction=2.4|TerminalVelocity=2000.0";
     const char* const YardSwimmerProperties =
-        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=1200.0,Y=0.0,Z=0.0)";
+        "Physics=1|WaterSpeed=300.0|GroundSpeed=300.0|Acceleration=(X=300.0,Y=0.0,Z=0.0)";
     // A flier heading west, a little upward, into the west wall, along which it slides.
     const char* const YardFlierProperties = "Physics=4|AirSpeed=400.0|Acceleration=(X=-2000.0,Y=0.0,Z=300.0)";
     // A spider crawling north on the floor into the north wall, up which it climbs.
@@ -276,12 +280,13 @@ namespace
     const char* const YardHovererProperties = "Physics=15|AirSpeed=300.0|Acceleration=(X=1000.0,Y=0.0,Z=0.0)";
     // A ladder up the west wall (a volume of its cylinder, 240 high from the
     // floor, climbed up Z facing the wall), and a pawn walking west into it:
-    // it climbs to the ladder's top, steps off walking and falls back.
+    // it climbs to the ladder's top at its ladder speed (slower than it
+    // walks), steps off walking and falls back.
     const char* const YardLadderProperties =
         "bCollideActors=True|bBlockNonZeroExtentTraces=True|CollisionRadius=80.0|CollisionHeight=120.0|ClimbDir=(X=0.0,Y=0.0,Z=1.0)|"
         "LookDir=(X=-1.0,Y=0.0,Z=0.0)|bNoPhysicalLadder=True|Priority=2";
     const char* const YardClimberProperties =
-        "Physics=1|LadderSpeed=200.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
+        "Physics=1|LadderSpeed=150.0|GroundSpeed=200.0|Acceleration=(X=-400.0,Y=0.0,Z=0.0)";
     // A lift of the crate's box (AddPawnYard gives it its mesh) rising 256
     // units in a second, and a pawn dropped onto it that rides it up.
     const char* const YardLiftProperties =
@@ -289,10 +294,17 @@ namespace
         "OldPos=(X=-400.0,Y=-1600.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)|bCollideActors=True|bBlockActors=True|"
         "bBlockPlayers=True|CollisionRadius=50.0|CollisionHeight=50.0|Tag=YardLift";
     const char* const YardRiderProperties = "Physics=2|GroundSpeed=300.0";
-    // A vehicle walking the route its route walker searches to the point tagged YardGoal.
+    // A car (YardScripts.cpp) driving the route its route walker searches
+    // to the point tagged YardGoal: a vehicle of the kit's physics mode
+    // without a body of the kit, steered by its driving inputs and moved by
+    // its script. It starts facing away from the route's first point (-Y,
+    // turned a little toward -X, so the point is behind it on its left);
+    // it takes a point within 15 of its side for reached; it was last found
+    // stuck long before play began (a stuck vehicle steers the other way
+    // for a second).
     const char* const YardVehicleProperties =
-        "Physics=1|GroundSpeed=500.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
-        "bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
+        "Physics=13|GroundSpeed=900.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|bCanWalk=True|"
+        "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=47152,Roll=0)|NavigationPointRange=15.0|StuckTime=-10.0";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
     // A spline actor of the crate's box (AddPawnYard gives it its mesh and
@@ -413,6 +425,27 @@ namespace
         "Physics=1|HearingThreshold=800.0|bSameZoneHearing=True|bAdjacentZoneHearing=False|bLOSHearing=False";
     const char* const YardNextZoneListenerProperties =
         "Physics=1|HearingThreshold=800.0|bSameZoneHearing=False|bAdjacentZoneHearing=True|bLOSHearing=False";
+    // The watcher (YardScripts.cpp): its pawn looks east through a cone of
+    // some 45 degrees each way, a pawn 400 units east of it inside the
+    // cone, one 300 units north of it outside.
+    const char* const YardWatcherPawnProperties = "Physics=2|SightRadius=3000.0|PeripheralVision=0.7";
+    const char* const YardWatchAheadProperties = "Physics=2|Tag=WatchAhead";
+    const char* const YardWatchBesideProperties = "Physics=2|Tag=WatchBeside";
+    // The percher: a pawn wider than it is high (30 across each way, as
+    // AddPawnYard leaves it, and 22 high) dropped onto a decoration 20 across
+    // and 20 high standing on the floor, on whose top it comes to rest.
+    const char* const YardPerchProperties =
+        "Physics=2|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockNonZeroExtentTraces=True|"
+        "bCollideWorld=True|CollisionRadius=20.0|CollisionHeight=20.0";
+    const char* const YardPercherProperties = "Physics=2|Tag=YardPercher";
+    const char* const YardPercherShape = "CollisionRadius=30.0";
+    // A fountain of the stripes spawning 50 particles a second that live
+    // 0.4 s each and die then: its rate times their life alive at any time
+    // once it runs, less the frame a particle ages as it is born.
+    const char* const YardCountedSparksProperties =
+        "MaxParticles=40|InitialParticlesPerSecond=50.0|ParticlesPerSecond=50.0|LifetimeRange=(Min=0.4,Max=0.4)|"
+        "RespawnDeadParticles=False|StartVelocityRange=(Z=(Min=40.0,Max=40.0))|"
+        "StartSizeRange=(X=(Min=8.0,Max=8.0),Y=(Min=8.0,Max=8.0),Z=(Min=8.0,Max=8.0))|Texture=Texture'testleve2.RoomStripes'";
 
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
@@ -514,10 +547,13 @@ namespace
         { "testleve2", "Pawn",         400.0f,  0.0f,    22.0f,  SparringPawnProperties },
         { "testleve2", "AIController", 400.0f,  0.0f,    22.0f,  ThinkerProperties },
         // The split-screen map: the room with a player start in each corner
-        // of its floor, one for each of up to four players.
+        // of its floor, one for each of up to four players. The third
+        // player looks along the west half at the first, 2048 away (as
+        // team mates he sees the first's beacon; the other half's actors do
+        // not show from the west half).
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
         { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
-        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
+        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "Rotation=(Pitch=0,Yaw=49152,Roll=0)" },
         { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
         // A steam vent on the player's left at the start, unseen, that
         // scalds the player's pawn now and then (HudScripts.cpp).
@@ -539,7 +575,7 @@ namespace
         { ContentPawnYardMap, "Mover", -400.0f, -1600.0f, 64.0f, YardLiftProperties },
         { ContentPawnYardMap, "Pawn", -400.0f, -1600.0f, 150.0f, YardRiderProperties },
         { ContentPawnYardMap, "AIController", -400.0f, -1600.0f, 150.0f, ThinkerProperties },
-        { ContentPawnYardMap, "Vehicle", 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
+        { ContentPawnYardMap, ContentYardCarClass, 600.0f, -1200.0f, 22.2f, YardVehicleProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, 600.0f, -1200.0f, 22.2f, YardDriverProperties },
         { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
         { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
@@ -606,6 +642,14 @@ namespace
         { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1350.0f, 22.2f, ThinkerProperties },
         { ContentPawnYardMap, "Pawn", -300.0f, 1500.0f, 22.2f, YardNextZoneListenerProperties },
         { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1500.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, -400.0f, 60.0f, YardWatcherPawnProperties },
+        { ContentPawnYardMap, ContentYardWatcherClass, -300.0f, -400.0f, 60.0f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", 100.0f, -400.0f, 60.0f, YardWatchAheadProperties },
+        { ContentPawnYardMap, "Pawn", -300.0f, -100.0f, 60.0f, YardWatchBesideProperties },
+        { ContentPawnYardMap, "Decoration", -700.0f, -300.0f, 20.5f, YardPerchProperties },
+        { ContentPawnYardMap, "Pawn", -700.0f, -300.0f, 120.0f, YardPercherProperties },
+        { ContentPawnYardMap, "Emitter", -100.0f, 400.0f, 40.0f, EmitterProperties, &USpriteEmitter::StaticClass,
+          YardCountedSparksProperties },
         // The physics yard: its player start, looking along +X at its soft
         // bodies, crates and dummy (AddPhysicsYard places them).
         { ContentPhysicsYardMap, "PlayerStart", 0.0f, 0.0f, 64.0f, "" },
@@ -1213,8 +1257,10 @@ namespace
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         for (INT i = 0; Foot && i < Level->Actors.Num() && !Foot->MyLadder; i++)
             Foot->MyLadder = Cast<ALadderVolume>(Level->Actors(i));
+        static const FName Percher("YardPercher", FNAME_Add);
         for (INT i = 0; i < Level->Actors.Num(); i++)
-            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && !SetProperties(Pawn, YardPawnProperties))
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && (!SetProperties(Pawn, YardPawnProperties)
+                                                                             || (Pawn->Tag == Percher && !SetProperties(Pawn, YardPercherShape))))
                 return 0;
         return AddYardHearing(Level);
     }
@@ -1224,28 +1270,40 @@ namespace
     The start map's animated surface.
 -----------------------------------------------------------------------------*/
 
+namespace
+{
+    UTexture* MakeTextureOf(UObject* Outer, const char* Name, INT Size, const std::function<FColor(INT, INT)>& Texel)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                            ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_RGBA8;
+        Texture->Init(Size, Size);
+        std::vector<BYTE> Linear((size_t)Size * Size * 4);
+        for (INT Y = 0; Y < Size; Y++)
+            for (INT X = 0; X < Size; X++)
+            {
+                const FColor C = Texel(X, Y);
+                const BYTE Bytes[4] = { C.R, C.G, C.B, C.A };
+                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Bytes, 4);
+            }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+            return nullptr;
+        return Texture;
+    }
+}
+
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
 {
-    const INT Size = 16;
-    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                        ObjectFlags_Public);
-    if (!Texture)
-        return nullptr;
-    Texture->Format = TEXF_RGBA8;
-    Texture->Init(Size, Size);
-    std::vector<BYTE> Linear((size_t)Size * Size * 4);
-    for (INT Y = 0; Y < Size; Y++)
-        for (INT X = 0; X < Size; X++)
-        {
-            const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
-            const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
-            appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
-        }
-    TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
-    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-        return nullptr;
-    return Texture;
+    return MakeTextureOf(Outer, Name, 16, [&](INT X, INT Y) { return ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A; });
+}
+
+UTexture* MakePaintedTexture(UObject* Outer, const char* Name, INT Size, FColor (*Texel)(INT X, INT Y, INT Size))
+{
+    return MakeTextureOf(Outer, Name, Size, [&](INT X, INT Y) { return Texel(X, Y, Size); });
 }
 
 UMaterial* MakeRoomMaterial(UObject* Outer)

@@ -4,8 +4,9 @@
     writer and for whoever points at them: the main page's multiplayer
     button, the player-count page's three buttons, the configuration page's
     mode and map boxes in rows, its split and lock boxes under them and its
-    start button, and the players' pages' arrows (left and right) and their
-    validate button. Header only: the tests use it without the generator.
+    start button, the players' pages' arrows (left and right) and their
+    validate button, and the team pages' indicator and switch. Header only:
+    the tests use it without the generator.
 =============================================================================*/
 #pragma once
 
@@ -18,6 +19,13 @@ enum
     MP_BoxLeft = 20, MP_BoxStep = 155, MP_BoxW = 145, MP_BoxH = 44,
     MP_ModeY = 100, MP_MapY = 210, MP_SplitY = 320,
     MP_ArrowY = 150, MP_ArrowLeftX = 80, MP_ArrowRightX = 480, MP_ArrowW = 80, MP_ArrowH = 60,
+};
+
+// A team page's indicator of the team a switch leads to, and the switch
+// under it (a button of the validate button's look and width).
+enum
+{
+    MP_TeamX = 220, MP_TeamY = 150, MP_TeamW = 200, MP_TeamH = 60, MP_TeamSwitchY = 260,
 };
 
 // The configuration page's limit: its label and value over the slider of
@@ -34,6 +42,7 @@ enum
     MP_SwitchX = 470, MP_SwitchY = MENU_ValidY + 8,
 };
 
-// The content cache's record lines of the split-screen match's game type
-// and of the weapons its players carry, which the set-up pages offer.
+// The content cache's record lines of the split-screen match's game type,
+// of the weapons its players carry, which the set-up pages offer, and of
+// the crosshairs of the game's crosshair pack.
 std::string MultiplayerCacheRecords();

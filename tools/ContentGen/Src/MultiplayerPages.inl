@@ -9,7 +9,8 @@
     cache's records), the two-player split and the lock, the score limit
     or, its box checked, the time limit, each set on a slider; its start button
     splits the screen in four, where each player, on his own quarter and
-    with his own remote, chooses a skin and a bonus and then waits; the
+    with his own remote, chooses his team (in a team game), a skin and a
+    bonus and then waits; the
     last to wait starts the match. Quarters without a player show a
     no-player page. Each player's pages are tinted in his colour.
 =============================================================================*/
@@ -153,6 +154,32 @@ namespace multiplayer_pages
                       Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"OK") });
     }
 
+    // A team's indicator: its colour behind the words that offer it.
+    WArea TeamIndicator(const char* Name, FColor Color, const char16_t* Label)
+    {
+        WElement Face = SingleElement(6, "Face", 0, 0, MP_TeamW, MP_TeamH);
+        Face.material = "MPBUTTON";
+        Face.singleState.color = ColorWord(Color);
+        return Area(1, Name, { Face, Text("Label", Label, 20, 16, MP_TeamW, MP_TeamH, MENU_HeadingSize, MenuLabelColor) },
+                    { 0, MP_TeamW, 0, MP_TeamH });
+    }
+
+    // A player's team page (team games): the indicator of the team the
+    // switch under it leads to (the page's handler shows one of the two, in
+    // the same place), and the validate button.
+    WArea TeamPage(int Player)
+    {
+        const std::string Name = "MultiplayerTeamChoice" + std::to_string(Player);
+        const std::u16string Heading = u"PLAYER " + Wide(std::to_string(Player + 1));
+        return Area(0, Name.c_str(),
+                    { PlayerScreen(Name.c_str(), Player), Text("Heading", Heading.c_str(), 60, 30, 600, 70, MENU_HeadingSize),
+                      Text("Element", u"TEAMS", 60, 80, 600, 115, MENU_HeadingSize),
+                      HudInstance("Ainst_CurrentTeam", "MPTeamA", MP_TeamX, MP_TeamY),
+                      HudInstance("Ainst_CurrentTeamB", "MPTeamB", MP_TeamX, MP_TeamY),
+                      Button("Binst_Switch", MENU_ButtonX, MP_TeamSwitchY, "ButtonFace", nullptr, u"SWITCH"),
+                      Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"OK") });
+    }
+
     WArea WaitPage(int Player)
     {
         const std::string Name = "MultiplayerWaitScreen" + std::to_string(Player);
@@ -212,8 +239,11 @@ std::string MultiplayerPackage()
     for (WArea& Look : SliderLooks())
         Package.areas.push_back(std::move(Look));
     Package.areas.push_back(ConfigPage());
+    Package.areas.push_back(TeamIndicator("MPTeamA", FColor(170, 50, 50, 255), u"JOIN TEAM A"));
+    Package.areas.push_back(TeamIndicator("MPTeamB", FColor(50, 70, 170, 255), u"JOIN TEAM B"));
     for (int Player = 0; Player < 4; Player++)
     {
+        Package.areas.push_back(TeamPage(Player));
         Package.areas.push_back(ChoicePage("MultiplayerSkinChoice", Player, "ImageSkin", u"SKIN"));
         Package.areas.push_back(ChoicePage("MultiplayerBonusChoice", Player, "ImageBonus", u"BONUS"));
         Package.areas.push_back(WaitPage(Player));
@@ -245,8 +275,10 @@ std::string MultiplayerIniText()
     for (int Player = 0; Player < 4; Player++)
     {
         const std::string P = std::to_string(Player);
-        Pages += "PAGE=MultiplayerSkinChoice" + P + "\r\nPAGE=MultiplayerBonusChoice" + P + "\r\nPAGE=MultiplayerWaitScreen" +
-                 P + "\r\n" + (Player > 0 ? "PAGE=MultiplayerNoPlayer" + P + "\r\n" : "");
+        Pages += "PAGE=MultiplayerTeamChoice" + P + "\r\nPAGE=MultiplayerSkinChoice" + P + "\r\nPAGE=MultiplayerBonusChoice" +
+                 P + "\r\nPAGE=MultiplayerWaitScreen" + P + "\r\n" + (Player > 0 ? "PAGE=MultiplayerNoPlayer" + P + "\r\n" : "");
+        Sections += PageSection("MultiplayerTeamChoice" + P, { "MultiplayerTeamPageHandler" },
+                                { { "Binst_Switch", "MPConfigTeamChoiceEventHandler" }, { "Valid", "MPConfigValidEventHandler" } });
         Sections += PageSection("MultiplayerSkinChoice" + P, { "MultiplayerSkinPageHandler" },
                                 { { "ButtonLeft", "MPConfigSkinChoiceEventHandler" },
                                   { "ButtonRight", "MPConfigSkinChoiceEventHandler" }, { "Valid", "MPConfigValidEventHandler" } });

@@ -36,14 +36,26 @@ inline FMenuScript& LimitSliders(FMenuScript& Script)
 // four, each player with his own remote on his own quarter: the second
 // player steps to his next skin, every player validates his skin and his
 // bonus, and the last to wait starts the match.
-inline FMenuScript& SplitScreenMatch(FMenuScript& Script, int Players, const char* Name = "mp")
+// With bTeams (three players or four), the configuration page's team game,
+// and before the skins each player's team page: the first player switches
+// to the other team (the third's), every player validates his team.
+inline FMenuScript& SplitScreenMatch(FMenuScript& Script, int Players, const char* Name = "mp", bool bTeams = false)
 {
     Script.Profile(Name);
     Script.Click(MP_EntryX + 100, MP_EntryY + 30);
     Script.Click(MENU_ButtonX + 100, MP_CountTop + (Players - 2) * MP_CountStep + 30);
+    if (bTeams)
+        Script.Click(MP_BoxLeft + 2 * MP_BoxStep + MP_BoxW / 2, MP_ModeY + MP_BoxH / 2);
     Script.Click(MP_BoxLeft + MP_BoxStep + MP_BoxW / 2, MP_MapY + MP_BoxH / 2);
     LimitSliders(Script);
     Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+    for (int Player = 0; bTeams && Player < Players; Player++)
+    {
+        Script.Pad = Player;
+        if (Player == 0)
+            Script.Click(MENU_ButtonX + 100, MP_TeamSwitchY + 30);
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+    }
     for (const bool bSkin : { true, false })
         for (int Player = 0; Player < Players; Player++)
         {

@@ -8,7 +8,8 @@
     draws on the player's canvas over the level (tiles, texts and an
     actor), lights that light the walls as
     they move and glow with coronas turned and directed, translucent
-    sprites over one another, and projectors casting onto the floor.
+    sprites over one another, projectors casting onto the floor, and a
+    portal drawn by script of a part of the player's view.
     Each show piece is tagged "Shown", so that the client names it and
     the rectangle it drew ("Shown <Actor> <What>: ..."); a bare room
     (SetContentBareRenderRoom) keeps them undrawn.
@@ -31,6 +32,7 @@ namespace
 
     const char* const SignClass = "RenderRoomSign";
     const char* const EaselClass = "RenderRoomEasel";
+    const char* const PortalClass = "RenderRoomPortal";
 
     // The three zones: west [-1024, 0] and east [0, 1024] across Y
     // [-512, 512], the west 512 high and the east 256, and the sky's box
@@ -360,6 +362,13 @@ namespace
         // An occluder standing in the east zone: what it hides behind it is not drawn.
         { "AntiPortalActor", 700.0f, 250.0f, 100.0f,
           "DrawType=11|bCollideActors=False|bBlockActors=False|AntiPortal=ConvexVolume'RenderRoom.RoomOccluder'", nullptr },
+        // The portal: a small sprite high in the west zone whose script draws
+        // a portal over the floor right of the gun, of what its camera sees
+        // from the player's eyes turned left and a little up: part of the
+        // player's own view, nearer the mirror.
+        { PortalClass, -300.0f, 100.0f, 300.0f,
+          "DrawType=1|Texture=Texture'RenderRoom.RoomGlass'|DrawScale=0.25|Physics=0|bScriptPostRender=True|"
+          "LifeSpan=0.0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False", Hidden },
         // Something in the sky's box for the sky view to show: a big sprite.
         { "Decoration", 2500.0f, 0.0f, 400.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=8.0|Style=1", Hidden },
@@ -967,6 +976,60 @@ namespace
         A.Return().Nothing();
         A.Into(Function);
     }
+
+    // RenderRoomPortal: a piece whose PostRender2D draws a portal into the
+    // canvas's rectangle (480, 210) of 148 x 83 pixels, the player's view's
+    // shape: its camera is the player's (the canvas's camera), turned 21
+    // degrees left and 5 down, at 26 degrees, so that the portal shows, at
+    // the player's view's scale, the part of that view around (155, 262)
+    // on the screen: the walls ahead left, below the sky over the east zone
+    // and left of the line the lens has the HUD draw. Four more portals,
+    // each without a camera or a rectangle on the screen, draw nothing.
+    void MakePortalClass(UPackage* Package)
+    {
+        UClass* const Canvas = UCanvas::StaticClass();
+        UClass* const Portal = MakeScriptClass(Package, PortalClass, AProjectile::StaticClass());
+        const FRoomProperties Own = AddRoomProperties(Portal, "(R=255,G=255,B=255,A=255)");
+        UFunction* const CameraLocation = DeclareNative(Canvas, "GetCameraLocation", "&v&r");
+        const INT N_DrawPortal = 480;
+        FFunctionBuilder F(Portal, "PostRender2D", 0);
+        UProperty* const C0 = F.AddObject("C", Canvas, In);
+        F.Add<UFloatProperty>("ScreenLocX", In);
+        F.Add<UFloatProperty>("ScreenLocY", In);
+        UStructProperty* const Eye = F.Add<UStructProperty>("Eye", Local);
+        Eye->Struct = TNativeStruct<FVector>::Get();
+        UStructProperty* const Turn = F.Add<UStructProperty>("Turn", Local);
+        Turn->Struct = TNativeStruct<FRotator>::Get();
+        UFunction* const Function = F.Finish();
+        FCode C;
+        FScriptAssembler& A = C.A;
+        const auto OnCanvas = [&](BYTE Size, const FCode::FExpr& Member) { C.Of([&] { A.Local(C0); }, Size, Member); };
+        // The portal's view draws the piece again if it sees it: it finds it busy.
+        A.JumpIfNot("Draw").BoolVar(EX_InstanceVariable, Own.Busy);
+        A.Return().Nothing();
+        A.Label("Draw").LetBool().BoolVar(EX_InstanceVariable, Own.Busy).True();
+        OnCanvas(0, [&] { A.Final(CameraLocation).Local(Eye).Local(Turn).EndParms(); });
+        OnCanvas(0, [&] {
+            A.Native(N_DrawPortal).IntConst(480).IntConst(210).IntConst(148).IntConst(83).Self().Local(Eye)
+                .RotationConst(-890, 2730 - 3851, 0).IntConst(26).False().EndParms();
+        });
+        // Portals that draw nothing: without a camera, of no width, of a
+        // negative height and wholly off the screen.
+        const struct { INT X, Y, W, H; UBOOL bCamera; } Nothing[] = {
+            { 20, 20, 64, 48, 0 }, { 20, 20, 0, 48, 1 }, { 20, 20, 64, -48, 1 }, { 700, 20, 64, 48, 1 } };
+        for (const auto& Bad : Nothing)
+            OnCanvas(0, [&] {
+                A.Native(N_DrawPortal).IntConst(Bad.X).IntConst(Bad.Y).IntConst(Bad.W).IntConst(Bad.H);
+                if (Bad.bCamera)
+                    A.Self();
+                else
+                    A.NoObject();
+                A.Local(Eye).Local(Turn).IntConst(26).False().EndParms();
+            });
+        A.LetBool().BoolVar(EX_InstanceVariable, Own.Busy).False();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
 }
 
 void MakeRenderRoomScripts()
@@ -977,4 +1040,6 @@ void MakeRenderRoomScripts()
     DescribeCanvas();
     if (!FindObject<UClass>(Package, EaselClass))
         MakeEaselClass(Package);
+    if (!FindObject<UClass>(Package, PortalClass))
+        MakePortalClass(Package);
 }

@@ -22,6 +22,8 @@ SCRIPT_DEFAULT("PhysicsVolume", "Gravity",          "(X=0.0,Y=0.0,Z=-950.0)")
 SCRIPT_DEFAULT("PhysicsVolume", "GroundFriction",   "8.0")
 SCRIPT_DEFAULT("PhysicsVolume", "TerminalVelocity", "2500.0")
 SCRIPT_DEFAULT("Pawn",          "Health",           "100")
+// Its full health, whose share of it its bars and beacons show.
+SCRIPT_DEFAULT("Pawn",          "HealthMax",        "100")
 // A pawn walks at up to 440 units a second and gets there quickly.
 SCRIPT_DEFAULT("Pawn",          "GroundSpeed",      "440.0")
 SCRIPT_DEFAULT("Pawn",          "AccelRate",        "2048.0")
@@ -82,3 +84,5 @@ SCRIPT_DEFAULT("Pawn",             "MaxDesiredSpeed", "1.0")
 // actor placed inside one is touching it (and in it, for a physics volume)
 // before its first step.
 SCRIPT_DEFAULT("Volume",           "bIsAVolume",      "True")
+// A missing material draws the engine's default texture.
+SCRIPT_DEFAULT("Material",   "DefaultMaterial", "Texture'Engine.DefaultTexture'")

@@ -180,23 +180,13 @@ static UBOOL IsObjectSystemClass(UClass* Class)
     return Class->GetOuter() == UObject::StaticClass()->GetOuter();
 }
 
-// Whether the object is a page of a font.
-static UBOOL IsFontPage(UObject* Object)
-{
-    UTexture* const Texture = Cast<UTexture>(Object);
-    for (INT i = 0; Texture && i < UObject::GObjObjects.Num(); i++)
-        if (UFont* const Font = Cast<UFont>(UObject::GObjObjects(i)))
-            if (Font->Textures.FindItemIndex(Texture) != INDEX_NONE)
-                return 1;
-    return 0;
-}
-
-// Whether an object of a package goes into its file: the nearest struct
-// around it (or itself) is a value struct, or a class whose layout the
-// file describes.
+// Whether an object of a package goes into its file: a font or a texture
+// (the fonts' pages, the default material), or the nearest struct around
+// it (or itself) is a value struct, or a class whose layout the file
+// describes.
 static UBOOL BelongsInFile(UObject* Object, const std::set<UClass*>& Described)
 {
-    if (Object->IsA(UFont::StaticClass()) || IsFontPage(Object))
+    if (Object->IsA(UFont::StaticClass()) || Object->IsA(UTexture::StaticClass()))
         return 1;
     for (UObject* Outer = Object; Outer; Outer = Outer->GetOuter())
     {
@@ -302,8 +292,24 @@ static void MarkReplicatedProperties()
         Entry.second->Link(NoArchive, 0);
 }
 
+// The material drawn in place of a missing one, which the material class's
+// defaults name: a grey checker in the engine's package.
+static UBOOL MakeDefaultMaterial()
+{
+    UPackage* const Engine = UObject::CreatePackage(nullptr, "Engine");
+    if (!Engine)
+        return 0;
+    if (FindObject<UTexture>(Engine, "DefaultTexture"))
+        return 1;
+    // Its texels are written in the console's layout.
+    Engine->PackageFlags |= 0x100;
+    return MakeCellTexture(Engine, "DefaultTexture", FColor(150, 150, 150), FColor(90, 90, 90), 4, 1) != nullptr;
+}
+
 UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
+    if (!MakeDefaultMaterial())
+        return 0;
     SetScriptDefaults();
     MarkReplicatedProperties();
     if (!MakeStockFonts() || !MakeClientScripts())

@@ -3,13 +3,17 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank "General", the bank set of the test level, holds five events:
+    The bank "General", the bank set of the test level, holds six events:
     a second of silence, editor id 0x100, the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
     16-bit PCM, a player's footstep (ContentStepEventId): 80 ms of a
-    fading 2 kHz triangle wave, the player's gunshot (ContentShotEventId),
-    a burst of noise, and the swish of the player's sword
-    (ContentSlashEventId). The bank "mg_testleve2" holds
+    fading 2 kHz triangle wave, its event playing it at a pitch of 1.25
+    (2.5 kHz, 64 ms), the player's gunshot (ContentShotEventId),
+    a burst of noise, the swish of the player's sword
+    (ContentSlashEventId), the hum again as a dynamic event, for the
+    animation stage's speaker (ContentStageHumEventId), and the step again
+    heard in the world, from where its actor stands (ContentChimeEventId),
+    at its own pitch. The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -154,12 +158,18 @@ std::string BurstPcm(uint32_t Frames, int32_t Peak, bool bNoise)
     return Pcm;
 }
 
-// A sample resource on its own waveform block.
-SndData::FResource BlockPcmResource(uint32_t Id, uint32_t Frames, uint32_t Block)
+// A play event of resource index Resource heard in the world: 3D, its
+// roll-off its own, full level within Near world units and falling with the
+// distance's logarithm beyond (the audio engine's unit is a hundred of the
+// world's).
+SndData::FEvent WorldEvent(uint32_t Id, uint32_t Resource, FLOAT Near)
 {
-    SndData::FResource Resource = SndData::PcmResource(Id, Frames);
-    Resource.Words[44 / 4] = Block;
-    return Resource;
+    SndData::FEvent Event = SndData::PlayEvent(Id, Resource);
+    Event.Words[28 / 4] = (uint32_t)(Near / 100.0f * 65536.0f);
+    for (int W = 32 / 4; W < 44 / 4; W++)
+        Event.Words[W] = (uint32_t)-1;           // no background, no linear fall, never inaudible
+    Event.Words[76 / 4] = 1;
+    return Event;
 }
 
 } // namespace
@@ -167,15 +177,28 @@ SndData::FResource BlockPcmResource(uint32_t Id, uint32_t Frames, uint32_t Block
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
+    // The samples the tools play all lie in the one waveform block of main
+    // memory a bank has (sub-block 1), one after the other: the hum, the
+    // step, the shot, the swish.
+    const uint32_t StepAt = HumFrames * 2, ShotAt = StepAt + StepFrames * 2, SlashAt = ShotAt + ContentShotFrames * 2;
     Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames),
-                       SndData::PcmResource(0x202, StepFrames, 0, HumFrames * 2),
-                       BlockPcmResource(0x203, ContentShotFrames, 2), BlockPcmResource(0x204, ContentSlashFrames, 3) };
-    // The hum and the step lie in one waveform block, the step after the hum.
-    Bank.WaveForms = { { 1, HumPcm() + StepPcm() }, { 2, BurstPcm(ContentShotFrames, 16000, true) },
-                       { 3, BurstPcm(ContentSlashFrames, 6000, false) } };
+                       SndData::PcmResource(0x202, StepFrames, 0, StepAt),
+                       SndData::PcmResource(0x203, ContentShotFrames, 0, ShotAt),
+                       SndData::PcmResource(0x204, ContentSlashFrames, 0, SlashAt) };
+    Bank.WaveForms = { { 1, HumPcm() + StepPcm() + BurstPcm(ContentShotFrames, 16000, true) +
+                                BurstPcm(ContentSlashFrames, 6000, false) } };
+    // The events in the order of their editor ids, which a bank is looked up by.
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
-                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentShotEventId, 3),
-                    SndData::PlayEvent(ContentSlashEventId, 4) };
+                    SndData::PlayEvent(ContentShotEventId, 3), SndData::PlayEvent(ContentSlashEventId, 4),
+                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentStageHumEventId, 1),
+                    WorldEvent(ContentChimeEventId, 2, ContentChimeNear) };
+    static_assert(ContentHumEventId < ContentShotEventId && ContentShotEventId < ContentSlashEventId &&
+                  ContentSlashEventId < ContentStepEventId && ContentStepEventId < ContentStageHumEventId &&
+                  ContentStageHumEventId < ContentChimeEventId);
+    // The step's event raises its pitch (the event's factor, 16.16 fixed
+    // point); the stage's hum is dynamic (the event's word 56).
+    Bank.Events[4].Words[16 / 4] = (uint32_t)(ContentStepPitch * 65536.f);
+    Bank.Events[5].Words[56 / 4] = 1;
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;

@@ -18,6 +18,13 @@
     mass, damping and impact threshold through the kit's natives, reads them
     back, and throws itself up spinning.
 
+    The car (ContentYardCarClass), a vehicle of no physics of its own,
+    drives itself from the inputs its AI steering sets: its throttle
+    speeds it up (or backs it up) to its top speed, it keeps its speed when
+    the throttle is let go, and its steering turns it by an angle for each
+    unit it travels, the other way when it backs up; it brakes while its AI
+    asks no move of it.
+
     The drummer, the gate and the listeners let the yard's zones be heard
     across: the drummer (a pawn) makes a noise every half second, the gate
     (a mover) lets sound through between the zones once two seconds have
@@ -28,13 +35,16 @@
 #include "Engine.h"
 #include "ContentScripts.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 const char* const ContentYardScoutClass = "YardScout";
 const char* const ContentYardCrateClass = "YardCrate";
 const char* const ContentYardSeekerClass = "YardSeeker";
 const char* const ContentYardPickupClass = "YardPickup";
+const char* const ContentYardCarClass = "YardCar";
 
 namespace
 {
@@ -101,7 +111,9 @@ void MakeYardScout()
 {
     MakeYardSeeker();
     MakeYardPickup();
+    MakeYardCar();
     MakeYardHearing();
+    MakeYardWatcher();
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardScoutClass))
         return;
@@ -684,6 +696,109 @@ namespace
     }
 }
 
+/*-----------------------------------------------------------------------------
+    The watcher: what its pawn's narrow cone of sight takes in, and the
+    switches of its script on values that share their first byte.
+-----------------------------------------------------------------------------*/
+
+const char* const ContentYardWatcherClass = "YardWatcher";
+
+// YardWatcher: an AI controller whose pawn looks east through a cone of
+// some 45 degrees each way (its pawn's PeripheralVision of 0.7); a pawn
+// tagged WatchAhead stands east of it, one tagged WatchBeside north of it,
+// square to its look. Once its pawn has landed it asks whether it can see
+// each, and switches on an int and on a float whose cases all share their
+// first byte (512 after 0 and 256; 2.5 after 1.5), each answer a verdict.
+// Then it sets a looping timer of 0.35 s, 10.5 of the server's frames,
+// and counts its calls over 4.66 s: 13, a timer keeping what each period
+// leaves of its last frame (one that dropped it would come every 11
+// frames and be called 12 times).
+void MakeYardWatcher()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardWatcherClass))
+        return;
+    UClass* const Watcher = MakeScriptClass(Package, ContentYardWatcherClass, AAIController::StaticClass());
+    UObjectProperty* const Ahead = NewField<UObjectProperty>(Watcher, "Ahead");
+    Ahead->PropertyClass = APawn::StaticClass();
+    UObjectProperty* const Beside = NewField<UObjectProperty>(Watcher, "Beside");
+    Beside->PropertyClass = APawn::StaticClass();
+    UIntProperty* const Ticks = NewField<UIntProperty>(Watcher, "Ticks");
+    AddFields(Watcher, { Ahead, Beside, Ticks });
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(
+        Watcher, { "WatcherSeesAhead", "WatcherBlindBeside", "SwitchWideInt", "SwitchWideFloat", "TimerKeepsTime" });
+    enum { N_AllActors = 304, N_CanSee = 533, N_SetTimer = 280, N_AddIntInt = 146 };
+    {
+        FFunctionBuilder F(Watcher, "Timer", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler T;
+        T.Let().Instance(Ticks).Native(N_AddIntInt).Instance(Ticks).IntOne().EndParms();
+        T.Return().Nothing();
+        T.Into(Function);
+    }
+    const INT TimerBit = FName(NAME_Timer).GetIndex() - PROBE_FirstName;
+    const QWORD Timed = TimerBit >= 0 && TimerBit < PROBE_Count ? (QWORD)1 << TimerBit : 0;
+    Watcher->ProbeMask |= Timed;
+
+    UState* const State = AddFirstState(Watcher, "Watching");
+    State->ProbeMask = Timed;
+    FScriptAssembler A;
+    A.Label("Begin").Native(N_WaitForLanding).EndParms();
+    A.Native(N_Sleep).FloatConst(0.2f).EndParms();
+    // The first pawn of each tag.
+    for (const auto& [Field, Tag] : { std::pair<UObjectProperty*, const char*>{ Ahead, "WatchAhead" }, { Beside, "WatchBeside" } })
+    {
+        const std::string Found = std::string("Found") + Tag, Done = std::string("Done") + Tag;
+        A.Let().Instance(Field).NoObject();
+        A.Op(EX_Iterator).Native(N_AllActors).ObjectConst(APawn::StaticClass()).Instance(Field).NameConst(Tag).EndParms();
+        A.WordTo(Done.c_str());
+        A.Op(EX_IteratorPop).Jump(Found.c_str());
+        A.Op(EX_IteratorNext);
+        A.Label(Done.c_str()).Op(EX_IteratorPop);
+        A.Label(Found.c_str());
+    }
+    GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) { S.Native(N_CanSee).Instance(Ahead).EndParms(); } },
+                "it sees the pawn ahead, inside its cone", "it does not see the pawn ahead, inside its cone");
+    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Native(N_CanSee).Instance(Beside).EndParms().EndParms(); } },
+                "it does not see the pawn beside it, outside its cone", "it sees the pawn beside it, outside its cone");
+    // Each switch runs the case of its value alone: a case taken for the
+    // value's first byte would give its own verdict.
+    const auto WideSwitch = [&](UStrProperty* Verdict, const char* Name, const std::vector<std::pair<std::string, std::function<void()>>>& Cases,
+                                const std::function<void()>& Value, size_t Right) {
+        const std::string End = std::string("Switched") + Name;
+        A.Switch(4);
+        Value();
+        for (size_t i = 0; i < Cases.size(); i++)
+        {
+            const std::string Next = std::string(Name) + std::to_string(i + 1);
+            A.Case(Next.c_str());
+            Cases[i].second();
+            A.Let().Instance(Verdict).StringConst(i == Right ? ("ok it ran the case of " + Cases[i].first).c_str()
+                                                             : ("FAILED it ran the case of " + Cases[i].first).c_str());
+            A.Jump(End.c_str());
+            A.Label(Next.c_str());
+        }
+        A.DefaultCase().Let().Instance(Verdict).StringConst("FAILED it ran no case");
+        A.Label(End.c_str());
+    };
+    WideSwitch(Verdicts[2], "Int", { { "0", [&] { A.IntConst(0); } }, { "256", [&] { A.IntConst(256); } },
+                                     { "512", [&] { A.IntConst(512); } } },
+               [&] { A.IntConst(512); }, 2);
+    WideSwitch(Verdicts[3], "Float", { { "1.5", [&] { A.FloatConst(1.5f); } }, { "2.5", [&] { A.FloatConst(2.5f); } } },
+               [&] { A.FloatConst(2.5f); }, 1);
+    A.Let().Instance(Ticks).IntConst(0);
+    A.Native(N_SetTimer).FloatConst(0.35f).True().EndParms();
+    A.Native(N_Sleep).FloatConst(4.66f).EndParms();
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Ticks).IntConst(13).EndParms(); } },
+                "its timer of 0.35 s was called 13 times in 4.66 s", "its timer of 0.35 s was not called 13 times in 4.66 s",
+                [&](FScriptAssembler& S) { S.Cast(CAST_IntToStringCode).Instance(Ticks); });
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
+
 void MakeYardHearing()
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -692,4 +807,59 @@ void MakeYardHearing()
     MakeYardDrummer(Package);
     MakeYardGate(Package);
     MakeYardListener(Package);
+}
+
+// YardCar.Tick(DeltaTime): Speed grows by Throttle times the car's
+// acceleration, within its top speed either way, while its AI asks a move
+// of it (its pawn's Acceleration is not zero); else the car brakes, losing
+// its brake rate's share of its speed a second. The yaw turns against
+// Steering by the car's turn for each unit the speed carries it this tick
+// (a positive steering turns toward the facing's left, -Y ahead of +X);
+// then the car moves along its facing at its speed, its velocity that
+// move's.
+void MakeYardCar()
+{
+    const FLOAT Acceleration = 1500.f, TopSpeed = 900.f, TurnPerUnit = 60.f, BrakeRate = 12.f;
+    enum { N_FClamp = 246, N_FMax = 245, N_AddFloatFloat = 174, N_SubtractFloatFloat = 175,
+           N_MultiplyFloatFloat = 171, N_SubtractIntInt = 147, N_Move = 266, N_SetRotation = 299,
+           N_MultiplyVectorFloat = 212, N_EqualEqualVectorVector = 217 };
+    enum { CAST_RotatorToVector = 57, CAST_FloatToInt = 68 };
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardCarClass))
+        return;
+    UClass* const Car = MakeScriptClass(Package, ContentYardCarClass, AVehicle::StaticClass());
+    UFloatProperty* const Speed = NewField<UFloatProperty>(Car, "Speed");
+    AddFields(Car, { Speed });
+    UClass* const Vehicle = AVehicle::StaticClass();
+    UProperty* const Throttle = RequiredField(Vehicle, "Throttle");
+    UProperty* const Steering = RequiredField(Vehicle, "Steering");
+    UProperty* const Rotation = RequiredField(AActor::StaticClass(), "Rotation");
+    UProperty* const Velocity = RequiredField(AActor::StaticClass(), "Velocity");
+    UProperty* const Asked = RequiredField(AActor::StaticClass(), "Acceleration");
+    UProperty* const Yaw = RequiredField(TNativeStruct<FRotator>::Get(), "Yaw");
+
+    FFunctionBuilder F(Car, "Tick", 0);
+    UProperty* const DeltaTime = F.Add<UFloatProperty>("DeltaTime", In);
+    UStructProperty* const Facing = F.Add<UStructProperty>("Facing", Local);
+    Facing->Struct = TNativeStruct<FRotator>::Get();
+    UFunction* const Function = F.Finish();
+    FScriptAssembler A;
+    A.JumpIfNot("Driven").Native(N_EqualEqualVectorVector).Instance(Asked).VectorConst(0.f, 0.f, 0.f).EndParms();
+    A.Let().Instance(Speed).Native(N_MultiplyFloatFloat).Instance(Speed).Native(N_FMax).FloatConst(0.f);
+    A.Native(N_SubtractFloatFloat).FloatConst(1.f).Native(N_MultiplyFloatFloat).FloatConst(BrakeRate).Local(DeltaTime);
+    A.EndParms().EndParms().EndParms().EndParms();
+    A.Jump("Turn");
+    A.Label("Driven").Let().Instance(Speed).Native(N_FClamp).Native(N_AddFloatFloat).Instance(Speed);
+    A.Native(N_MultiplyFloatFloat).Instance(Throttle).Native(N_MultiplyFloatFloat).FloatConst(Acceleration);
+    A.Local(DeltaTime).EndParms().EndParms().EndParms().FloatConst(-TopSpeed).FloatConst(TopSpeed).EndParms();
+    A.Label("Turn").Let().Local(Facing).Instance(Rotation);
+    A.Let().StructMember(Yaw).Local(Facing).Native(N_SubtractIntInt).StructMember(Yaw).Local(Facing);
+    A.Cast(CAST_FloatToInt).Native(N_MultiplyFloatFloat).Instance(Steering).Native(N_MultiplyFloatFloat).Instance(Speed);
+    A.Native(N_MultiplyFloatFloat).FloatConst(TurnPerUnit).Local(DeltaTime).EndParms().EndParms().EndParms().EndParms();
+    A.Native(N_SetRotation).Local(Facing).EndParms();
+    A.Let().Instance(Velocity).Native(N_MultiplyVectorFloat).Cast(CAST_RotatorToVector).Local(Facing).Instance(Speed);
+    A.EndParms();
+    A.Native(N_Move).Native(N_MultiplyVectorFloat).Instance(Velocity).Local(DeltaTime).EndParms().EndParms();
+    A.Return().Nothing();
+    A.Into(Function);
 }

@@ -66,15 +66,6 @@ static UObject* TryFactory(UFactory* Factory, UObject* InLevel, UClass* Class, U
     return Factory->FactoryCreateBinary(Class, InOuter, Name, Flags, nullptr, appFExt(*Filename), Buffer, BufferEnd, Warn);
 }
 
-// The localised text names the file through "%s"; it is filled here, never used as a format.
-static FString FillFileName(const TCHAR* Text, const TCHAR* Filename)
-{
-    FString Result(Text);
-    if (const TCHAR* const Slot = appStrstr(Text, "%s"))
-        Result = Result.Left((INT)(Slot - Text)) + Filename + (Slot + 2);
-    return Result;
-}
-
 UObject* UFactory::StaticImportObject(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD Flags,
                                       const TCHAR* Filename, UObject* Context, UFactory* InFactory,
                                       const TCHAR* Parms, FFeedbackContext* Warn)
@@ -97,7 +88,7 @@ UObject* UFactory::StaticImportObject(UObject* InLevel, UClass* Class, UObject* 
             delete Factories(i);
 
     if (!Result && Warn)
-        Warn->Logf("%s", *FillFileName(LocalizeError("NoFindImport", "Core"), *File));
+        Warn->Logf("%s", *LocalizeErrorFill("NoFindImport", "Core", { *File }));
     return Result;
 }
 

@@ -55,7 +55,7 @@ UBOOL TakeFlashFileRefused()
 {
     if (FromFlash(Linker))
         GFlashFileRefused = 1;
-    GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Linker->Filename);
+    GWarn->Logf("%s", *LocalizeErrorFill("BinaryFormat", "Core", { *Linker->Filename }));
     if (Why)
         GLog->Logf("%s: %s", *Linker->Filename, Why);
     appThrowf("%s", LocalizeError("Aborted", "Core"));
@@ -144,9 +144,9 @@ void ULinkerLoad::OpenAndRead()
 
     for (INT i = 0; i < GObjLoaders.Num(); i++)
         if (((ULinkerLoad*)GObjLoaders(i))->LinkerRoot == LinkerRoot)
-            appThrowf(LocalizeError("LinkerExists", "Core"), LinkerRoot->GetName());
+            appThrowf("%s", *LocalizeErrorFill("LinkerExists", "Core", { LinkerRoot->GetName() }));
 
-    GWarn->StatusUpdatef(0, 0, LocalizeProgress("Loading", "Core"), *Filename);
+    GWarn->StatusUpdatef(0, 0, "%s", *LocalizeProgressFill("Loading", "Core", { *Filename }));
     ArIsLoading = ArIsPersistent = 1;
     ArForEdit = 0;
     ArForClient = ArForServer = 1;
@@ -179,7 +179,7 @@ void ULinkerLoad::ReadSummary()
     if (LinkerRoot->IsA(UPackage::StaticClass()))
         ((UPackage*)LinkerRoot)->PackageFlags = Summary.PackageFlags;
     if (Summary.GetFileVersion() < PACKAGE_VERSION_MIN_SILENT
-        && !GWarn->YesNof(LocalizeQuery("OldVersion", "Core"), *Filename))
+        && !GWarn->YesNof("%s", *LocalizeQueryFill("OldVersion", "Core", { *Filename })))
         appThrowf("%s", LocalizeError("Aborted", "Core"));
 
     // Counts and offsets come from the file: check them before they size anything.
@@ -376,7 +376,7 @@ UObject* ULinkerLoad::Create(UClass* ObjectClass, FName ObjectName, DWORD InLoad
     if (Index != INDEX_NONE)
         return (InLoadFlags & LoadFlags_VerifyOnly) ? (UObject*)(PTRINT)-1 : CreateExport(Index);
     if (Checked)
-        appThrowf(LocalizeError("FailedCreate", "Core"), ObjectClass->GetName(), *ObjectName);
+        appThrowf("%s", *LocalizeErrorFill("FailedCreate", "Core", { ObjectClass->GetName(), *ObjectName }));
     return nullptr;
 }
 
@@ -422,7 +422,7 @@ void ULinkerLoad::VerifyImport(INT i)
     {
         // Import names come from the file: no dotted, prefixed or path-like names.
         if (!appIsSafePackageName(*Import.ObjectName) || appStrchr(*Import.ObjectName, '.') || appStrchr(*Import.ObjectName, '%'))
-            appThrowf(LocalizeError("PackageNotFound", "Core"), *Import.ObjectName);
+            appThrowf("%s", *LocalizeErrorFill("PackageNotFound", "Core", { *Import.ObjectName }));
         UPackage* const Package = CreatePackage(nullptr, *Import.ObjectName);
         Import.SourceLinker = GetPackageLinker(Package, nullptr, LoadFlags_Throw, nullptr, nullptr);
     }
@@ -481,7 +481,7 @@ UBOOL ULinkerLoad::FindImportSource(INT i, UObject* TopPackage)
         if (!(Export.GetObjectFlags() & ObjectFlags_Public))
         {
             if (!(LoadFlags & LoadFlags_Forgiving))
-                appThrowf(LocalizeError("FailedImportPrivate", "Core"), *Import.ClassName, *GetImportFullName(i));
+                appThrowf("%s", *LocalizeErrorFill("FailedImportPrivate", "Core", { *Import.ClassName, *GetImportFullName(i) }));
             MarkUnresolved(LinkerRoot);
             return 1;
         }
@@ -502,7 +502,7 @@ void ULinkerLoad::ResolveImportInMemory(INT i, UObject* TopPackage)
     if (!FindClass)
     {
         if (!(LoadFlags & LoadFlags_Forgiving))
-            appThrowf(LocalizeError("FailedImport", "Core"), *Import.ClassName, *GetImportFullName(i));
+            appThrowf("%s", *LocalizeErrorFill("FailedImport", "Core", { *Import.ClassName, *GetImportFullName(i) }));
         MarkUnresolved(LinkerRoot);
         return;
     }
@@ -641,13 +641,13 @@ UObject* ULinkerLoad::IndexToObject(INT Index)
     if (Index > 0)
     {
         if (Index - 1 >= ExportMap.Num())
-            DataFault(this, *FString::Printf(LocalizeError("ExportIndex", "Core"), Index - 1, ExportMap.Num()));
+            DataFault(this, *LocalizeErrorFill("ExportIndex", "Core", { appItoa(Index - 1), appItoa(ExportMap.Num()) }));
         return CreateExport(Index - 1);
     }
     if (Index < 0)
     {
         if (-(SQWORD)Index - 1 >= ImportMap.Num())
-            DataFault(this, *FString::Printf(LocalizeError("ImportIndex", "Core"), -Index - 1, ImportMap.Num()));
+            DataFault(this, *LocalizeErrorFill("ImportIndex", "Core", { appItoa(-Index - 1), appItoa(ImportMap.Num()) }));
         return CreateImport(-Index - 1);
     }
     return nullptr;
@@ -712,7 +712,7 @@ void ULinkerLoad::Preload(UObject* Object)
 
     const INT Read = Tell() - Export.SerialOffset;
     if (Read != Export.SerialSize)
-        DataFault(this, *FString::Printf(LocalizeError("SerialSize", "Core"), Object->GetFullName(), Read, Export.SerialSize));
+        DataFault(this, *LocalizeErrorFill("SerialSize", "Core", { Object->GetFullName(), appItoa(Read), appItoa(Export.SerialSize) }));
     if (Loader != AsyncLoader)
         Loader->Seek(SavedPos);
 }

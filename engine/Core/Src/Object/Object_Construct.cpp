@@ -18,7 +18,6 @@ static const DWORD ReplacementKeptFlags = ObjectFlags_Native | ObjectFlags_PerOb
 // Each refusal is one line on Error; with GError it ends the program.
 static UBOOL CanAllocate(UClass* InClass, UObject* InOuter, FName InName, FOutputDevice* Error)
 {
-    char Format[1024];
     if (!InClass)
     {
         Error->Logf("Empty class for object %s", *InName);
@@ -31,21 +30,20 @@ static UBOOL CanAllocate(UClass* InClass, UObject* InOuter, FName InName, FOutpu
     }
     if (InClass->ClassFlags & ClassFlags_Abstract)
     {
-        appStrncpy(Format, LocalizeError("Abstract", "Core"), ARRAY_COUNT(Format));
-        Error->Logf(Format, *InName, InClass->GetName());
+        Error->Logf("%s", *LocalizeErrorFill("Abstract", "Core", { *InName, InClass->GetName() }));
         return 0;
     }
     // Only packages live at top level, and only the package class itself.
     if (!InOuter && InClass != UPackage::StaticClass())
     {
-        appStrncpy(Format, LocalizeError("NotPackaged", "Core"), ARRAY_COUNT(Format));
-        Error->Logf(Format, InClass->GetName(), *InName);
+        Error->Logf("%s", *LocalizeErrorFill("NotPackaged", "Core", { InClass->GetName(), *InName }));
         return 0;
     }
     if (InOuter && InClass->ClassWithin && !InOuter->IsA(InClass->ClassWithin))
     {
-        appStrncpy(Format, LocalizeError("NotWithin", "Core"), ARRAY_COUNT(Format));
-        Error->Logf(Format, InClass->GetName(), *InName, InOuter->GetClass()->GetName(), InClass->ClassWithin->GetName());
+        Error->Logf("%s", *LocalizeErrorFill("NotWithin", "Core",
+                                             { InClass->GetName(), *InName, InOuter->GetClass()->GetName(),
+                                               InClass->ClassWithin->GetName() }));
         return 0;
     }
     return 1;

@@ -46,9 +46,8 @@ UObject* UObject::StaticFindObjectChecked(UClass* ObjectClass, UObject* ObjectPa
     if (!Result)
     {
         const char* const OuterText = ObjectParent == OUTER_Any ? "Any" : ObjectParent ? ObjectParent->GetName() : "None";
-        char Format[1024];
-        appStrncpy(Format, LocalizeError("ObjectNotFound", "Core"), ARRAY_COUNT(Format));
-        GError->Logf(Format, ObjectClass ? ObjectClass->GetName() : "None", OuterText, InName);
+        GError->Logf("%s", *LocalizeErrorFill("ObjectNotFound", "Core",
+                                              { ObjectClass ? ObjectClass->GetName() : "None", OuterText, InName }));
     }
     return Result;
 }
@@ -149,7 +148,7 @@ UBOOL UObject::ScriptConsoleExec(const char* Cmd, FOutputDevice& Ar, UObject* Ex
         {
             if (!(Property->PropertyFlags & PropertyFlags_OptionalParm))
             {
-                Ar.Logf(LocalizeError("BadProperty", "Core"), *Message, Property->GetName());
+                Ar.Logf("%s", *LocalizeErrorFill("BadProperty", "Core", { *Message, Property->GetName() }));
                 bFailed = 1;
             }
             break;

@@ -162,20 +162,20 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const char* InFilename,
             {
                 if ((LoadFlags & LoadFlags_AllowNative) && HasNativeHandle(InOuter))
                     return nullptr;
-                appThrowf(LocalizeError("PackageNotFound", "Core"), InOuter->GetName());
+                appThrowf("%s", *LocalizeErrorFill("PackageNotFound", "Core", { InOuter->GetName() }));
             }
         }
         else if (!Result)
         {
             if (!appFindPackageFile(InFilename, CompatibleGuid, NewFilename, GenerationLevel))
-                appThrowf(LocalizeError("FileNotFound", "Core"), InFilename);
+                appThrowf("%s", *LocalizeErrorFill("FileNotFound", "Core", { InFilename }));
             char PackageName[PACKAGE_PATH_MAX];
             PackageNameOfFile(InFilename, PackageName, ARRAY_COUNT(PackageName));
             UPackage* const FilePackage = CreatePackage(nullptr, PackageName);
             if (!InOuter)
             {
                 if (!FilePackage)
-                    appThrowf(LocalizeError("FilenameToPackage", "Core"), InFilename);
+                    appThrowf("%s", *LocalizeErrorFill("FilenameToPackage", "Core", { InFilename }));
                 InOuter = FilePackage;
                 Result = FindLinkerOf(InOuter);
             }
@@ -185,16 +185,16 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const char* InFilename,
             }
         }
         if (Sandbox && !Sandbox->SupportsPackage(InOuter))
-            appThrowf(LocalizeError("Sandbox", "Core"), InOuter->GetName());
+            appThrowf("%s", *LocalizeErrorFill("Sandbox", "Core", { InOuter->GetName() }));
         if (!Result)
             Result = new(GetTransientPackage(), FName(NAME_None)) ULinkerLoad(InOuter, NewFilename, LoadFlags);
         if (CompatibleGuid && Result->Summary.Guid != *CompatibleGuid)
-            appThrowf(LocalizeError("PackageVersion", "Core"), InOuter->GetName());
+            appThrowf("%s", *LocalizeErrorFill("PackageVersion", "Core", { InOuter->GetName() }));
     }
     catch (const TCHAR* Error)
     {
         const char* const Name = InFilename ? InFilename : InOuter ? InOuter->GetName() : "NULL";
-        SafeLoadError(LoadFlags, Error, LocalizeError("FailedLoad", "Core"), Name, Error);
+        SafeLoadError(LoadFlags, Error, "%s", *LocalizeErrorFill("FailedLoad", "Core", { Name, Error }));
     }
     return Result;
 }
@@ -391,13 +391,14 @@ UObject* UObject::StaticLoadObject(UClass* ObjectClass, UObject* InOuter, const 
         if (!Result)
             Result = FindInMemory(ObjectClass, InOuter, OrigName);
         if (!Result)
-            appThrowf(LocalizeError("ObjectNotFound", "Core"), ObjectClass->GetName(),
-                      Outer ? Outer->GetPathName() : "None", InName);
+            appThrowf("%s", *LocalizeErrorFill("ObjectNotFound", "Core",
+                                               { ObjectClass->GetName(), Outer ? Outer->GetPathName() : "None", InName }));
     }, Error, ARRAY_COUNT(Error));
     if (!bFailed)
         return Result;
-    SafeLoadError(LoadFlags, Error, LocalizeError("FailedLoadObject", "Core"), ObjectClass->GetName(),
-                  Outer ? Outer->GetPathName() : "None", InName, Error);
+    SafeLoadError(LoadFlags, Error, "%s",
+                  *LocalizeErrorFill("FailedLoadObject", "Core",
+                                     { ObjectClass->GetName(), Outer ? Outer->GetPathName() : "None", InName, Error }));
     return nullptr;
 }
 
@@ -410,7 +411,7 @@ UClass* UObject::StaticLoadClass(UClass* BaseClass, UObject* InOuter, const char
         UClass* const Class = (UClass*)StaticLoadObject(UClass::StaticClass(), InOuter, InName, Filename,
                                                         LoadFlags | LoadFlags_Throw, Sandbox);
         if (Class && Class != (UClass*)(PTRINT)-1 && !Class->IsChildOf(BaseClass))
-            appThrowf(LocalizeError("LoadClassMismatch", "Core"), Class->GetFullName(), BaseClass->GetName());
+            appThrowf("%s", *LocalizeErrorFill("LoadClassMismatch", "Core", { Class->GetFullName(), BaseClass->GetName() }));
         return Class;
     }
     catch (const TCHAR* Error)
@@ -445,7 +446,7 @@ UObject* UObject::LoadPackage(UObject* InOuter, const char* Filename, DWORD Load
     }, Error, ARRAY_COUNT(Error));
     if (!bFailed)
         return Result;
-    SafeLoadError(LoadFlags, Error, LocalizeError("FailedLoadPackage", "Core"), Error);
+    SafeLoadError(LoadFlags, Error, "%s", *LocalizeErrorFill("FailedLoadPackage", "Core", { Error }));
     return nullptr;
 }
 

@@ -194,7 +194,7 @@ static void TagImports(ULinkerSave* Linker)
         UObject* Class = Obj->GetClass();
         Tagger << Class;
         if (Obj->IsIn(UObject::GetTransientPackage()))
-            GError->Logf(LocalizeError("TransientImport", "Core"), Obj->GetFullName());
+            GError->Logf("%s", *LocalizeErrorFill("TransientImport", "Core", { Obj->GetFullName() }));
     }
 }
 
@@ -214,7 +214,7 @@ static void RefusePrivateImport(UObject* Import, const char* Filename)
         if (Obj && FArchiveFindCulprit(Import, Obj).GetCount() > 0)
             GWarn->Logf("   %s", Obj->GetFullName());
     }
-    appThrowf(LocalizeError("FailedSavePrivate", "Core"), Filename, Import->GetFullName());
+    appThrowf("%s", *LocalizeErrorFill("FailedSavePrivate", "Core", { Filename, Import->GetFullName() }));
 }
 
 static void TagNamesAndCheckPublic(const char* Filename)
@@ -405,7 +405,7 @@ static void WriteExportData(ULinkerSave* Linker, UObject* InOuter)
         Export.SerialSize = Linker->Tell() - Export.SerialOffset;
         // Offsets and sizes are stored as 32-bit values: refuse a file they cannot describe.
         if (Export.SerialOffset < 0 || Export.SerialSize < 0)
-            appThrowf(LocalizeError("SaveWarning", "Core"), *Linker->Filename);
+            appThrowf("%s", *LocalizeErrorFill("SaveWarning", "Core", { *Linker->Filename }));
     }
 }
 
@@ -477,13 +477,13 @@ static void WritePackage(ULinkerSave* Linker, UObject* InOuter, const char* File
     WriteExportData(Linker, InOuter);
     WriteImportAndExportTables(Linker);
 
-    GWarn->StatusUpdatef(0, 0, LocalizeProgress("Closing", "Core"), Filename);
+    GWarn->StatusUpdatef(0, 0, "%s", *LocalizeProgressFill("Closing", "Core", { Filename }));
     Linker->Summary.Generations(Linker->Summary.Generations.Num() - 1) = FGenerationInfo(Linker->Summary.ExportCount, Linker->Summary.NameCount);
     Linker->Seek(0);
     *Linker << Linker->Summary;
     // A short write (a full disk) must not pass for a saved package.
     if (Linker->IsError() || !Linker->Saver->Close())
-        appThrowf(LocalizeError("SaveWarning", "Core"), Filename);
+        appThrowf("%s", *LocalizeErrorFill("SaveWarning", "Core", { Filename }));
 }
 
 static void MarkPackageSaved(UObject* InOuter)
@@ -503,7 +503,7 @@ static UBOOL ReplaceTarget(FFileManager* Files, const char* TempName, const char
     if (Files->Move(Filename, TempName, 1, 1, 0))
         return 1;
     Files->Delete(TempName, 0, 1);
-    GWarn->Logf(LocalizeError("SaveWarning", "Core"), Filename);
+    GWarn->Logf("%s", *LocalizeErrorFill("SaveWarning", "Core", { Filename }));
     return 0;
 }
 
@@ -515,7 +515,7 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
     MarkPackageSaved(InOuter);
     const FString TempName = TempSaveName(Filename);
     FFileManager* const Files = SaveFileManager();
-    GWarn->StatusUpdatef(0, 0, LocalizeProgress("Saving", "Core"), Filename);
+    GWarn->StatusUpdatef(0, 0, "%s", *LocalizeProgressFill("Saving", "Core", { Filename }));
     ResetLoaders(InOuter, 0, 1);
 
     ClearTags();

@@ -40,7 +40,7 @@ void* UPackage::GetDllExport(const char* ExportName, UBOOL Checked)
             if (Native* const Found = Lookup(ExportName))
                 return Found;
     if (Checked && !ParseParam(GCmdLine, "nobind"))
-        GError->Logf(LocalizeError("NotInDll", "Core"), ExportName, GetName());
+        GError->Logf("%s", *LocalizeErrorFill("NotInDll", "Core", { ExportName, GetName() }));
     return nullptr;
 }
 

@@ -173,3 +173,86 @@ const char* LocalizeGeneral(const char* Key, const char* Package, const char* La
 {
     return Localize("General", Key, Package, LangExt, 0);
 }
+
+/*-----------------------------------------------------------------------------
+    Filling a text's markers.
+-----------------------------------------------------------------------------*/
+
+// The length of the printf-style conversion at Text (which starts with "%"),
+// 0 when it is none: flags, width, precision and a length, then the letter.
+// A space is no flag here, so that "100% done" keeps its words.
+static INT MarkerLength(const char* Text)
+{
+    const char* C = Text + 1;
+    while (*C && appStrchr("-+0", *C))
+        C++;
+    while (*C >= '0' && *C <= '9')
+        C++;
+    if (*C == '.')
+        for (C++; *C >= '0' && *C <= '9'; C++)
+            ;
+    while (*C && appStrchr("hlLqjzt", *C))
+        C++;
+    return *C && appStrchr("diouxXeEfFgGcsp", *C) ? (INT)(C - Text) + 1 : 0;
+}
+
+FString LocalizeFill(const char* Text, std::initializer_list<FString> Values)
+{
+    const FString* Value = Values.begin();
+    FString Result;
+    const char* Run = Text ? Text : "";
+    for (const char* C = Run; *C;)
+    {
+        if (*C != '%')
+        {
+            C++;
+            continue;
+        }
+        Result += *FString(Run).Left((INT)(C - Run));
+        if (C[1] == '%')
+        {
+            Result += "%";
+            C += 2;
+        }
+        else if (const INT Length = MarkerLength(C); Length && Value != Values.end())
+        {
+            Result += *Value++;
+            C += Length;
+        }
+        else
+        {
+            // Not a marker, or one the values do not reach: kept as written.
+            const INT Kept = Length ? Length : 1;
+            Result += *FString(C).Left(Kept);
+            C += Kept;
+        }
+        Run = C;
+    }
+    Result += Run;
+    for (const char* Separator = Result.Len() ? ": " : ""; Value != Values.end(); Value++, Separator = ", ")
+    {
+        Result += Separator;
+        Result += *Value;
+    }
+    return Result;
+}
+
+static FString FillOrKey(const char* Text, const char* Key, std::initializer_list<FString> Values)
+{
+    return LocalizeFill(Text && *Text ? Text : Key, Values);
+}
+
+FString LocalizeErrorFill(const char* Key, const char* Package, std::initializer_list<FString> Values)
+{
+    return FillOrKey(LocalizeError(Key, Package), Key, Values);
+}
+
+FString LocalizeProgressFill(const char* Key, const char* Package, std::initializer_list<FString> Values)
+{
+    return FillOrKey(LocalizeProgress(Key, Package), Key, Values);
+}
+
+FString LocalizeQueryFill(const char* Key, const char* Package, std::initializer_list<FString> Values)
+{
+    return FillOrKey(LocalizeQuery(Key, Package), Key, Values);
+}

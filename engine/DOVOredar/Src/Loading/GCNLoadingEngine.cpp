@@ -64,12 +64,16 @@ namespace
         return P ? *(UObject**)((BYTE*)Object + P->Offset) : nullptr;
     }
 
+    // The game's player controller of the first viewport, or null: a
+    // controller of another class (the entry level's, a demo's of other
+    // content) answers none of the statistics' events called here.
     UObject* FirstViewportController()
     {
         UClient* const Client = GEngine ? GEngine->Client : nullptr;
         if (!Client || Client->Viewports.Num() == 0 || !Client->Viewports(0))
             return nullptr;
-        return (UObject*)(void*)Client->Viewports(0)->Actor;
+        UObject* const Controller = (UObject*)(void*)Client->Viewports(0)->Actor;
+        return Controller && Controller->FindFunction(FName("DoDumpPlayerStats", FNAME_Add)) ? Controller : nullptr;
     }
 
     // A sound event by its full name; null when it does not load or is no sound.

@@ -31,6 +31,9 @@ GCNTexture* LoadingTextureRecord(INT Index);
 void GCNLoadingWaitStarted();
 // The stage starts again from time 0 (a script's Loop).
 void GCNLoadingRestartStage();
+// The GPU state the ROM font's texts are drawn in: a 640 x 480 screen space,
+// one modulating stage, every depth passing.
+void LoadingRomFontState();
 // In Japanese, a text that is an English rank title is drawn as its Japanese
 // title with the ROM font: true when it was.
 bool StatsDrawJapaneseRank(const char* Text);

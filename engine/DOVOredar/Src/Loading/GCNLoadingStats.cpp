@@ -101,12 +101,7 @@ bool StatsDrawJapaneseRank(const char* Text)
     {
         if (strcmp(Text, GRankValues[0][Rank]) != 0)
             continue;
-        Rom2DSetupScrnSpc(640, 480, 100.0f);
-        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
-        GXSetNumChans(1);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        LoadingRomFontState();
         const GXColor Cyan{ 0, 255, 255, 255 };
         trcDrawText(Japanese[Rank], 0.6f, 0.2f, 2.0f, &Cyan);
         return true;

@@ -26,6 +26,16 @@ std::atomic<bool> g_bAnimEnded{false};
 std::atomic<INT>  g_eCurrentLoadingState{ePlayOutro};
 FLOAT timeElapsed = 0.0f;
 
+void LoadingRomFontState()
+{
+    Rom2DSetupScrnSpc(640, 480, 100.0f);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetNumChans(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+}
+
 namespace
 {
     enum { LOADING_Priority = 15, LOADING_StackBytes = 16384, LOADING_Samples = 10 };
@@ -135,16 +145,6 @@ namespace
         }
     }
 
-    void RomFontState()
-    {
-        Rom2DSetupScrnSpc(640, 480, 100.0f);
-        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
-        GXSetNumChans(1);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-    }
-
 
     void GCNLoadingInit()
     {
@@ -187,7 +187,7 @@ namespace
     {
         GCNLoadingMain();
         Drawing.Unlock();
-        RomFontState();
+        LoadingRomFontState();
         if (g_eCurrentLoadingState != ePlayScorePage)
         {
             const GXColor Cyan{ 0, 255, 255, 255 };
@@ -297,7 +297,7 @@ void GCNLoadingMain()
     for (GCNLoadingLayer* Layer : gArrayOfLayers)
         if (Layer && Layer->bIsActive)
             Layer->Tick();
-    RomFontState();
+    LoadingRomFontState();
     if (g_eCurrentLoadingState != ePlayScorePage)
         DrawSubtitles();
     trcDrawBanHBMIcon(16, 16, true);

@@ -42,6 +42,7 @@
 #include "ProjectorClasses.h"
 #include "TextureClasses.h"
 #include "MaterialModifierClasses.h"
+#include "MinorClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();

@@ -1,7 +1,7 @@
 /*=============================================================================
     GameplayClasses.h: keypoints, markers, lights, notes, the vignette,
-    decorations, projectiles, the spline-following rigid-body actor and the
-    triggers.
+    decorations, projectiles, the spline-following rigid-body actor, the
+    rigid body's repulsor and the triggers.
 
     Native structures only (GameplayFields.inl); their behaviour joins them
     with the actor, physics and render code.
@@ -79,6 +79,13 @@ class AKActor : public ENGINE_SUPER(AKActor)
     // Reports meshes it references that give a moving body no shapes, or
     // that block weapons with their visible triangles.
     void CheckForErrors() override;
+};
+
+// The rigid-body family's repulsor: its settings are its script's; it has
+// no native behaviour.
+class AKRepulsor : public ENGINE_SUPER(AKRepulsor)
+{
+    DECLARE_ENGINE_CLASS(AKRepulsor)
 };
 
 class AKSplineActor : public ENGINE_SUPER(AKSplineActor)

@@ -20,6 +20,11 @@ void KTermGameNovodex();
 // A level's rigid-body scene: its start, end and step.
 void KInitLevelNovodex(ULevel* Level);
 void KTermLevelNovodex(ULevel* Level);
+// The scene released while the level's actors live on (a reload, a map
+// change): every actor's link to its kit actor and bone bodies is dropped
+// at once, since it would point into freed memory when the actor is
+// destroyed or given a kit actor again.
+void KReleaseLevelScene(ULevel* Level);
 void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime);
 // The level's BSP into Level->pNovodexTriList, and the fixed kit actor made
 // from a cooked stream. A stream that does not read back as a mesh is cooked

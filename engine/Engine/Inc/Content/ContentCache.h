@@ -29,6 +29,7 @@ class AGameInfo;
 class AMutator;
 class AVehicle;
 class AAnnouncerVoice;
+class UCrosshairPack;
 class ULevelSummary;
 class FCacheFileManager;
 class FCacheTracker;
@@ -246,6 +247,9 @@ public:
     UBOOL CreatePackageEntry(const AGameInfo* Game, FString& Out) const;
     UBOOL CreatePackageEntry(const AMutator* Mutator, FString& Out) const;
     UBOOL CreatePackageEntry(const AVehicle* Vehicle, FString& Out) const;
+    // One line per crosshair of the pack, joined with line feeds (an empty
+    // entry for a pack without any); each item is logged as exported.
+    UBOOL CreatePackageEntry(const UCrosshairPack* Pack, FString& Out) const;
     UBOOL CreatePackageEntry(const AAnnouncerVoice* Announcer, FString& Out) const;
 
 private:

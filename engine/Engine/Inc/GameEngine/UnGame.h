@@ -171,6 +171,7 @@ private:
     void ConnectViewports(const FURL& URL);
     void FinishLoad(const FURL& URL);
     void TearDownLevel(const FURL& URL, INT OldHubLevel);
+    void ReleaseViewportControllers(ULevel* Keep);
     void DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, const FVector& Location, const FRotator& Rotation,
                            BYTE* HitData, INT* HitSize, UBOOL bSkip);
     void DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,

@@ -95,6 +95,10 @@ class UDemoRecDriver : public UNetDriver
     // channel <index> <class> at <x> <y> <z>" (whole units), the same lines
     // for the recording and for its playback.
     void TracePositions(UNetConnection* Connection, INT Frame);
+    // Whether the pending level it plays into refused the recorded game (it
+    // has an error, a package the demo needs and lacks): its link closed for
+    // that, not for a broken record.
+    UBOOL RefusedByPendingLevel() const;
 
 private:
     // The header's check of the magic bytes.

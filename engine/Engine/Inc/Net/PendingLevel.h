@@ -21,6 +21,9 @@
 
 #include "NetConnection.h"
 
+// Whether the package of the entry is already here, by name, GUID and generation.
+UBOOL HavePackageLocally(const FPackageInfo& Info);
+
 class UPendingLevel : public ULevelBase, public FNetworkNotify
 {
     DECLARE_ABSTRACT_CLASS(UPendingLevel, ULevelBase, ClassFlags_Transient, Engine)
@@ -66,6 +69,29 @@ class UPendingLevel : public ULevelBase, public FNetworkNotify
 
     // Starts fetching the first package still needed; none left: the download goes.
     void ReceiveNextFile(UNetConnection* Connection, INT Attempt);
+    // Marks each package of List that is not here as needed and counts it
+    // in FilesNeeded. One that cannot come by download either (bDownloads
+    // clear, or the package does not allow it) goes to Missing, which
+    // answers whether to look at the packages after it. 1 when none is
+    // missing.
+    template <class FMissing> UBOOL NeedPackages(TArray<FPackageInfo>& List, UBOOL bDownloads, FMissing&& Missing)
+    {
+        UBOOL bNoneMissing = 1;
+        for (INT i = 0; i < List.Num(); i++)
+        {
+            FPackageInfo& Info = List(i);
+            if (HavePackageLocally(Info))
+                continue;
+            FilesNeeded++;
+            Info.PackageFlags |= PKG_Need;
+            if (bDownloads && (Info.PackageFlags & PKG_AllowDownload))
+                continue;
+            bNoneMissing = 0;
+            if (!Missing(Info))
+                break;
+        }
+        return bNoneMissing;
+    }
 
     // FNetworkNotify defaults of a level in waiting: it takes no one.
     EAcceptConnection NotifyAcceptingConnection() override { return ACCEPTC_Reject; }
@@ -111,5 +137,3 @@ UBOOL IsBareNetName(const TCHAR* Name);
 // is no bare name (FNAME is first cut to its last path component).
 UBOOL ParseUsesLine(const TCHAR* Str, FPackageInfo& Info);
 
-// Whether the package of the entry is already here, by name, GUID and generation.
-UBOOL HavePackageLocally(const FPackageInfo& Info);

@@ -89,6 +89,14 @@ public:
     // Browses to the saved place, with "SAVE_SLOT=" Slot when Slot >= 0; 0
     // when the buffer does not read back or the engine is not a game engine.
     UBOOL Restore(UEngine* Engine, INT Slot);
+    // Whether the buffer holds one whole save point: a place and its travel
+    // pairs, and nothing after them.
+    UBOOL Holds() const;
+    // The buffer as a slot's record: a compact count and the bytes. Loading,
+    // a count outside 0 to MaxBytes empties the buffer, reads no bytes and
+    // answers 0; otherwise the answer is whether the archive read or wrote
+    // without error.
+    UBOOL SerializeRecord(FArchive& Ar);
 
     TArray<BYTE> Buffer;
     FString      Description;

@@ -220,6 +220,26 @@ void KTermLevelNovodex(ULevel* Level)
     KNovodexData->ConvexMeshes.Empty();
 }
 
+void KReleaseLevelScene(ULevel* Level)
+{
+    KTermLevelNovodex(Level);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor)
+            continue;
+        if (Actor->KinemParamsPtr)
+            Actor->KinemParamsPtr->NovodexData = nullptr;
+        if (USkeletalMeshInstance* const Skeletal = Actor->MeshInstance ? Actor->MeshInstance->GetUSkeletalMeshInstance() : nullptr)
+        {
+            Skeletal->KSkelModels.Empty();
+            Skeletal->KSkelJoints.Empty();
+        }
+    }
+}
+
 /*-----------------------------------------------------------------------------
     The tick.
 -----------------------------------------------------------------------------*/

@@ -4,7 +4,7 @@
     the "exportcache" commandlet that runs the same export from the command
     line. Quoted values are written with their escapes, so they read back
     whole; every line goes through the file manager, which replaces a line
-    of the same record.
+    of the same record. A crosshair pack gives one line per crosshair.
 =============================================================================*/
 #include "ContentPrivate.h"
 
@@ -243,17 +243,35 @@ UBOOL UCacheManager::CreatePackageEntry(const AAnnouncerVoice* Announcer, FStrin
     return 1;
 }
 
+UBOOL UCacheManager::CreatePackageEntry(const UCrosshairPack* Pack, FString& Out) const
+{
+    if (!Pack)
+        return 0;
+    const FString Path = ClassPath(Pack);
+    Out = FString();
+    for (INT i = 0; i < Pack->Crosshair.Num(); i++)
+    {
+        const FCrosshairItem& Item = Pack->Crosshair(i);
+        const UObject* const Texture = (const UObject*)Item.CrosshairTexture;
+        if (i)
+            Out += "\n";
+        Out += FString("Crosshair=(FriendlyName=") + QuoteCacheValue(Item.FriendlyName) + ",CrosshairTexture=" +
+               (Texture ? FString(Texture->GetPathName()) : FString("None")) + ",ClassName=" + Path + ")";
+        GWarn->Logf("%s exported successfully: %s", "Crosshair", *Item.FriendlyName);
+    }
+    return 1;
+}
+
 // A class flag that keeps a class out of the cache.
 static const DWORD CLASS_CacheExempt = 0x800000;
 
 UBOOL UCacheManager::CreatePackageEntry(UClass* Class, FString& Out) const
 {
-    // Crosshair packs come between weapons and vehicles; their class is not
-    // native in this build, so no class is taken for that kind.
-    UClass* const Bases[5] = { AMutator::StaticClass(), AGameInfo::StaticClass(), AWeapon::StaticClass(),
-                               AVehicle::StaticClass(), AAnnouncerVoice::StaticClass() };
-    static const char* const Words[5] = { "Mutator", "Game", "Weapon", "Vehicle", "Announcer" };
-    for (INT k = 0; k < 5; k++)
+    UClass* const Bases[6] = { AMutator::StaticClass(), AGameInfo::StaticClass(), AWeapon::StaticClass(),
+                               UCrosshairPack::StaticClass(), AVehicle::StaticClass(),
+                               AAnnouncerVoice::StaticClass() };
+    static const char* const Words[6] = { "Mutator", "Game", "Weapon", "Crosshair", "Vehicle", "Announcer" };
+    for (INT k = 0; k < 6; k++)
     {
         if (Class == Bases[k] || !Class->IsChildOf(Bases[k]) ||
             (Class->ClassFlags & ((DWORD)ClassFlags_Abstract | CLASS_CacheExempt)))
@@ -266,7 +284,9 @@ UBOOL UCacheManager::CreatePackageEntry(UClass* Class, FString& Out) const
         case 0: bDone = CreatePackageEntry(Cast<AMutator>(Defaults), Out); break;
         case 1: bDone = CreatePackageEntry(Cast<AGameInfo>(Defaults), Out); break;
         case 2: bDone = CreatePackageEntry(Cast<AWeapon>(Defaults), Out); break;
-        case 3: bDone = CreatePackageEntry(Cast<AVehicle>(Defaults), Out); break;
+        // A pack logs each of its crosshairs itself.
+        case 3: return CreatePackageEntry(Cast<UCrosshairPack>(Defaults), Out);
+        case 4: bDone = CreatePackageEntry(Cast<AVehicle>(Defaults), Out); break;
         default: bDone = CreatePackageEntry(Cast<AAnnouncerVoice>(Defaults), Out); break;
         }
         if (bDone)

@@ -181,7 +181,7 @@ INT UExportCacheCommandlet::Main(const char* Parms)
         Probe.GetCacheDirectory(Directory, 0);
         const FString FullName = Directory + Target;
         if (GFileManager->FileSize(*FullName) >= 0 && GFileManager->IsReadOnly(*FullName) &&
-            !(Request.Flags & CACHE_Overwrite) && !GWarn->YesNof(LocalizeQuery("OverwriteReadOnly", "Core"), *Target))
+            !(Request.Flags & CACHE_Overwrite) && !GWarn->YesNof("%s", *LocalizeQueryFill("OverwriteReadOnly", "Core", { *Target })))
             GError->Logf("Could not write %s: Read Only", *Target);
     }
     StaticLoadClass(UCacheManager::StaticClass(), nullptr, "Engine.CacheManager", nullptr, LoadFlags_NoWarning, nullptr);

@@ -116,7 +116,7 @@ void UGameEngine::LoadEntryLevel()
 {
     FString Error;
     if (!LoadMap(FURL("Entry"), nullptr, nullptr, Error))
-        GError->Logf(LocalizeError("FailedBrowse", "Engine"), "Entry", *Error);
+        GError->Logf("%s", *LocalizeErrorFill("FailedBrowse", "Engine", { "Entry", *Error }));
     if (GEngineHooks.UseAltAddressForDisplayList)
         GEngineHooks.UseAltAddressForDisplayList();
     GLevel->BuildRenderData();
@@ -141,7 +141,7 @@ UGameEngine::FStartURL UGameEngine::ParseStartURL(const TCHAR* CmdLine)
     Start.Word = Parm;
     Start.URL = FURL(&Start.Defaults, Parm, TRAVEL_Partial);
     if (!Start.URL.Valid)
-        GError->Logf(LocalizeError("InvalidUrl", "Engine"), Parm);
+        GError->Logf("%s", *LocalizeErrorFill("InvalidUrl", "Engine", { Parm }));
     return Start;
 }
 
@@ -206,7 +206,7 @@ void UGameEngine::BrowseToStartURL(const FStartURL& Start)
     if (!bOk && Error.Len() == 0 && appStricmp(*Start.Word, *FURL::DefaultNetBrowseMap) != 0)
         bOk = Browse(FURL(&Start.Defaults, *FURL::DefaultNetBrowseMap, TRAVEL_Partial), nullptr, Error);
     if (!bOk)
-        GError->Logf(LocalizeError("FailedBrowse", "Engine"), *Start.Word, *Error);
+        GError->Logf("%s", *LocalizeErrorFill("FailedBrowse", "Engine", { *Start.Word, *Error }));
 }
 
 void UGameEngine::StartPlay(const FURL& StartURL)

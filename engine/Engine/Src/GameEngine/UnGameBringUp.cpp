@@ -80,7 +80,7 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
     GPendingLevel = nullptr;
     FString Error;
     if (!GLevel->Listen(Error))
-        GError->Logf(LocalizeError("ServerListen", "Engine"), *Error);
+        GError->Logf("%s", *LocalizeErrorFill("ServerListen", "Engine", { *Error }));
     RefreshContentCache();
 }
 

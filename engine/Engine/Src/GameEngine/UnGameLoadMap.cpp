@@ -76,10 +76,34 @@ FString MapNameOfLevel(const FURL& URL, UBOOL bDemo, const UObject* LevelPackage
     return bDemo && LevelPackage ? FString(LevelPackage->GetName()) : URL.Map;
 }
 
+// The first listed package of a pending connection's map, which holds its level.
+static UObject* FirstListedPackage(UPackageMap* Map)
+{
+    if (Map)
+        for (INT i = 0; i < Map->List.Num(); i++)
+            if (Map->List(i).Parent)
+                return Map->List(i).Parent;
+    return nullptr;
+}
+
+static UBOOL IsLinked(UObject* Package)
+{
+    for (INT i = 0; i < UObject::GObjLoaders.Num(); i++)
+        if (UObject::GetLoader(i)->LinkerRoot == Package)
+            return 1;
+    return 0;
+}
+
 // Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
 UBOOL UGameEngine::TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*& Outer, FString& Error)
 {
     UPackageMap* const Map = Pending ? Pending->ServerPackageMap() : nullptr;
+    // A package the running game loaded already (its map, the engine's own)
+    // keeps its loaders when the test fails: a demo or a server naming it in
+    // a list that does not load would otherwise take them from under the
+    // level that runs, whose later loads and saves still need them.
+    UObject* const Listed = FirstListedPackage(Map);
+    const UBOOL bListedWasLinked = Listed && IsLinked(Listed);
     Outer = nullptr;
     try
     {
@@ -95,6 +119,8 @@ UBOOL UGameEngine::TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*
         Error = Thrown;
     }
     const TCHAR* const Failed = LocalizeError("UrlFailed", "Core");
+    if (Pending && Pending->IsA(UDemoPlayPendingLevel::StaticClass()))
+        GWarn->Logf("Demo %s does not start: its level does not load: %s", *Pending->URL.Map, *Error);
     if (Map)
     {
         // A connection's failure shows on the disconnect menu, not as the load's error.
@@ -105,13 +131,8 @@ UBOOL UGameEngine::TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*
         SetProgress(*FString::Printf("menu:%s", *MainMenuClass), Failed, *Error, -1.0f);
     else
         SetProgress("", Failed, *Error, -1.0f);
-    if (Map)
-        for (INT i = 0; i < Map->List.Num(); i++)
-            if (Map->List(i).Parent)
-            {
-                UObject::ResetLoaders(Map->List(i).Parent, 0, 1);
-                break;
-            }
+    if (Listed && !bListedWasLinked)
+        UObject::ResetLoaders(Listed, 0, 1);
     return 0;
 }
 
@@ -126,6 +147,23 @@ static void DestroyController(APlayerController* Controller)
     if (Controller->Pawn)
         Level->DestroyActor(Controller->Pawn);
     Level->DestroyActor(Controller);
+}
+
+// Every viewport lets its controller go, but one of the level Keep.
+void UGameEngine::ReleaseViewportControllers(ULevel* Keep)
+{
+    if (!Client)
+        return;
+    for (TArray<UViewport*>* List : { &Client->Viewports, &Client->InactiveViewports })
+        for (INT i = 0; i < List->Num(); i++)
+        {
+            UViewport* const Viewport = (*List)(i);
+            APlayerController* const Controller = Viewport->Actor;
+            if (!Controller || (Keep && Controller->XLevel == Keep))
+                continue;
+            Viewport->Actor = Viewport->OldActor = nullptr;
+            DestroyController(Controller);
+        }
 }
 
 void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
@@ -147,19 +185,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
     }
     if (GLevel)
         NotifyLevelChange();
-    if (Client)
-    {
-        for (TArray<UViewport*>* List : { &Client->Viewports, &Client->InactiveViewports })
-            for (INT i = 0; i < List->Num(); i++)
-            {
-                UViewport* const Viewport = (*List)(i);
-                if (!Viewport->Actor)
-                    continue;
-                APlayerController* const Controller = Viewport->Actor;
-                Viewport->Actor = Viewport->OldActor = nullptr;
-                DestroyController(Controller);
-            }
-    }
+    ReleaseViewportControllers(nullptr);
     if (!GLevel)
         return;
     GLevel->SetActorCollision(0, 1);
@@ -173,7 +199,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
         const FString Dir = GSys ? FString(*GSys->SavePath) : FString();
         UObject::SavePackage(Package, nullptr, 0, *FString::Printf("%s/Game%i.qsa", *Dir, OldHubLevel), GLog, nullptr);
     }
-    KTermLevelNovodex(GLevel);
+    KReleaseLevelScene(GLevel);
     Flush(0);
     GLevel->MarkPackageActors();
     GLevel = nullptr;

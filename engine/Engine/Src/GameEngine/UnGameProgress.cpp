@@ -52,7 +52,7 @@ void UGameEngine::UpdateConnectingMessage()
     {
         Line1 = LocalizeProgress("ConnectingText", "Engine");
         if (URL)
-            Line2 = FString::Printf(LocalizeProgress("ConnectingURL", "Engine"), *URL->Protocol, *URL->Host, *URL->Map);
+            Line2 = LocalizeProgressFill("ConnectingURL", "Engine", { *URL->Protocol, *URL->Host, *URL->Map });
     }
     Line1 = Line1.Left(255);
     Line2 = Line2.Left(255);

@@ -182,6 +182,11 @@ static UBOOL MapNameHas(const FURL& URL, const TCHAR* Word)
 UBOOL UGameEngine::SaveAtTransition(const FURL& URL)
 {
     static INT SavedSaveMode = -1;
+    // A played-back demo loaded no slot and no settings of the player's, and
+    // changed none (its configuration is never saved): leaving it writes
+    // nothing, and no failed write holds the travel.
+    if (GDemoPlayback)
+        return 1;
     const UBOOL LastMenuOut = MapNameHas(LastURL, "MENUOUT"), NewMenuOut = MapNameHas(URL, "MENUOUT");
     const UBOOL LastMulti = MapNameHas(LastURL, "MULTI"), NewMulti = MapNameHas(URL, "MULTI");
     if (LastMenuOut && NewMulti)

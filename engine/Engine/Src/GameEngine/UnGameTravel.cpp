@@ -68,14 +68,14 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
         FString Server;
         if (!GConfig->GetString("Link", "Server", Server, *URL.Map))
         {
-            Error = FString::Printf(LocalizeError("InvalidLink", "Engine"), *URL.Map);
+            Error = LocalizeErrorFill("InvalidLink", "Engine", { *URL.Map });
             return 0;
         }
         URL = FURL(nullptr, *Server, TRAVEL_Absolute);
     }
     if (!URL.Valid)
     {
-        Error = FString::Printf(LocalizeError("InvalidUrl", "Engine"), *URL.String());
+        Error = LocalizeErrorFill("InvalidUrl", "Engine", { *URL.String() });
         return 0;
     }
     if (HasAnyOption(URL, { "failed", "disconnect", "closed", "entry" }))
@@ -144,6 +144,16 @@ UBOOL UGameEngine::BrowseToEntry(FURL& URL)
         UObject::ResetLoaders(GLevel->GetOuter(), 1, 0);
     }
     NotifyLevelChange();
+    // What the level left still holds would live on in the entry: a
+    // viewport's controller would go on ticking that level and never draw
+    // the entry (the entry gives it one of its own below), its ambience
+    // would play on.
+    if (GLevel && GLevel != GEntry)
+    {
+        ReleaseViewportControllers(GEntry);
+        if (Audio)
+            Audio->UnloadMap();
+    }
     GLevel = GEntry;
     if (GLevel)
     {

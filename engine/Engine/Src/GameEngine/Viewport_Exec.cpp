@@ -344,7 +344,7 @@ UBOOL UViewport::ExecFile(const TCHAR* Str, FOutputDevice& Ar)
         Level, UTextBuffer::StaticClass(), GetTransientPackage(), NAME_None, 0, Filename, nullptr, nullptr, nullptr, GWarn);
     if (!Buffer)
     {
-        Ar.Logf(NAME_ExecWarning, LocalizeError("FileNotFound", "Core"), Filename);
+        Ar.Logf(NAME_ExecWarning, "%s", *LocalizeErrorFill("FileNotFound", "Core", { Filename }));
         return 1;
     }
     Buffer->AddToRoot();

@@ -270,14 +270,7 @@ UBOOL ULevel::CheckEncroachment(AActor* Actor, FVector TestLocation, FRotator Te
     }
 
     if (bTouchNotify)
-        for (INT i = 0; i < Actor->Touching.Num();)
-        {
-            AActor* const Touched = Actor->Touching(i);
-            if (Touched && !Actor->IsOverlapping(Touched))
-                Actor->EndTouch(Touched, 0);
-            else
-                i++;
-        }
+        EndTouchesLeftBehind(Actor);
     for (FCheckResult* Hit = FirstHit; Hit; Hit = Hit->GetNext())
     {
         AActor* const Other = Hit->Actor;

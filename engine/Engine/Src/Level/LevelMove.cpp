@@ -142,6 +142,18 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
     return 1;
 }
 
+void EndTouchesLeftBehind(AActor* Actor)
+{
+    for (INT i = 0; i < Actor->Touching.Num();)
+    {
+        AActor* const Touched = Actor->Touching(i);
+        if (Touched && !Actor->IsOverlapping(Touched))
+            Actor->EndTouch(Touched, 0);
+        else
+            i++;
+    }
+}
+
 void ULevel::NotifyMoved(AActor* Actor, FCheckResult& Hit, FCheckResult* FirstHit, UBOOL bMaybeTouched,
                          UBOOL bIgnoreBases)
 {
@@ -158,14 +170,7 @@ void ULevel::NotifyMoved(AActor* Actor, FCheckResult& Hit, FCheckResult* FirstHi
             if (Test->Actor != Actor && !Actor->IsBlockedBy(Test->Actor))
                 Actor->BeginTouch(Test->Actor);
         }
-    for (INT i = 0; i < Actor->Touching.Num();)
-    {
-        AActor* const Touched = Actor->Touching(i);
-        if (Touched && !Actor->IsOverlapping(Touched))
-            Actor->EndTouch(Touched, 0);
-        else
-            i++;
-    }
+    EndTouchesLeftBehind(Actor);
 }
 
 UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FCheckResult& Hit, UBOOL bTest,

@@ -12,3 +12,5 @@ UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other);
 // Frees an actor's render records; a registered record leaves the level's lists first.
 void ReleaseRenderRecords(AActor* Actor);
 
+// Ends the touch of every actor that Actor touches and no longer overlaps.
+void EndTouchesLeftBehind(AActor* Actor);

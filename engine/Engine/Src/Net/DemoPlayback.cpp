@@ -94,12 +94,19 @@ UBOOL UDemoRecDriver::InitConnect(FNetworkNotify* InNotify, FURL& ConnectURL, FS
     Records.
 -----------------------------------------------------------------------------*/
 
+UBOOL UDemoRecDriver::RefusedByPendingLevel() const
+{
+    const UPendingLevel* const Pending = dynamic_cast<const UPendingLevel*>(Notify);
+    return Pending && Pending->Error.Len();
+}
+
 void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
 {
     UNetDriver::TickDispatch(DeltaTime);
     UNetConnection* const Server = ServerConnection;
-    // Closed by what it was sent, not by the file's end: a record was broken.
-    if (Server && FileAr && Server->State == USOCK_Closed && !DemoEnded)
+    // Closed by what it was sent, not by the file's end: a record was broken
+    // (unless the pending level refused the recorded game, and told why).
+    if (Server && FileAr && Server->State == USOCK_Closed && !DemoEnded && !RefusedByPendingLevel())
         return EndDamagedDemo("its link closed before the recording's end");
     if (!Server || (Server->State != USOCK_Pending && Server->State != USOCK_Open) || !FileAr)
         return;
@@ -131,8 +138,10 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
         }
         LastRecordFrame = RecordFrame;
         *FileAr << Count;
+        if (FileAr->IsError())
+            return EndDamagedDemo("it ends inside a record");
         // The recorder writes no larger packet: a count beyond it is a broken file.
-        if (FileAr->IsError() || Count < 0 || Count > DEMO_MaxPacket)
+        if (Count < 0 || Count > DEMO_MaxPacket)
             return EndDamagedDemo(*FString::Printf("a packet of %i bytes is not one a recording holds", Count));
         if (Count)
         {
@@ -143,9 +152,14 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
             Server->ReceivedRawPacket(Data, Count);
             TracePositions(Server, RecordFrame);
             // A recording stopped as it should closes its link last: the demo
-            // is over. Closed before its level was entered, a packet was broken.
+            // is over. Closed before its level was entered, a packet was
+            // broken, unless the pending level refused a package the demo
+            // needs: that failure is its own, named by the pending level,
+            // and the engine drops the demo with it.
             if (Server->State == USOCK_Closed)
             {
+                if (Before == USOCK_Pending && RefusedByPendingLevel())
+                    return;
                 if (Before == USOCK_Pending)
                     return EndDamagedDemo("its link closed before its level was entered");
                 EndDemo();
@@ -341,25 +355,20 @@ void UDemoPlayPendingLevel::NotifyReceivedText(UNetConnection* Connection, const
     if (!ParseCommand(&Str, "WELCOME"))
         return;
     UDemoRecDriver* const Demo = Driver();
-    TArray<FPackageInfo>& List = Connection->PackageMap->List;
-    UBOOL bMissing = 0;
-    for (INT i = 0; i < List.Num(); i++)
-    {
-        FPackageInfo& Info = List(i);
-        if (HavePackageLocally(Info))
-            continue;
-        FilesNeeded++;
-        Info.PackageFlags |= PKG_Need;
-        if (Demo->ClientRedirectURLs.Num() && Demo->AllowDownloads && (Info.PackageFlags & PKG_AllowDownload))
-            continue;
-        bMissing = 1;
-        Error = FString::Printf(LocalizeError("DemoFileMissing", "Engine"), Info.Parent ? Info.Parent->GetName() : "");
+    const UBOOL bDownloads = Demo->ClientRedirectURLs.Num() && Demo->AllowDownloads;
+    const UBOOL bHaveAll = NeedPackages(Connection->PackageMap->List, bDownloads, [&](FPackageInfo& Info) {
+        const FString Text =
+            LocalizeErrorFill("DemoFileMissing", "Engine", { FString(Info.Parent ? Info.Parent->GetName() : "") });
+        GWarn->Logf("Demo %s: %s", *Demo->DemoFilename, *Text);
+        if (!Error.Len())
+            Error = Text;
         UClient* const Client = Engine ? Engine->Client : nullptr;
         if (Client && Client->Viewports.Num() && Client->Viewports(0)->Actor)
-            Client->Viewports(0)->Actor->eventClientMessage(Error, NAME_None);
+            Client->Viewports(0)->Actor->eventClientMessage(Text, NAME_None);
         Connection->State = USOCK_Closed;
-    }
-    if (bMissing)
+        return 1;
+    });
+    if (!bHaveAll)
         return;
     ReceiveNextFile(Connection, 0);
     Demo->Time = 0.0;

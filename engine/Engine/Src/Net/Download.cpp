@@ -84,15 +84,15 @@ void UDownload::ReceiveData(BYTE* Data, INT Count)
         RecvFileAr->Serialize(Data, Count);
     if (RecvFileAr->IsError())
     {
-        DownloadError(*FString::Printf(LocalizeError("NetWrite", "Engine"), TempFilename));
+        DownloadError(*LocalizeErrorFill("NetWrite", "Engine", { TempFilename }));
         return;
     }
     Transfered += Count;
 
     const TCHAR* const Key = (Info->PackageFlags & PKG_ClientOptional) ? "ReceiveOptionalFile" : "ReceiveFile";
-    const FString Str1 = FString::Printf(LocalizeProgress(Key, "Engine"), PackageName(Info));
+    const FString Str1 = LocalizeProgressFill(Key, "Engine", { PackageName(Info) });
     const FLOAT Percent = Info->FileSize > 0 ? 100.f * Transfered / Info->FileSize : 100.f;
-    const FString Str2 = FString::Printf(LocalizeProgress("ReceiveSize", "Engine"), Info->FileSize / 1024, Percent);
+    const FString Str2 = LocalizeProgressFill("ReceiveSize", "Engine", { appItoa(Info->FileSize / 1024), FString::Printf("%3.1f", Percent) });
     Progress(*Str1, *Str2);
 }
 
@@ -143,11 +143,11 @@ void UDownload::DownloadDone()
     if (!Error[0] && !Info)
         DownloadError(LocalizeError("NetRefused", "Engine"));
     if (!Error[0] && Transfered == 0)
-        DownloadError(*FString::Printf(LocalizeError("NetRefused", "Engine"), PackageName(Info)));
+        DownloadError(*LocalizeErrorFill("NetRefused", "Engine", { PackageName(Info) }));
     if (!Error[0] && GFileManager->FileSize(TempFilename) != Info->FileSize)
         DownloadError(LocalizeError("NetSize", "Engine"));
     if (!Error[0] && !appCheckPackageFileGUID(TempFilename, Info->Guid))
-        DownloadError(*FString::Printf(LocalizeError("PackageVersion", "Core"), PackageName(Info)));
+        DownloadError(*LocalizeErrorFill("PackageVersion", "Core", { PackageName(Info) }));
     const FString Dest = Info ? CachedPackageName(Info->Guid, Info->RemoteGeneration) : FString();
     if (!Error[0] && !GFileManager->Move(*Dest, TempFilename, 1, 0, 0))
         DownloadError(LocalizeError("NetMove", "Engine"));

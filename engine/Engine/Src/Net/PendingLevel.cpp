@@ -174,7 +174,7 @@ void UPendingLevel::NotifyReceivedFile(UNetConnection* Connection, INT PackageIn
         if (!Error.Len())
         {
             const TCHAR* const Name = PackageIndex >= 0 && PackageIndex < List.Num() ? EntryName(List(PackageIndex)) : "";
-            Error = FString::Printf(LocalizeError("DownloadFailed", "Engine"), Name, InError);
+            Error = LocalizeErrorFill("DownloadFailed", "Engine", { Name, InError });
         }
         return;
     }
@@ -348,21 +348,13 @@ void UNetPendingLevel::ReceivedWelcome(UNetConnection* Connection, const TCHAR* 
     Parse(Str, "GAME=", GameClass, ARRAY_COUNT(GameClass));
     URL.AddOption(*FString::Printf("GAME=%s", GameClass));
 
-    TArray<FPackageInfo>& List = Connection->PackageMap->List;
-    for (INT i = 0; i < List.Num(); i++)
-    {
-        FPackageInfo& Info = List(i);
-        if (HavePackageLocally(Info))
-            continue;
-        FilesNeeded++;
-        Info.PackageFlags |= PKG_Need;
-        if (!NetDriver->AllowDownloads || !(Info.PackageFlags & PKG_AllowDownload))
-        {
-            Error = FString::Printf(LocalizeError("DownloadNotAllowed", "Engine"), EntryName(Info));
-            Connection->State = USOCK_Closed;
-            return;
-        }
-    }
+    const UBOOL bHaveAll = NeedPackages(Connection->PackageMap->List, NetDriver->AllowDownloads, [&](FPackageInfo& Info) {
+        Error = LocalizeErrorFill("DownloadNotAllowed", "Engine", { EntryName(Info) });
+        Connection->State = USOCK_Closed;
+        return 0;
+    });
+    if (!bHaveAll)
+        return;
     ReceiveNextFile(Connection, 0);
     Success = 1;
 }

@@ -4,7 +4,10 @@
     with the mate's name and health queued for the viewer's next print.
 =============================================================================*/
 #include "OverlayPrivate.h"
+#include "OverlayHooks.h"
 #include "../Render/ScriptFields.h"
+
+FOverlayHooks GOverlayHooks = {};
 
 /*-----------------------------------------------------------------------------
     Shared with the vehicles' overlays.
@@ -168,6 +171,10 @@ void APawn::DrawTeamBeacon(FLevelSceneNode* SceneNode, const FOverlayViewer& Vie
     const FLOAT XL = Texture->USize * Scale, YL = Texture->VSize * Scale;
     const FLOAT X = Screen.X - 0.5f * XL, Y = Screen.Y - 0.5f * YL;
     OverlayTile(View.Canvas, Texture, Texture->USize, Texture->VSize, X, Y, XL, YL, Color);
-    if (D < Viewer->TeamBeaconPlayerInfoMaxDist && View.Canvas->ClipX > 600.f)
-        OverlayQueueName(View, FString::Printf("%s (%i)", *OverlayName(PRI), Health), Color, X, Y);
+    const UBOOL bNamed = D < Viewer->TeamBeaconPlayerInfoMaxDist && View.Canvas->ClipX > 600.f;
+    const FString Name = bNamed ? FString::Printf("%s (%i)", *OverlayName(PRI), Health) : FString();
+    if (bNamed)
+        OverlayQueueName(View, Name, Color, X, Y);
+    if (GOverlayHooks.Beacon)
+        GOverlayHooks.Beacon(this, Viewer, View.Canvas, Team, Texture, X, Y, XL, YL, Color, D, bNamed ? &Name : nullptr);
 }

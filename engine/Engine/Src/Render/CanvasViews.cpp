@@ -7,10 +7,13 @@
     What a view changes on the player controller (RendMap, and FovAngle for
     a portal) is changed for the render only and put back afterwards. The
     views that flush the canvas's batcher do so first, so that 2D drawn
-    earlier lands under the 3D; a portal does not flush it.
+    earlier lands under the 3D; a portal does not flush it. A rectangle is
+    in the canvas's pixels, from the viewport's corner, where the canvas
+    draws: the render interface's viewport is placed there on the screen.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
+#include "SeenActors.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 
@@ -217,13 +220,25 @@ void UCanvas::execDrawActorClipped(FFrame& Stack, void* const Result)
     if (!PC || !RI || Width <= 0 || Height <= 0)
         return;
     FAuxRenderTarget Target(Width, Height, TEXF_RGBA8);
-    RI->SetViewport(appTrunc(X), appTrunc(Y), Width, Height);
+    RI->SetViewport(Viewport->OffX + appTrunc(X), Viewport->OffY + appTrunc(Y), Width, Height);
     RenderActorView(Viewport, PC, RI, Target, Actor, bWireFrame, bClearZ, DisplayFOV, NearClip);
-    RI->SetViewport(0, 0, Viewport->SizeX, Viewport->SizeY);
+    RI->SetViewport(Viewport->OffX, Viewport->OffY, Viewport->SizeX, Viewport->SizeY);
+}
+
+// Whether a portal's rectangle can be drawn: some of it on the viewport,
+// and no side longer than any screen could hold (the render interface's
+// clipping would overflow).
+static UBOOL PortalFits(const UViewport* Viewport, INT X, INT Y, INT Width, INT Height)
+{
+    enum { PORTAL_MaxSide = 0x10000 };
+    if (Width <= 0 || Height <= 0 || Width > PORTAL_MaxSide || Height > PORTAL_MaxSide)
+        return 0;
+    return X < Viewport->SizeX && Y < Viewport->SizeY && (SQWORD)X + Width > 0 && (SQWORD)Y + Height > 0;
 }
 
 // The clear-depth argument is read and has no effect: the portal's black
-// quad already replaces what was under it.
+// quad already replaces what was under it. A portal without a camera, of no
+// size or wholly off the viewport draws nothing.
 void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
 {
     P_GET_INT(X);
@@ -239,18 +254,19 @@ void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
 
     APlayerController* const PC = ViewportPlayer(Viewport);
     FRenderInterface* const RI = Viewport ? Viewport->RI : nullptr;
-    if (!RI)
+    if (!RI || !CamActor || !PortalFits(Viewport, X, Y, Width, Height))
         return;
     RI->PushState();
     {
         FCanvasUtil Quad(&Viewport->RenderTarget, RI);
-        Quad.DrawTile((FLOAT)X, (FLOAT)Y, (FLOAT)(X + Width), (FLOAT)(Y + Height), 0.f, 0.f, 0.f, 0.f, 1.0f,
+        Quad.DrawTile((FLOAT)X, (FLOAT)Y, (FLOAT)X + (FLOAT)Width, (FLOAT)Y + (FLOAT)Height, 0.f, 0.f, 0.f, 0.f, 1.0f,
                       nullptr, FColor(0, 0, 0, 255));
     }
-    RI->SetViewport(X, Y, Width, Height);
+    RI->SetViewport(Viewport->OffX + X, Viewport->OffY + Y, Width, Height);
     {
         FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, CamActor, CamLocation, CamRotation, (FLOAT)FOV,
                               1.0f);
+        AddSeenPortal(CamActor, &Node, X, Y, X + Width, Y + Height);
         const FPortalFovScope Fov(PC, (FLOAT)FOV);
         RenderNode(Node, RI);
     }

@@ -13,6 +13,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
+#include "NetConnection.h"
 #include "PhysicsKit.h"
 
 namespace
@@ -100,14 +101,53 @@ void ResetMoverSavedPositions(ULevel* Level)
 }
 
 // What a checkpoint load carries across the reload of the level's package:
-// the local player's player and input, and the level's model.
+// the local player's player and input, the level's model, and the level's
+// network and demo drivers. The reload replaces the level object in place,
+// and the level's destruction takes its drivers with it: a server would stop
+// serving (and lose its tick rate) and a demo being recorded would stop.
 struct FCheckpointKeep
 {
     APlayerController* Controller = nullptr;
     UPlayer* Player = nullptr;
     UObject* PlayerInput = nullptr;
     UModel* Model = nullptr;
+    UNetDriver* NetDriver = nullptr;
+    UDemoRecDriver* DemoRecDriver = nullptr;
+    // The level's actors before the reload: the drivers' channels of those
+    // the checkpoint does not bring back close.
+    TArray<AActor*> Actors;
 };
+
+// The drivers leave the level for the time of the reload.
+void TakeDrivers(ULevel* Level, FCheckpointKeep& Keep)
+{
+    Keep.NetDriver = Level->NetDriver;
+    Keep.DemoRecDriver = Level->DemoRecDriver;
+    Level->NetDriver = nullptr;
+    Level->DemoRecDriver = nullptr;
+    Keep.Actors.Empty(Level->Actors.Num());
+    ForEachActor(Level, [&](AActor* Actor) { Keep.Actors.AddItem(Actor); });
+}
+
+// The drivers back on the level. An actor the level no longer lists is one
+// the reload did not bring back: the drivers treat it as destroyed, as the
+// level's own destruction of an actor tells them, so that no channel holds
+// it once the collector frees it.
+void GiveBackDrivers(ULevel* Level, const FCheckpointKeep& Keep)
+{
+    Level->NetDriver = Keep.NetDriver;
+    Level->DemoRecDriver = Keep.DemoRecDriver;
+    UNetDriver* const Demo = AsNetDriver(Keep.DemoRecDriver);
+    for (AActor* const Actor : Keep.Actors)
+    {
+        if (Level->Actors.FindItemIndex(Actor) != INDEX_NONE)
+            continue;
+        if (Keep.NetDriver)
+            Keep.NetDriver->NotifyActorDestroyed(Actor);
+        if (Demo && !Demo->ServerConnection)
+            Demo->NotifyActorDestroyed(Actor);
+    }
+}
 
 // The hub copy of a slot replaced only by a whole copy.
 void CopyHubFile(const FString& Dest, const FString& Src)
@@ -185,21 +225,15 @@ UBOOL CheckpointIsIntact(const TCHAR* Filename, INT& Code)
     }
 }
 
-// KTermLevelNovodex released the kit's whole scene: the actors' links to
-// their kit actors and bone bodies point into freed memory and go before
-// the kit actors are made again.
-void DropKitLinks(ULevel* Level)
+// The kit's whole scene released: every actor's link to its kit actor and
+// bone bodies would point into freed memory. They go at once, for every
+// actor the level lists, whether the reload then rewrites it or not: an
+// actor the checkpoint does not rewrite would otherwise reach its freed
+// kit actor when the kit actors are made again, or when it is destroyed.
+void ReleaseKitScene(ULevel* Level)
 {
+    KReleaseLevelScene(Level);
     GLastRagDollActor = nullptr;
-    ForEachActor(Level, [](AActor* Actor) {
-        if (Actor->KinemParamsPtr)
-            Actor->KinemParamsPtr->NovodexData = nullptr;
-        if (USkeletalMeshInstance* const Skeletal = Actor->MeshInstance ? Actor->MeshInstance->GetUSkeletalMeshInstance() : nullptr)
-        {
-            Skeletal->KSkelModels.Empty();
-            Skeletal->KSkelJoints.Empty();
-        }
-    });
 }
 
 // A reload that failed once the level was taken apart: the level plays on,
@@ -207,7 +241,6 @@ void DropKitLinks(ULevel* Level)
 void GiveBackLevel(ULevel* Level, UEngine* Engine)
 {
     Level->SetActorCollision(1, 0);
-    DropKitLinks(Level);
     Level->PlayStep(LPS_InitPhysics, Engine);
     ForEachActor(Level, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
 }
@@ -444,7 +477,8 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Keep.PlayerInput = Keep.Controller->PlayerInput;
     }
     Keep.Model = GLevel->Model;
-    KTermLevelNovodex(GLevel);
+    ReleaseKitScene(GLevel);
+    TakeDrivers(GLevel, Keep);
     UObject* Result = nullptr;
     INT Failure = CheckpointDamaged;
     try
@@ -456,6 +490,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Failure = Error.Code;
         Result = nullptr;
     }
+    GiveBackDrivers(GLevel, Keep);
     if (!Result)
     {
         ReportFlashError(Failure, 0);
@@ -466,8 +501,8 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         return 0;
     }
     ResetLoaders(Package, 0, 0);
-    // The reload brings back what the package holds; the model, the engine and
-    // the player's viewport and input are the running game's.
+    // The reload brings back what the package holds; the model, the engine,
+    // the drivers and the player's viewport and input are the running game's.
     GLevel->Model = Keep.Model;
     GLevel->Engine = this;
     GLevel->SetActorCollision(1, 0);

@@ -156,22 +156,12 @@ INT USaveGameDevice::LaunchFromCheckpoint()
 
 INT USaveGameDevice::SerializeSavePoint(FArchive& Ar)
 {
-    TArray<BYTE>& Buffer = SavePoint->Buffer;
-    FCompactIndex Count(Buffer.Num());
-    Ar << Count;
-    if (Ar.IsLoading())
-    {
-        Buffer.Empty(FSavePoint::MaxBytes);
-        // A count the slot cannot hold is a damaged save, not an empty one.
-        if (Ar.IsError() || Count.Value < 0 || Count.Value > FSavePoint::MaxBytes)
-        {
-            SetLastErrorNature(3, BadProfileError);
-            return 0;
-        }
-        Buffer.Add(Count.Value);
-    }
-    Ar.Serialize(Buffer.GetData(), Buffer.Num());
-    return !Ar.IsError();
+    if (SavePoint->SerializeRecord(Ar))
+        return 1;
+    // A count the slot cannot hold is a damaged save, not an empty one.
+    if (Ar.IsLoading() && SavePoint->Buffer.Num() == 0)
+        SetLastErrorNature(3, BadProfileError);
+    return 0;
 }
 
 /*-----------------------------------------------------------------------------

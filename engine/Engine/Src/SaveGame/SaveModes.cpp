@@ -56,6 +56,115 @@ namespace
         return Ar->Close();
     }
 
+    /*-------------------------------------------------------------------------
+        Damaged profiles. A profile that does not hold what its header says
+        is refused whole: it is named on the log, the failure is recorded as
+        unreadable data (the menus then tell the player), and nothing is
+        written over it. The file is the player's: only the player, asked,
+        replaces or deletes it.
+    -------------------------------------------------------------------------*/
+
+    // Why the settings at the reader's place are not one text inside their
+    // block, as the writer puts them: a length, the characters and a zero.
+    FString SettingsDamage(FArchive& Ar)
+    {
+        FCompactIndex Count;
+        Ar << Count;
+        if (Ar.IsError() || Count.Value < 0)
+            return "its settings are not a text";
+        if (Count.Value > Profile_ConfigBytes - (Ar.Tell() - Profile_ConfigOffset))
+            return "its settings run past their block";
+        TArray<BYTE> Chars;
+        Chars.Add(Count.Value);
+        Ar.Serialize(Chars.GetData(), Chars.Num());
+        if (Ar.IsError())
+            return "its settings are cut short";
+        for (INT i = 0; i < Chars.Num(); i++)
+        {
+            const BYTE C = Chars(i);
+            const UBOOL bText = i == Chars.Num() - 1 ? C == 0 : C >= 0x20 || C == '\t' || C == '\n' || C == '\r';
+            if (!bText)
+                return "its settings are not a text";
+        }
+        return FString();
+    }
+
+    // Why the slot record at the reader's place is not one whole save point
+    // inside its slot; the record is read into Into.
+    FString RecordDamage(FArchive& Ar, FSavePoint& Into)
+    {
+        const INT Start = Ar.Tell();
+        if (!Into.SerializeRecord(Ar) || Ar.Tell() - Start > Profile_SlotBytes)
+            return "its record does not fit its slot";
+        if (!Into.Holds())
+            return "its record is not a save point";
+        return FString();
+    }
+
+    struct FProfileCheck
+    {
+        UBOOL bExists = 0;          // the file could be opened
+        FString Damage;             // empty when the profile is whole
+        GameSaveHeader Header = {};
+    };
+
+    // The current profile against its header: its size, version and slot
+    // marks and, with bWhole, its settings and every slot it marks in use.
+    // A failure of the flash throws (the modes record it).
+    FProfileCheck CheckProfile(USaveGameDevice* Device, UBOOL bWhole)
+    {
+        FProfileCheck Result;
+        FOwnedArchive Ar(Device->Formatter->CreateHeaderReader());
+        if (!Ar)
+            return Result;
+        Result.bExists = 1;
+        GameSaveHeader& Header = Result.Header;
+        *Ar << Header.Version;
+        Ar->Serialize(Header.SlotInUse, sizeof(Header.SlotInUse));
+        if (!Device->Formatter->Check())
+            Result.Damage = FString::Printf("it is not %i bytes long", (INT)Profile_FileSize);
+        else if (Header.Version != Profile_Version)
+            Result.Damage = FString::Printf("its version is %08X, not %08X", (DWORD)Header.Version, (DWORD)Profile_Version);
+        for (INT Slot = 0; Slot < Profile_SlotCount && !Result.Damage.Len(); Slot++)
+            if (Header.SlotInUse[Slot] > 1)
+                Result.Damage = FString::Printf("slot %i is marked %i", Slot, (INT)Header.SlotInUse[Slot]);
+        if (bWhole && !Result.Damage.Len())
+        {
+            Ar->Seek(Profile_ConfigOffset);
+            Result.Damage = SettingsDamage(*Ar);
+        }
+        for (INT Slot = 0; bWhole && Slot < Profile_SlotCount && !Result.Damage.Len(); Slot++)
+        {
+            if (!Header.SlotInUse[Slot])
+                continue;
+            FSavePoint Record;
+            Ar->Seek(Profile_SlotOffset + Slot * Profile_SlotBytes);
+            if (const FString Why = RecordDamage(*Ar, Record); Why.Len())
+                Result.Damage = FString::Printf("slot %i: %s", Slot, *Why);
+        }
+        Ar->Close();
+        return Result;
+    }
+
+    // Refuses the current profile: named on the log, recorded as unreadable data.
+    INT RefuseProfile(USaveGameDevice* Device, const FString& Why)
+    {
+        GLog->Logf("Profile %s is damaged (%s): refused", *Device->UserName, *Why);
+        RecordBadProfile(Device);
+        return 0;
+    }
+
+    // Before a write of the game's own: an existing profile that is damaged
+    // anywhere is left as it is. A missing one fails at its writer, as before.
+    UBOOL MayWriteProfile(USaveGameDevice* Device)
+    {
+        const FProfileCheck Check = CheckProfile(Device, 1);
+        if (!Check.bExists || !Check.Damage.Len())
+            return 1;
+        RefuseProfile(Device, Check.Damage);
+        return 0;
+    }
+
     UBOOL WriteHeader(FProfileFormatter* Formatter, GameSaveHeader& Header)
     {
         FOwnedArchive Ar(Formatter->CreateHeaderWriter());
@@ -126,15 +235,16 @@ INT FDoSaveMode::GetSlotsList(TArray<INT>& List)
             RecordBadProfile(Device);
             return 0;
         }
-        GameSaveHeader Header = {};
-        if (!ReadHeader(Device->Formatter, Header))
+        // The menus ask often: a damaged profile is recorded, and told where it is read.
+        const FProfileCheck Check = CheckProfile(Device, 0);
+        if (!Check.bExists)
             return 0;
-        if (Header.Version != Profile_Version)
+        if (Check.Damage.Len())
         {
             RecordBadProfile(Device);
             return 0;
         }
-        for (BYTE InUse : Header.SlotInUse)
+        for (BYTE InUse : Check.Header.SlotInUse)
             List.AddItem(InUse);
         return 1;
     });
@@ -143,16 +253,41 @@ INT FDoSaveMode::GetSlotsList(TArray<INT>& List)
 INT FDoSaveMode::ReadFromSaveSlot()
 {
     return Guarded(Device, [&]() -> INT {
+        FProfileCheck Check = CheckProfile(Device, 0);
+        if (!Check.bExists)
+            return 0;
+        // The reader refuses a slot outside the profile.
         FOwnedArchive Ar(Device->Formatter->CreateSlotReader());
         if (!Ar)
             return 0;
-        const INT Result = Device->SerializeSavePoint(*Ar);
-        return Ar->Close() && Result;
+        const UBOOL bInUse = Check.Header.SlotInUse[Device->SlotNumber] != 0;
+        if (!Check.Damage.Len() && bInUse)
+            Check.Damage = RecordDamage(*Ar, *Device->SavePoint);
+        if (!Ar->Close() && !Check.Damage.Len())
+            return 0;
+        if (!Check.Damage.Len() && bInUse)
+            return 1;
+        Device->SavePoint->Buffer.Empty(FSavePoint::MaxBytes);
+        RecordBadProfile(Device);
+        if (!Check.Damage.Len())
+        {
+            GLog->Logf("Save slot %i of profile %s holds no save", Device->SlotNumber, *Device->UserName);
+            return 0;
+        }
+        // A damaged save is refused as a damaged checkpoint is: the player
+        // is told, and nothing of it is played.
+        GLog->Logf("Save slot %i of profile %s is damaged (%s): refused", Device->SlotNumber, *Device->UserName,
+                   *Check.Damage);
+        if (UUserInterfaceSubsystem* const UI = Device->Engine ? Device->Engine->GetUserInterface() : nullptr)
+            UI->StartDialogBox(5, Device->GetLastError());
+        return 0;
     });
 }
 
 INT FDoSaveMode::WriteToSaveSlot()
 {
+    if (!Guarded(Device, [&] { return MayWriteProfile(Device); }))
+        return 0;
     TArray<BYTE> Record;
     FBufferWriter Writer(Record);
     Device->SerializeSavePoint(Writer);
@@ -189,6 +324,12 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
             RecordBadProfile(Device);
             return 0;
         }
+        // The settings come from a profile read whole: choosing a profile is
+        // where a damaged one is found and refused.
+        if (const FProfileCheck Check = CheckProfile(Device, 1); !Check.bExists)
+            return 0;
+        else if (Check.Damage.Len())
+            return RefuseProfile(Device, Check.Damage);
         FOwnedArchive Ar(Device->Formatter->CreateConfigReader());
         if (!Ar)
             return 0;
@@ -204,6 +345,8 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
 
 INT FDoSaveMode::WriteUserConfig(INT Player)
 {
+    if (!Guarded(Device, [&] { return MayWriteProfile(Device); }))
+        return 0;
     const FString IniName = FUserIniFilename(Player);
     SaveControllerConfig(Device->Engine, Player, IniName);
     FString Text = IniText(IniName);

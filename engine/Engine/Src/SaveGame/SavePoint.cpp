@@ -73,15 +73,12 @@ void FSavePoint::Save(const FString& URL, const FString& Portal, const FString& 
         Ar << It.Key() << It.Value();
 }
 
-UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
+// The place and the travel pairs the bytes hold; 0 unless they hold exactly
+// those, as Save writes them.
+static UBOOL ReadSavePoint(const TArray<BYTE>& Bytes, FString& Place, FTravelInfo& Travel)
 {
-    UGameEngine* Game = Cast<UGameEngine>(Engine);
-    if (!Game)
-        return 0;
-    FBufferReader Ar(Buffer);
-    FString Place;
+    FBufferReader Ar(Bytes);
     FCompactIndex Count;
-    FTravelInfo Travel;
     Ar << Place << Count;
     for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
     {
@@ -89,7 +86,39 @@ UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
         Ar << Key << Value;
         Travel.Set(Key, Value);
     }
-    if (Ar.IsError() || Count.Value < 0)
+    return !Ar.IsError() && Count.Value >= 0 && Ar.AtEnd();
+}
+
+UBOOL FSavePoint::SerializeRecord(FArchive& Ar)
+{
+    FCompactIndex Count(Buffer.Num());
+    Ar << Count;
+    if (Ar.IsLoading())
+    {
+        Buffer.Empty(MaxBytes);
+        if (Ar.IsError() || Count.Value < 0 || Count.Value > MaxBytes)
+            return 0;
+        Buffer.Add(Count.Value);
+    }
+    Ar.Serialize(Buffer.GetData(), Buffer.Num());
+    return !Ar.IsError();
+}
+
+UBOOL FSavePoint::Holds() const
+{
+    FString Place;
+    FTravelInfo Travel;
+    return ReadSavePoint(Buffer, Place, Travel);
+}
+
+UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
+{
+    UGameEngine* Game = Cast<UGameEngine>(Engine);
+    if (!Game)
+        return 0;
+    FString Place;
+    FTravelInfo Travel;
+    if (!ReadSavePoint(Buffer, Place, Travel))
         return 0;
     FURL URL(&Game->LastURL, *Place, TRAVEL_Absolute);
     if (Slot >= 0)

@@ -1,0 +1,65 @@
+/*=============================================================================
+    LevelWatch.cpp: the level played, frame by frame, and a played-back
+    demo's course: where its recorded game begins, where it ends, and the
+    level the client is left in afterwards, with the frames it shows there.
+=============================================================================*/
+#include "RunWatchPrivate.h"
+#include "GCNDrv.h"
+#include "DemoRecDriver.h"
+
+namespace
+{
+    const TCHAR* LevelName(ULevel* Level)
+    {
+        return Level->GetOuter() ? Level->GetOuter()->GetName() : Level->GetName();
+    }
+}
+
+void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    const QWORD Frame = GCNDisplayCopies();
+    const DOUBLE Now = appSeconds();
+    if (Level != Watch.Level)
+    {
+        if (Watch.Level)
+            GLog->Logf("Played level %s: from frame %llu, at %.3f s of the clock; the last frame of %s was %llu, at %.3f s",
+                       LevelName(Level), (unsigned long long)Frame, Now, *Watch.LevelName, (unsigned long long)Watch.LastFrame,
+                       Watch.LastTime);
+        Watch = FLevelWatch();
+        Watch.Level = Level;
+        Watch.LevelName = LevelName(Level);
+        Watch.FirstFrame = Frame;
+        Watch.FirstTime = Now;
+    }
+    Watch.LastFrame = Frame;
+    Watch.LastTime = Now;
+    UDemoRecDriver* const Demo = Level->DemoRecDriver;
+    if (!Demo || !Demo->IsPlaying())
+        return;
+    if (!Watch.bDemoPlays && Demo->ServerConnection->State == USOCK_Open)
+    {
+        Watch.bDemoPlays = 1;
+        GLog->Logf("Demo %s: plays from frame %llu, at %.3f s of the clock", *Demo->DemoFilename,
+                   (unsigned long long)Frame, Now);
+    }
+    if (!Watch.bDemoEnded && Demo->DemoEnded)
+    {
+        Watch.bDemoEnded = 1;
+        GLog->Logf("Demo %s: ended at frame %llu, at %.3f s of the clock", *Demo->DemoFilename,
+                   (unsigned long long)Frame, Now);
+    }
+}
+
+void ReportLevelRate(const FLevelWatch& Watch)
+{
+    if (!Watch.Level)
+        return;
+    const DOUBLE Seconds = Watch.LastTime - Watch.FirstTime;
+    const QWORD Frames = Watch.LastFrame - Watch.FirstFrame;
+    GLog->Logf("Played level %s: %llu frames from frame %llu at %.3f s of the clock to frame %llu at %.3f s, %.1f a second",
+               *Watch.LevelName, (unsigned long long)Frames, (unsigned long long)Watch.FirstFrame, Watch.FirstTime,
+               (unsigned long long)Watch.LastFrame, Watch.LastTime, Seconds > 0.0 ? Frames / Seconds : 0.0);
+}
