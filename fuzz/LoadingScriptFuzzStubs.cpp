@@ -6,4 +6,6 @@ FLOAT timeElapsed = 0.0f;
 
 void GCNLoadingWaitStarted() {}
 void GCNLoadingRestartStage() {}
+// The ROM font's drawing state: nothing is drawn here.
+void LoadingRomFontState() {}
 void DrawString(INT, INT, FLOAT, FLOAT, const FPlane*, const char*) {}

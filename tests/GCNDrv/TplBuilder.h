@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GCNDrv.h"
+#include "gx/gx.h"
 #include "tpl/tpl.h"
 
 inline void Put32(std::vector<BYTE>& B, size_t At, DWORD V)
