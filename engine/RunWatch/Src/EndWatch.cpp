@@ -64,6 +64,25 @@ static void ReportMeshAndTrailEmitter(AEmitter* Emitter, UParticleEmitter* E)
     }
 }
 
+// The oldest live particle of an emitter whose colour follows a scale over
+// its life: its age, its life and the colour it was given for that age.
+static void ReportColourScaledParticle(AEmitter* Emitter, INT Index, UParticleEmitter* E)
+{
+    if (!E || !E->UseColorScale || !E->Tables.FlagsTable || !E->Tables.TimeTable || !E->Tables.MaxLifetimeTable
+        || !E->Tables.ColorTable)
+        return;
+    INT Oldest = INDEX_NONE;
+    for (INT i = 0; i < E->ActiveParticles; i++)
+        if ((E->Tables.FlagsTable[i] & PFLAG_Alive) && E->Tables.MaxLifetimeTable[i] > 0.f
+            && (Oldest == INDEX_NONE || E->Tables.TimeTable[i] > E->Tables.TimeTable[Oldest]))
+            Oldest = i;
+    if (Oldest == INDEX_NONE)
+        return;
+    const FColor& C = E->Tables.ColorTable[Oldest];
+    GLog->Logf("Emitter %s: emitter %i's oldest particle aged %.3f of %.3f s, colour (%i, %i, %i)", Emitter->GetName(),
+               Index, E->Tables.TimeTable[Oldest], E->Tables.MaxLifetimeTable[Oldest], (INT)C.R, (INT)C.G, (INT)C.B);
+}
+
 // One line per emitter actor of the level the run ends in: its live particles.
 static void ReportEmitters(UEngine* Engine)
 {
@@ -79,8 +98,11 @@ static void ReportEmitters(UEngine* Engine)
         for (UParticleEmitter* E : Emitter->Emitters)
             Live += E ? E->RenderableParticles : 0;
         GLog->Logf("Emitter %s: %i emitters, %i live particles", Emitter->GetName(), Emitter->Emitters.Num(), Live);
-        for (UParticleEmitter* E : Emitter->Emitters)
-            ReportMeshAndTrailEmitter(Emitter, E);
+        for (INT k = 0; k < Emitter->Emitters.Num(); k++)
+        {
+            ReportMeshAndTrailEmitter(Emitter, Emitter->Emitters(k));
+            ReportColourScaledParticle(Emitter, k, Emitter->Emitters(k));
+        }
     }
 }
 

@@ -215,7 +215,8 @@ namespace
     }
 
     // An arithmetic expression of numbers, + - * /, parentheses and the
-    // functions sqrt, abs, min, max and pow, its variables already expanded.
+    // functions sqrt, abs, min, max, pow, sin and cos (of radians), its
+    // variables already expanded.
     class FExpression
     {
     public:
@@ -334,7 +335,8 @@ namespace
             if (!Take(')'))
                 Fail("a parenthesis is not closed");
             const size_t Want = Name == "min" || Name == "max" || Name == "pow" ? 2 : 1;
-            if ((Name != "sqrt" && Name != "abs" && Want == 1) || Args.size() != Want)
+            const bool bOneArgument = Name == "sqrt" || Name == "abs" || Name == "sin" || Name == "cos";
+            if ((!bOneArgument && Want == 1) || Args.size() != Want)
             {
                 Fail("no function " + Name + " of " + std::to_string(Args.size()) + " arguments");
                 return 0.0;
@@ -343,6 +345,8 @@ namespace
                 Fail("the square root of a negative number");
             if (Name == "pow")
                 return std::pow(Args[0], Args[1]);
+            if (Name == "sin" || Name == "cos")
+                return Name == "sin" ? std::sin(Args[0]) : std::cos(Args[0]);
             return Name == "sqrt" ? std::sqrt(std::max(Args[0], 0.0)) : Name == "abs" ? std::fabs(Args[0])
                    : Name == "min" ? std::min(Args[0], Args[1]) : std::max(Args[0], Args[1]);
         }

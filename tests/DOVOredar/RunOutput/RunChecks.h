@@ -30,7 +30,8 @@
       calc <var> "<expression>"  binds ${var} to the expression's value
       expect <N> "<expression>" <bound>... <msg>  the expression keeps its bounds
                                (expressions: numbers, + - * /, parentheses,
-                               sqrt, abs, min, max, pow; variables expanded first)
+                               sqrt, abs, min, max, pow, sin and cos of radians;
+                               variables expanded first)
 
     A bound is "<op> <x>" (op one of < > <= >= == !=) or "within <x> <t>",
     |value - x| <= t. A bound that cannot be parsed, a within without its

@@ -172,6 +172,8 @@ TEST(RunChecks, LogChecksJudgeTheirLines)
         { "expect Fall \"sqrt(2 * 37.7 / 950)\" within 0.282 0.001 the fall", true },
         { "expect Fall \"sqrt(2 * 37.7 / 950)\" within 0.25 0.01 the fall", false },
         { "expect Sum \"-(2 + 3) * 4 - max(1, -2) + abs(-1) / min(4, 2)\" == -20.5 arithmetic", true },
+        { "expect Heading \"cos(3.14159265 / 3) + sin(3.14159265 / 6)\" within 1 0.000001 trigonometry", true },
+        { "expect Heading \"sin(3.14159265 / 3)\" within 0.5 0.1 trigonometry", false },
     };
     for (const auto& C : Cases)
     {
