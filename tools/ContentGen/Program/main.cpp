@@ -23,9 +23,25 @@
 
     ashgrove-content --chapter-not-on-disc-script [name]: prints the remote
     script that walks the front end from 3 s on to the first act's
-    chapters, chooses one the disc does not hold (closed, then opened by
-    the development builds' unlock code), closes the box that tells the
-    travel failed, and goes back to a new game in save slot 1.
+    chapters, chooses the second (closed, then opened by the development
+    builds' unlock code) and the third, closing the box that tells each
+    travel failed on a disc that lacks their levels, and goes back to a new
+    game in save slot 1.
+
+    ashgrove-content --campaign-script [name]: prints the remote script
+    that plays the campaign from 3 s on with a new profile of that name
+    (default "camp"): a new game in save slot 1, the tutorial walked to its
+    exit and so on to the second chapter, walked to its exit and on to the
+    third, quit from there to the main page, and the first act's chapters,
+    each pointed at.
+    ashgrove-content --campaign-again-script [name]: the same profile in a
+    second run: chosen on the profile page, the first act's chapters
+    pointed at, the second started from its button and walked to its exit
+    (back to the chapters), then save slot 1 loaded, its chapter's guard
+    shot down (on to the next chapter) and quit to the main page.
+    ashgrove-content --level-key-script: the profile on the flash memory
+    chosen, and a new game in save slot 3, which a profile named after a
+    level key starts on its level.
 
     ashgrove-content --split-screen-script [players] [name]: prints the
     remote script that walks the front end from 3 s on into a split-screen
@@ -66,6 +82,55 @@ int main(int argc, char** argv)
         Script.Profile(argc >= 3 ? argv[2] : "ash");
         Script.ChapterNotOnDisc();
         Script.NewGameInSlot1();
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--campaign-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Profile(argc >= 3 ? argv[2] : "camp");
+        Script.NewGameInSlot1();
+        for (int Chapter = 0; Chapter < 2; Chapter++)
+        {
+            Script.At += 2.0;   // the chapter loads
+            Script.Walk(2.0);   // to its exit, and on to the next chapter
+        }
+        Script.At += 2.0;
+        Script.QuitToFrontEnd();
+        Script.At += 2.0;       // the front end loads again, on its main page
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.ActChapters(1, 5);
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--campaign-again-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Press("A");
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.ActChapters(1, 5);
+        Script.StartChapter(2);
+        Script.At += 2.0;
+        Script.Walk(2.0);       // to its exit: back to the front end's chapters
+        Script.At += 3.0;
+        Script.Press("MINUS");
+        Script.LoadGameInSlot(1);
+        Script.At += 5.0;       // the slot is read and its level loads
+        Script.Fire(1.0);       // the guard falls: on to the next chapter
+        Script.At += 2.0;
+        Script.QuitToFrontEnd();
+        Script.At += 2.0;
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--level-key-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Press("A");
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.NewGameInSlot(3);
+        Script.At += 2.0;
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }
