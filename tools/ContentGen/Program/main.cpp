@@ -36,12 +36,10 @@
     each pointed at.
     ashgrove-content --campaign-again-script [name]: the same profile in a
     second run: chosen on the profile page, the first act's chapters
-    pointed at, the second started from its button and walked to its exit
-    (back to the chapters), then save slot 1 loaded, its chapter's guard
-    shot down (on to the next chapter) and quit to the main page.
-    ashgrove-content --level-key-script: the profile on the flash memory
-    chosen, and a new game in save slot 3, which a profile named after a
-    level key starts on its level.
+    pointed at and all opened by the development builds' unlock code, the
+    second started from its button and walked to its exit
+    (back to the chapters), then save slot 1 loaded and its chapter's guard
+    shot down, on to the next chapter.
 
     ashgrove-content --split-screen-script [players] [name]: prints the
     remote script that walks the front end from 3 s on into a split-screen
@@ -110,6 +108,8 @@ int main(int argc, char** argv)
         Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Script.ActChapters(1, 5);
+        Script.Press("1");      // the development builds' unlock code opens every chapter
+        Script.Press("2");
         Script.StartChapter(2);
         Script.At += 2.0;
         Script.Walk(2.0);       // to its exit: back to the front end's chapters
@@ -118,18 +118,6 @@ int main(int argc, char** argv)
         Script.LoadGameInSlot(1);
         Script.At += 5.0;       // the slot is read and its level loads
         Script.Fire(1.0);       // the guard falls: on to the next chapter
-        Script.At += 2.0;
-        Script.QuitToFrontEnd();
-        Script.At += 2.0;
-        std::printf("%s\n", Script.Text.c_str());
-        return 0;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--level-key-script") == 0)
-    {
-        FMenuScript Script(3.0);
-        Script.Press("A");
-        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
-        Script.NewGameInSlot(3);
         Script.At += 2.0;
         std::printf("%s\n", Script.Text.c_str());
         return 0;

@@ -216,6 +216,9 @@ namespace
         A.Return().Nothing();
         A.Label("Game").Let().Local(Map).Native(N_GetURLMap).False().EndParms();
         A.Let().Local(Options).Native(N_GetURLMap).True().EndParms();
+        A.Let();
+        GameMember(C, G, GChapterGame.Record);
+        A.IntConst(-1);
         A.Let().Local(i).IntZero();
         A.Label("Search").JumpIfNot("Searched").Native(N_LessInt).Local(i).IntConst(tuffa::CAMPAIGN_MapInfoCount).EndParms();
         A.JumpIfNot("Next").Native(N_ComplementEqualString);
