@@ -134,10 +134,13 @@ void ReportCampaign(UEngine* Engine, FCampaignWatch& Watch)
     APC_PlayerController* const PC = Level ? FirstPlayer(Engine) : nullptr;
     if (!PC)
         return;
-    if (Level != Watch.Level || PC != Watch.Controller)
+    // A new level may take the old one's memory: its URL tells it apart too.
+    const FString URL = Level->URL.String();
+    if (Level != Watch.Level || PC != Watch.Controller || URL != Watch.URL)
     {
         Watch.Level = Level;
         Watch.Controller = PC;
+        Watch.URL = URL;
         TellLevel(PC, Level);
         appMemcpy(Watch.Stats, PC->LevelStats, sizeof(Watch.Stats));
         for (INT s = 0; s < (INT)ARRAY_COUNT(Watch.Slots); s++)

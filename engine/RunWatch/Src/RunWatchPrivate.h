@@ -226,6 +226,7 @@ struct FCampaignWatch
 {
     ULevel* Level = nullptr;
     APC_PlayerController* Controller = nullptr;
+    FString URL;                    // the level's
     FStatsPlayer Stats[GAMECONTENT_MapCount];
     struct FSlot
     {

@@ -85,17 +85,18 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::strcmp(argv[1], "--campaign-script") == 0)
     {
+        // A level's load takes some of the clock's time, the more so on a
+        // busy host: each step after one waits a few seconds, and the walk
+        // is held through the tutorial and the second chapter, so that the
+        // player walks on whenever each comes up.
         FMenuScript Script(3.0);
         Script.Profile(argc >= 3 ? argv[2] : "camp");
         Script.NewGameInSlot1();
-        for (int Chapter = 0; Chapter < 2; Chapter++)
-        {
-            Script.At += 2.0;   // the chapter loads
-            Script.Walk(2.0);   // to its exit, and on to the next chapter
-        }
+        Script.At += 1.0;
+        Script.Walk(10.0);      // the tutorial to its exit, on to the second chapter, to its exit, on to the third
         Script.At += 2.0;
         Script.QuitToFrontEnd();
-        Script.At += 2.0;       // the front end loads again, on its main page
+        Script.At += 3.0;       // the front end loads again, on its main page
         Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Script.ActChapters(1, 5);
         std::printf("%s\n", Script.Text.c_str());
@@ -111,14 +112,14 @@ int main(int argc, char** argv)
         Script.Press("1");      // the development builds' unlock code opens every chapter
         Script.Press("2");
         Script.StartChapter(2);
-        Script.At += 2.0;
-        Script.Walk(2.0);       // to its exit: back to the front end's chapters
-        Script.At += 3.0;
+        Script.At += 1.0;
+        Script.Walk(6.0);       // to its exit: back to the front end's chapters
+        Script.At += 4.0;
         Script.Press("MINUS");
         Script.LoadGameInSlot(1);
-        Script.At += 5.0;       // the slot is read and its level loads
-        Script.Fire(1.0);       // the guard falls: on to the next chapter
-        Script.At += 2.0;
+        Script.At += 3.0;       // the slot is read and its level loads
+        Script.Fire(8);         // the guard falls: on to the next chapter
+        Script.At += 4.0;
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

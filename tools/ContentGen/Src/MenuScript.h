@@ -211,15 +211,19 @@ public:
         return *this;
     }
 
-    // In a level: the pointer in the middle, straight ahead, and B held
-    // for Seconds, the gun firing ten shots a second.
-    FMenuScript& Fire(double Seconds)
+    // In a level: the pointer in the middle, straight ahead, and B held for
+    // half a second Bursts times, a second apart, the gun firing ten shots a
+    // second: those held once the level is up fire, whenever it came up.
+    FMenuScript& Fire(int Bursts)
     {
         Center();
-        Line("press", "B");
-        At += Seconds;
-        Line("release", "B");
-        At += StepSeconds;
+        for (int i = 0; i < Bursts; i++)
+        {
+            Line("press", "B");
+            At += 0.5;
+            Line("release", "B");
+            At += 1.0;
+        }
         return *this;
     }
 
