@@ -34,6 +34,10 @@ struct FError
     FFileError Exception;
 };
 
+// The failure recorded (with nature 3) for a profile of the wrong size or
+// version, and for a save that is damaged when read.
+inline constexpr FFileError BadProfileError = {0, 8};
+
 // The nature of a flash file-system result.
 INT NANDFileManagerErrorToGamesaveError(const FFileError& Error);
 extern INT (*PersistFileManagerErrorToGamesaveError)(const FFileError&);
@@ -89,6 +93,8 @@ public:
     // Browses to the saved place, with "SAVE_SLOT=" Slot when Slot >= 0; 0
     // when the buffer does not read back or the engine is not a game engine.
     UBOOL Restore(UEngine* Engine, INT Slot);
+    // The saved place alone; false when the buffer does not read back.
+    UBOOL ReadPlace(FString& Place) const;
 
     TArray<BYTE> Buffer;
     FString      Description;
