@@ -69,13 +69,7 @@ namespace
     // The URL a chapter leaves by when no next chapter follows on a slot.
     const char* const FrontEndChapters = "MenuOut?GotoChapters";
 
-    UProperty* Field(UStruct* Owner, const char* Name)
-    {
-        UProperty* const Property = FindField<UProperty>(Owner, Name);
-        if (!Property)
-            throw std::runtime_error(std::string("No property ") + Name + " in " + Owner->GetName());
-        return Property;
-    }
+    UProperty* Field(UStruct* Owner, const char* Name) { return RequiredField(Owner, Name); }
 
     // The single-player game's chapter fields.
     struct FChapterGame
@@ -91,32 +85,7 @@ namespace
 
     FChapterGame GChapterGame;
 
-    // Code writing expressions, with fresh labels for their contexts.
-    class FCode
-    {
-    public:
-        using FExpr = std::function<void()>;
-        FScriptAssembler A;
-
-        std::string Fresh() { return "c" + std::to_string(Count++); }
-        // Object.Member, the member of Size bytes written by Member.
-        void Of(const FExpr& Object, BYTE Size, const FExpr& Member)
-        {
-            const std::string End = Fresh();
-            A.Context();
-            Object();
-            A.ContextMember(End.c_str(), Size);
-            Member();
-            A.Label(End.c_str());
-        }
-        void Of(const FExpr& Object, UProperty* Property)
-        {
-            Of(Object, (BYTE)Min<INT>(Property->ElementSize, 255), [&] { A.Instance(Property); });
-        }
-
-    private:
-        INT Count = 0;
-    };
+    using FCode = FContextCode;
 
     UProperty* LevelField() { return Field(AActor::StaticClass(), "Level"); }
 
