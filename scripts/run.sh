@@ -40,7 +40,7 @@ EACH=
 CONTENT="$BUILD/tools/ContentGen/ashgrove-content"
 RUNCHECK="$BUILD/tests/ashgrove-run-check"
 JOBS=${ASHGROVE_JOBS:-$(nproc)}
-MAPS=${MAPS:-"testleve2 PawnYard PhysicsYard MenuOut K00TutoLook M02Multi Second Movie Gallery RenderRoom AnimStage Demo Crash"}
+MAPS=${MAPS:-"testleve2 PawnYard PhysicsYard MenuOut K00TutoLook Campaign M02Multi Second Movie Gallery RenderRoom AnimStage Demo Crash"}
 export BUILD DISC OUT QUITAFTER LOGS FLASH CONTENT RUNCHECK
 if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   echo "run: QUITAFTER must be a whole number of seconds, 2 or more (the client's sound is checked from 1 s to 2 s)" >&2

@@ -538,17 +538,30 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_NE(Cast<ALevelInfo>(EntryLevel->Actors(0)), nullptr);
         EXPECT_NE(Cast<APlayerStart>(EntryLevel->Actors(1)), nullptr);
 
-        // The front end's map holds only a player start; the tutorial level
-        // a new game starts on is the room. Both play the single-player game.
-        struct FMapRow { const char* Name; UBOOL bRoom; };
-        for (const FMapRow& Row : { FMapRow{ "MenuOut", 0 }, FMapRow{ "K00TutoLook", 1 } })
+        // The front end's map holds only a player start; each chapter's
+        // level (the tutorial a new game starts on among them) is the room
+        // with its player start and its objective, an exit (its box and its
+        // trigger) or a guard and the guard's mind. All play the single-player game.
+        struct FMapRow { const char* Name; UBOOL bRoom; std::vector<const char*> Classes; };
+        std::vector<FMapRow> Rows = { { "MenuOut", 0, { "PlayerStart" } },
+                                      { "K00TutoLook", 1, { "PlayerStart", "StaticMeshActor", ContentChapterExitClass } },
+                                      { "K04Massage", 1, { "PlayerStart", ContentChapterGuardClass, "AIController" } } };
+        for (const char* Chapter : ContentChapterMaps())
+            if (appStricmp(Chapter, "K04Massage") != 0)
+                Rows.push_back({ Chapter, 1, {} });
+        for (const FMapRow& Row : Rows)
         {
             UPackage* const Package = Load(Row.Name);
             ASSERT_NE(Package, nullptr) << Row.Name;
             ULevel* const Level = FindObject<ULevel>(Package, "MyLevel");
             ASSERT_NE(Level, nullptr) << Row.Name;
-            ASSERT_EQ(Level->Actors.Num(), 2) << Row.Name;
             EXPECT_NE(Cast<APlayerStart>(Level->Actors(1)), nullptr) << Row.Name;
+            if (!Row.Classes.empty())
+            {
+                ASSERT_EQ(Level->Actors.Num(), (INT)Row.Classes.size() + 1) << Row.Name;
+                for (size_t i = 0; i < Row.Classes.size(); i++)
+                    EXPECT_STREQ(Level->Actors(i + 1)->GetClass()->GetName(), Row.Classes[i]) << Row.Name << " " << i;
+            }
             EXPECT_STREQ(*Level->GetLevelInfo()->DefaultGameType, ContentGameClass) << Row.Name;
             EXPECT_EQ(Level->Model != nullptr && Level->Model->Nodes.Num() == 11, Row.bRoom != 0) << Row.Name;
         }

@@ -204,31 +204,46 @@ namespace menu_widgets_road
         EXPECT_EQ((First.Output + Second.Output).find("Critical:"), std::string::npos);
     }
 
-    // The generated disc holds the tutorial alone of the first act's
-    // chapters: the others are closed, and a click on one starts nothing.
-    // Opened by the unlock code, the second chapter's travel is refused:
-    // the front end stays on the chapters, a box names the level that
-    // could not be read, its OK closes it, and the menus go on to a new
-    // game, which starts the tutorial.
-    TEST_F(MenuWidgetsRoadTest, AChapterTheDiscLacksIsClosedAndItsFailedTravelStaysOnTheMenu)
+    // On a disc that lacks the second chapter's level and holds the third's
+    // damaged, the first act's chapters are closed for a new profile and a
+    // click on one starts nothing. Opened by the unlock code, each one's
+    // travel is refused before anything is saved over the profile: the
+    // front end stays on the chapters, a box names the level that could
+    // not be read, its OK closes it, and the menus go on to a new game,
+    // which starts the tutorial.
+    TEST_F(MenuWidgetsRoadTest, AChapterTheDiscLacksOrHoldsDamagedStaysOnTheMenuAndSavesNothing)
     {
+        fs::remove(Root / "disc" / "Maps" / "K02Escape.qnr");
+        const fs::path Damaged = Root / "disc" / "Maps" / "K04Massage.qnr";
+        fs::resize_file(Damaged, fs::file_size(Damaged) / 3);
         const fs::path Frames = Root / "chapter";
         const FRoadRun Run = Play(RoadScript("--chapter-not-on-disc-script ash"), Frames);
         EXPECT_EQ(Run.Status, 0) << Run.Output;
-        for (const char* Map : { "K02Escape", "K04Massage", "K05TuningGarage", "K06Aerodrome" })
-            EXPECT_NE(Run.Output.find(std::string("Chapter ") + Map + " is not on the disc: its button is closed\n"),
-                      std::string::npos)
-                << Map;
-        EXPECT_EQ(Run.Output.find("Chapter K00TutoLook is not on the disc"), std::string::npos);
+        EXPECT_NE(Run.Output.find("Campaign page Act1: Button_Chapters1 closed, Button_Chapters2 closed, "
+                                  "Button_Chapters3 closed, Button_Chapters4 closed, Button_Chapters5 closed\n"),
+                  std::string::npos)
+            << Run.Output;
+        EXPECT_NE(Run.Output.find("Campaign page Act1: Button_Chapters1 open, Button_Chapters2 open, "
+                                  "Button_Chapters3 open, Button_Chapters4 open, Button_Chapters5 open\n"),
+                  std::string::npos)
+            << "the unlock code";
         const size_t Start = Run.Output.find("START K02Escape?ZOVOZERO_LEVEL=0\n");
         ASSERT_NE(Start, std::string::npos) << Run.Output;
         EXPECT_EQ(Run.Output.find("START K02Escape", Start + 1), std::string::npos) << "the closed chapter started too";
-        const size_t Refused = Run.Output.find("Travel to K02Escape failed: ", Start);
-        EXPECT_NE(Refused, std::string::npos) << Run.Output;
+        for (const char* Map : { "K02Escape", "K04Massage" })
+        {
+            const size_t Tried = Run.Output.find(std::string("START ") + Map + "?ZOVOZERO_LEVEL=0\n", Start);
+            const size_t Refused = Run.Output.find(std::string("Travel to ") + Map + " failed: ", Start);
+            ASSERT_NE(Refused, std::string::npos) << Map << Run.Output;
+            ASSERT_LT(Tried, Refused) << Map;
+            EXPECT_EQ(Run.Output.substr(Tried, Refused - Tried).find("User configuration of player 0 written"),
+                      std::string::npos)
+                << Map << ": the profile was written before the travel failed";
+            EXPECT_TRUE(std::regex_search(Run.Output, std::regex(std::string("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: ") +
+                                                                 Map + " could not be read\\.\n")))
+                << Map;
+        }
         EXPECT_NE(Run.Output.find("Message box MsgBox_Ok for action 32\n", Start), std::string::npos);
-        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: "
-                                                             "K02Escape could not be read\\.\n")))
-            << Run.Output;
         ExpectPagesShown(Run, Frames, { "Act1", "MsgBox_Ok", "P_NewGame" });
         EXPECT_NE(Run.Output.find("START K00TutoLook?SAVE_SLOT=0\n", Start), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("User interface for map K00TutoLook: menu set INGAMETUTO", Start), std::string::npos);

@@ -2013,7 +2013,7 @@ namespace
     }
 
     const std::vector<std::string> FrontEndRoadPages = { "P_PressA", "P_Profile", "P_Keyboard", "MsgBox_Save",
-                                                         "Main",     "P_Acts",    "Act1",       "P_NewGame" };
+                                                         "Main",     "Chapters",  "Act1",       "P_NewGame" };
 
     // Bytes of a file of the disc, changed in place by Change.
     template <class F>
@@ -3402,11 +3402,11 @@ TEST_F(ProgramStartTest, TheArmDrillTakesThePlayersArmThroughItsNotificationsAnd
         << Run.Output;
     const size_t Dump = Run.Output.find("!!PLAYER_STATS     DUMPING PLAYER STATS\n");
     ASSERT_NE(Dump, std::string::npos) << Run.Output;
-    EXPECT_NE(Run.Output.find("!!DUMP_SLOTS 0 ------------------------------------------------\n"
-                              "!!>>>>>>>>>>>>>>>>>>Is Current Slot ",
-                              Dump),
+    // The start map is played without a save slot: its dump flags none as current.
+    EXPECT_NE(Run.Output.find("!!DUMP_SLOTS 0 ------------------------------------------------\n!!Progress:", Dump),
               std::string::npos)
         << Run.Output;
+    EXPECT_EQ(Run.Output.find("Is Current Slot", Dump), std::string::npos) << Run.Output;
     const size_t Kept = Run.Output.find("Slot 0 of PC_PlayerController0 keeps \"ChapterReached=3,\"\n");
     EXPECT_GT(Kept, Dump) << Run.Output;
     EXPECT_NE(Kept, std::string::npos) << Run.Output;

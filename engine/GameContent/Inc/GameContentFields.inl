@@ -84,10 +84,12 @@
 #define FIELDS_ASample(F)
 
 // Keep GAMECONTENT_MapCount and GAMECONTENT_SlotCount in step with the counts here.
+// The per-map statistics and the slots' records are the profile's progress:
+// config, so that the user configuration written to the profile holds them.
 #define FIELDS_APC_PlayerController(F) \
     F(ArrStr, m_aAnimSetNames) \
-    F(StructN, FStatsPlayer, LevelStats, 19) \
-    F(StructN, FSlotInfos, Slots, 4) \
+    F(ConfigStructN, FStatsPlayer, LevelStats, 19) \
+    F(ConfigStructN, FSlotInfos, Slots, 4) \
     F(Int, iCurrentSlot) \
     F(StructN, FSMapInfo, MapsInfos, 42) \
     F(StructN, FsPlayerControllerPointerConfig, PointerConfig, 3) \

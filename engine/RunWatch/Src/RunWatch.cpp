@@ -16,6 +16,7 @@ namespace
         FAIWatch      AIs;
         FPawnWatch    Pawns;
         FGameWatch    GamePlayers;
+        FCampaignWatch Campaign;
         FPhysicsWatch Physics;
         FStageWatch   Stage;
         FVerdictWatch Verdicts;
@@ -49,6 +50,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportAIMotion(Engine, W.AIs);
     ReportPawnMotion(Engine, W.Pawns);
     ReportGameContent(Engine, W.GamePlayers);
+    ReportCampaign(Engine, W.Campaign);
     ReportPhysics(Engine, W.Physics);
     ReportStage(Engine, W.Stage);
     ReportVerdicts(Engine, W.Verdicts);

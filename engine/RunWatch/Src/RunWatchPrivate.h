@@ -267,6 +267,32 @@ struct FGameWatch
 // first killer cycle as it ends, at the frame it ended in ("Killer cycle
 // C: round N ended at frame F, T s after the cycle began, its duration D s").
 void      ReportGameContent(UEngine* Engine, FGameWatch& Watch);
+// What the main loop last told of the campaign (CampaignWatch.cpp): the
+// first viewport's game controller, its maps' statistics and its slots'
+// records, and the campaign page on top of the first viewport's stack.
+struct FCampaignWatch
+{
+    ULevel* Level = nullptr;
+    APC_PlayerController* Controller = nullptr;
+    FString URL;                    // the level's
+    FStatsPlayer Stats[GAMECONTENT_MapCount];
+    struct FSlot
+    {
+        FString LastMap;
+        FLOAT   Time = 0.f;
+        INT     Respect = 0;
+    } Slots[GAMECONTENT_SlotCount];
+    FString Buttons;
+};
+// Called after each frame: once per level the controller's chapter, slot,
+// samurai level and played maps ("Campaign: level URL at frame F, chapter
+// record R, slot S, samurai level N, played: ...") with the statistics and
+// slot records it holds in the two forms that follow, each change of a map's statistics
+// ("Campaign: map I (NAME) played from S to E s, respect R") and of a slot's
+// record ("Campaign: slot S reaches NAME, T s on the slot, R respect"), and
+// the open and closed buttons of a campaign page on top whenever they
+// change ("Campaign page P: Button_A open, Button_B closed, ...").
+void      ReportCampaign(UEngine* Engine, FCampaignWatch& Watch);
 // What the main loop last told of the soft bodies and the rigid-body kit of
 // the level it plays.
 class AVerlet;

@@ -32,10 +32,12 @@ namespace
     // One kind's actor in a frame: its screen rectangle in the frame's pixels
     // (the viewport's placed at its offset), [X0, X1) x [Y0, Y1), clipped to
     // the viewport.
+    // The names are kept as text: the level a frame drew may be gone, its
+    // names with it, by the time the run's end tells the last frame.
     struct FSeenActor
     {
         const TCHAR* Kind = nullptr;
-        FName        Actor;
+        FString      Actor;
         INT          X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     };
 
@@ -57,7 +59,7 @@ namespace
     };
     struct FShownActor
     {
-        FName   Actor, What;
+        FString Actor, What;
         INT     X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     };
 
@@ -297,7 +299,7 @@ static void SeenViewEnds(FLevelSceneNode* SceneNode)
         BestArea[E.Kind] = Area;
         FSeenActor& Seen = Best[E.Kind];
         Seen.Kind = SeenKinds[E.Kind].Name;
-        Seen.Actor = E.Actor->GetFName();
+        Seen.Actor = E.Actor->GetName();
         Seen.X0 = X0;
         Seen.Y0 = Y0;
         Seen.X1 = X1;
@@ -314,8 +316,8 @@ static void SeenViewEnds(FLevelSceneNode* SceneNode)
         FShownActor& Shown = GLastShown[GNumLastShown];
         if (ClippedArea(GShownEntries[i], Viewport, Shown.X0, Shown.Y0, Shown.X1, Shown.Y1) == 0)
             continue;
-        Shown.Actor = GShownEntries[i].Actor->GetFName();
-        Shown.What = ShownWhat(GShownEntries[i].Actor);
+        Shown.Actor = GShownEntries[i].Actor->GetName();
+        Shown.What = *ShownWhat(GShownEntries[i].Actor);
         GNumLastShown++;
     }
     GNumShownEntries = 0;

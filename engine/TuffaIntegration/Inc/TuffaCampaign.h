@@ -61,8 +61,6 @@ extern const __mapInfo (&actNames)[CAMPAIGN_ActCount];
 int GetZovozeroLevelAccordingToProfileName();
 FString GetMapNameAccordingToProfileName(int& ZovozeroLevel);
 int LoadLevel(const FString& level);
-// Whether the package search finds the level's map on the disc.
-bool IsMapOnDisc(const char* szMapName);
 APlayerController* GetPCPlayerController(int viewportIndex);
 int NewGame();
 
@@ -75,6 +73,10 @@ int GetMapIndex(Focusable& element, Page& page, FString& mapName, int& zovozero_
 // name (case-blind), the last such when bLastWins, else the first; -1 when none.
 int FindMapsInfo(UObject* Controller, const char* szMapName, bool bLastWins);
 const char* GetMapNameToDisplay(const char* szMapName);
+// The display key of a hub level (by name, case-blind), null for any other
+// level; and of a map index, empty outside the table or where it names none.
+const char* HubDisplayKey(const char* szMapName);
+const char* MapDisplayKey(int iMapIndex);
 
 // The statistics of that map index of viewport 0's game controller; null
 // without one or outside the maps. The readers answer false or 0 for null.

@@ -76,6 +76,7 @@ class URecordingUI : public UUserInterfaceSubsystem
         return 1;
     }
     void StartDialogBox(INT Type, INT Extra) override { LogCall("UI.StartDialogBox " + std::to_string(Type) + " " + std::to_string(Extra)); }
+    void TravelFailed(const FString& Map) override { LogCall(std::string("UI.TravelFailed ") + *Map); }
     void DisplayCheckPoint(INT Viewport) override { LogCall("UI.DisplayCheckPoint"); }
     void Load(const FString& MapName, const FString& Options) override
     {

@@ -131,6 +131,12 @@ class UTickTestEngine : public UGameEngine
         LastURL = URL;
         return 1;
     }
+    // Every map loads but "Missing".
+    UBOOL TravelTargetLoads(const FURL& URL, FString& Error) override
+    {
+        Error = URL.Map == "Missing" ? "no such map" : "";
+        return Error.Len() == 0;
+    }
     UBOOL SaveCheckpoint(const TCHAR* Filename) override { LogCall(std::string("SaveCheckpoint ") + Filename); return 1; }
     ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo*, FString& Error) override
     {
@@ -332,6 +338,19 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         EXPECT_EQ(W.Engine->PendingBrowse, 0);
         EXPECT_EQ(GCalls().back(), "Browse Tower?SAVE_SLOT=2");
         URecordingSaveGameDevice::WriteResult = 1;
+
+        // A map that does not load saves nothing: no slot, no user
+        // settings written over the profile; the travel is dropped and the
+        // player told.
+        W.Engine->SetClientTravel(W.Viewport, "Missing?SAVE_SLOT=2", 0, TRAVEL_Absolute);
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        for (const char* Saving : { "SaveGameDevice.SaveAtTransition Missing", "SaveGameDevice.WriteToSaveSlot",
+                                    "SaveGameDevice.WriteUserConfig" })
+            EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), Saving), GCalls().end()) << Saving;
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "Browse Missing?SAVE_SLOT=2"), GCalls().end());
+        EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "UI.TravelFailed Missing"), GCalls().end());
+        EXPECT_STREQ(*W.Viewport->TravelURL, "");
 
         // A travel with items (the console's "TRAVEL") goes where it names,
         // its player's pawn and inventory along.

@@ -2,7 +2,6 @@
 // played levels, a chapter button starts its level, hovering one shows its
 // results, and the two-key code.
 #include "MenuWorld.h"
-#include "MemoryFileManager.h"
 
 namespace
 {
@@ -18,20 +17,6 @@ protected:
         PC->LevelStats[10].iBulletsFired = 7;
         PC->LevelStats[10].iBHit = 3;
         PC->LevelStats[10].iVuveredBonus = 40;
-        // A disc that holds every level of the campaign.
-        for (const tuffa::__mapInfo& Map : tuffa::mapNames)
-            Disc.Files[std::string("../Maps/") + Map.m_mapName + ".qnr"] = "map";
-        SavedFiles = GFileManager;
-        GFileManager = &Disc;
-        SavedPaths = GPackageSearchPaths;
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../Maps/*.qnr"));
-    }
-    void TearDown() override
-    {
-        GPackageSearchPaths = SavedPaths;
-        GFileManager = SavedFiles;
-        MenuWorld::TearDown();
     }
     PageOmbrix* ActPage(const char* Name)
     {
@@ -45,9 +30,6 @@ protected:
         return tuffa::Util::FindFocusable(Page, Name);
     }
 
-    FMemoryFileManager Disc;
-    FFileManager* SavedFiles = nullptr;
-    TArray<FString> SavedPaths;
 };
 
 TEST_F(ChapterPagesTest, AChapterButtonStartsItsLevelWithoutASaveSlot)
@@ -62,27 +44,6 @@ TEST_F(ChapterPagesTest, AChapterButtonStartsItsLevelWithoutASaveSlot)
     tuffa::Focusable* const Back = AddButton(Act2, "Button_Back");
     EXPECT_FALSE(Handler.OnMouseUp(*Back, tuffa::MouseInput()));
     EXPECT_EQ(Game->Commands, (std::vector<std::string>{ "START K13HarborTraffics?ZOVOZERO_LEVEL=3" }));
-}
-
-// A chapter whose level the disc does not hold is closed, with or without
-// the statistics panel and whatever was played; the others stay as they were.
-TEST_F(ChapterPagesTest, AChapterTheDiscLacksIsClosed)
-{
-    Disc.Files.erase("../Maps/K04Massage.qnr");
-    PageOmbrix* const Act1 = ActPage("Act1");
-    PC->LevelStats[2].fEndTime = 12.f;                  // played once, from another disc
-    ChaptersPageHandler ChapterHandler;
-    for (const bool bPanel : { false, true })
-    {
-        if (bPanel)
-            LinkArea(Act1, "MissionStats", AddTextArea("Stats"));
-        ChapterHandler.OnEnter(*Act1);
-        EXPECT_TRUE(Button(Act1, "Button_Chapters1")->IsEnabled()) << bPanel;
-        EXPECT_FALSE(Button(Act1, "Button_Chapters3")->IsEnabled()) << bPanel;
-    }
-    EXPECT_FALSE(tuffa::IsMapOnDisc("K04Massage"));
-    EXPECT_TRUE(tuffa::IsMapOnDisc("K02Escape"));
-    EXPECT_FALSE(tuffa::IsMapOnDisc(""));
 }
 
 TEST_F(ChapterPagesTest, ANewProfileSeesOnlyWhatItHasPlayed)
@@ -124,6 +85,46 @@ TEST_F(ChapterPagesTest, ANewProfileSeesOnlyWhatItHasPlayed)
     EXPECT_TRUE(Button(Act1, "Button_Chapters1")->IsEnabled());
     EXPECT_FALSE(Button(Act1, "Button_Chapters2")->IsEnabled());
     EXPECT_FALSE(Button(Act1, "Button_Chapters5")->IsEnabled());
+}
+
+// A profile's stored progress that names map indices the table gives no
+// chapter (its placeholders, keys past its end) opens only the chapters the
+// table holds: none until one of them counts as played.
+TEST_F(ChapterPagesTest, StoredProgressOutsideTheTableOpensOnlyTheTablesChapters)
+{
+    FString Stored = "[GameContent.PC_PlayerController]\r\n";
+    for (INT i = 0; i < tuffa::CAMPAIGN_MapCount; i++)
+        Stored += FString::Printf("LevelStats[%d]=(fStartTime=0.0,fEndTime=%s)\r\n", i,
+                                  i == 5 || i == 8 || i == 14 ? "9.0" : "0.0");
+    for (const char* Past : { "LevelStats[19]", "LevelStats[40]", "LevelStats[-1]" })
+        Stored += FString::Printf("%s=(fStartTime=0.0,fEndTime=9.0)\r\n", Past);
+    Device->ApplyUserConfig(Stored, FString(GUserIni), 0, 0);
+    ASSERT_EQ(PC->LevelStats[0].fEndTime, 0.f);         // the profile's, not what it held before
+    ASSERT_EQ(PC->LevelStats[14].fEndTime, 9.f);
+
+    tuffa::Focusable* const Chapters = AddButton(Main, "ButtonChapters");
+    PageOmbrix* const Acts = AddPage("Chapters");
+    for (const char* Name : { "Button_Act1", "Button_Act2", "Button_Act3" })
+        AddButton(Acts, Name);
+    PageOmbrix* const Act2 = ActPage("Act2");
+    LinkArea(Act2, "MissionStats", AddTextArea("Stats"));
+    ChaptersMainPageHandler MainHandler;
+    ActPageHandler ActHandler;
+    ChaptersPageHandler ChapterHandler;
+    const auto Open = [&] {
+        MainHandler.OnEnter(*Main);
+        ActHandler.OnEnter(*Acts);
+        ChapterHandler.OnEnter(*Act2);
+        std::string Result = Chapters->IsEnabled() ? "main" : "";
+        for (const char* Name : { "Button_Act1", "Button_Act2", "Button_Act3" })
+            Result += Button(Acts, Name)->IsEnabled() ? std::string(" ") + Name : "";
+        for (int i = 1; i <= 5; i++)
+            Result += Button(Act2, *FString::Printf("Button_Chapters%d", i))->IsEnabled() ? " " + std::to_string(i) : "";
+        return Result;
+    };
+    EXPECT_EQ(Open(), "");
+    PC->LevelStats[12].fEndTime = 40.f;                 // the second act's fourth chapter
+    EXPECT_EQ(Open(), " Button_Act2 4");
 }
 
 TEST_F(ChapterPagesTest, HoveringAPlayedChapterShowsItsResults)

@@ -15,6 +15,9 @@ namespace generated_credits
         void SetUp() override
         {
             CampaignWorld::SetUp();
+            // The front end's pages ask a save-game device only once it has
+            // come up; the credits need none.
+            Game->SaveGameDevice = nullptr;
             Files.Files["Tuffa.ini"] = TuffaIniText();
             for (const auto& [Path, Bytes] : MenuPackageFiles())
                 Files.Files[Path] = Bytes;

@@ -139,6 +139,58 @@ TEST_F(LevelLoadingTest, TheLoadPageReadsTheDroppedSlotAndLaunchesOnlyWhatItRead
     EXPECT_EQ(Device->RestoreSavepoint, 0);
 }
 
+// A save is launched only when it is of the level its slot's record
+// reached, or the record names none (a new game's first chapter); one of
+// another chapter's level is refused as a damaged save is: nothing is
+// launched and the device records the same failure.
+TEST_F(LevelLoadingTest, ASaveOfAnotherLevelThanItsSlotReachedIsRefusedAsADamagedOneIs)
+{
+    struct FCase
+    {
+        const char* Reached;
+        const char* Saved;      // null: the slot's bytes claim more than a slot holds
+        bool bLaunched;
+    };
+    const FCase Cases[] = {
+        { "", "K13HarborTraffics?SAVE_SLOT=1", true },
+        { "K04Massage", "k04massage?SAVE_SLOT=1?ZOVOZERO_LEVEL=0", true },
+        { "K04Massage", "K04Massage#Gate", true },
+        { "K04Massage", "K13HarborTraffics?SAVE_SLOT=1", false },
+        { "K04Massage", "K04MassageB?SAVE_SLOT=1", false },
+        { "K04Massage", nullptr, false },
+    };
+    Host->m_pUViewport[0] = Viewport;                   // the profile's records are viewport 0's player's
+    for (const FCase& Case : Cases)
+    {
+        PC->Slots[1].LastMapReached = Case.Reached;
+        ASSERT_TRUE(Device->SetSlotNumber(1));
+        if (Case.Saved)
+        {
+            Device->SaveAtTransition(Case.Saved, "");
+            ASSERT_TRUE(Device->WriteToSaveSlot());
+        }
+        else
+        {
+            FArchive* const Writer = Device->Formatter->CreateSlotWriter();
+            ASSERT_NE(Writer, nullptr);
+            FCompactIndex Claimed(FSavePoint::MaxBytes + 1);
+            *Writer << Claimed;
+            EXPECT_TRUE(Writer->Close());
+            delete Writer;
+        }
+        Device->RestoreSavepoint = 0;
+        Device->LastError = { 0, { 0, 0 } };
+        Dropped(Slots[1]);
+        EXPECT_FALSE(LoadSaved.OnMouseUp(*Slots[1], At(0, 0)));
+        const char* const Saved = Case.Saved ? Case.Saved : "damaged";
+        EXPECT_EQ(Device->RestoreSavepoint, Case.bLaunched ? 1 : 0) << Saved;
+        EXPECT_EQ(Device->GetLastError(), Case.bLaunched ? 0 : 3) << Saved;
+        if (!Case.bLaunched)
+            EXPECT_EQ(Device->LastError.Exception.Source, BadProfileError.Source) << Saved;
+    }
+    Host->m_pUViewport[0] = nullptr;
+}
+
 TEST_F(LevelLoadingTest, ADragOntoAZoneReachesTheSlotButtonsHandler)
 {
     Page->PushPageHandler(tuffa::RefPtr<tuffa::PageHandler>(new ButtonDragPageHandler()));

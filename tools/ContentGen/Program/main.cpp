@@ -23,9 +23,23 @@
 
     ashgrove-content --chapter-not-on-disc-script [name]: prints the remote
     script that walks the front end from 3 s on to the first act's
-    chapters, chooses one the disc does not hold (closed, then opened by
-    the development builds' unlock code), closes the box that tells the
-    travel failed, and goes back to a new game in save slot 1.
+    chapters, chooses the second (closed, then opened by the development
+    builds' unlock code) and the third, closing the box that tells each
+    travel failed on a disc that lacks their levels, and goes back to a new
+    game in save slot 1.
+
+    ashgrove-content --campaign-script [name]: prints the remote script
+    that plays the campaign from 3 s on with a new profile of that name
+    (default "camp"): a new game in save slot 1, the tutorial walked to its
+    exit and so on to the second chapter, walked to its exit and on to the
+    third, quit from there to the main page, and the first act's chapters,
+    each pointed at.
+    ashgrove-content --campaign-again-script [name]: the same profile in a
+    second run: chosen on the profile page, the first act's chapters
+    pointed at and all opened by the development builds' unlock code, the
+    second started from its button and walked to its exit
+    (back to the chapters), then save slot 1 loaded and its chapter's guard
+    shot down, on to the next chapter.
 
     ashgrove-content --split-screen-script [players] [name]: prints the
     remote script that walks the front end from 3 s on into a split-screen
@@ -69,6 +83,46 @@ int main(int argc, char** argv)
         Script.Profile(argc >= 3 ? argv[2] : "ash");
         Script.ChapterNotOnDisc();
         Script.NewGameInSlot1();
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--campaign-script") == 0)
+    {
+        // A level's load takes some of the clock's time, the more so on a
+        // busy host: each step after one waits a few seconds, and the walk
+        // is held through the tutorial and the second chapter, so that the
+        // player walks on whenever each comes up.
+        FMenuScript Script(3.0);
+        Script.Profile(argc >= 3 ? argv[2] : "camp");
+        Script.NewGameInSlot1();
+        Script.At += 1.0;
+        Script.Walk(10.0);      // the tutorial to its exit, on to the second chapter, to its exit, on to the third
+        Script.At += 2.0;
+        Script.QuitToFrontEnd();
+        Script.At += 3.0;       // the front end loads again, on its main page
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.ActChapters(1, 5);
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--campaign-again-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Press("A");
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Script.ActChapters(1, 5);
+        Script.Press("1");      // the development builds' unlock code opens every chapter
+        Script.Press("2");
+        Script.StartChapter(2);
+        Script.At += 1.0;
+        Script.Walk(6.0);       // to its exit: back to the front end's chapters
+        Script.At += 4.0;
+        Script.Press("MINUS");
+        Script.LoadGameInSlot(1);
+        Script.At += 3.0;       // the slot is read and its level loads
+        Script.Fire(8);         // the guard falls: on to the next chapter
+        Script.At += 4.0;
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

@@ -261,8 +261,9 @@ namespace
     // spawned where the controller stands and possessed by it, then made
     // to collide with actors and the world and to fall, so that it lands
     // below the player start and walks; the player's HUD shown, and, for
-    // the game's controller, its pawn armed (ArmPawn).
-    void MakePostLogin(UClass* Game, const FNatives& Natives, UFunction* ArmPawn)
+    // the game's controller, its pawn armed (ArmPawn) and its chapter
+    // begun (BeginChapter).
+    void MakePostLogin(UClass* Game, const FNatives& Natives, UFunction* ArmPawn, UFunction* BeginChapter)
     {
         FFunctionBuilder F(Game, "PostLogin", 0);
         UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
@@ -313,6 +314,9 @@ namespace
             A.Context().DynamicCast(APC_PlayerController::StaticClass()).Local(NewPlayer).ContextMember("Armed", 0);
             A.Final(ArmPawn).EndParms().Label("Armed");
         }
+        // And its chapter begins, where the level is one.
+        A.Context().DynamicCast(APC_PlayerController::StaticClass()).Local(NewPlayer).ContextMember("Begun", 0);
+        A.Final(BeginChapter).EndParms().Label("Begun");
         A.Return().Nothing();
         A.Into(Function);
     }
@@ -651,7 +655,7 @@ namespace
         return Function;
     }
 
-    // The game's HUD shows the level's objective, the welcome message (its
+    // The game's HUD shows the chapter's objective, the welcome message (its
     // number the player's, 1), the guide's subtitled line and the tutorial's
     // panel once, a moment after it is made: its
     // PostBeginPlay sets the timer whose Timer() shows them, by when the
@@ -670,7 +674,12 @@ namespace
         FFunctionBuilder F(AHUD_GCHud::StaticClass(), "Timer", 0);
         UFunction* const Function = F.Finish();
         FScriptAssembler A;
-        A.Final(N.StartDrawHudPrimaryObjective).StringConst(HudObjectiveKey).EndParms();
+        // The objective is the chapter's, as the controller's script names it.
+        UFunction* const Objective = FindField<UFunction>(APC_PlayerController::StaticClass(), "GetMainObjective");
+        check(Objective);
+        A.Final(N.StartDrawHudPrimaryObjective).Context().DynamicCast(APC_PlayerController::StaticClass());
+        A.Instance(FindField<UProperty>(AHUD::StaticClass(), "PlayerOwner")).ContextMember("Objective", sizeof(FString));
+        A.Final(Objective).EndParms().Label("Objective").EndParms();
         A.Final(N.StartDrawHudWarningMessage).StringConst(HudMessageKey).IntOne().IntZero().IntZero().EndParms();
         MakeHudEntryFeedback(A);
         A.Return().Nothing();
@@ -691,9 +700,9 @@ namespace
     }
 
     // The statistics events the loading screen raises by name on the player
-    // controller before it shows the results of the map left. The generated
-    // game keeps no statistics: nothing to bring up to date, no save slot
-    // (-1), and every map at the lowest global rank (5).
+    // controller before it shows the results of the map left (the save slot
+    // is the campaign's, CampaignScripts.cpp): nothing to bring up to date,
+    // and every map at the lowest global rank (5).
     void MakeStatisticsEvents(UClass* Controller)
     {
         {
@@ -701,14 +710,6 @@ namespace
             UFunction* const Function = F.Finish();
             FScriptAssembler A;
             A.Return().Nothing();
-            A.Into(Function);
-        }
-        {
-            FFunctionBuilder F(Controller, "GetSaveSlotFromURLOptions", 0);
-            F.Add<UIntProperty>("ReturnValue", Ret);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Return().IntConst(-1);
             A.Into(Function);
         }
         {
@@ -881,13 +882,14 @@ namespace
         // viewports get their first controller until the server's own arrives.
         MakeLogin(AGameInfo::StaticClass(), Natives);
         UClass* const Game = MakeScriptClass(Package, Name, AGameInfo::StaticClass());
-        MakePostLogin(Game, Natives, ArmPawn);
-        SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
-        SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
-        SetDefault(Game, "GameName", "Single Player");
         UClass* const Controller = FindObject<UClass>(Package, "PC_PlayerController");
         if (!Controller)
             throw std::runtime_error("No player controller class PC_PlayerController");
+        // Its fields first: the multiplayer game made from it inherits them.
+        MakePostLogin(Game, Natives, ArmPawn, MakeCampaignGame(Game, Controller));
+        SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
+        SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
+        SetDefault(Game, "GameName", "Single Player");
         MakeStatisticsEvents(Controller);
         MakeMatchLog(Game);
     }
@@ -1388,6 +1390,7 @@ UBOOL MakeClientScripts()
         MakeAddInteraction(Natives);
         UFunction* const ArmPawn = MakePlayerArms();
         MakeGameClass(Natives, ArmPawn);
+        MakeChapterObjectives();
         MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
         MakeTeamGameClass(Natives);

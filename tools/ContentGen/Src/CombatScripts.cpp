@@ -66,42 +66,9 @@ namespace
     const INT   FirstRemoteSlice = 2;
     const INT   LastRemoteSlice = 11;
 
-    UProperty* Field(UStruct* Owner, const char* Name)
-    {
-        UProperty* const Property = FindField<UProperty>(Owner, Name);
-        if (!Property)
-            throw std::runtime_error(std::string("No property ") + Name + " in " + Owner->GetName());
-        return Property;
-    }
+    UProperty* Field(UStruct* Owner, const char* Name) { return RequiredField(Owner, Name); }
 
-    // Code with fresh labels for its contexts: an expression is a function
-    // that writes it.
-    class FCode
-    {
-    public:
-        using FExpr = std::function<void()>;
-        FScriptAssembler A;
-
-        std::string Fresh() { return "k" + std::to_string(Count++); }
-        // Object.Member, the member of Size bytes written by Member.
-        void Of(const FExpr& Object, BYTE Size, const FExpr& Member)
-        {
-            const std::string End = Fresh();
-            A.Context();
-            Object();
-            A.ContextMember(End.c_str(), Size);
-            Member();
-            A.Label(End.c_str());
-        }
-        // Object.Property, an instance variable of the object.
-        void Of(const FExpr& Object, UProperty* Property)
-        {
-            Of(Object, (BYTE)Property->ElementSize, [&] { A.Instance(Property); });
-        }
-
-    private:
-        INT Count = 0;
-    };
+    using FCode = FContextCode;
 
     /*-------------------------------------------------------------------------
         The meshes and the sounds.

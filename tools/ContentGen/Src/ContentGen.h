@@ -156,6 +156,15 @@ UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFi
 // "PhysicsYard", where soft bodies hang and the kit is tuned from the console;
 // then the animation stage "AnimStage".
 extern const char* const ContentMaps[8];
+// The chapters of the campaign table (ChapterMaps.cpp): whether a map is
+// one (the tutorial "K00TutoLook" among them), the chapters' maps besides
+// the tutorial in the table's order, each written as a played level, and
+// the objective WriteMap gives a chapter's level; 0 on failure.
+class ULevel;
+class UPackage;
+UBOOL IsChapterMap(const char* Name);
+std::vector<const char*> ContentChapterMaps();
+UBOOL AddChapterObjective(UPackage* Package, ULevel* Level, const char* Name);
 extern const char* const ContentMultiplayerMap;
 extern const char* const ContentPawnYardMap;
 // Builds the named map (a level with its level info and actors) and writes
@@ -334,8 +343,11 @@ constexpr int MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize;
 // in the units of the 640 x 480 pages), for whoever points at them: the
 // pages' 200 x 60 button and the keyboard's validate button below it; the
 // keyboard's 26 letter keys in rows of 13, its case key and its delete key
-// (of the slots' size) under them on the left and on the right; the new-game page's three slot
-// buttons and the zone they are dropped on; the box's save, continue and
+// (of the slots' size) under them on the left and on the right; the act
+// pages' chapter buttons, one under the other; the new-game and load pages'
+// three slot buttons and the zone they are dropped on (the chapter buttons
+// and the zone are centred across the page: the pointer a level starts
+// with turns its player by how far it is off the middle); the box's save, continue and
 // cancel buttons side by side, and a notice's OK in the middle; the pause page's quit button and the
 // confirmation's yes and no. The title page leaves for the profiles at
 // frame MENU_TitleLeaves of its animation.
@@ -344,9 +356,9 @@ enum
     MENU_ButtonX = 220, MENU_ButtonY = 300, MENU_ValidY = 400,
     MENU_KeyLeft = 20, MENU_KeyTop = 200, MENU_KeyStep = 46, MENU_KeySize = 40,
     MENU_KeyCaseX = 20, MENU_KeyDeleteX = 460, MENU_KeyToolsY = 300,
-    MENU_ActTop = 120, MENU_ActStep = 80, MENU_ChapterStep = 60,
-    MENU_SlotX = 40, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
-    MENU_DropZoneX = 340, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
+    MENU_ActTop = 120, MENU_ActStep = 80, MENU_ChapterX = 240, MENU_ChapterStep = 60,
+    MENU_SlotX = 30, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
+    MENU_DropZoneX = 200, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
     MENU_BoxSaveX = 70, MENU_BoxButtonY = 300, MENU_BoxButtonW = 140, MENU_BoxButtonH = 50,
     MENU_BoxOkX = MENU_BoxSaveX + 180,
     MENU_PauseQuitX = 240, MENU_PauseQuitY = 200, MENU_PauseYesX = 140, MENU_PauseYesY = 260,
@@ -371,9 +383,11 @@ struct FHudString
     const char* Key;
     const char16_t* Text;
 };
-enum { HUD_Strings = 4 };
+enum { HUD_Strings = 5 };
 extern const FHudString HudStrings[HUD_Strings];
 extern const char* const HudObjectiveKey;
+// A chapter's objective when a guard stands in it (CampaignScripts.cpp).
+extern const char* const ChapterGuardObjectiveKey;
 // The tip the tutorial's style line draws from the HUD's string table.
 extern const char* const TutorialTipKey;
 // The tutorial's style line "Txt_TutoStyles": one word in each style its
@@ -536,6 +550,26 @@ extern const char* const ContentTeamGameClass;
 // the game logs its end to the user log "../UserLogs/Match_<map>.log" and
 // closes it (opened, with the match's start, when play begins).
 extern const FLOAT ContentMatchSeconds;
+// The campaign as the game's script plays it (CampaignScripts.cpp). The
+// single-player game's chapter fields and its table of samurai levels,
+// the controller's map table (a record for each chapter of the campaign
+// table in order, then the hubs), its progress events, and its
+// BeginChapter, which MakeCampaignGame answers for the game's PostLogin:
+// the chapter the level is, the slot and the samurai level of its URL,
+// when play began, its objective. Throws when the code check refuses it.
+class UClass;
+UFunction* MakeCampaignGame(UClass* Game, UClass* Controller);
+// The controller's EndChapter (the chapter's statistics, the slot's record
+// moved on, the travel to the next chapter with the slot and samurai
+// level, or to the front end's chapters) and the two objectives that call
+// it: the exit trigger ContentChapterExitClass ("ChapterExit") a player's
+// pawn walks into, and the guard pawn ContentChapterGuardClass
+// ("ChapterGuard") a player beats. A chapter's end gives ContentChapterBonus
+// respect points.
+extern const char* const ContentChapterExitClass;
+extern const char* const ContentChapterGuardClass;
+extern const INT ContentChapterBonus;
+void MakeChapterObjectives();
 // Writes the game class's package when the script packages did not
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);

@@ -124,6 +124,35 @@ namespace ContentScript
         return (QWORD)1 << ((INT)Event - PROBE_FirstName);
     }
 
+    // Code with a fresh label for each context it writes: an expression is
+    // a function that writes it.
+    class FContextCode
+    {
+    public:
+        using FExpr = std::function<void()>;
+        FScriptAssembler A;
+
+        std::string Fresh() { return "c" + std::to_string(Count++); }
+        // Object.Member, the member (or call) of Size bytes written by Member.
+        void Of(const FExpr& Object, BYTE Size, const FExpr& Member)
+        {
+            const std::string End = Fresh();
+            A.Context();
+            Object();
+            A.ContextMember(End.c_str(), Size);
+            Member();
+            A.Label(End.c_str());
+        }
+        // Object.Property, an instance variable of the object.
+        void Of(const FExpr& Object, UProperty* Property)
+        {
+            Of(Object, (BYTE)Min<INT>(Property->ElementSize, 255), [&] { A.Instance(Property); });
+        }
+
+    private:
+        INT Count = 0;
+    };
+
     // The property Name of Owner; throws when Owner has none.
     inline UProperty* RequiredField(UStruct* Owner, const char* Name)
     {

@@ -8,8 +8,10 @@
     the caller's arguments.
 =============================================================================*/
 #include "ContentGen.h"
+#include "Engine.h"
 
 #include <initializer_list>
+#include <vector>
 
 const char* const ContentMapExt = "qnr";
 const char* const ContentSaveExt = "qsa";
@@ -134,7 +136,26 @@ std::string UserIniText()
         { "Joy13", "Button bDuck" },
         // The remote's B trigger fires while held.
         { "Joy6", "Button bFire" },
+        // The fire button the option pages bind (to B or A) fires while held too.
+        { "Aliases[0]", "(Alias=Fire,Command=\"Button bFire\")" },
     });
+    // A new profile starts the campaign afresh: its progress, the player
+    // controller's maps' statistics and slots' records, starts empty
+    // whatever the profile chosen before held.
+    Text += "[GameContent.PC_PlayerController]\r\n";
+    UClass* const Controller = FindObject<UClass>(OUTER_Any, "PC_PlayerController");
+    check(Controller);
+    for (const char* Name : { "LevelStats", "Slots" })
+    {
+        UStructProperty* const Progress = FindField<UStructProperty>(Controller, Name);
+        check(Progress && (Progress->PropertyFlags & PropertyFlags_Config));
+        std::vector<BYTE> Empty(Progress->ElementSize, 0);
+        FString Value;
+        Progress->ExportTextItem(Value, Empty.data(), Empty.data(), 0);
+        for (INT i = 0; i < Progress->ArrayDim; i++)
+            Text += std::string(Name) + "[" + std::to_string(i) + "]=" + *Value + "\r\n";
+    }
+    Text += "\r\n";
     return Text;
 }
 

@@ -670,7 +670,7 @@ namespace
     // The levels played with the single-player game, in the room.
     UBOOL IsPlayedLevel(const char* Name)
     {
-        return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
+        return appStricmp(Name, "testleve2") == 0 || IsChapterMap(Name) ||
                appStricmp(Name, ContentMultiplayerMap) == 0 || appStricmp(Name, ContentPawnYardMap) == 0 ||
                appStricmp(Name, ContentPhysicsYardMap) == 0 || appStricmp(Name, ContentAnimStageMap) == 0;
     }
@@ -1488,6 +1488,12 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             Info->ControllerList = Controller;
         }
     }
+    if (IsChapterMap(Name) && !AddChapterObjective(Package, Level, Name))
+    {
+        GWarn->Logf("Map %s: the chapter's objective was not placed", Name);
+        return 0;
+    }
+    bNavigation |= IsChapterMap(Name);
     // The walker, the map's first pawn, shows the character (Meshes.cpp).
     if (appStricmp(Name, "testleve2") == 0)
         for (INT i = 0; i < Level->Actors.Num(); i++)

@@ -66,6 +66,7 @@ const FColor TutorialHintFrom(250, 200, 60, 255);
 const FColor TutorialHintTo(120, 220, 255, 255);
 const FHudString HudStrings[HUD_Strings] = {
     { HudObjectiveKey, u"Objective: reach the box ahead" },
+    { ChapterGuardObjectiveKey, u"Objective: beat the guard ahead" },
     { HudMessageKey, u"Welcome, player %d" },
     // Two lines of the guide's speech: the second from 3 s on, on two lines.
     { TutorialTipKey, u"and this tip from the table." },
@@ -422,27 +423,22 @@ namespace
         const WArea MainPage =
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
-                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS"),
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "Chapters", u"CHAPTERS"),
+                              Button("ButtonLoadGame", MENU_CreditsX, MENU_ButtonY, "ButtonFace", "P_LoadGame", u"LOAD GAME"),
                               MultiplayerEntryButton(),
                               Button("Button_Options", OPTIONS_MainX, MENU_ValidY, "ButtonFace", "Options", u"OPTIONS"),
                               Button("Button_Credits", MENU_CreditsX, MENU_ValidY, "ButtonFace", "Credits", u"CREDITS") });
-        // The acts, each open once one of its levels was played; the first leads to its chapters.
-        std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
+        // The acts, each open once one of its levels was played, each leading
+        // to its chapters. A chapter's end comes back to this page by a branch
+        // that plays it from frame 10: it stops just after.
+        std::vector<WElement> Acts = { Screen("Chapters", { { 11, { Stop("Chapters") } } }), Heading("Heading", u"ACTS") };
         const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
-        for (int i = 0; i < 3; i++)
+        for (int i = 0; i < MENU_Acts; i++)
         {
             const std::string Name = "Button_Act" + std::to_string(i + 1);
+            const std::string Act = "Act" + std::to_string(i + 1);
             Acts.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ActStep), "ButtonFace",
-                                  i == 0 ? "Act1" : nullptr, ActLabels[i]));
-        }
-        // The first act's chapters, each starting its level.
-        std::vector<WElement> Chapters = { Screen("Act1"), Heading("Heading", u"ACT 1: CHAPTERS") };
-        const char16_t* const ChapterLabels[] = { u"TUTORIAL", u"ESCAPE", u"MASSAGE", u"GARAGE", u"AERODROME" };
-        for (int i = 0; i < 5; i++)
-        {
-            const std::string Name = "Button_Chapters" + std::to_string(i + 1);
-            Chapters.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ChapterStep),
-                                      "SlotFace", nullptr, ChapterLabels[i]));
+                                  Act.c_str(), ActLabels[i]));
         }
         WElement Zone;
         Zone.widget = 0;
@@ -483,10 +479,12 @@ namespace
                           MainPage,
                           PressAPage,
                           Area(0, "P_Keyboard", std::move(Keyboard)),
-                          Area(0, "P_Acts", std::move(Acts)),
-                          Area(0, "Act1", std::move(Chapters)),
+                          Area(0, "Chapters", std::move(Acts)),
                           Area(0, "P_NewGame", std::move(NewGame)),
+                          LoadGamePage(Zone),
                           CreditsPage() };
+        for (WArea& Area : ChapterPageAreas())
+            Package.areas.push_back(std::move(Area));
         for (WArea& Area : ProfilePageAreas())
             Package.areas.push_back(std::move(Area));
         for (WArea& Area : FrontEndOptionAreas())
@@ -552,6 +550,7 @@ namespace
         // The profile page's hint, which its text names by its key ("##" and the key).
         Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
         AddMultiplayerStrings(Package);
+        AddChapterStrings(Package);
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));
@@ -1198,7 +1197,7 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPACKAGE=Common.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPACKAGE=Common.tfb\r\nPAGE=HUD\r\nTUTO_PAGE=P_Tutorial\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
-           "PAGE=P_Acts\r\nPAGE=Act1\r\nPAGE=Credits\r\n"
+           "PAGE=Chapters\r\nPAGE=Act1\r\nPAGE=Act2\r\nPAGE=Act3\r\nPAGE=P_LoadGame\r\nPAGE=Credits\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\nPAGE=MsgBox_Ok\r\n"
            "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n" + FrontEndOptionPageList() +
            PauseMenuPageList() +
@@ -1211,11 +1210,10 @@ std::string TuffaIniText()
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\nEVENT=ValidateChoice,ValidateProfileEventHandler\r\n\r\n"
            "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
            "[PAGE_Credits]\r\nHANDLER=CreditsPageHandler\r\n\r\n"
-           "[PAGE_P_Acts]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
-           "[PAGE_Act1]\r\nHANDLER=ChaptersPageHandler\r\nHANDLER=BackPageHandler\r\n"
-           "EVENT=Button_Chapters1,ChaptersEventHandler\r\nEVENT=Button_Chapters2,ChaptersEventHandler\r\n"
-           "EVENT=Button_Chapters3,ChaptersEventHandler\r\nEVENT=Button_Chapters4,ChaptersEventHandler\r\n"
-           "EVENT=Button_Chapters5,ChaptersEventHandler\r\n\r\n"
+           "[PAGE_Chapters]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n" + ChapterPageIniSections() +
+           "[PAGE_P_LoadGame]\r\nHANDLER=LoadGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"
+           "HANDLER=AreaDropPageHandler\r\nEVENT=Button_Slot1,LoadSavedGameEventHandler\r\n"
+           "EVENT=Button_Slot2,LoadSavedGameEventHandler\r\nEVENT=Button_Slot3,LoadSavedGameEventHandler\r\n\r\n"
            "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n"
            "EVENT=Button_Case,SwitchKeyboardEventHandler\r\nEVENT=Button_Delete,DeleteKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"

@@ -50,6 +50,16 @@ extern const FColor MenuLabelColor;
 // the options and their sound and fire button pages, the statistics and
 // the quit confirmation, with the looks of their buttons.
 std::vector<tuffa_writer::WArea> PauseMenuAreas();
+// The chapters' pages of the package "Menus" (ChapterMenuFiles.cpp): one
+// for each act with its chapters' buttons and the statistics panel, with
+// the looks and panels they share; the load page, around the zone Zone the
+// slots are dropped on; the pages' sections of the UI ini; and the texts
+// their panels look up, in a package's string table.
+enum { MENU_Acts = 3 };
+std::vector<tuffa_writer::WArea> ChapterPageAreas();
+tuffa_writer::WArea LoadGamePage(const tuffa_writer::WElement& Zone);
+std::string ChapterPageIniSections();
+void AddChapterStrings(tuffa_writer::WPackage& Package);
 // The profile page of the package "Menus" with its list's item look and its panel.
 std::vector<tuffa_writer::WArea> ProfilePageAreas();
 // The front end's option pages of the package "Menus", as the UI ini lists them, and their sections.

@@ -34,8 +34,10 @@ public:
         At += 0.1;
         return Press("A");
     }
-    // Grabs what stands at From with A and lets it go at To, moving on the way.
-    FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY)
+    // Grabs what stands at From with A and lets it go at To, moving on the
+    // way; with bThenCenter the pointer goes to the middle as it lets go
+    // (a level the drop starts turns its player by the pointer's place).
+    FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY, bool bThenCenter = false)
     {
         Point(FromX, FromY);
         At += 0.1;
@@ -47,6 +49,8 @@ public:
         }
         At += 0.2;
         Line("release", "A");
+        if (bThenCenter)
+            Point(320, 240);
         At += StepSeconds;
         return *this;
     }
@@ -63,11 +67,48 @@ public:
     }
 
     // From the main page: its new game, and save slot 1 dropped on the new-game page's zone.
-    FMenuScript& NewGameInSlot1()
+    FMenuScript& NewGameInSlot1() { return NewGameInSlot(1); }
+
+    // From the main page: its new game, and save slot Slot (1 to 3) dropped on the new-game page's zone.
+    FMenuScript& NewGameInSlot(int Slot)
     {
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
-        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
-                    MENU_DropZoneY + MENU_DropZoneH / 2);
+        return DropSlot(Slot);
+    }
+
+    // From the main page: its load game, the pointer a moment on save slot
+    // Slot (1 to 3), whose panel tells what it holds, and the slot dropped
+    // on the load page's zone, which goes on with the game saved in it.
+    FMenuScript& LoadGameInSlot(int Slot)
+    {
+        Click(MENU_CreditsX + 100, MENU_ButtonY + 30);
+        Point(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + (Slot - 1) * MENU_SlotStep + MENU_SlotH / 2);
+        At += StepSeconds;
+        return DropSlot(Slot);
+    }
+
+    // On the acts page: act Act (1 to 3) and, on its page, the pointer a
+    // moment on each of its first Chapters chapters (a played one's panel
+    // tells its results).
+    FMenuScript& ActChapters(int Act, int Chapters)
+    {
+        Click(MENU_ButtonX + 100, MENU_ActTop + (Act - 1) * MENU_ActStep + 30);
+        for (int i = 0; i < Chapters; i++)
+        {
+            Point(MENU_ChapterX + MENU_SlotW / 2, MENU_ActTop + i * MENU_ChapterStep + MENU_SlotH / 2);
+            At += StepSeconds;
+            // Off the buttons, the panel hides and is filled again for the next.
+            Point(MENU_ChapterX + MENU_SlotW + 60, MENU_ActTop + i * MENU_ChapterStep + MENU_SlotH / 2);
+            At += 0.2;
+        }
+        return *this;
+    }
+
+    // On an act's page: chapter Chapter (1 to 5) clicked, which starts its level.
+    FMenuScript& StartChapter(int Chapter)
+    {
+        const int X = MENU_ChapterX + MENU_SlotW / 2, Y = MENU_ActTop + (Chapter - 1) * MENU_ChapterStep + MENU_SlotH / 2;
+        return Drag(X, Y, X, Y, true);
     }
 
     // From the title on a fresh flash memory to the main page: the title's
@@ -138,9 +179,52 @@ public:
         Press("MINUS");
         ClickPause(MENU_PauseQuitX, MENU_PauseQuitY);
         ClickPause(MENU_PauseYesX + 200, MENU_PauseYesY);
+        return QuitToFrontEnd();
+    }
+
+    // In a level: the pause button, its quit and the confirmation's yes,
+    // which goes back to the front end's main page.
+    FMenuScript& QuitToFrontEnd()
+    {
         Press("PLUS");
         ClickPause(MENU_PauseQuitX, MENU_PauseQuitY);
         return ClickPause(MENU_PauseYesX, MENU_PauseYesY);
+    }
+
+    // The pointer in the middle of the screen: in play it turns the player nowhere.
+    FMenuScript& Center()
+    {
+        Point(320, 240);
+        At += 0.1;
+        return *this;
+    }
+
+    // In a level: the pointer in the middle, then the stick forward for
+    // Seconds and let go; the player walks ahead along the way its start faces.
+    FMenuScript& Walk(double Seconds)
+    {
+        Center();
+        Line("stick", "0 1");
+        At += Seconds;
+        Line("stick", "0 0");
+        At += StepSeconds;
+        return *this;
+    }
+
+    // In a level: the pointer in the middle, straight ahead, and B held for
+    // half a second Bursts times, a second apart, the gun firing ten shots a
+    // second: those held once the level is up fire, whenever it came up.
+    FMenuScript& Fire(int Bursts)
+    {
+        Center();
+        for (int i = 0; i < Bursts; i++)
+        {
+            Line("press", "B");
+            At += 0.5;
+            Line("release", "B");
+            At += 1.0;
+        }
+        return *this;
     }
 
     // On a flash memory that holds the profile Name: the title's A, the
@@ -243,22 +327,26 @@ public:
     }
 
     // From the main page to the first act's chapters (the unlock code on
-    // the main and the act page), where the second chapter, whose level
-    // the disc does not hold, is clicked while closed, then opened by the
-    // unlock code and clicked again: its travel fails, and the box that
+    // the main and the act page), where the second chapter, closed for a
+    // new profile, is clicked, then opened with the others by the unlock
+    // code and clicked again, and the third after it: on a disc that lacks
+    // or holds damaged levels of them, each travel fails, and the box that
     // says so is closed by its OK; MINUS twice back to the main page.
     FMenuScript& ChapterNotOnDisc()
     {
         FirstActsChapters();
         const int ChapterY = MENU_ActTop + MENU_ChapterStep + MENU_SlotH / 2;
-        Click(MENU_ButtonX + MENU_SlotW / 2, ChapterY);
+        Click(MENU_ChapterX + MENU_SlotW / 2, ChapterY);
         // That click's A began a code of two keys: one key more ends it unmatched.
         Press("1");
         Press("1");
         Press("2");
-        Click(MENU_ButtonX + MENU_SlotW / 2, ChapterY);
-        At += 1.0;      // the travel is tried and refused
-        Click(MENU_BoxOkX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        for (int Chapter = 0; Chapter < 2; Chapter++)
+        {
+            Click(MENU_ChapterX + MENU_SlotW / 2, ChapterY + Chapter * MENU_ChapterStep);
+            At += 1.0;      // the travel is tried and refused
+            Click(MENU_BoxOkX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        }
         Press("MINUS");
         return Press("MINUS");
     }
@@ -282,6 +370,12 @@ public:
     static constexpr double StepSeconds = 0.8;
 
 private:
+    // Save slot Slot (1 to 3) dragged to the zone of the new-game or load page.
+    FMenuScript& DropSlot(int Slot)
+    {
+        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + (Slot - 1) * MENU_SlotStep + MENU_SlotH / 2,
+                    MENU_DropZoneX + MENU_DropZoneW / 2, MENU_DropZoneY + MENU_DropZoneH / 2, true);
+    }
     // The middle of a pause page's button at (X, Y).
     FMenuScript& ClickPause(int X, int Y) { return Click(X + MENU_PauseButtonW / 2, Y + MENU_PauseButtonH / 2); }
     // A yes/no box's button: no where the save box has its save, yes where it has cancel.

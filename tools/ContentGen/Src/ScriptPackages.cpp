@@ -344,6 +344,9 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     for (const char* Map : ContentMaps)
         if (!WriteMap(Map, Written))
             return 0;
+    for (const char* Map : ContentChapterMaps())
+        if (!WriteMap(Map, Written))
+            return 0;
     if (!WriteRenderRoom(Written))
         return 0;
     if (!WriteKillerCycle(Written))

@@ -16,7 +16,8 @@
     native code's alone),
     PtrInit(Type, Init) (a pointer the
     object's construction sets to Init), Obj(Type), Class, Ptr(Type),
-    Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) and the
+    Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) (ConfigStructN:
+    kept in the config file, as ConfigByte and ConfigFloat are) and the
     dynamic arrays Arr<Kind>(...). Value structs named by Struct rows carry a
     field list of their own (NativeStructs.inl) and are reflected once.
 
@@ -75,6 +76,7 @@
 #define ENGINE_DECL_ObjN(T, N, C)            T* N[C];
 #define ENGINE_DECL_ClassN(N, C)             UClass* N[C];
 #define ENGINE_DECL_StructN(T, N, C)         T N[C];
+#define ENGINE_DECL_ConfigStructN(T, N, C)   T N[C];
 #define ENGINE_DECL_PtrN(T, N, C)            T* N[C];
 #define ENGINE_DECL_ArrByte(N)               TArrayNoInit<BYTE> N;
 #define ENGINE_DECL_ArrInt(N)                TArrayNoInit<INT> N;
@@ -123,6 +125,7 @@
 #define ENGINE_REFLECT_ObjN(T, N, C)         D.Object(#N, ENGINE_FIELD_AT(N), C, #T);
 #define ENGINE_REFLECT_ClassN(N, C)          D.ClassRef(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_StructN(T, N, C)      D.Struct(#N, ENGINE_FIELD_AT(N), C, TNativeStruct<T>::Get());
+#define ENGINE_REFLECT_ConfigStructN(T, N, C) D.Struct(#N, ENGINE_FIELD_AT(N), C, TNativeStruct<T>::Get(), PropertyFlags_Config);
 #define ENGINE_REFLECT_PtrN(T, N, C)         D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_ArrByte(N)            D.Array<UByteProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrInt(N)             D.Array<UIntProperty>(#N, ENGINE_FIELD_AT(N));
@@ -173,7 +176,8 @@ public:
     // class Actor); a received or loaded object of another class is refused by it.
     void Object(const char* Name, INT Offset, INT Count, const char* TypeName);
     void ClassRef(const char* Name, INT Offset, INT Count);
-    void Struct(const char* Name, INT Offset, INT Count, UStruct* Type);
+    // With Flags, what the property adds to its kind's (PropertyFlags_Config: kept in its class's config file).
+    void Struct(const char* Name, INT Offset, INT Count, UStruct* Type, DWORD Flags = 0);
     // SetBit sets the member to 1 in a zeroed instance: where it lands gives
     // the word and the mask the C++ compiler chose.
     void Bit(const char* Name, size_t OwnerSize, void (*SetBit)(void*));

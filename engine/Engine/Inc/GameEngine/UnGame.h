@@ -92,6 +92,10 @@ class UGameEngine : public UEngine
     // Travel. Browse answers 1 on success; 0 with an empty Error: nothing
     // failed, but no map is loaded yet.
     virtual UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error);
+    // Whether a client travel's map loads (its test load; travels that name
+    // other files than a map pass), checked before the travel saves; Error
+    // says why not.
+    virtual UBOOL TravelTargetLoads(const FURL& URL, FString& Error);
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
     virtual void CancelPending();
@@ -162,6 +166,8 @@ private:
     UBOOL BrowseToEntry(FURL& URL);
     UBOOL BrowseLoadGame(INT Slot);
     UBOOL TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*& Outer, FString& Error);
+    // The player is told that the travel to URL failed, and why.
+    void RefuseTravel(const FURL& URL, const FString& Error);
     void FixUpLoadedLevel(const FURL& URL);
     void SpawnGameAndListen(const FURL& URL, const FString& GameParam);
     void BringUpLevel(const FURL& URL, const FString& Options);

@@ -34,6 +34,10 @@ struct FError
     FFileError Exception;
 };
 
+// The failure recorded (with nature 3) for a profile of the wrong size or
+// version, and for a save that is damaged when read.
+inline constexpr FFileError BadProfileError = {0, 8};
+
 // The nature of a flash file-system result.
 INT NANDFileManagerErrorToGamesaveError(const FFileError& Error);
 extern INT (*PersistFileManagerErrorToGamesaveError)(const FFileError&);
@@ -97,6 +101,8 @@ public:
     // answers 0; otherwise the answer is whether the archive read or wrote
     // without error.
     UBOOL SerializeRecord(FArchive& Ar);
+    // The saved place alone; false when the buffer does not read back.
+    UBOOL ReadPlace(FString& Place) const;
 
     TArray<BYTE> Buffer;
     FString      Description;

@@ -71,9 +71,12 @@ void FNativeFieldDeclarer::ClassRef(const char* Name, INT Offset, INT Count)
     SetDim(Declare<UClassProperty>(Owner, Name, Offset, UObject::StaticClass()), Count);
 }
 
-void FNativeFieldDeclarer::Struct(const char* Name, INT Offset, INT Count, UStruct* Type)
+void FNativeFieldDeclarer::Struct(const char* Name, INT Offset, INT Count, UStruct* Type, DWORD Flags)
 {
-    SetDim(Declare<UStructProperty>(Owner, Name, Offset, Type), Count);
+    UStructProperty* const Property = Declare<UStructProperty>(Owner, Name, Offset, Type);
+    SetDim(Property, Count);
+    if (Property)
+        Property->PropertyFlags |= Flags;
 }
 
 void FNativeFieldDeclarer::ObjectArray(const char* Name, INT Offset, const char* TypeName)

@@ -215,6 +215,30 @@ UBOOL UGameEngine::SaveAtTransition(const FURL& URL)
     return 0;
 }
 
+// A travel to a map of the disc, which the map's own test load decides;
+// link files, hub, restart and saved-game travels name other files.
+static UBOOL IsPlainMapTravel(const FURL& URL)
+{
+    const INT Link = URL.Map.InStr(".ombrix");
+    return URL.IsLocalInternal() && !(Link >= 0 && Link == URL.Map.Len() - 7) && !URL.HasOption("pop") &&
+           !URL.HasOption("restart") && !URL.GetOption("load=", nullptr);
+}
+
+UBOOL UGameEngine::TravelTargetLoads(const FURL& URL, FString& Error)
+{
+    UObject* Outer = nullptr;
+    return !IsPlainMapTravel(URL) || TestLoadMap(URL, nullptr, Outer, Error);
+}
+
+// A map that does not load is refused before the level goes: the player
+// stays where it was and is told, whatever the menu offered.
+void UGameEngine::RefuseTravel(const FURL& URL, const FString& Error)
+{
+    GLog->Logf("Travel to %s failed: %s", *URL.Map, *Error);
+    if (UserInterface)
+        UserInterface->TravelFailed(URL.Map);
+}
+
 // 1 when the frame ends here.
 UBOOL UGameEngine::TickClientTravel()
 {
@@ -230,6 +254,16 @@ UBOOL UGameEngine::TickClientTravel()
     const UBOOL bRestart = appStricmp(*TravelURL, "?RESTART") == 0;
     const FTravelInfo TravelInfo = TravellersInfo(bRestart, Viewport->bTravelItems, Viewport->Actor, Viewport);
     const FURL URL(&LastURL, *TravelURL, Viewport->TravelType);
+    // A map that does not load is refused before anything is saved: the
+    // slot and the profile would otherwise keep a place that cannot be
+    // reached, over the one they held.
+    FString Error;
+    if (SaveGameDevice && PendingBrowse == 0 && !TravelTargetLoads(URL, Error))
+    {
+        Viewport->TravelURL = "";
+        RefuseTravel(URL, Error);
+        return 1;
+    }
     if (SaveGameDevice && PendingBrowse == 0 && !SaveAtTransition(URL))
         return 0;
 
@@ -243,17 +277,10 @@ UBOOL UGameEngine::TickClientTravel()
                          || appStricmp(*LastURL.Map, "MenuOut") == 0;
     if (!bQuietMap && GEngineHooks.DisplaySavingBeforeBrowse)
         GEngineHooks.DisplaySavingBeforeBrowse();
-    FString Error;
     const UBOOL bArrived = Browse(URL, &TravelInfo, Error);
     Viewport->TravelURL = "";
-    // A map that does not load is refused before the level goes: the player
-    // stays where it was and is told, whatever the menu offered.
     if (!bArrived && Error.Len())
-    {
-        GLog->Logf("Travel to %s failed: %s", *URL.Map, *Error);
-        if (UserInterface)
-            UserInterface->TravelFailed(URL.Map);
-    }
+        RefuseTravel(URL, Error);
     if (Audio)
     {
         Audio->StopSounds("All");

@@ -126,3 +126,10 @@ UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
     FString Error;
     return Game->Browse(URL, Travel.Num() ? &Travel : nullptr, Error);
 }
+
+UBOOL FSavePoint::ReadPlace(FString& Place) const
+{
+    FBufferReader Ar(Buffer);
+    Ar << Place;
+    return !Ar.IsError();
+}

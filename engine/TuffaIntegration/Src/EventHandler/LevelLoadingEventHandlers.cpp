@@ -12,6 +12,31 @@ namespace
         TArray<INT> Slots;
         return Device.GetSlotsList(Slots) && Slot < Slots.Num() && Slots(Slot) != 0;
     }
+
+    // Whether the save just read is of the level its slot's record reached.
+    // One of another level was not written by this slot's game (the
+    // profile's records and its slots come from different saves): going on
+    // there would play past progress the profile does not hold, so it is
+    // refused as a damaged save is. A record that names no level (a new
+    // game's first chapter) holds the save to nothing.
+    bool SaveIsOfTheSlotsLevel(USaveGameDevice& Device, int Slot)
+    {
+        EngineOmbrix* const H = menu::Host();
+        const char* const Reached = H ? H->m_StatParams[0].GetLastMapReachedForSlot(Slot) : nullptr;
+        if (!Reached || !*Reached)
+            return true;
+        FString Place;
+        if (Device.SavePoint && Device.SavePoint->ReadPlace(Place))
+        {
+            const FURL Saved(nullptr, *Place, TRAVEL_Absolute);
+            if (appStricmp(*Saved.Map, Reached) == 0)
+                return true;
+            GLog->Logf("Save slot %d holds %s, not %s that its record reached: refused as damaged", Slot, *Saved.Map,
+                       Reached);
+        }
+        Device.SetLastErrorNature(3, BadProfileError);
+        return false;
+    }
 }
 
 bool LevelLoadingEventHandler::TargetDropInScreen(tuffa::Page& page, tuffa::Element& element)
@@ -84,7 +109,7 @@ bool LoadSavedGameEventHandler::OnMouseUp(tuffa::Focusable& element, const tuffa
         return false;
     Device->SetSlotNumber(Slot);
     // The game engine carries the launch out in its next tick.
-    if (Device->ReadFromSaveSlot())
+    if (Device->ReadFromSaveSlot() && SaveIsOfTheSlotsLevel(*Device, Slot))
         Device->LaunchFromCheckpoint();
     return false;
 }

@@ -231,12 +231,6 @@ int tuffa::LoadLevel(const FString& level)
     return Engine->Exec(*Command, *GLog);
 }
 
-bool tuffa::IsMapOnDisc(const char* szMapName)
-{
-    char Found[256];
-    return szMapName && *szMapName && appFindPackageFile(szMapName, nullptr, Found);
-}
-
 APlayerController* tuffa::GetPCPlayerController(int viewportIndex)
 {
     UGameEngine* const G = menu::GameEngine();
@@ -345,20 +339,26 @@ const char* tuffa::GetMapNameToDisplay(const char* szMapName)
     const int Found = FindMapsInfo(PC, szMapName, true);
     const FRecordView Info = FRecordView::Of(PC).Element("MapsInfos", Found >= 0 ? Found : 0);
     const char* const Name = Info.Text("NomMap");
-    const char* Key = "";
-    if (!appStricmp(Name, "H1Dojo") || !appStricmp(Name, "H3Dojo"))
-        Key = "P_MOUTLOAD.MENU.MOUTLOAD00030";
-    else if (!appStricmp(Name, "H2Bar") || !appStricmp(Name, "H4Bar"))
-        Key = "P_MOUTLOAD.MENU.MOUTLOAD00031";
-    else if (Info.IsValid())
-    {
-        // A negative index from the save names nothing, like one past the table.
-        const INT Index = Info.Int("iIndexMap");
-        if (Index >= 0 && Index < CAMPAIGN_MapCount)
-            Key = GMapDisplayKeys[Index];
-    }
+    const char* Key = HubDisplayKey(Name);
+    if (!Key)
+        Key = Info.IsValid() ? MapDisplayKey(Info.Int("iIndexMap")) : "";
     appStrncpy(szMapNameStringKey, Key, sizeof(szMapNameStringKey));
     return szMapNameStringKey;
+}
+
+const char* tuffa::HubDisplayKey(const char* szMapName)
+{
+    if (!appStricmp(szMapName, "H1Dojo") || !appStricmp(szMapName, "H3Dojo"))
+        return "P_MOUTLOAD.MENU.MOUTLOAD00030";
+    if (!appStricmp(szMapName, "H2Bar") || !appStricmp(szMapName, "H4Bar"))
+        return "P_MOUTLOAD.MENU.MOUTLOAD00031";
+    return nullptr;
+}
+
+const char* tuffa::MapDisplayKey(int iMapIndex)
+{
+    // A negative index from the save names nothing, like one past the table.
+    return iMapIndex >= 0 && iMapIndex < CAMPAIGN_MapCount ? GMapDisplayKeys[iMapIndex] : "";
 }
 
 FStatsPlayer* tuffa::GetCurrentProfileStat(int iMapIndex)

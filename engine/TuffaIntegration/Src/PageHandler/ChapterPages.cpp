@@ -42,28 +42,6 @@ namespace
         return Element && Element->IsKindOf(tuffa::ElementType::FOCUSABLE) ? static_cast<tuffa::Focusable*>(Element)
                                                                            : nullptr;
     }
-
-    // A chapter the disc does not hold is drawn at a third of its brightness.
-    constexpr tuffa::ScreenColor AbsentChapterColor = tuffa::ScreenColor::FromValue(0xFF555555u);
-
-    // The act's chapters whose level the disc does not hold are closed and
-    // dimmed: the page keeps every chapter, and offers only what it can start.
-    void OfferOnlyChaptersOnDisc(tuffa::Page& Page)
-    {
-        int Low, High;
-        tuffa::GetMapIndexBounds(Page, Low, High);
-        for (int i = Low; i >= 0 && i <= High; i++)
-        {
-            tuffa::Focusable* const Button = FocusableById(Page, tuffa::mapNames[i].m_id);
-            if (!Button || tuffa::IsMapOnDisc(tuffa::mapNames[i].m_mapName))
-                continue;
-            Button->Enable(false);
-            if (tuffa::State* const State = Button->GetWidget() ? Button->GetWidget()->GetState() : nullptr)
-                State->SetColor(AbsentChapterColor);
-            GLog->Logf("Chapter %s is not on the disc: its button is closed", tuffa::mapNames[i].m_mapName);
-        }
-    }
-
 }
 
 /*-----------------------------------------------------------------------------
@@ -225,7 +203,6 @@ bool ChaptersPageHandler::OnEnter(tuffa::Page& page)
         m_respectpoint = menu::TextElement(Stats, "RespectValue");
         EnableMapAccordingStat(page);
     }
-    OfferOnlyChaptersOnDisc(page);
     return false;
 }
 
