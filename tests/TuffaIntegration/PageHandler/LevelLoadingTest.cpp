@@ -186,7 +186,9 @@ TEST_F(LevelLoadingTest, ASaveOfAnotherLevelThanItsSlotReachedIsRefusedAsADamage
         EXPECT_EQ(Device->RestoreSavepoint, Case.bLaunched ? 1 : 0) << Saved;
         EXPECT_EQ(Device->GetLastError(), Case.bLaunched ? 0 : 3) << Saved;
         if (!Case.bLaunched)
+        {
             EXPECT_EQ(Device->LastError.Exception.Source, BadProfileError.Source) << Saved;
+        }
     }
     Host->m_pUViewport[0] = nullptr;
 }
