@@ -54,6 +54,27 @@ TEST_F(ElementFixture, KindZeroHoldsTheFirstStateAndKindOneBlends)
     EXPECT_EQ(Left(), 100);
 }
 
+// Between a later pair of keyframes the blend runs from the current keyframe's start, not the page's.
+TEST_F(ElementFixture, ABlendAfterTheFirstKeyframeRunsFromTheCurrentOne)
+{
+    AddKeyframe(0, 0, 0);
+    AddKeyframe(10, 0, 100);
+    AddKeyframe(30, 1, 300);
+    const struct { unsigned int time; float ratio; int16_t left; } cases[] = {
+        {1000, 0.0f, 100}, {1500, 0.25f, 150}, {2000, 0.5f, 200}, {2500, 0.75f, 250}};
+    for (const auto& c : cases)
+    {
+        MyWidget->m_ratios.clear();
+        MyArea.SetTime(c.time, false, false);
+        EXPECT_EQ(MyElement->GetCurrentKeyframe(), 1) << c.time;
+        ASSERT_EQ(MyWidget->m_ratios.size(), 1u) << c.time;
+        EXPECT_FLOAT_EQ(MyWidget->m_ratios[0], c.ratio) << c.time;
+        EXPECT_EQ(Left(), c.left) << c.time;
+    }
+    MyArea.SetTime(3000, false, false);
+    EXPECT_EQ(Left(), 300);
+}
+
 TEST_F(ElementFixture, NotDrawnBeforeTheFirstKeyframe)
 {
     AddKeyframe(5, 0, 7);
