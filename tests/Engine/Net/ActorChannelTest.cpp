@@ -1,7 +1,7 @@
 // Actor channels from a server to a client over the test pipe: the initial
 // data and the spawn, compressed locations, values that arrive out of order,
 // lost unreliable data sent again, the sequence gap a previous channel left,
-// and what a server refuses.
+// a pawn's health, and what a server refuses.
 #include <memory>
 
 #include "../Level/LevelTestSupport.h"
@@ -421,4 +421,35 @@ TEST_F(NetActors, APawnSendsItsCompressedPositionWhenItsVelocityChangesAndRefres
     }
     EXPECT_EQ(Copy->PawnPosition.Location, FVector(48.f, -16.f, 0.f));
     EXPECT_EQ(Pawn->Velocity, FVector(0.f, 0.f, 0.f)) << "the sender's own velocity is left alone";
+}
+
+// A pawn's health reaches the client's copy each time it changes, whether the
+// client owns the pawn or only sees it.
+TEST_F(NetActors, APawnsHealthReachesTheClientsCopyWhenItChanges)
+{
+    MarkReplicated(APawn::StaticClass(), { "Health", "HealthMax" }, { ALevelTestPawn::StaticClass() });
+    NumberForNet(ALevelTestPawn::StaticClass());
+    ALevelTestPawn* const Pawn = Spawn<ALevelTestPawn>();
+    Pawn->RemoteRole = ROLE_SimulatedProxy;
+    const INT Start = ((APawn*)ALevelTestPawn::StaticClass()->GetDefaultObject())->Health + 100;
+    Pawn->Health = Start;
+    Pawn->HealthMax = Start;
+    Info->TimeSeconds = 10.f;
+    UActorChannel* const Sending = Open(*Server, Pawn);
+    APawn* const Copy = Cast<APawn>(FirstUpdate(Sending));
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Health, Start);
+
+    struct FStep { INT Health; UBOOL bOwner; };
+    const FStep Steps[] = { { Start - 40, 0 }, { Start - 75, 0 }, { Start - 90, 1 }, { 0, 1 } };
+    for (const FStep& Step : Steps)
+    {
+        Pawn->Health = Step.Health;
+        Pawn->bNetOwner = Step.bOwner;
+        Info->TimeSeconds += 0.1f;      // past the gap between full updates of a pawn others see
+        Sending->ActorDirty = 1;        // as the server's pass marks a changed actor's channels
+        Sending->ReplicateActor();
+        FTestNetPipe::Transfer(*Server, *Client);
+        EXPECT_EQ(Copy->Health, Step.Health) << "owner " << Step.bOwner;
+    }
 }
