@@ -1,5 +1,5 @@
-// A level view's passes: their order and draw masks, the list limits, and
-// the lights chosen for an actor from its leaves.
+// A level view's passes: their order and draw masks, the list limits, the
+// lights chosen for an actor from its leaves, and the fog each zone draws under.
 #include "ContentGen.h"
 #include "DrawProbe.h"
 #include "ModelTestSupport.h"
@@ -92,6 +92,34 @@ TEST_F(LevelRender, PassesRunInOrderWithTheirDrawMasks)
     RenderLevel(&Plain, &RI);
     const std::vector<DWORD> PlainExpected{ 1, 1, 0x40, 2, 2 };
     EXPECT_EQ(DrawLog(), PlainExpected);
+}
+
+// With fog set per zone, each actor draws under its zone's distance fog:
+// thin from the near distance, whole at the far one, in both passes.
+TEST_F(LevelRender, AnActorDrawsUnderItsZonesFogFromNearToFar)
+{
+    Info->bFogPerZone = 1;
+    Info->bDistanceFog = 1;
+    Info->DistanceFogStart = 500.f;
+    Info->DistanceFogEnd = 2000.f;
+    Info->DistanceFogColor = FColor(10, 20, 30, 255);
+    PC->ShowFlags |= 0x00080000;        // fog shown
+    Shown(1, 0, 0, 0);
+    Shown(0, 1, 0, 0);
+    std::vector<FRecordedRenderState> Seen;
+    UDrawProbeInstance::OnRender = [&](const FDrawProbeCall& Call) {
+        Seen.push_back(((FRecordingRenderInterface*)Call.RI)->State);
+    };
+    FCameraSceneNode Node = View();
+    RenderLevel(&Node, &RI);
+    ASSERT_EQ(Seen.size(), 2u) << "the opaque and the translucent actor";
+    for (const FRecordedRenderState& State : Seen)
+    {
+        EXPECT_EQ(State.FogEnable, 1);
+        EXPECT_EQ(State.FogStart, 500.f);
+        EXPECT_EQ(State.FogEnd, 2000.f);
+        EXPECT_EQ(State.FogColor, FColor(10, 20, 30, 255));
+    }
 }
 
 TEST_F(LevelRender, FullListsDropWhatComesAfter)
