@@ -193,6 +193,15 @@ static void ReportTutorialTexts(const HUDTutorial& Tutorial, INT OffX, INT OffY)
     tuffa::Package* const Package = Tutorial.m_pPackage;
     tuffa::Area* const Glyph = Package ? tuffa::Util::FindAreaInPackage(Package, "A_Glyph_ButtonA") : nullptr;
     ReportDrawnText("Ainst_TutoContent/Txt_TutoHint/Txt_Glyph", TextElementOf(Glyph, "Txt_Glyph"), OffX, OffY);
+    // The glyph's key as its keyframes have blended it at its area's time
+    // (the page's), so a run can judge a blend between two later keyframes.
+    const tuffa::Element* const Key = Glyph ? tuffa::Util::FindElementInArea(Glyph, "Key") : nullptr;
+    if (Key && Key->GetWidget() && Key->GetWidget()->GetState())
+    {
+        const tuffa::ScreenColor::Channels Rgb = Key->GetWidget()->GetState()->m_properties.m_color.m_channels;
+        GLog->Logf("HUD panel Ainst_TutoContent/Txt_TutoHint/Key: colour (%i, %i, %i) at %u ms, %i ms a frame", (INT)Rgb.r,
+                   (INT)Rgb.g, (INT)Rgb.b, Glyph->GetTime(), (INT)Glyph->GetTimePerFrame());
+    }
     // The style line's tip, drawn from the string table in an area of its own.
     tuffa::Area* const Tip = Package ? tuffa::Util::FindAreaInPackage(Package, "A_TutoTip") : nullptr;
     ReportDrawnText("Ainst_TutoContent/Txt_TutoStyles/Txt_Tip", TextElementOf(Tip, "Txt_Tip"), OffX, OffY);
