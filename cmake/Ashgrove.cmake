@@ -24,7 +24,19 @@ function(ashgrove_package NAME DIR)
   endforeach()
   target_link_libraries(${NAME} PUBLIC ${ARGN})
   # The umbrella header, precompiled: every source includes it first anyway.
-  if(EXISTS ${DIR}/Inc/${NAME}.h)
+  # A package in rooms is the exception: its sources include the rooms'
+  # headers they use, so only the Core's umbrella, which every one of them
+  # reads, is precompiled; a room's header then rebuilds only its users.
+  file(GLOB _inc_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${DIR}/Inc/*)
+  set(_in_rooms FALSE)
+  foreach(_entry ${_inc_entries})
+    if(IS_DIRECTORY ${_entry})
+      set(_in_rooms TRUE)
+    endif()
+  endforeach()
+  if(_in_rooms)
+    target_precompile_headers(${NAME} PRIVATE ${CMAKE_SOURCE_DIR}/engine/Core/Inc/Core.h)
+  elseif(EXISTS ${DIR}/Inc/${NAME}.h)
     target_precompile_headers(${NAME} PRIVATE ${DIR}/Inc/${NAME}.h)
   endif()
   file(GLOB_RECURSE _public CONFIGURE_DEPENDS ${DIR}/Inc/*.h)

@@ -4,7 +4,8 @@
     fill, the render room's drawing), and the table of what the engine asks
     of the console packages.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineSeams.h"
+#include "ViewportDrawing.h"
 #include "Core.h"
 #include "EngineHooks.h"
 

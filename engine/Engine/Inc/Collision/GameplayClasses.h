@@ -10,7 +10,6 @@
 
 #include "EngineClassBase.h"
 #include "Actor.h"
-#include "Info.h"
 
 class USound;
 class UTexture;

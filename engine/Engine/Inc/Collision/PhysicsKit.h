@@ -10,7 +10,10 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "BspLayouts.h"
+#include "MaterialClasses.h"
+#include "StaticMesh.h"
+#include "StaticMeshLayouts.h"
 #include "PhysicsShapes.h"
 #include "PhysicsKitEntry.h"
 #include "physics/NxPhysics.h"

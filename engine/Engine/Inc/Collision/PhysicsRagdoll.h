@@ -12,7 +12,6 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
 #include "PhysicsKit.h"
 #include "SkeletalMeshClasses.h"
 

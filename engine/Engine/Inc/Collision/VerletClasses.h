@@ -12,17 +12,7 @@
 #pragma once
 
 #include "EngineClassBase.h"
-#include "Actor.h"
-#include "Info.h"
 #include "GameplayClasses.h"
-#include "NavigationClasses.h"
-#include "ControllerClasses.h"
-#include "InventoryClasses.h"
-#include "SoundClasses.h"
-#include "PickupClasses.h"
-#include "PathClasses.h"
-#include "VolumeClasses.h"
-#include "GameStateClasses.h"
 
 class AShadowProjector;
 class USoftBody;

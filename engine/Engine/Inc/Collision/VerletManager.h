@@ -8,7 +8,8 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 
 // One render vertex of a soft body: 32 bytes in the stream.
 struct FSBRenderVertex

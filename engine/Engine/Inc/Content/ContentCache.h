@@ -21,7 +21,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EngineClasses.h"
+#include "EngineClassBase.h"
 #include "ContentRecords.h"
 
 class AWeapon;

@@ -14,7 +14,11 @@
 =============================================================================*/
 #pragma once
 
-#include "EngineClasses.h"
+#include "Core.h"
+#include "EngineClassBase.h"
+#include "EngineNatives.h"
+#include "NativeFields.h"
+
 
 // One setting. Script mirrors it field for field.
 struct FPlayInfoData

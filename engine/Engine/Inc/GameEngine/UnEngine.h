@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "EngineNames.h"
+
 #include "Core.h"
 #include "Url.h"
 #include "EngineSeams.h"
@@ -53,12 +55,6 @@ enum EInputAction : INT
     Globals.
 -----------------------------------------------------------------------------*/
 
-// The engine's intrinsic names, ENGINE_<name>, registered by UEngine::Init.
-#define ENGINE_NAME(Name) extern FName ENGINE_##Name;
-#include "EngineNames.inl"
-#undef ENGINE_NAME
-// Enters the intrinsic names into the name table (the engine's Init does it first).
-void RegisterEngineNames();
 
 // Cycle statistics are gathered ("CLOCK", "STAT").
 extern INT GIsClocking;

@@ -373,6 +373,12 @@ class AActor : public ENGINE_SUPER(AActor)
     // actor's state listens to it; nothing when the class has no such function.
     void SendEvent(FName Event, void* Parms = nullptr, UBOOL bProbe = 1);
     void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
+    // A pointer to a class that is only declared where the call is made would
+    // silently take the parameter block's form (an actor passed as the
+    // script's parameters); such a call does not compile: include the class.
+    template<class T>
+        requires(!requires { sizeof(T); })
+    void SendEvent(FName Event, T* Other, UBOOL bProbe = 1) = delete;
     // PostNetReceive and Bump are probe events; ClientTrigger always runs.
     void eventPostNetReceive();
     void eventClientTrigger();
@@ -409,3 +415,6 @@ struct FTriggerEventParms
 
 // Raises a script event on any object; 0 (nothing done) when its class has no such function.
 UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms = nullptr);
+
+// Counts the actor's own memory inside a category of its kind.
+void CountActorInCategory(AActor* Actor, FCountMem& Count, const char* Category);

@@ -14,7 +14,6 @@
 #include "Actor.h"
 #include "Info.h"
 #include "GameplayClasses.h"
-#include "NavigationClasses.h"
 #include "ControllerClasses.h"
 
 class UFont;

@@ -18,8 +18,12 @@
 #include "Core.h"
 
 #include "LevelTables.h"
-#include "EngineClasses.h"
 #include "GameEngine.h"
+#include "Actor.h"
+#include "Info.h"
+#include "PlaySteps.h"
+#include "VolumeClasses.h"
+#include "AnimSetClasses.h"
 
 class UNetDriver;
 class UNetConnection;

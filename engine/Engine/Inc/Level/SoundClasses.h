@@ -11,8 +11,6 @@
 #include "Actor.h"
 #include "Info.h"
 #include "GameplayClasses.h"
-#include "NavigationClasses.h"
-#include "ControllerClasses.h"
 #include "InventoryClasses.h"
 
 // One alias: the words it stands for and the text spoken for them.

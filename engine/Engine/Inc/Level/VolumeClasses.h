@@ -11,12 +11,8 @@
 #include "Actor.h"
 #include "Info.h"
 #include "GameplayClasses.h"
-#include "NavigationClasses.h"
-#include "ControllerClasses.h"
 #include "InventoryClasses.h"
 #include "SoundClasses.h"
-#include "PickupClasses.h"
-#include "PathClasses.h"
 
 class ADecorationList;
 

@@ -7,7 +7,13 @@
 =============================================================================*/
 #pragma once
 
-#include "EngineClasses.h"
+#include "Core.h"
+#include "EngineNatives.h"
+#include "NativeFields.h"
+#include "GameplayClasses.h"
+#include "EngineClassBase.h"
+#include "Info.h"
+
 
 class UTexture;
 

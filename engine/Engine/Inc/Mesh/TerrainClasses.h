@@ -16,10 +16,8 @@
 =============================================================================*/
 #pragma once
 
-#include "Info.h"
 #include "Primitive.h"
 #include "MaterialClasses.h"
-#include "RenderResources.h"
 
 class UTerrainSector;
 class UTerrainPrimitive;

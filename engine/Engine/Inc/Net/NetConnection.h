@@ -28,7 +28,11 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "Actor.h"
+#include "ControllerClasses.h"
+#include "Level.h"
+#include "Player.h"
+#include "Url.h"
 
 #include "Bunch.h"
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "NetConnection.h"
+#include "Level.h"
 
 // Whether the package of the entry is already here, by name, GUID and generation.
 UBOOL HavePackageLocally(const FPackageInfo& Info);

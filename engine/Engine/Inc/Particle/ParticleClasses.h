@@ -26,6 +26,7 @@
 #include "Actor.h"
 #include "RenderResources.h"
 #include "GameplayClasses.h"
+#include "Info.h"
 
 class FDynamicActor;
 class FDynamicLight;

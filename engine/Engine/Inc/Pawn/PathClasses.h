@@ -17,7 +17,6 @@
 #include "ControllerClasses.h"
 #include "InventoryClasses.h"
 #include "SoundClasses.h"
-#include "PickupClasses.h"
 
 class ALadderVolume;
 

@@ -22,6 +22,7 @@
 
 #include "ProjectorLists.h"
 #include "RenderResources.h"
+#include "ParticleClasses.h"
 
 class AActor;
 class ABrush;

@@ -25,6 +25,7 @@
 #include "Core.h"
 #include "ConvexVolume.h"
 #include "RenderInterface.h"
+#include "ConvexVolumeShape.h"
 
 class AActor;
 class AProjector;

@@ -11,7 +11,14 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "ActorServices.h"
+#include "Info.h"
+#include "Level.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "StaticMesh.h"
+#include "StaticMeshLayouts.h"
 
 // Rebuilds the instance's lighting colours: ambient, the static lights that
 // see each vertex, then the mesh's own colours.

@@ -11,6 +11,7 @@
 
 #include "UnEngine.h"
 #include "MaterialClasses.h"
+#include "MaterialModifierClasses.h"
 
 class FBaseTexture;
 

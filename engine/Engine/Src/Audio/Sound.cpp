@@ -1,7 +1,8 @@
 /*=============================================================================
     Sound.cpp: the sound asset.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineSubsystems.h"
+#include "Sound.h"
 
 IMPLEMENT_CLASS(USound)
 

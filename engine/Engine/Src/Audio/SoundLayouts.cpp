@@ -1,7 +1,8 @@
 /*=============================================================================
     SoundLayouts.cpp: stored records of sound behaviours.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SoundLayouts.h"
+#include "StoredLayout.h"
 
 FArchive& operator<<(FArchive& Ar, DelayedBehavior& B)
 {

@@ -3,7 +3,11 @@
     chain, playing and stopping each kind, mixes and their return, and the
     stored form with its licensee-version ladder.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "EngineSubsystems.h"
+#include "Sound.h"
+#include "SoundLayouts.h"
+#include "StoredLayout.h"
 #include "SoundSet.h"
 
 IMPLEMENT_CLASS(USoundBehavior)

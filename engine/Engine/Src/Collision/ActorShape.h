@@ -11,7 +11,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "Primitive.h"
 
 // The actor's primitive when its class is a built primitive, else null
 // (no primitive, or a mesh or model handed out before its class derives

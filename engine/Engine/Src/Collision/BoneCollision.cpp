@@ -9,7 +9,8 @@
     placement by its owner puts it there, and the owner is put back right
     after. Bone spheres only widen the collision bounds.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Model.h"
+#include "Primitive.h"
 #include "SkeletalMeshClasses.h"
 #include "StaticMesh.h"
 

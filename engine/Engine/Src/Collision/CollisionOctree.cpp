@@ -5,6 +5,7 @@
 #include "Collision/ActorShape.h"
 
 #include <cmath>
+#include "CollisionOctree.h"
 
 DWORD GOctreeBytesUsed = 0;
 

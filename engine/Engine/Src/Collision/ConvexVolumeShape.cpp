@@ -1,7 +1,8 @@
 /*=============================================================================
     ConvexVolumeShape.cpp: line checks against a convex volume's faces.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsShapes.h"
+#include "Primitive.h"
 #include "ConvexVolumeShape.h"
 #include "kDOPCollision.h"
 

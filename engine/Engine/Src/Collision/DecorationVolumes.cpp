@@ -4,7 +4,8 @@
     times, at random places in the brush's box, dropped to the floor, with
     random turns and draw scale as the entry asks.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "GameplayClasses.h"
+#include "Model.h"
 
 void ADecorationList::Destroy()
 {

@@ -14,7 +14,7 @@
     itself never changes. The load checks guarantee every index followed
     here fits, so the walks end and read nothing out of range.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Model.h"
 
 #include <cmath>
 

@@ -3,12 +3,16 @@
     collision geometry and cooked triangles, release, the parameter record
     pushed into the kit, and the per-tick push and pull.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "GameplayClasses.h"
+#include "PhysicsKitEntry.h"
+#include "PhysicsShapes.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
 
 #include <cmath>
 #include <functional>
+#include "EngineNames.h"
+#include "Model.h"
 
 // Rotation units per second into the kit's radians per second, and back.
 static const FLOAT RotToKit = 9.5875264e-05f;

@@ -6,7 +6,7 @@
     are written back into the mesh's vertices. Procedural "p_" bones swing
     about their parents like damped pendulums during pose assembly.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
 
 #include <cctype>

@@ -4,7 +4,7 @@
     debug renderer that turns the kit's debug output into the engine's
     temporary lines and spheres.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsKitEntry.h"
 #include "PhysicsKit.h"
 
 PHY_clNovodexDebugRenderer NovodexDebugRenderer;

@@ -2,11 +2,12 @@
     PhysicsKit.cpp: the kit's start and end, the level's scene, its tick
     and the contact report.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsKitEntry.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
 
 #include <new>
+#include "EngineNames.h"
 
 NovodexGlobals* KNovodexData = nullptr;
 TArray<NxActor*> a_NxActorsToDestroy;

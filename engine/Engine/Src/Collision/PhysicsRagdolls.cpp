@@ -5,7 +5,8 @@
     its bones following the bodies, and kinematic bodies following the
     animation.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsKit.h"
+#include "Primitive.h"
 #include "PhysicsRagdoll.h"
 
 #include <cctype>

@@ -3,7 +3,11 @@
     record, the shapes from its meshes or brush, mass and damping, the
     switch to a new static mesh, and the rigid-body actor's own checks.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "GameplayClasses.h"
+#include "kDOPCollision.h"
+#include "PhysicsClasses.h"
+#include "PhysicsKitEntry.h"
+#include "PhysicsShapes.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
 

@@ -1,7 +1,9 @@
 /*=============================================================================
     PhysicsShapes.cpp: stored records of collision shapes and soft bodies.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsClasses.h"
+#include "PhysicsShapes.h"
+#include "StoredLayout.h"
 
 FArchive& operator<<(FArchive& Ar, FKElem& E)
 {

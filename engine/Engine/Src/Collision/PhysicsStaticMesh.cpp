@@ -2,7 +2,7 @@
     PhysicsStaticMesh.cpp: cooking a static mesh's collision triangles for
     the physics kit.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "kDOPCollision.h"
 #include "PhysicsKit.h"
 
 void KCreateStaticMeshTrilist(UStaticMesh* Mesh)

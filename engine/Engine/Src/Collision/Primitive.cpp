@@ -2,7 +2,7 @@
     Primitive.cpp: the primitive base class, its stored bounds, and the
     upright cylinder it answers with for its owner.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Primitive.h"
 
 IMPLEMENT_CLASS(UPrimitive)
 

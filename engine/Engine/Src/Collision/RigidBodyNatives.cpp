@@ -5,8 +5,9 @@
     rigid-body record. Kit lengths are engine lengths × 0.01, kit angular
     speeds rotation units × 9.5875264e-05; impulses and torques go unscaled.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SkeletalMeshClasses.h"
 #include "PhysicsKit.h"
+#include "PhysicsClasses.h"
 
 namespace
 {

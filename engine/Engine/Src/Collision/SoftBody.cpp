@@ -2,8 +2,12 @@
     SoftBody.cpp: the soft body's vertices, its wind, drag and force sums,
     the Verlet integrator and its bounds.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsShapes.h"
+#include "Primitive.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "SoftBodyLimits.h"
+#include "ActorServices.h"
 
 IMPLEMENT_CLASS(USoftBody)
 

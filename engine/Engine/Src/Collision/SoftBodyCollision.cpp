@@ -3,8 +3,11 @@
     and shapes, the actors near it, the collision pass and the actors it
     carries.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PhysicsShapes.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "SoftBodyLimits.h"
+#include "StaticMesh.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "SoftBody.h"
 
 inline void HoldWithinSoftBodyLimit(FVector& V)
 {

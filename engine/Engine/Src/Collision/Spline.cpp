@@ -5,7 +5,7 @@
 =============================================================================*/
 #include <cmath>
 
-#include "EnginePrivate.h"
+#include "GameplayClasses.h"
 
 namespace
 {

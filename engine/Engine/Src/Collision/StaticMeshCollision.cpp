@@ -10,8 +10,10 @@
     every other case. Point checks use the simplified collision only when
     the mesh says boxes collide with it, else the detailed tree.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "kDOPCollision.h"
+#include "Primitive.h"
 #include "StaticMesh.h"
+#include "Model.h"
 
 namespace
 {

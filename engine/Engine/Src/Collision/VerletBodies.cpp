@@ -5,8 +5,11 @@
     Every kind keeps its element count within the 8-bit element index:
     section counts that would pass it leave the actor without simulation.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Primitive.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "VerletManager.h"
+#include "RenderInterface.h"
 
 namespace
 {

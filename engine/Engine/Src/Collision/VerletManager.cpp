@@ -2,7 +2,8 @@
     VerletManager.cpp: the simulation slots and the positions they pass
     between a verlet actor and its soft body.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "VerletManager.h"
 
 UVerletManager* gVerletManager = nullptr;

@@ -2,7 +2,9 @@
     VerletObject.cpp: the verlet actor's life with its simulation slot and
     its fixed sub-steps.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Primitive.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "VerletManager.h"
 
 // More sub-steps than this in one frame (a second of the usual period's) come

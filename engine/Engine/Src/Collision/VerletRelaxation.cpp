@@ -2,7 +2,7 @@
     VerletRelaxation.cpp: the verlet actor's distance and bend constraints,
     relaxed in place so that each correction is seen by the next one.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "VerletClasses.h"
 
 namespace
 {

@@ -3,11 +3,14 @@
     slot's render vertices, lighting, material and projectors, the actor's
     recorded geometry list, and the debug shapes of the soft body.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Client.h"
-#include "Level.h"
-#include "SceneNode.h"
+#include "Canvas.h"
+#include "MeshClasses.h"
+#include "PhysicsShapes.h"
+#include "SoftBody.h"
+#include "VerletClasses.h"
 #include "VerletManager.h"
+#include "SceneNode.h"
+#include "ProjectorClasses.h"
 
 namespace
 {

@@ -7,8 +7,9 @@
     on the stack, and the depth is the tree's, which the load check keeps
     a tree (no node is reached twice).
 =============================================================================*/
-#include "EnginePrivate.h"
 #include "kDOPCollision.h"
+#include "StaticMesh.h"
+#include "MaterialClasses.h"
 
 const FVector PlaneNormals[3] = { FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f) };
 

@@ -7,6 +7,10 @@
     of the same record. A crosshair pack gives one line per crosshair.
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
+#include "Level.h"
+#include "MinorClasses.h"
+#include "GameStateClasses.h"
 
 static FString AsInt(INT Value)
 {

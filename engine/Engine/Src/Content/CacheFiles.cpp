@@ -6,7 +6,9 @@
     file is written sorted in byte order, LF between lines; it stays dirty
     until a write succeeds, so a failed write is tried again at the next save.
 =============================================================================*/
+#include "FileManagerArc.h"
 #include "ContentPrivate.h"
+#include "ContentCache.h"
 
 /*-----------------------------------------------------------------------------
     Names, patterns and lines.

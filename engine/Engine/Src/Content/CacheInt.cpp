@@ -5,6 +5,9 @@
     here first and fall back to the registry only on a false answer.
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
+#include "ContentRecords.h"
+#include "TextureClasses.h"
 
 namespace
 {

@@ -3,6 +3,8 @@
     on demand, refreshes and goes, and what the content natives read of it.
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
+#include "ContentRecords.h"
 
 UCacheManager* UCacheManager::Cache = nullptr;
 

@@ -9,6 +9,9 @@
     called on (for a call on the class, its default object).
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
+#include "ContentRecords.h"
+#include "TextureClasses.h"
 
 namespace
 {

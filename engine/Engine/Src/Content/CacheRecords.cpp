@@ -4,6 +4,8 @@
 #include "ContentPrivate.h"
 
 #include <initializer_list>
+#include "ContentCache.h"
+#include "ContentRecords.h"
 
 const char* const GCacheKinds[7] = { "Map", "Game", "Weapon", "Mutator", "Crosshair", "Vehicle", "Announcer" };
 

@@ -4,6 +4,9 @@
     and newly written records.
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
+#include "Url.h"
+#include "GameStateClasses.h"
 
 /*-----------------------------------------------------------------------------
     Names.

@@ -3,7 +3,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "Core.h"
 
 // The kind words, in the order the record files are parsed and integrated.
 extern const char* const GCacheKinds[7];

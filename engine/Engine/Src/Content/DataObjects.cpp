@@ -6,7 +6,8 @@
     the save folder (a '/', '\\' or ':', or "..") names no package at all,
     so no file is ever loaded, written or deleted for it.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Level.h"
+#include "GameStateClasses.h"
 
 namespace
 {

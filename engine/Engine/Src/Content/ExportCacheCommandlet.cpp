@@ -9,6 +9,7 @@
     file is, so neither reaches outside the search and record directories.
 =============================================================================*/
 #include "ContentPrivate.h"
+#include "ContentCache.h"
 
 IMPLEMENT_CLASS(UExportCacheCommandlet)
 

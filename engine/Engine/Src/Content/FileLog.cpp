@@ -7,7 +7,7 @@
     script's name becomes one plain file name there: path and extension
     separators turn into '_', and only a few text extensions are kept.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Level.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
 /*=============================================================================
     PickupBase.cpp: the marker a pickup base places for the path builder.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Level.h"
+#include "PickupClasses.h"
 
 // A scout stands this far above the floor it walks on, whatever the base's own height.
 static const FLOAT ScoutStandHeight = 36.f;

@@ -12,6 +12,7 @@
 =============================================================================*/
 #include "ContentPrivate.h"
 #include "PlayInfo.h"
+#include "Info.h"
 
 BYTE UPlayInfo::SortType = 0;
 

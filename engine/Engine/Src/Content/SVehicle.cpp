@@ -3,7 +3,8 @@
     set their properties; no native code simulates them on this platform, so
     the two natives only consume their arguments.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ControllerClasses.h"
+#include "EngineNames.h"
 
 void ASVehicle::PostEditChange()
 {

@@ -5,6 +5,11 @@
 #include "GameEnginePrivate.h"
 
 #include <cstddef>
+#include "Client.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "ControllerClasses.h"
+#include "Canvas.h"
 
 UClient* GClient = nullptr;
 

@@ -3,6 +3,8 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "FileManagerArc.h"
+#include "Commandlets.h"
+#include "UnEngine.h"
 
 IMPLEMENT_CLASS(UServerCommandlet)
 IMPLEMENT_CLASS(UQModUnpackCommandlet)

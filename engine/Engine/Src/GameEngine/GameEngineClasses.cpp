@@ -2,7 +2,17 @@
     GameEngineClasses.cpp: the class objects of the engine object, its
     replaceable parts and the frame driver.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Client.h"
+#include "Commandlets.h"
+#include "EngineSubsystems.h"
+#include "GameEngine.h"
+#include "Input.h"
+#include "Interaction.h"
+#include "Player.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
+#include "UnGame.h"
+#include "Viewport.h"
 
 IMPLEMENT_CLASS(UAudioSubsystem)
 IMPLEMENT_CLASS(UUserInterfaceSubsystem)

@@ -4,7 +4,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "Url.h"
 
 // The hand-declared config properties (DeclareNativeProperty, DeclareNativeBool)
 // come from NativeFields.h, through the engine's umbrella.

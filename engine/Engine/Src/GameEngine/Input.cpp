@@ -7,6 +7,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include "Input.h"
+#include "Interaction.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "ControllerClasses.h"
 
 IMPLEMENT_CLASS(UInput)
 

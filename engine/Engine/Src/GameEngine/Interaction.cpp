@@ -5,6 +5,13 @@
 #include "GameEnginePrivate.h"
 
 #include <cstddef>
+#include "Client.h"
+#include "Input.h"
+#include "Interaction.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "ViewportDrawing.h"
+#include "ControllerClasses.h"
 
 IMPLEMENT_CLASS(UInteractions)
 IMPLEMENT_CLASS(UInteraction)

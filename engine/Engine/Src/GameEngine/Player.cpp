@@ -2,6 +2,8 @@
     Player.cpp: the player base: its command chain and its controller's end.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "Player.h"
+#include "Level.h"
 
 IMPLEMENT_CLASS(UPlayer)
 

@@ -4,6 +4,8 @@
 #include "GameEnginePrivate.h"
 
 #include <cstddef>
+#include "NativeFields.h"
+#include "RenderDevice.h"
 
 IMPLEMENT_CLASS(URenderDevice)
 

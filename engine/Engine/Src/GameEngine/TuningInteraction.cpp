@@ -12,6 +12,8 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "FileManagerHost.h"
+#include "Interaction.h"
+#include "Level.h"
 
 IMPLEMENT_CLASS(UTuningInteraction)
 

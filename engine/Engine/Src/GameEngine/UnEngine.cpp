@@ -3,7 +3,13 @@
     audio and UI subsystems from the ini, and the registry of global
     temporary objects.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspDrawLists.h"
+#include "EngineSubsystems.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
+#include "UnEngine.h"
+#include "Url.h"
+#include "ViewportDrawing.h"
 #include "VerletManager.h"
 
 #include <cstddef>

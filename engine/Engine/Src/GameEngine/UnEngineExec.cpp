@@ -5,6 +5,12 @@
     (UI subsystem, interaction master, input bindings).
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "Input.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "MaterialClasses.h"
+#include "ControllerClasses.h"
 
 INT GIsClocking = 0;
 

@@ -4,6 +4,16 @@
     split-screen viewports, and the first browse.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "PhysicsKitEntry.h"
+#include "Client.h"
+#include "Input.h"
+#include "Interaction.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
+#include "UnGame.h"
+#include "Viewport.h"
+#include "Level.h"
+#include "ProjectorClasses.h"
 
 INT GameEngineIsInitialized = 0;
 INT GOverrideMainMenu = 0;

@@ -7,6 +7,14 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "LevelNet.h"
+#include "ContentCache.h"
+#include "RenderDevice.h"
+#include "UnGame.h"
+#include "Viewport.h"
+#include "Level.h"
+#include "EngineNames.h"
+#include "ParticleClasses.h"
+#include "ProjectorClasses.h"
 
 enum { KEEP_NativeObjects = ObjectFlags_Native };
 // Post-effect state that a level starts with.

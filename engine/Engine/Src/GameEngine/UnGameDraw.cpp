@@ -6,6 +6,11 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "StaticMeshRender.h"
+#include "SkeletalPool.h"
+#include "ViewportDrawing.h"
+#include "Canvas.h"
+#include "EngineNames.h"
+#include "ProjectorClasses.h"
 
 FStreamLinker GSLinker;
 

@@ -7,6 +7,7 @@
 #include "GameEnginePrivate.h"
 #include "LevelNet.h"
 #include "PendingLevel.h"
+#include "EngineNames.h"
 
 INT GIsServer = 0;
 

@@ -10,11 +10,14 @@
 #include "GameEnginePrivate.h"
 #include "DemoRecDriver.h"
 #include "LevelNet.h"
-#include "PendingLevel.h"
 
 #include "StaticMeshRender.h"
 
 #include <initializer_list>
+#include "PhysicsKitEntry.h"
+#include "SkeletalPool.h"
+#include "Model.h"
+#include "GameStateClasses.h"
 
 // Guarded load: verify only, and throw the loader's text.
 enum { LOAD_TestMap = LoadFlags_NoWarning | LoadFlags_Throw | LoadFlags_VerifyOnly };

@@ -3,6 +3,11 @@
     viewports' pointer callbacks.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "Client.h"
+#include "UnGame.h"
+#include "Viewport.h"
+#include "Level.h"
+#include "EngineNames.h"
 
 namespace
 {

@@ -5,6 +5,8 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "DemoRecDriver.h"
+#include "Canvas.h"
+#include "EngineNames.h"
 
 namespace
 {

@@ -10,6 +10,9 @@
 #include "ScriptCallGraph.h"
 
 #include <initializer_list>
+#include "SkeletalPool.h"
+#include "AnimationCache.h"
+#include "Canvas.h"
 
 QWORD GTicks = 0;
 

@@ -8,6 +8,9 @@
 #include "DemoRecDriver.h"
 
 #include <initializer_list>
+#include "BspDrawLists.h"
+#include "TextureClasses.h"
+#include "GameStateClasses.h"
 
 // The loading screen for the duration of one browse; only once start-up has finished.
 class LogoProcess

@@ -2,7 +2,7 @@
     Url.cpp: parsing, formatting, options and the stored defaults of travel
     addresses.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Url.h"
 
 FString FURL::DefaultProtocol;
 FString FURL::DefaultProtocolDescription;

@@ -5,6 +5,11 @@
 #include "GameEnginePrivate.h"
 
 #include <initializer_list>
+#include "Client.h"
+#include "Input.h"
+#include "Viewport.h"
+#include "Model.h"
+#include "ViewportDrawing.h"
 
 
 IMPLEMENT_CLASS(UViewport)

@@ -8,6 +8,8 @@
     first run, the other the second; each run's weights sum to 1.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "Viewport.h"
+#include "Model.h"
 
 namespace
 {

@@ -2,7 +2,13 @@
     Actor.cpp: the actor base's virtual defaults, transforms, events, owner
     and base links.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "InventoryClasses.h"
+#include "Level.h"
+#include "SkeletalMeshClasses.h"
+#include "StaticMesh.h"
+#include "VolumeClasses.h"
 
 /*-----------------------------------------------------------------------------
     Events.

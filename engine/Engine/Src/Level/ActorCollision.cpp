@@ -2,7 +2,9 @@
     ActorCollision.cpp: the pair rules between two actors: joined, blocked,
     overlapping, touching, and which actors a trace may hit.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Level.h"
+#include "VolumeClasses.h"
 #include "Collision/ActorShape.h"
 
 static UBOOL IsClassNamed(const AActor* Actor, const char* Name)

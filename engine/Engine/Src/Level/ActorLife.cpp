@@ -5,6 +5,10 @@
     small overrides of brushes, zones, lights, triggers, infos and weapons.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "PhysicsKitEntry.h"
+#include "SkeletalMeshClasses.h"
+#include "Model.h"
+#include "ActorServices.h"
 
 /*-----------------------------------------------------------------------------
     Destruction.

@@ -4,8 +4,11 @@
     in declaration order from the calling frame, passes the end of the
     parameters and then forwards to the actor's or the level's operation.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Level.h"
+#include "PhysicsKitEntry.h"
 #include "Collision/ActorShape.h"
+#include "ProjectorLists.h"
 
 namespace
 {

@@ -5,6 +5,9 @@
     operations are called only on a skeletal instance.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "MeshClasses.h"
+#include "EngineNames.h"
+#include "VerletClasses.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

@@ -5,6 +5,10 @@
     object registry of the localisation files and the file system.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "ContentCache.h"
+#include "Info.h"
+#include "Level.h"
+#include "TextureClasses.h"
 
 namespace
 {

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "LevelPrivate.h"
+#include "Level.h"
+#include "ActorServices.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

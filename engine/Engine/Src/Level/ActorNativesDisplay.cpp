@@ -5,6 +5,9 @@
     static filtering and lighting requests and the shadow registration.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "SkeletalMeshClasses.h"
+#include "StaticMesh.h"
+#include "MaterialClasses.h"
 
 namespace
 {

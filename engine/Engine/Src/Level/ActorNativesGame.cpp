@@ -6,6 +6,8 @@
 =============================================================================*/
 #include "LevelPrivate.h"
 #include "NetConnection.h"
+#include "Canvas.h"
+#include "TextureClasses.h"
 
 UBOOL GIsPixomatic = 0;
 

@@ -6,6 +6,9 @@
     writes no result.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "SoundSet.h"
+#include "Level.h"
+#include "SoundClasses.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

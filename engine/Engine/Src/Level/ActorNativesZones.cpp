@@ -5,6 +5,7 @@
     answers None (or 255 for a distance).
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Level.h"
 
 INT ActorZoneIAIndex(const AActor* Actor)
 {

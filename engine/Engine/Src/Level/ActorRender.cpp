@@ -9,6 +9,13 @@
 #include <new>
 
 #include "LevelPrivate.h"
+#include "Info.h"
+#include "Level.h"
+#include "StaticMesh.h"
+#include "Canvas.h"
+#include "SceneNode.h"
+#include "EngineNames.h"
+#include "MaterialClasses.h"
 
 namespace
 {

@@ -3,7 +3,9 @@
     the hard-attachment matrix, the rigid-body flag of one package version,
     and the light effect older packages derive from the class name.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Model.h"
+#include "ProjectorClasses.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
     files it again, so the hash always matches the actor's fields.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Level.h"
 
 namespace
 {

@@ -2,7 +2,9 @@
     ActorState.cpp: an actor's state code, run a little every frame, and the
     polls of its latent actions.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Level.h"
+#include "EngineNames.h"
 
 enum
 {

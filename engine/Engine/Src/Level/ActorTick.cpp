@@ -1,7 +1,8 @@
 /*=============================================================================
     ActorTick.cpp: an actor's tick by role, its timer and life span.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Level.h"
 
 static const FLOAT ACTOR_StasisSeconds = 5.f;   // unrendered this long, an actor in stasis rests
 

@@ -2,7 +2,9 @@
     ControllerEvents.cpp: what the game engine asks of a player controller:
     the script events it raises and the targets of a player's command line.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "EngineNames.h"
+#include "InventoryClasses.h"
 
 // A missing link is skipped; no step needs any of them.
 void APlayerController::ScriptCommandTargets(TArray<UObject*>& Targets)

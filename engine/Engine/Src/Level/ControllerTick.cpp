@@ -3,8 +3,12 @@
     perception pacing, warnings, the monitored pawn, a local player's input
     and a remote player's idling and movement catch-up.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "InventoryClasses.h"
+#include "Level.h"
 #include "LevelNet.h"
+#include "EngineNames.h"
 
 static const FLOAT CONTROLLER_StasisSeconds = 5.f;
 static const FLOAT IDLE_WarningSeconds = 10.f;

@@ -7,7 +7,10 @@
     return values). Events of the game are not probed: the game hears them
     whatever its state.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "ControllerClasses.h"
+#include "Info.h"
+#include "EngineNames.h"
 
 /*-----------------------------------------------------------------------------
     The game.

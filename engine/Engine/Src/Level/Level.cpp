@@ -2,8 +2,14 @@
     Level.cpp: the level object: construction, its place in a map package,
     post-load fix-ups, destruction, memory accounting and small services.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "Level.h"
+#include "LevelRender.h"
+#include "LevelTables.h"
+#include "StoredLayout.h"
 #include "PhysicsKit.h"
+#include "Model.h"
 
 IMPLEMENT_CLASS(ULevelBase)
 IMPLEMENT_CLASS(ULevel)

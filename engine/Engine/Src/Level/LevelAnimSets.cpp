@@ -7,6 +7,8 @@
     sets every character of the game animates with; those must exist.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Level.h"
+#include "MeshClasses.h"
 
 namespace
 {

@@ -4,7 +4,13 @@
     versions it is stamped with, the game's script events, the volumes each
     actor starts in, and each actor's own steps (roles, bases, zones).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "Level.h"
+#include "PhysicsKitEntry.h"
+#include "PlaySteps.h"
+#include "VolumeClasses.h"
+#include "TextureClasses.h"
 
 // The version texts a loaded level carries.
 static const TCHAR* const LevelEngineVersion = "3339";

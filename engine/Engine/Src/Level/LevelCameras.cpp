@@ -10,6 +10,9 @@
     saved value out of it and saves 0.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Level.h"
+#include "Corona.h"
+#include "EngineNames.h"
 
 namespace
 {

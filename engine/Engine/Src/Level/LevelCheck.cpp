@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "LevelPrivate.h"
 #include "Collision/ActorShape.h"
+#include "EngineNames.h"
 
 enum
 {

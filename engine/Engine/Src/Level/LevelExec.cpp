@@ -10,6 +10,8 @@
 #include "LevelPrivate.h"
 #include "LevelNet.h"
 #include "DemoRecDriver.h"
+#include "PhysicsKitEntry.h"
+#include "ActorServices.h"
 
 namespace
 {

@@ -4,7 +4,11 @@
     game's and the players' script events of the frame, the camera, the
     zone sound of a player's zone, and the travel text of a player.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "InventoryClasses.h"
+#include "Level.h"
+#include "EngineNames.h"
 
 // Inventory chains longer than this are taken as broken (a loop).
 enum { TRAVEL_MaxInventory = 1024 };

@@ -5,6 +5,7 @@
 #include "LevelPrivate.h"
 
 #include <cmath>
+#include "Level.h"
 
 static const FLOAT TestAdjust = 0.2f;     // the sweep looks this far past the delta and stops this short
 enum

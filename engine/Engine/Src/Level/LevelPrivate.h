@@ -3,7 +3,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "Actor.h"
 
 // Whether two actors still overlap with the mover where it stands now:
 // the volume's brush when the other is a volume, else the mover's primitive.

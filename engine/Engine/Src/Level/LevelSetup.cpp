@@ -6,6 +6,12 @@
 #include "LevelPrivate.h"
 #include "StaticMeshRender.h"
 #include "TerrainClasses.h"
+#include "Level.h"
+#include "SkeletalRender.h"
+#include "Model.h"
+#include "Corona.h"
+#include "EngineNames.h"
+#include "SkeletalMeshClasses.h"
 
 // Each zone actor lists the terrains in its zone; the level info lists none.
 void ULevel::UpdateTerrainArrays()

@@ -2,9 +2,15 @@
     LevelSpawn.cpp: spawning actors, destroying them, compacting the actor
     list and freeing the destroyed in batches.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Info.h"
+#include "Level.h"
+#include "PhysicsKitEntry.h"
+#include "VolumeClasses.h"
 #include "NetConnection.h"
 #include "Net/NetScriptFields.h"
+#include "Corona.h"
+#include "EngineNames.h"
 
 /*-----------------------------------------------------------------------------
     Spawning.

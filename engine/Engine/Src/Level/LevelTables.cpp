@@ -1,7 +1,8 @@
 /*=============================================================================
     LevelTables.cpp: stored per-zone tables of a level.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "LevelTables.h"
+#include "StoredLayout.h"
 
 FArchive& operator<<(FArchive& Ar, FMoverSoundLink& L)
 {

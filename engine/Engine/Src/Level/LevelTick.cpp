@@ -3,10 +3,13 @@
     freeze mode, the physics step, one of three actor passes, the actors
     spawned during it, and the clean-up of the destroyed.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "NetConnection.h"
+#include "Actor.h"
+#include "Canvas.h"
+#include "Info.h"
+#include "Level.h"
+#include "PhysicsKitEntry.h"
 #include "DemoRecDriver.h"
-#include "LevelNetNotify.h"
+#include "EngineNames.h"
 
 INT initLoopCounter = 0;
 

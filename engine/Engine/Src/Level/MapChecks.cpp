@@ -4,6 +4,9 @@
     A game's warning device drops them; a design tool collects them.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "StaticMesh.h"
+#include "Model.h"
+#include "PickupClasses.h"
 
 namespace
 {

@@ -7,9 +7,13 @@
     name, and a level info without them reads as "no sound playing" and
     "no tutorial".
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Level.h"
+#include "Pattern.h"
+#include "Sound.h"
 
 #include <cstdio>
+#include "EngineNames.h"
 
 /*-----------------------------------------------------------------------------
     Script fields of the level info.

@@ -3,8 +3,11 @@
     actors' properties from it.
 =============================================================================*/
 
-#include "Engine.h"
+#include "Actor.h"
+#include "Info.h"
+#include "Level.h"
 #include "TravelInventory.h"
+#include "EngineNames.h"
 
 // One line of Text at Str, without its end ("\n" or "\r\n"); 0 at the end of the text.
 static UBOOL ReadTravelLine(const TCHAR*& Str, FString& Line)

@@ -6,6 +6,10 @@
     them through a clear line.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "InventoryClasses.h"
+#include "VolumeClasses.h"
+#include "Level.h"
+#include "EngineNames.h"
 
 namespace
 {

@@ -3,6 +3,10 @@
     level's default physics volume, and distance fog's level of detail.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Level.h"
+#include "VolumeClasses.h"
+#include "MeshClasses.h"
+#include "EngineNames.h"
 
 static const INT VOLUME_DefaultPriority = -1000000;
 

@@ -3,8 +3,11 @@
     refraction passes. Outside their pass they draw their base material; the
     render interface's rendering mode says which pass is drawing.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
+#include "MaterialModifierClasses.h"
+#include "RenderInterface.h"
 #include "MaterialChain.h"
+#include "Viewport.h"
 
 namespace
 {

@@ -2,10 +2,12 @@
     Material.cpp: the material base classes and the simple materials: draw
     passes, sizes, the pre-draw update, and edits that drop self-references.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
+#include "RenderInterface.h"
 #include "MaterialChain.h"
 
 #include <cmath>
+#include "UnEngine.h"
 
 /*-----------------------------------------------------------------------------
     UMaterial.

@@ -11,7 +11,7 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "MaterialClasses.h"
 
 // Materials one outermost walk asks before it gives up.
 enum { MATERIAL_WALK_LIMIT = 1024 };

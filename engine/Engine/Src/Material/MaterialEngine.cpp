@@ -3,7 +3,10 @@
     cube maps dropped for a device without them, the stream linker's
     texture links and the texture report's walk.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "MaterialClasses.h"
+#include "TextureClasses.h"
+#include "UnEngine.h"
 
 DWORD UpdateMaterialDrawFlags(UMaterial* Material)
 {

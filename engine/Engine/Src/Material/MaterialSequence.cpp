@@ -2,8 +2,12 @@
     MaterialSequence.cpp: switches and sequences, which choose the material
     they wrap before the device walks the chain.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
+#include "MaterialModifierClasses.h"
 #include "MaterialChain.h"
+#include "ControllerClasses.h"
+#include "RenderInterface.h"
+#include "Viewport.h"
 
 UConstantColor* UMaterialSequence::ConstantColor = nullptr;
 UCombiner* UMaterialSequence::Combiner = nullptr;

@@ -2,7 +2,10 @@
     OmGCTex.cpp: tiling images into the console GPU's texel layouts, and
     readying loaded meshes for it.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "GCTex.h"
+#include "Model.h"
+#include "StaticMesh.h"
+#include "TextureClasses.h"
 
 #include <cstring>
 

@@ -4,8 +4,9 @@
     the blend mode (for the draw passes) and the standard material's
     diffuse texture (for its size).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
 #include "MaterialChain.h"
+#include "UnEngine.h"
 
 void URevMat::PostEditChange()
 {

@@ -4,7 +4,7 @@
     so row 2 holds the translation and the upper-left block scale and
     rotation.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialModifierClasses.h"
 #include "MaterialChain.h"
 
 namespace

@@ -3,7 +3,9 @@
     post-load fix-ups, editing, memory counts and the stream manager's
     links.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "GCTex.h"
+#include "TextureClasses.h"
 #include "Core.h"
 #include "os/os.h"
 

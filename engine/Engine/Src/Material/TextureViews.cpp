@@ -3,10 +3,11 @@
     revisions, and the texels of one mip copied into the layout the render
     device asks for, or painted in a debug colour.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "TextureClasses.h"
 
 #include <cmath>
 #include <cstring>
+#include "Level.h"
 
 INT TextureRowBytes(ETextureFormat Format, INT Width)
 {

@@ -9,7 +9,7 @@
     block is never converted and cannot be converted twice, whether it was
     loaded, decompressed again after an eviction or built here.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Core.h"
 #include "MotionChunk.h"
 #include "SkeletalMath.h"
 #include "FileManagerHost.h"

@@ -6,9 +6,14 @@
     spawn and destroy actors and run script, so it reads what it needs of
     the owner at once and holds nothing across the calls it makes.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "SkeletalMeshClasses.h"
+#include "VertMeshClasses.h"
 #include "AnimSetClasses.h"
 #include "Matinee.h"
+#include "SoundSet.h"
+#include "ParticleClasses.h"
 
 void FMeshAnimSeq::UpdateOldNotifies(UObject* Outer)
 {

@@ -1,7 +1,10 @@
 /*=============================================================================
     AnimPlayback.cpp: a skeletal instance's animation sets and channels.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
+#include "SkeletalPool.h"
 #include "AnimSetClasses.h"
 #include "SkeletalMeshClasses.h"
 

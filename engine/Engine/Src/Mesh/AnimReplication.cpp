@@ -4,7 +4,8 @@
     loop flag mark the actor dirty: a frame that moves on alone is not
     worth a packet.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
 
 namespace
 {

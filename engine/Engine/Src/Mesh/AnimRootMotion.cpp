@@ -11,7 +11,10 @@
     zero delta. When a looping sequence wraps, the sample keeps moving past
     the loop point and the next delta request locks again.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
+#include "MotionChunk.h"
 #include "AnimSetClasses.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"

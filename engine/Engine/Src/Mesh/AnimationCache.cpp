@@ -2,7 +2,8 @@
     AnimationCache.cpp: the block tree of the animation cache, its loans to
     motion chunks, use dates and eviction.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MotionChunk.h"
+#include "SkeletalMeshClasses.h"
 #include "AnimationCache.h"
 
 IMPLEMENT_CLASS(UAnimationCache)

@@ -1,7 +1,8 @@
 /*=============================================================================
     AnimationLayouts.cpp: stored records of animation data.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "StoredLayout.h"
 
 FArchive& operator<<(FArchive& Ar, FMeshAnimNotify& N)
 {

@@ -9,8 +9,7 @@
     within the bone's frame. The pose is not evaluated here: that is the
     callers' duty.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Level.h"
+#include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 

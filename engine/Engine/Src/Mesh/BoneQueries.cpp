@@ -8,7 +8,10 @@
     is no pose or no such bone: they never fail. Some evaluate the pose
     first when it is not current for this tick.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 

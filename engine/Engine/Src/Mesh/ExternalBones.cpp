@@ -8,7 +8,8 @@
     each points at the next one, keeping the twist the animation gave it
     and never flipping half a turn from one bone to the next.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"

@@ -10,7 +10,7 @@
     keeps its twist about its own direction. Only the chain bones' pose
     entries change; pose assembly re-chains their descendants.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 #include "BoneFrames.h"

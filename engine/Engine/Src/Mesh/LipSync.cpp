@@ -8,7 +8,7 @@
     frame, and a blink played through once. Changes of face pose are
     softened by the instance's bone smoothing.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
 
 namespace

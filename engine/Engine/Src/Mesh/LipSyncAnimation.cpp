@@ -4,9 +4,9 @@
     and blinks a skeletal instance plays. The face sequences are found by
     names built from fixed pieces.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Matinee.h"
+#include "Render/ScriptFields.h"
 #include "SkeletalMeshClasses.h"
-#include "../Render/ScriptFields.h"
 
 namespace
 {

@@ -3,7 +3,9 @@
     start, play and end, the viewer's placement and rotation; the actions'
     load step and the sub-actions' status step.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Level.h"
+#include "Matinee.h"
+#include "EngineNames.h"
 
 /*-----------------------------------------------------------------------------
     Orientation and ease-in.

@@ -7,8 +7,10 @@
     sub-action is running and once more on the first update past its
     window, so a window skipped within one frame still takes effect once.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "../Render/ScriptFields.h"
+#include "Matinee.h"
+#include "Render/ScriptFields.h"
+#include "EngineNames.h"
+#include "InventoryClasses.h"
 
 namespace
 {

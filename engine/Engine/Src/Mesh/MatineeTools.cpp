@@ -2,7 +2,7 @@
     MatineeTools.cpp: navigating a scene's actions and sampling its camera
     path between interpolation points as cubic Bezier curves.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Matinee.h"
 
 #include <cmath>
 

@@ -1,7 +1,9 @@
 /*=============================================================================
     MeshAnimation.cpp: animation sets.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "AnimSetClasses.h"
+#include "MotionChunk.h"
 
 IMPLEMENT_CLASS(UMeshAnimation)
 IMPLEMENT_CLASS(UAnimation)

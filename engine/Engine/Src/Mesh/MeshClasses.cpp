@@ -2,7 +2,10 @@
     MeshClasses.cpp: the mesh base classes, their layouts and the making of
     instances.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
+#include "MeshLayouts.h"
+#include "SkeletalMeshClasses.h"
 
 IMPLEMENT_CLASS(UMesh)
 IMPLEMENT_CLASS(ULodMesh)

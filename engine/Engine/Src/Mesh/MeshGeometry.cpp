@@ -1,7 +1,7 @@
 /*=============================================================================
     MeshGeometry.cpp: stored records of level-of-detail mesh geometry.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 
 // The low Bits bits of Word as a signed value of that width.
 static INT SignedField(DWORD Word, INT Bits)

@@ -2,7 +2,8 @@
     MeshInstanceOps.cpp: what the animation code shares over every mesh
     instance.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
 #include "MotionChunk.h"
 #include "SkeletalMeshClasses.h"
 

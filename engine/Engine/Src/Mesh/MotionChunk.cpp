@@ -2,7 +2,7 @@
     MotionChunk.cpp: stored forms of analog tracks and motion chunks, and a
     chunk's decompression into a lent buffer.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Core.h"
 #include "MotionChunk.h"
 #include "AnimationCache.h"
 #include "SkeletalMath.h"

@@ -8,7 +8,9 @@
     The pose is kept in the instance's slot of the pose pool and is
     recomputed at most once per game tick and channel-0 frame.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
 #include "AnimSetClasses.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"

@@ -10,7 +10,9 @@
     times is passed over like a bone without a track, and the key search is
     bounded and clamped, so no key is read outside its track.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshLayouts.h"
+#include "MotionChunk.h"
 #include "AnimSetClasses.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"

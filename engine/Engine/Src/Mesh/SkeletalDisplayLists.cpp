@@ -3,10 +3,16 @@
     their recorded display lists, with the projectors that fall on them;
     recording the lists ahead of time; the impostor quad of a far character.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Client.h"
-#include "Level.h"
+#include "Canvas.h"
+#include "LevelRender.h"
+#include "MeshClasses.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
+#include "SkeletalRender.h"
+#include "Sprite.h"
 #include "SceneNode.h"
+#include "MaterialModifierClasses.h"
+#include "ProjectorClasses.h"
 
 WORD g_wMeshID = 0;
 

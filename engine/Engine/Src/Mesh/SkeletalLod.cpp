@@ -4,9 +4,7 @@
     global setting, with hysteresis so that a character standing near a
     threshold does not switch models every frame.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Client.h"
-#include "Level.h"
+#include "MeshClasses.h"
 #include "ViewportDrawing.h"
 #include "SceneNode.h"
 #include "SkeletalMeshClasses.h"

@@ -2,7 +2,10 @@
     SkeletalMesh.cpp: the skeletal mesh asset: its layout, its checks after
     loading, the preparation after load, destruction and memory accounting.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
+#include "SkeletalRender.h"
+#include "StoredLayout.h"
 #include "SkeletalMeshClasses.h"
 #include "SkinningStream.h"
 

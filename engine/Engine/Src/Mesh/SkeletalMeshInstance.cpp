@@ -6,10 +6,11 @@
     The pose itself lives in the shared pose pool; an instance reaches its
     slot through ms_pDataPool, and does without one while there is no pool.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
-#include "StaticMeshRender.h"
 
 IMPLEMENT_CLASS(USkeletalMeshInstance)
 

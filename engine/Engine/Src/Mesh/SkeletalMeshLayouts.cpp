@@ -1,7 +1,7 @@
 /*=============================================================================
     SkeletalMeshLayouts.cpp: stored records of skeletal meshes.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 
 FArchive& operator<<(FArchive& Ar, FMeshBone& B)
 {

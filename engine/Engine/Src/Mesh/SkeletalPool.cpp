@@ -2,7 +2,8 @@
     SkeletalPool.cpp: the transient pose pool shared by skeletal instances,
     and the engine's start-up, tick, reset and shut-down of it.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
 #include <new>
 
 FSkeletalMeshTransientPool* GSkeletalMeshDataPool = nullptr;

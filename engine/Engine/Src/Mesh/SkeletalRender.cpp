@@ -5,12 +5,18 @@
     modifier every instance draws with. The sections themselves are drawn
     in SkeletalDisplayLists.cpp.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Client.h"
-#include "Level.h"
+#include "LevelRender.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
+#include "Model.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
+#include "SkeletalRender.h"
+#include "VertMeshClasses.h"
+#include "Render/ScriptFields.h"
 #include "SceneNode.h"
 #include "SkinningStream.h"
-#include "../Render/ScriptFields.h"
+#include "MaterialModifierClasses.h"
 
 UFresnelModifier* USkeletalMeshInstance::FresnelModifier = nullptr;
 

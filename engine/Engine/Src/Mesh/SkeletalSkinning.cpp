@@ -6,7 +6,7 @@
     Scalar C++: each bone's pose is folded into one 3 x 4 matrix first, so
     a vertex costs one matrix-vector product per influence.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 #include "SkinningStream.h"

@@ -7,7 +7,9 @@
     the checkpoint package with their pawns, and after a load each one is
     put back into its pawn's instance and destroyed.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
+#include "SkeletalMeshClasses.h"
 #include "SkeletalSnapshot.h"
 
 IMPLEMENT_CLASS(UInfoOfAnim)

@@ -7,7 +7,7 @@
     Raw arrays left in the package were not checked by the loader; they
     are checked here, once loaded, before anything indexes with them.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkinningStream.h"
 

@@ -2,7 +2,7 @@
     SkinningStream.cpp: a model's skinning stream compiled from its
     geometry, checked, and turned into the drawing layout; smooth normals.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkinningStream.h"
 

@@ -3,11 +3,16 @@
     collision rules, dummies and memory accounting), the lighting of a
     placed mesh and the static mesh actor.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "RenderInterface.h"
+#include "StaticMeshLayouts.h"
+#include "StoredLayout.h"
 #include "StaticMesh.h"
+#include "Model.h"
 #include "PhysicsKit.h"
 
 #include <cstring>
+#include "PhysicsClasses.h"
+#include "MoverClasses.h"
 
 IMPLEMENT_CLASS(UStaticMesh)
 IMPLEMENT_CLASS(UStaticMeshInstance)

@@ -1,7 +1,8 @@
 /*=============================================================================
     StaticMeshLayouts.cpp: stored records of static meshes.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "StaticMeshLayouts.h"
+#include "StoredLayout.h"
 
 #include <cfloat>
 #include <cstring>

@@ -1,7 +1,6 @@
 /*=============================================================================
     Terrain.cpp: the terrain class shells (see TerrainClasses.h).
 =============================================================================*/
-#include "EnginePrivate.h"
 #include "TerrainClasses.h"
 
 IMPLEMENT_CLASS(ATerrainInfo)

@@ -2,7 +2,11 @@
     VertMesh.cpp: vertex-animated meshes: their layout, bounds and the play
     state of their instances.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "AnimationLayouts.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
+#include "SkeletalMeshClasses.h"
+#include "VertMeshClasses.h"
 #include "AnimSetClasses.h"
 
 IMPLEMENT_CLASS(UVertMesh)

@@ -5,12 +5,15 @@
     place in the world, the lit sections, the world-space vertex query and
     the animation overlay.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "Client.h"
-#include "Level.h"
+#include "AnimationLayouts.h"
+#include "Canvas.h"
+#include "MeshClasses.h"
+#include "MeshLayouts.h"
+#include "SkeletalMeshClasses.h"
+#include "VertMeshClasses.h"
+#include "Render/ScriptFields.h"
 #include "SceneNode.h"
 #include "TempMaterials.h"
-#include "../Render/ScriptFields.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -10,9 +10,11 @@
     bunch. A server refuses actor channels the other side opens: only the
     authority makes actors (demo playback counts as a client).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "NetScriptFields.h"
+#include "EngineNames.h"
 
 IMPLEMENT_CLASS(UActorChannel)
 

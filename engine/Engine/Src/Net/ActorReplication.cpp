@@ -9,7 +9,9 @@
     - Only properties a replication block declares (the net flag) have a
       record to append.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
+#include "GameStateClasses.h"
+#include "PickupClasses.h"
 #include "NetConnection.h"
 #include "RepList.h"
 

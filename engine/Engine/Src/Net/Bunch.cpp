@@ -1,7 +1,7 @@
 /*=============================================================================
     Bunch.cpp: outgoing and incoming bunches.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "Bunch.h"
 

@@ -2,7 +2,8 @@
     Channel.cpp: the channel base: opening, closing, reliable sequencing,
     merging into the connection's packet, resends and acknowledgements.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
 #include "NetConnection.h"
 
 IMPLEMENT_CLASS(UChannel)

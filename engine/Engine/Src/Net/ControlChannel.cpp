@@ -1,7 +1,8 @@
 /*=============================================================================
     ControlChannel.cpp: channel 0, lines of text in reliable bunches.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
 #include "NetConnection.h"
 
 IMPLEMENT_CLASS(UControlChannel)

@@ -5,7 +5,9 @@
     benchmark files and "loop"; the pending level that plays until the map
     is loaded; and the level's demo ticks.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
+#include "NetConnection.h"
+#include "PendingLevel.h"
 #include "DemoRecDriver.h"
 #include "Download.h"
 #include "LevelNetNotify.h"

@@ -3,11 +3,13 @@
     every packet the demo connection flushes; the spectator of a server
     demo; the driver's console commands.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "GameEngine/GameEnginePrivate.h"
+#include "Channel.h"
+#include "GameStateClasses.h"
+#include "NetConnection.h"
 #include "DemoRecDriver.h"
 #include "LevelNetNotify.h"
 #include "NetObjects.h"
+#include "EngineNames.h"
 
 IMPLEMENT_CLASS(UDemoRecDriver)
 IMPLEMENT_CLASS(UDemoRecConnection)

@@ -2,7 +2,9 @@
     Download.cpp: one package into the download cache, and the default
     download manager that fetches it over a file channel.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
+#include "NetConnection.h"
 #include "Download.h"
 #include "NetObjects.h"
 

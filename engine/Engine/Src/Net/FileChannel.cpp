@@ -3,7 +3,8 @@
     side that lacks it, in reliable bunches; a refusal is an empty closing
     bunch.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "Download.h"
 

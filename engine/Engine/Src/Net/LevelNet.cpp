@@ -3,7 +3,6 @@
     rates, its server link, the drivers it takes from a pending level, and
     starting a demo recording or playback.
 =============================================================================*/
-#include "EnginePrivate.h"
 #include "LevelNet.h"
 #include "NetConnection.h"
 #include "NetObjects.h"

@@ -7,7 +7,9 @@
     line, flushes it and closes the connection; the driver deletes closed
     connections at its next dispatch.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
+#include "GameStateClasses.h"
+#include "NetConnection.h"
 #include "LevelNetNotify.h"
 #include "NetScriptFields.h"
 

@@ -1,7 +1,8 @@
 /*=============================================================================
     LevelNetNotify.cpp: a running level's answers to its net driver.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
+#include "NetConnection.h"
 #include "LevelNetNotify.h"
 
 UBOOL FLevelNetNotify::IsClient() const

@@ -1,7 +1,7 @@
 /*=============================================================================
     LoopbackNetDriver.cpp: links between drivers of one process.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "NetConnection.h"
 #include "LoopbackNetDriver.h"
 
 IMPLEMENT_CLASS(ULoopbackConnection)

@@ -3,13 +3,16 @@
     acknowledgements, loss and lag, the byte budget, keep-alive and
     time-out, and the control lines a connection sends itself.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
+#include "GameStateClasses.h"
 #include "NetConnection.h"
 #include "PackageMapLevel.h"
 #include "NetObjects.h"
 #include "NetUrlOptions.h"
 #include "NetScriptFields.h"
 #include "Download.h"
+#include "EngineNames.h"
 
 IMPLEMENT_CLASS(UNetConnection)
 

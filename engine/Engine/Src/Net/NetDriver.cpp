@@ -2,8 +2,7 @@
     NetDriver.cpp: a level's network end point: its connections, its clock,
     its configuration and the master package map.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "GameEngine/GameEnginePrivate.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "NetObjects.h"
 

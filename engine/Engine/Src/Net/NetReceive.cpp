@@ -8,10 +8,13 @@
     The kept values are shared by the whole program: one actor receives at
     a time, on the main thread, its two hooks back to back.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PickupClasses.h"
 #include "NetConnection.h"
 #include "NetScriptFields.h"
 #include "NetReceiveSaved.h"
+#include "MeshClasses.h"
+#include "EngineNames.h"
+#include "MaterialClasses.h"
 
 FNetReceiveSaved GNetSaved;
 

@@ -1,7 +1,7 @@
 /*=============================================================================
     PackageMapLevel.cpp: object references through a connection's map.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "PackageMapLevel.h"
 

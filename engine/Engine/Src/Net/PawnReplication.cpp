@@ -9,10 +9,11 @@
     whose PawnPosition holds only a location, the pawn's movement goes out
     through the actor's own list.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "RepList.h"
 #include "NetReceiveSaved.h"
+#include "EngineNames.h"
 
 using namespace NetRep;
 

@@ -9,7 +9,8 @@
     the package map can number: a boolean's value, or one bit telling
     whether the value is non-zero and, when it is, the value.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
 #include "NetConnection.h"
 #include "DemoRecDriver.h"
 #include "NetScriptFields.h"

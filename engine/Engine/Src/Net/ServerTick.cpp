@@ -4,9 +4,12 @@
     and closed for them; the relevancy tests of actors, pawns, vehicles and
     player controllers.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Channel.h"
+#include "MeshClasses.h"
+#include "NetConnection.h"
+#include "TerrainClasses.h"
+#include "Render/ScriptFields.h"
 #include "NetServerTick.h"
-#include "../Render/ScriptFields.h"
 
 namespace
 {

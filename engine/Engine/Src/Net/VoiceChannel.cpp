@@ -8,7 +8,9 @@
     own replication info, and voice data is relayed only under the
     connection's own slot. Every slot and packet size read is checked.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Bunch.h"
+#include "Channel.h"
+#include "GameStateClasses.h"
 #include "NetConnection.h"
 #include "NetScriptFields.h"
 

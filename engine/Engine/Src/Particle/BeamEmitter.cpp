@@ -3,7 +3,9 @@
     point modes, the two levels of noise, branching into another emitter,
     dynamic noise at draw time and the sheets drawn about the beam.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Level.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
 
 #include <cmath>
 

@@ -3,8 +3,9 @@
     initialises, delays, warms up and updates its emitters and keeps their
     bounds, auto destruction and reset, drawing, and Kill.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "ProjectorLists.h"
+#include "Level.h"
+#include "ParticleClasses.h"
+#include "ProjectorClasses.h"
 
 void AEmitter::Initialize()
 {

@@ -4,9 +4,11 @@
     buffers swapped by index, disturbed by touching actors, noise,
     oscillators and plings. The tick only records time; drawing steps it.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
 
 #include <cmath>
+#include "Level.h"
+#include "RenderInterface.h"
 
 /*-----------------------------------------------------------------------------
     The grid.

@@ -7,7 +7,10 @@
     which each frame patches with the static stream and replays. The
     collision primitive answers for the slab, not the ripples.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "FluidSurfacePrimitive.h"
+#include "ParticleClasses.h"
+#include "MaterialClasses.h"
 
 FRenderInterface* GFluidDisplayListInterface = nullptr;
 

@@ -4,8 +4,10 @@
     display lists under its own transform; the animation playlist and the
     path that particles follow along emitter points.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "MeshInstanceOps.h"
+#include "MeshClasses.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
+#include "ActorServices.h"
 
 namespace
 {

@@ -2,7 +2,10 @@
     ParticleEmitter.cpp: the emitter's tables and life cycle, its script
     natives, and the particle lookup the audio follows.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
+#include "ParticleClasses.h"
+#include "Sound.h"
+#include "UnEngine.h"
 
 FParticleMaterialSettings GParticleMaterialSettings;
 

@@ -4,7 +4,9 @@
     material, the shared particle material, the recycled names of effect
     objects, and the particle room's places still without a body.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "SkeletalMeshClasses.h"
+#include "MaterialClasses.h"
 
 UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F)
 {

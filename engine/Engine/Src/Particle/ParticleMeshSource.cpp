@@ -6,7 +6,8 @@
     skeletal mesh is posed and skinned for the emitter's actor and hands
     its first level of detail's smooth sections.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "SkeletalMeshClasses.h"
 #include "StaticMeshRender.h"
 #include "SkeletalPool.h"
 

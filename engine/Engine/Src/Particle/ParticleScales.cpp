@@ -4,7 +4,7 @@
     the colour multiplier, opacity and the fades. Everything here is
     recomputed from the start values each frame, so nothing accumulates.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
 
 namespace
 {

@@ -2,9 +2,11 @@
     ParticleSpawn.cpp: how particles are born: the rate spawning with its
     carried fraction and ring of slots, and the set-up of one slot.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
 
 #include <cmath>
+#include "SoundSet.h"
+#include "Level.h"
 
 namespace
 {

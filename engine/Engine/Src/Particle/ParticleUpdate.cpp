@@ -6,7 +6,8 @@
     Motion, revolution and collision touch only plain slots (flags exactly
     PFLAG_Alive); ageing, scales, colour and drawing every live slot.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "SkeletalMeshClasses.h"
 
 #include <cmath>
 

@@ -2,7 +2,8 @@
     SparkEmitter.cpp: sparks drawn as chains of line segments along the
     ballistic path each has flown since its launch.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
 
 namespace
 {

@@ -3,7 +3,8 @@
     material's settings, the dynamic stream the device pulls, and the quad
     fill with its facing modes, spin and sub-images.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
 
 namespace
 {

@@ -4,7 +4,9 @@
     ribbon is drawn, and leave the ring once faded. Every trail draws
     through the one index list and vertex stream the engine makes at start.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
 
 FTrailIndexBuffer*  GTrailIndexBuffer = nullptr;
 FTrailVertexStream* GTrailVertexBuffer = nullptr;

@@ -5,7 +5,8 @@
     emitter are generated straight into the device's buffers when it pulls
     them, in one draw.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ParticleClasses.h"
+#include "RenderInterface.h"
 
 namespace
 {

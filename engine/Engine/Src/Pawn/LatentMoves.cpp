@@ -7,6 +7,9 @@
     the level's list of controllers.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "Primitive.h"
+#include "EngineNames.h"
+#include "PathClasses.h"
 
 enum
 {

@@ -6,9 +6,14 @@
 =============================================================================*/
 #include "PawnPrivate.h"
 #include "SkeletalMath.h"
-#include "kDOPCollision.h"
 #include "NetConnection.h"
 #include "../Net/RepList.h"
+#include "PhysicsKitEntry.h"
+#include "StaticMesh.h"
+#include "Model.h"
+#include "EngineNames.h"
+#include "MoverClasses.h"
+#include "ActorServices.h"
 
 UBOOL AMover::ShouldTrace(AActor* SourceActor, DWORD TraceFlags)
 {

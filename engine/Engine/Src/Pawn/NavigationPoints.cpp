@@ -7,8 +7,11 @@
     factories) stand for points.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "MoverClasses.h"
+#include "PickupClasses.h"
 
 #include <vector>
+#include "PathClasses.h"
 
 static constexpr INT ROUTE_UnvisitedWeight = 10000000;
 

@@ -6,7 +6,9 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "ControllerClasses.h"
+#include "Info.h"
+#include "MaterialClasses.h"
 
 // The player controller a scene node draws for, with its canvas.
 struct FOverlayViewer

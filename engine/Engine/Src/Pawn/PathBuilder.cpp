@@ -14,6 +14,7 @@
 #include "PathBuilderPrivate.h"
 
 #include <algorithm>
+#include "PathClasses.h"
 
 // A point farther than this is never tested automatically (1200 units, squared).
 static constexpr FLOAT PATH_MaxTestDistSq = 1440000.f;

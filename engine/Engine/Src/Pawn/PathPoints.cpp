@@ -7,6 +7,8 @@
 #include "PathBuilderPrivate.h"
 
 #include <cmath>
+#include "MoverClasses.h"
+#include "PathClasses.h"
 
 static void NotePathsChanged(ANavigationPoint* Nav, INT bOnlyChanged)
 {

@@ -4,6 +4,8 @@
     the engine asks of it.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "SkeletalMeshClasses.h"
+#include "EngineNames.h"
 
 /*-----------------------------------------------------------------------------
     Control.

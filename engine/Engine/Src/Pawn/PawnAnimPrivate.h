@@ -6,6 +6,8 @@
 #pragma once
 
 #include "PawnPrivate.h"
+#include "MeshClasses.h"
+#include "MeshInstanceOps.h"
 
 // The imposed-motion values the locomotion leaves (sums of the movement
 // step's flag bits).

@@ -11,6 +11,7 @@
     opposite call in test form.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
 
 // Pawns, movers and other actors of the collision hash; the level's own geometry is not asked.
 static constexpr DWORD CROUCH_RoomTrace = 0x13;

@@ -7,6 +7,8 @@
     carries a jumper to a point.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "Primitive.h"
+#include "EngineNames.h"
 
 // Trace flags of the falling code.
 enum

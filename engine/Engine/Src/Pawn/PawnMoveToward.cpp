@@ -6,6 +6,9 @@
     turning toward the controller's focus.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "Primitive.h"
+#include "EngineNames.h"
+#include "PickupClasses.h"
 
 // The locomotion's movement states that the moves test.
 enum

@@ -6,6 +6,11 @@
 #include "OverlayPrivate.h"
 #include "OverlayHooks.h"
 #include "../Render/ScriptFields.h"
+#include "EngineNames.h"
+#include "TextureClasses.h"
+#include "GameStateClasses.h"
+#include "Canvas.h"
+#include "SceneNode.h"
 
 FOverlayHooks GOverlayHooks = {};
 

@@ -5,6 +5,9 @@
     Mode changes set up or tear down a floor or a physics-kit body.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "PhysicsKitEntry.h"
+#include "MeshClasses.h"
+#include "EngineNames.h"
 
 UBOOL BoolEvent(UObject* Receiver, FName Event, void* Parms, INT ReturnOffset)
 {

@@ -4,7 +4,11 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "ControllerClasses.h"
+#include "Level.h"
+#include "NavigationClasses.h"
+#include "EngineNames.h"
 
 // Movement steps never run longer than this many sub-steps in one tick.
 static constexpr INT PAWN_MaxIterations = 8;

@@ -5,6 +5,7 @@
     stops or starts to fall. Plain actors walk in one move.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
 
 static constexpr FLOAT WALK_MaxSubStep = 0.05f;
 static constexpr FLOAT WALK_BrakingStep = 0.03f;

@@ -11,6 +11,8 @@
     before any line check.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
+#include "MoverClasses.h"
 
 // Sight ignores see-through actors and stops at the first hit; targets are
 // picked by the world alone; hearing goes through everything but the level.

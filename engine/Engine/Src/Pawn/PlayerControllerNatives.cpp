@@ -8,10 +8,12 @@
     reaches it. GetPlayerIDHash answers one configured text for every
     player: it names nobody and must never serve as an identity.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "ControllerClasses.h"
+#include "SceneNode.h"
 #include "LevelNet.h"
 #include "NetConnection.h"
-#include "../Render/ScriptFields.h"
+#include "EngineNames.h"
 
 // Longer console lines from script are cut, not refused.
 static const INT CONSOLE_MaxCommand = 1000;

@@ -8,6 +8,9 @@
     support test and the controller's reachability natives.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
+#include "PickupClasses.h"
+#include "PathClasses.h"
 
 // Farthest goal any trip is tried toward (1200 units), and the nearer limit for navigation points.
 static constexpr FLOAT REACH_MaxDistSq = 1440000.f;

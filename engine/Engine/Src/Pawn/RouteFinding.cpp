@@ -10,6 +10,8 @@
     running one would reset them under it, so it finds nothing.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
+#include "PathClasses.h"
 
 // Candidates for an anchor lie within 1200 units; road nodes count beyond the nearer limit.
 static constexpr FLOAT ROUTE_MaxAnchorDistSq = 1440000.f;

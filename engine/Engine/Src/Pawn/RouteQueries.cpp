@@ -7,6 +7,8 @@
     the route to SetPath, which answers the node to move toward next.
 =============================================================================*/
 #include "PawnPrivate.h"
+#include "EngineNames.h"
+#include "PickupClasses.h"
 
 static constexpr DWORD ROUTE_QueryTrace = 0x286;
 // How long the chased controller's last route search stays fresh.

@@ -13,6 +13,7 @@
 #include "SoundSet.h"
 
 #include <cmath>
+#include "EngineNames.h"
 
 // The yaw of a direction uses 3.14 for half a turn, as the stored paths were made with.
 static constexpr FLOAT SPLINE_HalfTurn = 3.14f;

@@ -10,6 +10,13 @@
     goal is clearly ahead (a Dot of 0.3 instead of 0).
 =============================================================================*/
 #include "OverlayPrivate.h"
+#include "MeshClasses.h"
+#include "PathClasses.h"
+#include "EngineNames.h"
+#include "Canvas.h"
+#include "SceneNode.h"
+#include "TextureClasses.h"
+#include "GameStateClasses.h"
 
 static const DWORD VEHICLE_TraceFlags = 0x86;       // movers, the level's BSP, world geometry
 static const DWORD VEHICLE_RiseTraceFlags = 0x87;   // the same and pawns

@@ -5,6 +5,15 @@
     page refresh and the selection overlay.
 =============================================================================*/
 #include "RenderMaterials.h"
+#include "ActorServices.h"
+#include "BspDrawLists.h"
+#include "BspLayouts.h"
+#include "LevelRender.h"
+#include "Model.h"
+#include "ProjectorBatches.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
 
 enum
 {

@@ -1,7 +1,8 @@
 /*=============================================================================
     BspLayouts.cpp: stored records of BSP models, light maps and polygons.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "StoredLayout.h"
 
 /*-----------------------------------------------------------------------------
     Vertex pool, leaves, nodes and surfaces.

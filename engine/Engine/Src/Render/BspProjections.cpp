@@ -6,7 +6,12 @@
     every frame. Either way a drawn node's projections become primitives
     of the frame's projector batches.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "Model.h"
+#include "ProjectorBatches.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "SceneNode.h"
 
 namespace
 {

@@ -4,8 +4,16 @@
     part of a zone, the lights and projectors each node and leaf gets, and
     the dynamic actors of the visible leaves (see LevelRender.h).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "BspDrawLists.h"
+#include "BspLayouts.h"
+#include "ConvexVolume.h"
+#include "Model.h"
+#include "ProjectorLists.h"
+#include "SceneNode.h"
 #include "LevelRender.h"
+#include "MoverClasses.h"
+#include "ProjectorClasses.h"
 
 namespace
 {

@@ -2,9 +2,13 @@
     CameraEffects.cpp: the motion blur, the camera overlay and the matinee
     sub-action that fades a camera effect.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
 #include "CameraEffects.h"
 #include "TempMaterials.h"
+#include "Level.h"
+#include "EngineNames.h"
 
 namespace
 {

@@ -3,7 +3,9 @@
     DrawTile, which wraps bitmaps in the shared final blend for the current
     style and hands one quad to the canvas's batcher.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "MaterialClasses.h"
+#include "Viewport.h"
 
 IMPLEMENT_CLASS(UCanvas)
 

@@ -3,7 +3,12 @@
     between the player's camera and the screen. Each native reads its
     parameters, finishes the frame and calls the canvas operation.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "Canvas.h"
+#include "ControllerClasses.h"
+#include "RenderInterface.h"
+#include "Viewport.h"
+#include "ViewportDrawing.h"
 
 namespace
 {

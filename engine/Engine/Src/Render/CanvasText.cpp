@@ -4,9 +4,12 @@
     and measuring. Every glyph is one DrawTile, so text is batched, styled
     and coloured like any tile.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Actor.h"
+#include "Canvas.h"
+#include "FontLayouts.h"
 
 #include <cstdarg>
+#include "Viewport.h"
 
 namespace
 {

@@ -4,7 +4,12 @@
     line material; a batch is drawn when the type, the material or the lit
     state changes, or on a flush.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "FontLayouts.h"
+#include "MaterialClasses.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "UnEngine.h"
 
 // Makes a line material over White into Slot when Slot is empty; the slot is
 // registered with the global temporary objects, which empty it at each

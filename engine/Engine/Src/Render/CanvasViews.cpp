@@ -11,7 +11,12 @@
     in the canvas's pixels, from the viewport's corner, where the canvas
     draws: the render interface's viewport is placed there on the screen.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "Canvas.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "ViewportDrawing.h"
 #include "ScriptFields.h"
 #include "SeenActors.h"
 

@@ -1,7 +1,8 @@
 /*=============================================================================
     ConvexVolume.cpp: sphere, box and polygon tests against a plane set.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "ConvexVolume.h"
 
 // The checks' flags: some part inside, some part outside.
 enum { VOLUME_Inside = 1, VOLUME_Outside = 2 };

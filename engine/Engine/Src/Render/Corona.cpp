@@ -3,9 +3,13 @@
     line of sight opens and closes, and drawn over the scene without a
     depth test.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Corona.h"
+#include "RenderInterface.h"
+#include "SceneNode.h"
+#include "Sprite.h"
 #include "SeenActors.h"
 #include "TempMaterials.h"
+#include "TextureClasses.h"
 
 FCoronaRender GCoronaRender;
 

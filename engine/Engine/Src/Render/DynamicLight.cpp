@@ -2,9 +2,13 @@
     DynamicLight.cpp: a light actor's render record: its animated colour,
     where it is and how far it reaches, and the intensity it gives a point.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "GameplayClasses.h"
+#include "TextureClasses.h"
+#include "UnEngine.h"
 #include "LevelRender.h"
 #include "ScriptFields.h"
+#include "Info.h"
 
 namespace
 {

@@ -2,10 +2,17 @@
     DynamicRecords.cpp: the render records of actors and lights, the HSV
     colour service.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "RenderInterface.h"
+#include "SceneNode.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalRender.h"
+#include "SoftBody.h"
+#include "Sprite.h"
 #include "ScriptFields.h"
 #include "StaticMeshRender.h"
 #include "SeenActors.h"
+#include "VerletClasses.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor.

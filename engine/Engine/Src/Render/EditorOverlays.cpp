@@ -4,7 +4,13 @@
     script links, the jump arc of a jump pad and the frustum of an
     interpolation point. The viewing player's show flags choose them.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "Canvas.h"
+#include "ProjectorClasses.h"
+#include "RenderInterface.h"
+#include "SceneNode.h"
+#include "TextureClasses.h"
+#include "PathClasses.h"
 
 namespace
 {

@@ -2,7 +2,9 @@
     Font.cpp: bitmap fonts. Files before licensee version 29 store pages of
     glyphs, which load into the flat glyph table with their page numbers.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "FontLayouts.h"
+#include "StoredLayout.h"
 
 IMPLEMENT_CLASS(UFont)
 

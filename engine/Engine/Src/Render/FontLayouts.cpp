@@ -1,7 +1,8 @@
 /*=============================================================================
     FontLayouts.cpp: stored records of fonts.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "FontLayouts.h"
+#include "StoredLayout.h"
 
 FArchive& operator<<(FArchive& Ar, FFontCharacter& C)
 {

@@ -1,11 +1,22 @@
 /*=============================================================================
     LevelRender.cpp: drawing one level view in its passes (see LevelRender.h).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "BspDrawLists.h"
+#include "BspLayouts.h"
+#include "Canvas.h"
+#include "ConvexVolume.h"
+#include "ProjectorBatches.h"
+#include "ProjectorLists.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "TempMaterials.h"
 #include "LevelRender.h"
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 #include "SeenActors.h"
+#include "Model.h"
 
 FRenderState* RootRenderState = nullptr;
 DWORD CurrentVisibilityTag = 0;

@@ -2,8 +2,12 @@
     LightMapComposition.cpp: a surface's light map from the shadow bitmaps
     of its lights (see LevelRender.h).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "BspLayouts.h"
+#include "Model.h"
+#include "RenderResources.h"
 #include "LevelRender.h"
+#include "SceneNode.h"
 
 namespace
 {

@@ -4,6 +4,13 @@
     attenuation texture the light passes read.
 =============================================================================*/
 #include "RenderMaterials.h"
+#include "BspDrawLists.h"
+#include "BspLayouts.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "Model.h"
+#include "SceneNode.h"
+#include "TextureClasses.h"
 
 FBspLinearLightAttenuationTexture* LinearAttenuationTexture = nullptr;
 

@@ -1,8 +1,12 @@
 /*=============================================================================
     LightSelection.cpp: the lights an actor is drawn with in a level view.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "BspLayouts.h"
+#include "Model.h"
 #include "LevelRender.h"
+#include "SceneNode.h"
+#include "MoverClasses.h"
 
 namespace
 {

@@ -2,7 +2,10 @@
     LineBatcher.cpp: coloured 3D lines drawn in one call. The batcher leaves
     transforms and state as it finds them: lines are in the caller's space.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "MaterialClasses.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
 
 // Makes a line material over White into Slot when Slot is empty (CanvasUtil.cpp).
 UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White);

@@ -2,7 +2,11 @@
     Model.cpp: the BSP model's life, its package layout and the checks of
     what it loads, emptying, bounds and shrinking.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "LevelRender.h"
+#include "Model.h"
+#include "ProjectorLists.h"
+#include "StoredLayout.h"
 
 IMPLEMENT_CLASS(UModel)
 

@@ -3,7 +3,8 @@
     box touches, the region of a point, how deep a sphere reaches a node,
     and the level's model checks built on them.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "Model.h"
 #include "ScriptFields.h"
 
 // The descent stack of BoxLeaves, kept between calls.

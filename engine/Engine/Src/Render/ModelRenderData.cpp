@@ -2,7 +2,10 @@
     ModelRenderData.cpp: the BSP model's render sections and their vertex
     streams, and light-map pages between linear and the GPU's tiled layout.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "Model.h"
+#include "RenderResources.h"
+#include "MaterialClasses.h"
 
 /*-----------------------------------------------------------------------------
     FBspVertexStream.

@@ -1,7 +1,9 @@
 /*=============================================================================
     NullRenderDevice.cpp: the render device that draws nothing.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "Viewport.h"
 #include "NullRenderDevice.h"
 
 IMPLEMENT_CLASS(UNullRenderDevice)

@@ -5,6 +5,16 @@
 =============================================================================*/
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
+#include "CameraEffects.h"
+#include "Canvas.h"
+#include "LevelRender.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "VertexPool.h"
+#include "Model.h"
+#include "EngineNames.h"
+#include "ProjectorClasses.h"
 
 DWORD GConsideredTag = 0;
 

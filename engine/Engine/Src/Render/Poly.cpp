@@ -4,7 +4,8 @@
     projections expect: 0.002 for repeated vertices, 0.25 (0.01 precise) for
     a vertex on a plane, 0.0001 between side-plane normals.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "Model.h"
 
 // Appends to a half, never past its vertices.
 static void AppendVertex(FPoly& Poly, const FVector& V, const char* Routine)

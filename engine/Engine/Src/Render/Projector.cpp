@@ -2,9 +2,14 @@
     Projector.cpp: a projector's frustum and matrices, attaching it to what
     it reaches, giving its record up, its edit hooks and its script natives.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "Model.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "RenderInterface.h"
 
 #include <cmath>
+#include "TextureClasses.h"
 
 /*-----------------------------------------------------------------------------
     Frustum and matrices.

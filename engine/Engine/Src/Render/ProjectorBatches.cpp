@@ -3,7 +3,14 @@
     the vertices those write, and a projector's fade and texture
     coordinates at a point.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "LevelRender.h"
+#include "ProjectorBatches.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
 #include "SeenActors.h"
 #include "TempMaterials.h"
 

@@ -1,7 +1,8 @@
 /*=============================================================================
     ProjectorLists.cpp: what a reference walk sees of the projector lists.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ProjectorLists.h"
+#include "StoredLayout.h"
 
 // Only walks and counters visit these lists; the count goes first as for any array.
 static UBOOL VisitsProjectors(FArchive& Ar, INT Num)

@@ -5,7 +5,8 @@
     pushes each plane outwards by how far the box reaches towards it, and
     the projector's Box, grown by the extent, bounds the whole volume.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ProjectorClasses.h"
+#include "ProjectorPrimitive.h"
 
 IMPLEMENT_CLASS(UProjectorPrimitive)
 

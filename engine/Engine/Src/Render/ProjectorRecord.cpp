@@ -2,7 +2,13 @@
     ProjectorRecord.cpp: the projector's shared render record, its per-frame
     fade and expiry, the budget tables and the one projector material.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Model.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "ProjectorPrimitive.h"
+#include "SceneNode.h"
+#include "TriangleClipper.h"
+#include "TextureClasses.h"
 
 FProjectorRenderInfo* StaticProjectorTable[ProjectorStaticBudget];
 INT CurStaticProjector = 0;

@@ -9,7 +9,7 @@
 =============================================================================*/
 #pragma once
 
-#include "EnginePrivate.h"
+#include "MaterialClasses.h"
 #include "TempMaterials.h"
 
 // A final blend in Slot over Material; a blend made anew gets its settings from Setup.

@@ -2,7 +2,7 @@
     RenderResourceObjects.cpp: saving and loading the objects of raw vertex
     and index data.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Core.h"
 #include "RenderResourceObjects.h"
 
 IMPLEMENT_CLASS(URenderResource)

@@ -1,7 +1,8 @@
 /*=============================================================================
     RenderResources.cpp: the cache counter and the raw stream records.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "RenderResources.h"
+#include "UnEngine.h"
 
 std::atomic<QWORD> GMakeCacheIDIndex{0};
 

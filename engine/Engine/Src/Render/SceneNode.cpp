@@ -3,7 +3,13 @@
     matrices, projection and back-projection, and the zone effects blended
     at the eye.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "ConvexVolume.h"
+#include "LevelRender.h"
+#include "MeshClasses.h"
+#include "Model.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
 #include "SceneNode.h"
 #include "ScriptFields.h"
 

@@ -7,9 +7,14 @@
     work only during that redraw. A target the device cannot bind marks
     the texture invalid for good.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "ScriptedTexture.h"
 #include "TempMaterials.h"
 #include "ScriptFields.h"
+#include "EngineNames.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 /*=============================================================================
     SeenActors.cpp: the watcher of the views drawn (none until one fills it).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SceneNode.h"
 #include "SeenActors.h"
 
 FSeenHooks GSeenHooks = {};

@@ -2,7 +2,12 @@
     ShadowProjector.cpp: shadow projectors, their shadow images and the
     pass that draws a caster into one.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "ProjectorClasses.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "SkeletalMeshClasses.h"
 #include "ShadowRender.h"
 #include "TempMaterials.h"
 #include "ScriptFields.h"

@@ -1,7 +1,12 @@
 /*=============================================================================
     Sprite.cpp: camera-facing quads of sprite actors.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Canvas.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
+#include "Sprite.h"
+#include "MaterialClasses.h"
 
 FSpriteVertexStream::FSpriteVertexStream() : CacheId(MakeCacheID(CID_RenderVertices))
 {

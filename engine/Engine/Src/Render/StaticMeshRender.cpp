@@ -3,7 +3,14 @@
     static lights baked into each placed mesh's colours, and the per-frame
     draw: lighting, colour source, section materials and lists, projectors.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "EngineSeams.h"
+#include "ProjectorBatches.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+#include "SceneNode.h"
 #include "StaticMeshRender.h"
 
 namespace

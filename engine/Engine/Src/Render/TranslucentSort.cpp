@@ -2,8 +2,11 @@
     TranslucentSort.cpp: the drawing order of a view's translucent items.
     See LevelRender.h for the scheme.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "BspLayouts.h"
+#include "Model.h"
+#include "SceneNode.h"
 #include "LevelRender.h"
+#include "ActorServices.h"
 
 namespace
 {

@@ -6,7 +6,11 @@
     0.001 of a side counts as inside it, while the cut itself uses the
     exact plane.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "ProjectorClasses.h"
+#include "ProjectorLists.h"
+#include "StaticMesh.h"
+#include "TriangleClipper.h"
 
 #include <cmath>
 

@@ -2,7 +2,8 @@
     VertexPool.cpp: the device-cached stand-ins of short-lived vertex
     streams and their end-of-view expiry.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "RenderResources.h"
+#include "Viewport.h"
 #include "VertexPool.h"
 
 FVertexPools VertexPools;

@@ -3,7 +3,12 @@
     player's scene in the viewport's lock, the camera's projections, and
     the renderer's places still without a body.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "ActorServices.h"
+#include "Canvas.h"
+#include "EngineHooks.h"
+#include "RenderInterface.h"
+#include "SceneNode.h"
+#include "ViewportDrawing.h"
 #include "ScriptFields.h"
 
 // Viewports get canvases and frames are drawn once the program asks for

@@ -11,10 +11,12 @@
     only the single-digit slots 0 to 9 are accepted: a two-digit slot would
     overwrite, and then delete, the hub copies of another slot.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "DemoRecDriver.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
 #include "EngineHooks.h"
-#include "NetConnection.h"
 #include "PhysicsKit.h"
+#include "MoverClasses.h"
 
 namespace
 {

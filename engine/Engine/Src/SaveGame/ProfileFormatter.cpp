@@ -2,7 +2,7 @@
     ProfileFormatter.cpp: where a profile's parts live in its file, new
     profiles, the save banner and the free-space check at boot.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SaveGameDevice.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
 #include "nand/nand.h"

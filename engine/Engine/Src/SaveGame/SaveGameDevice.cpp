@@ -3,10 +3,12 @@
     calls of the menus and the engine, the "GAMESAVE" command, recorded
     failures and user settings applied to the config cache.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SaveGameDevice.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
 #include "nand/nand.h"
+#include "ControllerClasses.h"
+#include "Viewport.h"
 
 USaveGameDevice* USaveGameDevice::Instance = nullptr;
 const char* const USaveGameDevice::Dir = "./";

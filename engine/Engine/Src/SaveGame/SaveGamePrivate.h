@@ -3,7 +3,7 @@
 =============================================================================*/
 #pragma once
 
-#include "Engine.h"
+#include "UnEngine.h"
 
 // The viewport of player number Player (its ViewportIndex), or null.
 UViewport* SaveGameViewportOf(UEngine* Engine, INT Player);

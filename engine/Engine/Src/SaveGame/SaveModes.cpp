@@ -3,10 +3,12 @@
     through the formatter, catching and recording every file-system
     failure; DontSaveMode saves nothing.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SaveGameDevice.h"
 #include "FileManagerNAND.h"
 #include "SaveGamePrivate.h"
 #include "nand/nand.h"
+#include "ControllerClasses.h"
+#include "Viewport.h"
 
 typedef USaveGameDevice::DoSaveMode FDoSaveMode;
 

@@ -2,7 +2,8 @@
     SavePoint.cpp: the save point (the place to return to and what travels
     with the player) and the byte-array archives it is written with.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "SaveGameDevice.h"
+#include "Level.h"
 
 /*-----------------------------------------------------------------------------
     Byte-array archives.

@@ -2,7 +2,7 @@
     NativeCallSkip.cpp: the pass over a call, for natives that consume their
     call and do nothing with its arguments.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineNatives.h"
 
 static UBOOL IsParameter(UField* Field)
 {

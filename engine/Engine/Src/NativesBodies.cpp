@@ -4,7 +4,8 @@
     music manager's end of a fight and the zone-sound iterator. Their rows
     in EngineNatives.inl say Body.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineNatives.h"
+#include "SoundClasses.h"
 
 /*-----------------------------------------------------------------------------
     AWarpZoneInfo: a location, a velocity and a rotation carried through the

@@ -7,8 +7,8 @@
     refers to the lookups, so this object is always in the program and its
     static registrations always run.
 =============================================================================*/
-#include "EnginePrivate.h"
-#include "TerrainClasses.h"
+#include "Engine.h"
+#include "EngineNatives.h"
 
 /*-----------------------------------------------------------------------------
     Where each row's native is.

@@ -2,7 +2,15 @@
     EngineClasses.cpp: the registrations of the engine package's native
     classes, expanded from EngineClassList.inl and the classes' field lists.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineClassBase.h"
+#include "EngineClasses.h"
+#include "NativeFields.h"
+#include "Pattern.h"
+#include "ContentCache.h"
+#include "PlayInfo.h"
+#include "StaticMesh.h"
+#include "CameraEffects.h"
+#include "ScriptedTexture.h"
 
 // The class object, the registration family and the static constructor that
 // reflects the class's own fields before the class links.

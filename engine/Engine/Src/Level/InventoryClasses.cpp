@@ -1,7 +1,7 @@
 /*=============================================================================
     InventoryClasses.cpp: the bounded lookups of the HUD.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "InventoryClasses.h"
 
 INT AHUD::GetPlayerDisplayIndex(INT NumDisplays) const
 {

@@ -2,7 +2,7 @@
     GameStateClasses.cpp: the level summary's localised title and the
     manifest's entries.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "GameStateClasses.h"
 
 /*-----------------------------------------------------------------------------
     ULevelSummary.

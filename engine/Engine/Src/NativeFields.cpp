@@ -2,7 +2,8 @@
     NativeFields.cpp: reflected properties from native field lists, and the
     reflected value structs that those fields embed.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "Engine.h"
+#include "NativeFields.h"
 
 /*-----------------------------------------------------------------------------
     FNativeFieldDeclarer.

@@ -1,7 +1,7 @@
 /*=============================================================================
     PathClasses.cpp: the bounded upstream-path record of jump destinations.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "PathClasses.h"
 
 // NumUpstreamPaths may come from a map with any value: a negative count
 // starts over at entry 0, a full (or overfull) one takes nothing more.

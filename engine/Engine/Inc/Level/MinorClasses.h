@@ -12,7 +12,6 @@
 #pragma once
 
 #include "EngineClassBase.h"
-#include "Actor.h"
 #include "Info.h"
 
 class UTexture;

@@ -3,7 +3,7 @@
     number (ScriptNativeSignatures.h), for the code check. A row without a
     shape reads what the native's loaded declaration names.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "EngineNatives.h"
 
 static const FNativeSignature GEngineBodySignatures[] =
 {
