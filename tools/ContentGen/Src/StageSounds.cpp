@@ -1,0 +1,347 @@
+/*=============================================================================
+    StageSounds.cpp: the animation stage's sound board, "StageSounder": an
+    unseen actor before the player whose script plays the sounds of its own
+    bank ("StageBoard", in the stage's bank set) the ways the game's sounds
+    are built and played:
+
+    - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each);
+    - a switch that the actor's switch 3 sets to its second tone (700 Hz,
+      not 1.6 kHz);
+    - a multilayer whose first layer (1.6 kHz, its volume graph 6 dB down)
+      sounds while the actor answers its activation bit, its second (700 Hz)
+      otherwise;
+    - a shuffled random choice played twice, each of its two tones (4 kHz,
+      2.8 kHz) once;
+    - a long 4.8 kHz tone on the voices' channel, the voice that a second
+      play on that channel (of one voice) does not take from it, paused and
+      resumed, turned 12 dB down by its channel and faded out by a stop
+      event;
+    - an event list, the chord of 1.6 kHz and 700 Hz at once;
+    - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
+      repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
+
+    Every board sound is 2D, a sine of peak 8000 (-15.25 dB of full scale),
+    with 2 ms ramps at both ends; its pitches are none of the stage's other
+    sounds' (the hum's 1 kHz, the chime's 2 kHz) nor their odd harmonics.
+=============================================================================*/
+#include "ContentGen.h"
+#include "Engine.h"
+#include "ContentScripts.h"
+
+#include "SndDataWriter.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+const char* const ContentStageSounderClass = "StageSounder";
+
+namespace
+{
+    using namespace ContentScript;
+
+    // The board's tones: pitch and frames at 32 kHz.
+    struct FBoardTone
+    {
+        uint32_t Hz;
+        uint32_t Frames;
+    };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, NumTones };
+    const FBoardTone BoardTones[NumTones] = {
+        { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
+    };
+    const int32_t BoardPeak = 8000;
+    const uint32_t BoardRamp = 64;          // 2 ms
+
+    // A sine of the tone's pitch, ramped in and out; rounded to whole steps.
+    std::string TonePcm(const FBoardTone& Tone)
+    {
+        std::string Pcm(Tone.Frames * 2, '\0');
+        for (uint32_t i = 0; i < Tone.Frames; i++)
+        {
+            const uint32_t Edge = std::min(i, Tone.Frames - 1 - i);
+            const double Ramp = Edge < BoardRamp ? (double)Edge / BoardRamp : 1.0;
+            const double Value = BoardPeak * Ramp * std::sin(2.0 * 3.14159265358979 * Tone.Hz * i / 32000.0);
+            SndData::PutLE16(Pcm, 2 * i, (int16_t)std::lround(Value));
+        }
+        return Pcm;
+    }
+
+    // The bank's resources: the tones (indices ToneA to ToneF), then these.
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers };
+    const uint32_t BoardSwitch = 3;
+
+    // The events, in the order of their editor ids.
+    enum
+    {
+        EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
+        EvPulse, EvToneA, EvToneB, NumEvents
+    };
+    const uint32_t BoardFirstEventId = 0x2100;
+    uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
+
+    // The sounds the script plays, each of its event.
+    struct FBoardSound
+    {
+        const char* Name;
+        INT Event;
+    };
+    const FBoardSound BoardSounds[] = {
+        { "BoardSequence", EvSequence }, { "BoardSwitch", EvSwitch },     { "BoardLayers", EvLayers },
+        { "BoardRandom", EvRandom },     { "BoardLong", EvLong },         { "Stop_BoardLong", EvStopLong },
+        { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
+        { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },
+    };
+} // namespace
+
+std::string StageBoardBankBytes()
+{
+    SndData::FBank Bank;
+    std::string Pcm;
+    for (INT t = 0; t < NumTones; t++)
+    {
+        Bank.Resources.push_back(SndData::PcmResource(0x2200 + t, BoardTones[t].Frames, 0, (uint32_t)Pcm.size()));
+        Pcm += TonePcm(BoardTones[t]);
+    }
+    Bank.WaveForms = { { 1, Pcm } };
+    Bank.Resources.push_back(SndData::SequenceResource(Bank, 0x2210, { ToneA, ToneB }, nullptr, 0.4f));
+    Bank.Resources.push_back(SndData::SwitchResource(Bank, 0x2211, { { ToneC, 0 }, { ToneD, 1 } }, BoardSwitch, 0));
+    Bank.Resources.push_back(SndData::RandomResource(Bank, 0x2212, { { ToneA, 0x8000, 1 }, { ToneB, 0x8000, 1 } }, 0, 1, 1));
+    SndData::FLayer Loud{ ToneC, 0, 0, { { 0, 0, { { 0, -6 << 16 }, { 100, 0 } } } } };
+    SndData::FLayer Otherwise{ ToneD, 0, 1, {} };
+    Bank.Resources.push_back(SndData::MultiLayerResource(Bank, 0x2213, { Loud, Otherwise }));
+
+    std::vector<SndData::FEvent> Events;
+    Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
+    // The switch's value asked of the actor when it starts.
+    SndData::FEvent Switch = SndData::PlayEvent(EventId(EvSwitch), ResSwitch);
+    Switch.Words[60 / 4] = 1;
+    Switch.Words[96 / 4] = Switch.Words[100 / 4] = 1u << BoardSwitch;
+    Events.push_back(Switch);
+    // The multilayer's activation bit 0 asked of the actor.
+    SndData::FEvent Layers = SndData::PlayEvent(EventId(EvLayers), ResLayers);
+    Layers.Words[92 / 4] = 1;
+    Events.push_back(Layers);
+    Events.push_back(SndData::PlayEvent(EventId(EvRandom), ResRandom));
+    // The long tone's volume follows its channel while it plays.
+    SndData::FEvent Long = SndData::PlayEvent(EventId(EvLong), ToneE);
+    Long.Words[56 / 4] = 1;
+    Events.push_back(Long);
+    // Stops the long tone's event on its object, fading it out over 0.25 s.
+    SndData::FEvent StopLong(EventId(EvStopLong), 2, EvLong, 0x4000);
+    StopLong.Words[16 / 4] = 0;
+    Events.push_back(StopLong);
+    Events.push_back(SndData::PlayEvent(EventId(EvVoiceTone), ToneA));
+    // The chord: the two events after it in the list.
+    SndData::FEvent Chord(EventId(EvChord), 12, (uint32_t)Bank.Extra.size(), 2);
+    SndData::Word(Bank.Extra, EvToneC);
+    SndData::Word(Bank.Extra, EvToneD);
+    Events.push_back(Chord);
+    Events.push_back(SndData::PlayEvent(EventId(EvToneC), ToneC));
+    Events.push_back(SndData::PlayEvent(EventId(EvToneD), ToneD));
+    Events.push_back(SndData::PlayEvent(EventId(EvPulse), ToneF));
+    Events.push_back(SndData::PlayEvent(EventId(EvToneA), ToneA));
+    Events.push_back(SndData::PlayEvent(EventId(EvToneB), ToneB));
+    Bank.Events = Events;
+    return Bank.Bytes();
+}
+
+namespace
+{
+    enum
+    {
+        N_GotoState = 113, N_Sleep = 256, N_Not = 129, N_EqualEqualIntInt = 154, N_EqualEqualFloatFloat = 180,
+        N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175,
+    };
+    // The sound set's behaviours the script plays by number.
+    enum { BehaviourGroup = 1, BehaviourRepeat = 2 };
+
+    FScriptAssembler& Sleep(FScriptAssembler& A, FLOAT Seconds)
+    {
+        return A.Native(N_Sleep).FloatConst(Seconds).EndParms();
+    }
+
+    USound* NewSound(UObject* Outer, const char* Name, INT Event)
+    {
+        USound* const Sound =
+            ConstructObject<USound>(USound::StaticClass(), Outer, FName(Name, FNAME_Add), ObjectFlags_Public);
+        check(Sound);
+        Sound->EventId = EventId(Event);
+        return Sound;
+    }
+
+    USoundBehavior* NewBehaviour(UObject* Outer, const char* Name, INT Number, EBehaviorType Type, USound* Sound)
+    {
+        USoundBehavior* const Behaviour = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Outer,
+                                                                          FName(Name, FNAME_Add), ObjectFlags_Public);
+        check(Behaviour);
+        Behaviour->m_iIdentValue = Number;
+        Behaviour->IdentName = Name;
+        Behaviour->Type = Type;
+        Behaviour->SoundEvent = Sound;
+        Behaviour->m_strChannel = Sound ? "Sfx" : "";
+        return Behaviour;
+    }
+
+    // The board's sound set: a group of the 4 kHz tone now and the 2.8 kHz
+    // one 200 ms later, and a repeat of the short pulse every 250 ms.
+    USoundSet* MakeBoardSet(UObject* Outer, USound* ToneA, USound* ToneB, USound* Pulse)
+    {
+        USoundSet* const Set =
+            ConstructObject<USoundSet>(USoundSet::StaticClass(), Outer, FName("BoardSounds", FNAME_Add), ObjectFlags_Public);
+        check(Set);
+        USoundBehavior* const First = NewBehaviour(Outer, "BoardGroupFirst", -1, EBehavior_Event, ToneA);
+        USoundBehavior* const Second = NewBehaviour(Outer, "BoardGroupSecond", -1, EBehavior_Event, ToneB);
+        USoundBehavior* const Group = NewBehaviour(Outer, "BoardGroup", BehaviourGroup, EBehavior_Group, nullptr);
+        DelayedBehavior Now, Later;
+        Now.Behavior = First;
+        Later.Behavior = Second;
+        Later.Delay = 200.f;
+        Group->BehaviorGroup.AddItem(Now);
+        Group->BehaviorGroup.AddItem(Later);
+        USoundBehavior* const Repeat = NewBehaviour(Outer, "BoardRepeat", BehaviourRepeat, EBehavior_RandomFX, Pulse);
+        Repeat->m_fDelayMin = Repeat->m_fDelayMax = 250.f;
+        Set->ArrayBehavior.AddItem(Group);
+        Set->ArrayBehavior.AddItem(Repeat);
+        return Set;
+    }
+} // namespace
+
+void MakeStageSounderClass()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentStageSounderClass))
+        return;
+    UClass* const Class = MakeScriptClass(Package, ContentStageSounderClass, ADecoration::StaticClass());
+    UIntProperty* const Long = NewField<UIntProperty>(Class, "LongHandle");
+    UIntProperty* const Refused = NewField<UIntProperty>(Class, "RefusedHandle");
+    AddFields(Class, { Long, Refused });
+    const std::vector<UStrProperty*> Verdicts =
+        AddVerdicts(Class, { "BoardSequenceLasts", "BoardLongPlays", "BoardVoiceRefused", "BoardChannelVolume",
+                             "BoardLongStopped" });
+
+    // Its multilayers' activation bits: all on.
+    {
+        FFunctionBuilder F(Class, "SoundAskMultiLayerValue", 0);
+        F.Add<UIntProperty>("Parameter", In);
+        F.Add<UBoolProperty>("bFlag", In);
+        F.Add<UIntProperty>("ReturnValue", Ret);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Return().IntOne();
+        A.Into(Function);
+    }
+
+    UState* const State = NewField<UState>(Class, "Sounding");
+    State->IgnoreMask = ~(QWORD)0;
+    State->Next = Class->Children;
+    Class->Children = State;
+    {
+        FFunctionBuilder F(Class, "SetInitialState", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_GotoState).NameConst(State->GetFName()).Nothing().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+    USound* Sounds[ARRAY_COUNT(BoardSounds)];
+    for (size_t s = 0; s < ARRAY_COUNT(BoardSounds); s++)
+        Sounds[s] = NewSound(State, BoardSounds[s].Name, BoardSounds[s].Event);
+    const auto SoundOf = [&](INT Event) {
+        for (size_t s = 0; s < ARRAY_COUNT(BoardSounds); s++)
+            if (BoardSounds[s].Event == Event)
+                return Sounds[s];
+        check(0);
+        return (USound*)nullptr;
+    };
+    USoundSet* const Set = MakeBoardSet(State, SoundOf(EvToneA), SoundOf(EvToneB), SoundOf(EvPulse));
+    UProperty* const SoundSet = RequiredField(AActor::StaticClass(), "SoundSet");
+
+    UFunction* const PlaySound = DeclareNative(AActor::StaticClass(), "PlaySound", "Os?f?b", 'i');
+    UFunction* const SetSoundSwitch = DeclareNative(AActor::StaticClass(), "SetSoundSwitch", "bb");
+    UFunction* const SoundPause = DeclareNative(AActor::StaticClass(), "SoundPause", "?s");
+    UFunction* const SoundResume = DeclareNative(AActor::StaticClass(), "SoundResume", "?s");
+    UFunction* const SoundIsPlaying = DeclareNative(AActor::StaticClass(), "SoundIsPlaying", "is", 'u');
+    UFunction* const GetSoundDuration = DeclareNative(AActor::StaticClass(), "GetSoundDuration", "O", 'f');
+    UFunction* const SetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundSetChannelVolume", "sf?f?bu");
+    UFunction* const GetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundGetChannelVolume", "s", 'f');
+    UFunction* const PlaySoundIndex = DeclareNative(AActor::StaticClass(), "PlaySoundIndex", "io", 'i');
+    UFunction* const StopSoundB = DeclareNative(AActor::StaticClass(), "StopSoundB", "b?f?b");
+
+    FScriptAssembler A;
+    const auto Play = [&](INT Event, const char* Slot) -> FScriptAssembler& {
+        return A.Final(PlaySound).ObjectConst(SoundOf(Event)).StringConst(Slot).FloatConst(0.f).ByteConst(FADE_LINEAR)
+            .EndParms();
+    };
+    const auto ChannelVolume = [&](FLOAT Volume) {
+        A.Final(SetChannelVolume).StringConst("Voice").FloatConst(Volume).FloatConst(0.f).ByteConst(FADE_LINEAR).False()
+            .EndParms();
+    };
+    A.Label("Begin");
+    // Its sound set, the board's.
+    A.Let().Instance(SoundSet).ObjectConst(Set);
+    Sleep(A, 0.4f);
+    Play(EvSequence, "Sfx");
+    // A sequence lasts as long as its record says: 0.4 s.
+    GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
+        S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat).Final(GetSoundDuration)
+            .ObjectConst(SoundOf(EvSequence)).EndParms().FloatConst(0.4f).EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
+                "the sequence lasts 0.4 s", "the sequence does not last 0.4 s");
+    Sleep(A, 0.5f);
+    A.Final(SetSoundSwitch).ByteConst((BYTE)BoardSwitch).ByteConst(1).EndParms();
+    Play(EvSwitch, "Sfx");
+    Sleep(A, 0.4f);
+    Play(EvLayers, "Sfx");
+    Sleep(A, 0.4f);
+    Play(EvRandom, "Sfx");
+    Sleep(A, 0.25f);
+    Play(EvRandom, "Sfx");
+    Sleep(A, 0.3f);
+    // The long tone on the voices' channel, which has room for one voice:
+    // a second play there is refused while it plays.
+    A.Let().Instance(Long);
+    Play(EvLong, "Voice");
+    A.Let().Instance(Refused);
+    Play(EvVoiceTone, "Voice");
+    GiveVerdict(A, Verdicts[1], { [&](FScriptAssembler& S) {
+        S.Final(SoundIsPlaying).Instance(Long).StringConst("Voice").EndParms(); } },
+                "the long tone plays", "the long tone does not play");
+    GiveVerdict(A, Verdicts[2], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualIntInt).Instance(Refused).IntZero().EndParms(); } },
+                "the voices' channel refuses a second voice", "the voices' channel took a second voice");
+    Sleep(A, 0.2f);
+    A.Final(SoundPause).StringConst("All").EndParms();
+    Sleep(A, 0.3f);
+    A.Final(SoundResume).StringConst("All").EndParms();
+    Sleep(A, 0.2f);
+    ChannelVolume(-12.f);
+    GiveVerdict(A, Verdicts[3], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).Final(GetChannelVolume).StringConst("Voice").EndParms().FloatConst(-12.f)
+            .EndParms(); } },
+                "the voices' channel is 12 dB down", "the voices' channel is not 12 dB down");
+    Sleep(A, 0.2f);
+    // The stop event fades the long tone out over 0.25 s.
+    Play(EvStopLong, "Voice");
+    Sleep(A, 0.4f);
+    GiveVerdict(A, Verdicts[4], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(SoundIsPlaying).Instance(Long).StringConst("Voice").EndParms().EndParms(); } },
+                "the long tone stopped", "the long tone still plays");
+    ChannelVolume(0.f);
+    Play(EvChord, "Sfx");
+    Sleep(A, 0.4f);
+    A.Final(PlaySoundIndex).IntConst(BehaviourGroup).NoObject().EndParms();
+    Sleep(A, 0.1f);
+    A.Final(PlaySoundIndex).IntConst(BehaviourRepeat).NoObject().EndParms();
+    Sleep(A, 0.7f);
+    A.Final(StopSoundB).ByteConst(BehaviourRepeat).FloatConst(0.f).ByteConst(FADE_LINEAR).EndParms();
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
+
+UBOOL AddStageSounder(ULevel* Level)
+{
+    return PlaceContentActor(Level, ContentStageSounderClass, FVector(40.f, 0.f, 40.f),
+                             "DrawType=0|bHidden=True|Physics=0|bCollideActors=False|bBlockActors=False|"
+                             "bBlockPlayers=False|bStatic=False|bNoDelete=False") != nullptr;
+}
