@@ -1180,7 +1180,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     Chime->m_strChannel = "Sfx";
     Chimes->ArrayBehavior.AddItem(Chime);
     Performer->SoundSet = Chimes;
-    if (!AddStageSounder(Level))
+    if (!AddStageSounder(Package, Level))
         return 0;
     return AddStageSubActions(Package, Level, Performer);
 }

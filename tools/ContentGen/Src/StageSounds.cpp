@@ -46,9 +46,10 @@ namespace
         uint32_t Hz;
         uint32_t Frames;
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, NumTones };
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
+        { 1250, 9600 }, { 500, 9600 },
     };
     const int32_t BoardPeak = 8000;
     const uint32_t BoardRamp = 64;          // 2 ms
@@ -68,14 +69,14 @@ namespace
     }
 
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -90,7 +91,7 @@ namespace
         { "BoardSequence", EvSequence }, { "BoardSwitch", EvSwitch },     { "BoardLayers", EvLayers },
         { "BoardRandom", EvRandom },     { "BoardLong", EvLong },         { "Stop_BoardLong", EvStopLong },
         { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
-        { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },
+        { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
     };
 } // namespace
 
@@ -110,6 +111,11 @@ std::string StageBoardBankBytes()
     SndData::FLayer Loud{ ToneC, 0, 0, { { 0, 0, { { 0, -6 << 16 }, { 100, 0 } } } } };
     SndData::FLayer Otherwise{ ToneD, 0, 1, {} };
     Bank.Resources.push_back(SndData::MultiLayerResource(Bank, 0x2213, { Loud, Otherwise }));
+    // The music: a theme of two parts, 1.25 kHz then 500 Hz, once.
+    SndData::FTheme Theme;
+    Theme.Parts = { { ToneG }, { ToneH } };
+    Theme.Length = 0.6f;
+    Bank.Resources.push_back(Theme.Resource(0x2214, Bank.Extra));
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -142,6 +148,7 @@ std::string StageBoardBankBytes()
     Events.push_back(SndData::PlayEvent(EventId(EvPulse), ToneF));
     Events.push_back(SndData::PlayEvent(EventId(EvToneA), ToneA));
     Events.push_back(SndData::PlayEvent(EventId(EvToneB), ToneB));
+    Events.push_back(SndData::PlayEvent(EventId(EvTheme), ResTheme));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -155,6 +162,8 @@ namespace
     };
     // The sound set's behaviours the script plays by number.
     enum { BehaviourGroup = 1, BehaviourRepeat = 2 };
+    // The music manager's behaviour of the board's theme.
+    const INT BoardMusicBehaviour = 1;
 
     FScriptAssembler& Sleep(FScriptAssembler& A, FLOAT Seconds)
     {
@@ -267,6 +276,7 @@ void MakeStageSounderClass()
     UFunction* const GetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundGetChannelVolume", "s", 'f');
     UFunction* const PlaySoundIndex = DeclareNative(AActor::StaticClass(), "PlaySoundIndex", "io", 'i');
     UFunction* const StopSoundB = DeclareNative(AActor::StaticClass(), "StopSoundB", "b?f?b");
+    UFunction* const PlayMusic = DeclareNative(AActor::StaticClass(), "PlayMusic", "bi");
 
     FScriptAssembler A;
     const auto Play = [&](INT Event, const char* Slot) -> FScriptAssembler& {
@@ -292,6 +302,8 @@ void MakeStageSounderClass()
     Play(EvSwitch, "Sfx");
     Sleep(A, 0.4f);
     Play(EvLayers, "Sfx");
+    // The music manager's theme, heard with the multilayer and the random choice.
+    A.Final(PlayMusic).ByteConst(ZIK_Explo).IntConst(BoardMusicBehaviour).EndParms();
     Sleep(A, 0.4f);
     Play(EvRandom, "Sfx");
     Sleep(A, 0.25f);
@@ -339,9 +351,30 @@ void MakeStageSounderClass()
     A.Into(State);
 }
 
-UBOOL AddStageSounder(ULevel* Level)
+UBOOL AddStageSounder(UPackage* Package, ULevel* Level)
 {
-    return PlaceContentActor(Level, ContentStageSounderClass, FVector(40.f, 0.f, 40.f),
-                             "DrawType=0|bHidden=True|Physics=0|bCollideActors=False|bBlockActors=False|"
-                             "bBlockPlayers=False|bStatic=False|bNoDelete=False") != nullptr;
+    if (!PlaceContentActor(Level, ContentStageSounderClass, FVector(40.f, 0.f, 40.f),
+                           "DrawType=0|bHidden=True|Physics=0|bCollideActors=False|bBlockActors=False|"
+                           "bBlockPlayers=False|bStatic=False|bNoDelete=False"))
+        return 0;
+    // The stage's music manager: its sound set's behaviour 1 plays the
+    // board's theme on the music's channel.
+    AZikManager* const Zik = Cast<AZikManager>(
+        PlaceContentActor(Level, "ZikManager", FVector(0.f, 0.f, 300.f), "SND_LastZone=-2|SND_StrAmb=-2"));
+    USoundSet* const Set = ConstructObject<USoundSet>(USoundSet::StaticClass(), Package, FName("BoardMusicSet", FNAME_Add),
+                                                      ObjectFlags_Public);
+    USound* const Music = ConstructObject<USound>(USound::StaticClass(), Package, FName("BoardMusic", FNAME_Add),
+                                                  ObjectFlags_Public);
+    USoundBehavior* const Behaviour = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
+                                                                      FName("BoardMusicTheme", FNAME_Add), ObjectFlags_Public);
+    if (!Zik || !Set || !Music || !Behaviour)
+        return 0;
+    Music->EventId = EventId(EvTheme);
+    Behaviour->m_iIdentValue = BoardMusicBehaviour;
+    Behaviour->IdentName = "Theme";
+    Behaviour->SoundEvent = Music;
+    Behaviour->m_strChannel = "music";
+    Set->ArrayBehavior.AddItem(Behaviour);
+    Zik->SoundSet = Set;
+    return 1;
 }
