@@ -16,7 +16,11 @@
       play on that channel (of one voice) does not take from it, paused and
       resumed, turned 12 dB down by its channel and faded out by a stop
       event;
-    - an event list, the chord of 1.6 kHz and 700 Hz at once;
+    - an event list, the chord of 1.6 kHz and 700 Hz at once; with it a
+      switch of events on the actor's switch (2.8 kHz), a 2.2 kHz tone whose
+      volume line the sound set's mix turns 12 dB down for 200 ms, and a
+      900 Hz tone on a place 1600 units ahead, falling with its distance
+      from the project's own roll-off;
     - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
       repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
@@ -46,10 +50,10 @@ namespace
         uint32_t Hz;
         uint32_t Frames;
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, NumTones };
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
-        { 1250, 9600 }, { 500, 9600 },
+        { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 },
     };
     const int32_t BoardPeak = 8000;
     const uint32_t BoardRamp = 64;          // 2 ms
@@ -76,7 +80,7 @@ namespace
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -92,6 +96,7 @@ namespace
         { "BoardRandom", EvRandom },     { "BoardLong", EvLong },         { "Stop_BoardLong", EvStopLong },
         { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
+        { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
     };
 } // namespace
 
@@ -149,6 +154,27 @@ std::string StageBoardBankBytes()
     Events.push_back(SndData::PlayEvent(EventId(EvToneA), ToneA));
     Events.push_back(SndData::PlayEvent(EventId(EvToneB), ToneB));
     Events.push_back(SndData::PlayEvent(EventId(EvTheme), ResTheme));
+    // A switch of events on the actor's switch 3: the 4 kHz tone's for 0
+    // (and by default), the 2.8 kHz one's for 1.
+    SndData::FEvent SwitchEvent(EventId(EvSwitchEvent), 11, 0, BoardSwitch);
+    SwitchEvent.Words[16 / 4] = EvToneA;
+    SwitchEvent.Words[20 / 4] = (uint32_t)Bank.Extra.size();
+    SwitchEvent.Words[24 / 4] = 2;
+    for (const auto& [Event, Value] : { std::pair<INT, uint32_t>{ EvToneA, 0 }, { EvToneB, 1 } })
+    {
+        SndData::Word(Bank.Extra, EventId(Event));
+        SndData::Word(Bank.Extra, 0);
+        SndData::Word(Bank.Extra, Value);
+    }
+    Events.push_back(SwitchEvent);
+    // The 2.2 kHz tone of 0.6 s whose level follows its volume line.
+    SndData::FEvent LineTone = SndData::PlayEvent(EventId(EvLineTone), ToneI);
+    LineTone.Words[56 / 4] = 1;
+    Events.push_back(LineTone);
+    // The 900 Hz tone heard in the world, of the project's own roll-off.
+    SndData::FEvent Placed = SndData::PlayEvent(EventId(EvPlaced), ToneJ);
+    Placed.Words[76 / 4] = 1;
+    Events.push_back(Placed);
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -161,9 +187,11 @@ namespace
         N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175,
     };
     // The sound set's behaviours the script plays by number.
-    enum { BehaviourGroup = 1, BehaviourRepeat = 2 };
+    enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4 };
     // The music manager's behaviour of the board's theme.
     const INT BoardMusicBehaviour = 1;
+    // The height of the listener's eyes at the player start.
+    const FLOAT BoardListenerZ = 22.3f;
 
     FScriptAssembler& Sleep(FScriptAssembler& A, FLOAT Seconds)
     {
@@ -194,7 +222,7 @@ namespace
 
     // The board's sound set: a group of the 4 kHz tone now and the 2.8 kHz
     // one 200 ms later, and a repeat of the short pulse every 250 ms.
-    USoundSet* MakeBoardSet(UObject* Outer, USound* ToneA, USound* ToneB, USound* Pulse)
+    USoundSet* MakeBoardSet(UObject* Outer, USound* ToneA, USound* ToneB, USound* Pulse, USound* Placed)
     {
         USoundSet* const Set =
             ConstructObject<USoundSet>(USoundSet::StaticClass(), Outer, FName("BoardSounds", FNAME_Add), ObjectFlags_Public);
@@ -210,8 +238,18 @@ namespace
         Group->BehaviorGroup.AddItem(Later);
         USoundBehavior* const Repeat = NewBehaviour(Outer, "BoardRepeat", BehaviourRepeat, EBehavior_RandomFX, Pulse);
         Repeat->m_fDelayMin = Repeat->m_fDelayMax = 250.f;
+        // The voices' line 12 dB down for 200 ms, then back where it was.
+        USoundBehavior* const Mix = NewBehaviour(Outer, "BoardMix", BehaviourMix, EBehavior_Mix, nullptr);
+        Mix->Mix.MixType = EMix_VolumeLine;
+        Mix->Mix.SlotType = ESlot_One;
+        Mix->Mix.Slot = "Voices";
+        Mix->Mix.Volume = -12.f;
+        Mix->Mix.Duration = 200.f;
+        USoundBehavior* const Placing = NewBehaviour(Outer, "BoardPlacing", BehaviourPlaced, EBehavior_Event, Placed);
         Set->ArrayBehavior.AddItem(Group);
         Set->ArrayBehavior.AddItem(Repeat);
+        Set->ArrayBehavior.AddItem(Mix);
+        Set->ArrayBehavior.AddItem(Placing);
         return Set;
     }
 } // namespace
@@ -263,7 +301,7 @@ void MakeStageSounderClass()
         check(0);
         return (USound*)nullptr;
     };
-    USoundSet* const Set = MakeBoardSet(State, SoundOf(EvToneA), SoundOf(EvToneB), SoundOf(EvPulse));
+    USoundSet* const Set = MakeBoardSet(State, SoundOf(EvToneA), SoundOf(EvToneB), SoundOf(EvPulse), SoundOf(EvPlaced));
     UProperty* const SoundSet = RequiredField(AActor::StaticClass(), "SoundSet");
 
     UFunction* const PlaySound = DeclareNative(AActor::StaticClass(), "PlaySound", "Os?f?b", 'i');
@@ -277,6 +315,7 @@ void MakeStageSounderClass()
     UFunction* const PlaySoundIndex = DeclareNative(AActor::StaticClass(), "PlaySoundIndex", "io", 'i');
     UFunction* const StopSoundB = DeclareNative(AActor::StaticClass(), "StopSoundB", "b?f?b");
     UFunction* const PlayMusic = DeclareNative(AActor::StaticClass(), "PlayMusic", "bi");
+    UFunction* const PlaySoundOnPosition = DeclareNative(AActor::StaticClass(), "PlaySoundOnPosition", "vOi", 'i');
 
     FScriptAssembler A;
     const auto Play = [&](INT Event, const char* Slot) -> FScriptAssembler& {
@@ -340,7 +379,16 @@ void MakeStageSounderClass()
                 "the long tone stopped", "the long tone still plays");
     ChannelVolume(0.f);
     Play(EvChord, "Sfx");
-    Sleep(A, 0.4f);
+    // In the same frame: the switch of events, the tone of the voices'
+    // line, and the tone on a place 1600 units straight ahead of the
+    // listener (at the player start's eyes, facing +X).
+    Play(EvSwitchEvent, "Sfx");
+    Play(EvLineTone, "Voice");
+    A.Final(PlaySoundOnPosition).VectorConst(1600.f, 0.f, BoardListenerZ).ObjectConst(Set).IntConst(BehaviourPlaced)
+        .EndParms();
+    Sleep(A, 0.15f);
+    A.Final(PlaySoundIndex).IntConst(BehaviourMix).NoObject().EndParms();
+    Sleep(A, 0.25f);
     A.Final(PlaySoundIndex).IntConst(BehaviourGroup).NoObject().EndParms();
     Sleep(A, 0.1f);
     A.Final(PlaySoundIndex).IntConst(BehaviourRepeat).NoObject().EndParms();
