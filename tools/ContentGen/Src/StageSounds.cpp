@@ -24,7 +24,10 @@
     - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
       repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
-    Every board sound is 2D, a sine of peak 8000 (-15.25 dB of full scale),
+    - a crowd of 36 voices of a quiet 3.2 kHz tone at once, of which the
+      mix's 32 voices sound and the rest die.
+
+    Every board sound is 2D, a sine of peak 8000 (the crowd's a 32nd of it) (-15.25 dB of full scale),
     with 2 ms ramps at both ends; its pitches are none of the stage's other
     sounds' (the hum's 1 kHz, the chime's 2 kHz) nor their odd harmonics.
 =============================================================================*/
@@ -34,6 +37,7 @@
 
 #include "SndDataWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,17 +49,21 @@ namespace
     using namespace ContentScript;
 
     // The board's tones: pitch and frames at 32 kHz.
+    const int32_t BoardPeak = 8000;
     struct FBoardTone
     {
         uint32_t Hz;
         uint32_t Frames;
+        int32_t Peak = BoardPeak;
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, NumTones };
+    // The crowd's voices: more than the 32 voices the mix has, each of a
+    // 32nd of the board's peak.
+    const uint32_t CrowdVoices = 36;
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
-        { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 },
+        { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 4800, BoardPeak / 32 },
     };
-    const int32_t BoardPeak = 8000;
     const uint32_t BoardRamp = 64;          // 2 ms
 
     // A sine of the tone's pitch, ramped in and out; rounded to whole steps.
@@ -66,21 +74,119 @@ namespace
         {
             const uint32_t Edge = std::min(i, Tone.Frames - 1 - i);
             const double Ramp = Edge < BoardRamp ? (double)Edge / BoardRamp : 1.0;
-            const double Value = BoardPeak * Ramp * std::sin(2.0 * 3.14159265358979 * Tone.Hz * i / 32000.0);
+            const double Value = Tone.Peak * Ramp * std::sin(2.0 * 3.14159265358979 * Tone.Hz * i / 32000.0);
             SndData::PutLE16(Pcm, 2 * i, (int16_t)std::lround(Value));
         }
         return Pcm;
     }
 
+    void PutBE32(std::string& Bytes, size_t At, uint32_t V)
+    {
+        for (int i = 0; i < 4; i++)
+            Bytes[At + i] = (char)(uint8_t)(V >> (24 - 8 * i));
+    }
+    void PutBE16(std::string& Bytes, size_t At, uint16_t V)
+    {
+        Bytes[At] = (char)(uint8_t)(V >> 8);
+        Bytes[At + 1] = (char)(uint8_t)V;
+    }
+
+    // The tone as the DSP plays it: a 64-byte channel header, then DSP-ADPCM
+    // frames of 14 samples. The one predictor is the tone's own recurrence
+    // (x[n] = 2 cos w x[n-1] - x[n-2]), so what is left to code is the
+    // rounding; each frame takes the scale that codes it closest, as the
+    // DSP decodes it.
+    std::string ToneDspAdpcm(const FBoardTone& Tone)
+    {
+        const std::string Pcm = TonePcm(Tone);
+        const auto Sample = [&](uint32_t i) {
+            return (int32_t)(int16_t)((uint8_t)Pcm[2 * i] | (uint16_t)(uint8_t)Pcm[2 * i + 1] << 8);
+        };
+        const int32_t C1 = (int32_t)std::lround(2.0 * std::cos(2.0 * 3.14159265358979 * Tone.Hz / 32000.0) * 2048.0);
+        const int32_t C2 = -2048;
+        const uint32_t Frames = (Tone.Frames + 13) / 14;
+        std::string Bytes(64 + Frames * 8, '\0');
+        int32_t H1 = 0, H2 = 0;
+        for (uint32_t f = 0; f < Frames; f++)
+        {
+            int64_t BestError = -1;
+            int32_t BestScale = 0;
+            for (int32_t Scale = 0; Scale <= 11; Scale++)
+            {
+                int32_t Y1 = H1, Y2 = H2;
+                int64_t Error = 0;
+                for (uint32_t i = f * 14; i < std::min(Tone.Frames, f * 14 + 14); i++)
+                {
+                    const int32_t Predicted = C1 * Y1 + C2 * Y2;
+                    const int32_t Nibble = (int32_t)std::clamp<long>(
+                        std::lround((Sample(i) * 2048.0 - Predicted) / (2048.0 * (1 << Scale))), -8, 7);
+                    const int32_t Out = std::clamp(((Nibble * (1 << Scale)) * 2048 + Predicted + 1024) >> 11, -32768, 32767);
+                    Error += (int64_t)(Out - Sample(i)) * (Out - Sample(i));
+                    Y2 = Y1;
+                    Y1 = Out;
+                }
+                if (BestError < 0 || Error < BestError)
+                    BestError = Error, BestScale = Scale;
+            }
+            const size_t At = 64 + f * 8;
+            Bytes[At] = (char)(uint8_t)BestScale;            // predictor 0
+            for (uint32_t k = 0; k < 14; k++)
+            {
+                const uint32_t i = f * 14 + k;
+                int32_t Nibble = 0;
+                if (i < Tone.Frames)
+                {
+                    const int32_t Predicted = C1 * H1 + C2 * H2;
+                    Nibble = (int32_t)std::clamp<long>(
+                        std::lround((Sample(i) * 2048.0 - Predicted) / (2048.0 * (1 << BestScale))), -8, 7);
+                    const int32_t Out =
+                        std::clamp(((Nibble * (1 << BestScale)) * 2048 + Predicted + 1024) >> 11, -32768, 32767);
+                    H2 = H1;
+                    H1 = Out;
+                }
+                uint8_t& Byte = (uint8_t&)Bytes[At + 1 + k / 2];
+                Byte |= (uint8_t)((Nibble & 15) << (k % 2 ? 0 : 4));
+            }
+        }
+        // The header: samples, loop start and end as nibble addresses (a
+        // frame's first two nibbles are its header), the start, the
+        // predictors, the gain, the first frame's predictor and scale.
+        PutBE32(Bytes, 0, Tone.Frames);
+        PutBE32(Bytes, 4, 2);
+        const uint32_t Last = Tone.Frames - 1;
+        PutBE32(Bytes, 8, Last / 14 * 16 + 2 + Last % 14);
+        PutBE32(Bytes, 12, 2);
+        PutBE16(Bytes, 0x10, (uint16_t)(int16_t)C1);
+        PutBE16(Bytes, 0x12, (uint16_t)(int16_t)C2);
+        PutBE16(Bytes, 0x32, (uint16_t)(uint8_t)Bytes[64]);
+        return Bytes;
+    }
+
+    // A DSP-ADPCM resource whose header and frames lie at At of the bank's
+    // waveform block for the DSP (sub-block 0).
+    SndData::FResource DspResource(uint32_t Id, const FBoardTone& Tone, uint32_t At, uint32_t Bytes)
+    {
+        SndData::FResource R(Id, SND_RES_SAMPLE);
+        R.Words[8 / 4] = Bytes - 64;
+        R.Words[12 / 4] = At;
+        R.Words[16 / 4] = At + 64;
+        R.Words[60 / 4] = Tone.Frames;
+        R.Words[64 / 4] = Bytes - 64;
+        R.Words[80 / 4] = 32000;
+        R.Words[84 / 4] = 4;
+        R.Words[88 / 4] = 1;
+        return R;
+    }
+
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResCrowdTone };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -97,6 +203,7 @@ namespace
         { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
         { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
+        { "BoardCrowd", EvCrowd },
     };
 } // namespace
 
@@ -121,6 +228,10 @@ std::string StageBoardBankBytes()
     Theme.Parts = { { ToneG }, { ToneH } };
     Theme.Length = 0.6f;
     Bank.Resources.push_back(Theme.Resource(0x2214, Bank.Extra));
+    // The crowd's tone, played by the DSP.
+    const std::string CrowdTone = ToneDspAdpcm(BoardTones[ToneK]);
+    Bank.Resources.push_back(DspResource(0x2215, BoardTones[ToneK], 0, (uint32_t)CrowdTone.size()));
+    Bank.WaveForms.push_back({ 0, CrowdTone });
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -175,6 +286,12 @@ std::string StageBoardBankBytes()
     SndData::FEvent Placed = SndData::PlayEvent(EventId(EvPlaced), ToneJ);
     Placed.Words[76 / 4] = 1;
     Events.push_back(Placed);
+    // The crowd: the quiet 3.2 kHz tone's event CrowdVoices times at once.
+    SndData::FEvent Crowd(EventId(EvCrowd), 12, (uint32_t)Bank.Extra.size(), CrowdVoices);
+    for (uint32_t v = 0; v < CrowdVoices; v++)
+        SndData::Word(Bank.Extra, EvToneK);
+    Events.push_back(Crowd);
+    Events.push_back(SndData::PlayEvent(EventId(EvToneK), ResCrowdTone));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -329,7 +446,11 @@ void MakeStageSounderClass()
     A.Label("Begin");
     // Its sound set, the board's.
     A.Let().Instance(SoundSet).ObjectConst(Set);
-    Sleep(A, 0.4f);
+    // Once the sword's swish at the start is over, the crowd: the mix
+    // keeps 32 of its voices and the rest die.
+    Sleep(A, 0.22f);
+    Play(EvCrowd, "Sfx");
+    Sleep(A, 0.18f);
     Play(EvSequence, "Sfx");
     // A sequence lasts as long as its record says: 0.4 s.
     GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
