@@ -24,8 +24,9 @@
     - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
       repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
-    - a crowd of 36 voices of a quiet 3.2 kHz tone at once, of which the
-      mix's 32 voices sound and the rest die.
+    - a crowd of 36 voices of a quiet 3.2 kHz tone the DSP plays, at once,
+      of which the DSP's 32 voices sound and the rest die, and a loop the
+      DSP plays (2.4 kHz), virtual while the crowd sounds, then stopped.
 
     Every board sound is 2D, a sine of peak 8000 (the crowd's a 32nd of it) (-15.25 dB of full scale),
     with 2 ms ramps at both ends; its pitches are none of the stage's other
@@ -55,14 +56,16 @@ namespace
         uint32_t Hz;
         uint32_t Frames;
         int32_t Peak = BoardPeak;
+        bool bLoop = false;             // whole periods without ramps, to loop
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, NumTones };
     // The crowd's voices: more than the 32 voices the mix has, each of a
     // 32nd of the board's peak.
     const uint32_t CrowdVoices = 36;
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
-        { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 4800, BoardPeak / 32 },
+        { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 3200, BoardPeak / 32 },
+        { 2400, 9600, BoardPeak, true },
     };
     const uint32_t BoardRamp = 64;          // 2 ms
 
@@ -73,7 +76,7 @@ namespace
         for (uint32_t i = 0; i < Tone.Frames; i++)
         {
             const uint32_t Edge = std::min(i, Tone.Frames - 1 - i);
-            const double Ramp = Edge < BoardRamp ? (double)Edge / BoardRamp : 1.0;
+            const double Ramp = Edge < BoardRamp && !Tone.bLoop ? (double)Edge / BoardRamp : 1.0;
             const double Value = Tone.Peak * Ramp * std::sin(2.0 * 3.14159265358979 * Tone.Hz * i / 32000.0);
             SndData::PutLE16(Pcm, 2 * i, (int16_t)std::lround(Value));
         }
@@ -159,6 +162,8 @@ namespace
         PutBE16(Bytes, 0x10, (uint16_t)(int16_t)C1);
         PutBE16(Bytes, 0x12, (uint16_t)(int16_t)C2);
         PutBE16(Bytes, 0x32, (uint16_t)(uint8_t)Bytes[64]);
+        // A loop starts again from the first frame, its history none.
+        PutBE16(Bytes, 0x38, (uint16_t)(uint8_t)Bytes[64]);
         return Bytes;
     }
 
@@ -167,6 +172,7 @@ namespace
     SndData::FResource DspResource(uint32_t Id, const FBoardTone& Tone, uint32_t At, uint32_t Bytes)
     {
         SndData::FResource R(Id, SND_RES_SAMPLE);
+        R.Words[48 / 4] = Tone.bLoop ? 1 : 0;
         R.Words[8 / 4] = Bytes - 64;
         R.Words[12 / 4] = At;
         R.Words[16 / 4] = At + 64;
@@ -179,14 +185,14 @@ namespace
     }
 
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResCrowdTone };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResCrowdTone, ResLoopTone };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -203,7 +209,7 @@ namespace
         { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
         { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
-        { "BoardCrowd", EvCrowd },
+        { "BoardCrowd", EvCrowd },       { "BoardLoop", EvLoop },
     };
 } // namespace
 
@@ -231,7 +237,12 @@ std::string StageBoardBankBytes()
     // The crowd's tone, played by the DSP.
     const std::string CrowdTone = ToneDspAdpcm(BoardTones[ToneK]);
     Bank.Resources.push_back(DspResource(0x2215, BoardTones[ToneK], 0, (uint32_t)CrowdTone.size()));
-    Bank.WaveForms.push_back({ 0, CrowdTone });
+    // The loop the DSP plays, after it in the same block (frames of 8 bytes
+    // start on 32-byte boundaries).
+    const std::string LoopTone = ToneDspAdpcm(BoardTones[ToneL]);
+    const uint32_t LoopAt = ((uint32_t)CrowdTone.size() + 31u) & ~31u;
+    Bank.Resources.push_back(DspResource(0x2216, BoardTones[ToneL], LoopAt, (uint32_t)LoopTone.size()));
+    Bank.WaveForms.push_back({ 0, CrowdTone + std::string(LoopAt - CrowdTone.size(), '\0') + LoopTone });
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -292,6 +303,7 @@ std::string StageBoardBankBytes()
         SndData::Word(Bank.Extra, EvToneK);
     Events.push_back(Crowd);
     Events.push_back(SndData::PlayEvent(EventId(EvToneK), ResCrowdTone));
+    Events.push_back(SndData::PlayEvent(EventId(EvLoop), ResLoopTone));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -379,10 +391,11 @@ void MakeStageSounderClass()
     UClass* const Class = MakeScriptClass(Package, ContentStageSounderClass, ADecoration::StaticClass());
     UIntProperty* const Long = NewField<UIntProperty>(Class, "LongHandle");
     UIntProperty* const Refused = NewField<UIntProperty>(Class, "RefusedHandle");
-    AddFields(Class, { Long, Refused });
+    UIntProperty* const Loop = NewField<UIntProperty>(Class, "LoopHandle");
+    AddFields(Class, { Long, Refused, Loop });
     const std::vector<UStrProperty*> Verdicts =
         AddVerdicts(Class, { "BoardSequenceLasts", "BoardLongPlays", "BoardVoiceRefused", "BoardChannelVolume",
-                             "BoardLongStopped" });
+                             "BoardLongStopped", "BoardLoopStopped" });
 
     // Its multilayers' activation bits: all on.
     {
@@ -425,6 +438,7 @@ void MakeStageSounderClass()
     UFunction* const SetSoundSwitch = DeclareNative(AActor::StaticClass(), "SetSoundSwitch", "bb");
     UFunction* const SoundPause = DeclareNative(AActor::StaticClass(), "SoundPause", "?s");
     UFunction* const SoundResume = DeclareNative(AActor::StaticClass(), "SoundResume", "?s");
+    UFunction* const SoundStopInstance = DeclareNative(AActor::StaticClass(), "SoundStopInstance", "i");
     UFunction* const SoundIsPlaying = DeclareNative(AActor::StaticClass(), "SoundIsPlaying", "is", 'u');
     UFunction* const GetSoundDuration = DeclareNative(AActor::StaticClass(), "GetSoundDuration", "O", 'f');
     UFunction* const SetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundSetChannelVolume", "sf?f?bu");
@@ -446,11 +460,20 @@ void MakeStageSounderClass()
     A.Label("Begin");
     // Its sound set, the board's.
     A.Let().Instance(SoundSet).ObjectConst(Set);
-    // Once the sword's swish at the start is over, the crowd: the mix
-    // keeps 32 of its voices and the rest die.
-    Sleep(A, 0.22f);
+    // The DSP's loop, then the crowd: the DSP keeps 32 of its newest
+    // voices, the loop, the oldest, turns virtual and the crowd's oldest
+    // die; once the crowd has ended the loop sounds again, until stopped.
+    Sleep(A, 0.05f);
+    A.Let().Instance(Loop);
+    Play(EvLoop, "Sfx");
+    Sleep(A, 0.1f);
     Play(EvCrowd, "Sfx");
-    Sleep(A, 0.18f);
+    Sleep(A, 0.21f);
+    A.Final(SoundStopInstance).Instance(Loop).EndParms();
+    Sleep(A, 0.04f);
+    GiveVerdict(A, Verdicts[5], { [&](FScriptAssembler& S) {
+        S.Native(N_Not).Final(SoundIsPlaying).Instance(Loop).StringConst("Sfx").EndParms().EndParms(); } },
+                "the DSP's loop stopped", "the DSP's loop still plays");
     Play(EvSequence, "Sfx");
     // A sequence lasts as long as its record says: 0.4 s.
     GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
