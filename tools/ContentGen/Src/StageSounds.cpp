@@ -4,7 +4,8 @@
     bank ("StageBoard", in the stage's bank set) the ways the game's sounds
     are built and played:
 
-    - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each);
+    - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each), and with
+      it a 2.6 kHz tone a tool decodes from IMA-ADPCM;
     - a switch that the actor's switch 3 sets to its second tone (700 Hz,
       not 1.6 kHz);
     - a multilayer whose first layer (1.6 kHz, its volume graph 6 dB down)
@@ -58,14 +59,14 @@ namespace
         int32_t Peak = BoardPeak;
         bool bLoop = false;             // whole periods without ramps, to loop
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, ToneM, NumTones };
     // The crowd's voices: more than the 32 voices the mix has, each of a
     // 32nd of the board's peak.
     const uint32_t CrowdVoices = 36;
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
         { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 3200, BoardPeak / 32 },
-        { 2400, 9600, BoardPeak, true },
+        { 2400, 9600, BoardPeak, true }, { 2600, 6400 },
     };
     const uint32_t BoardRamp = 64;          // 2 ms
 
@@ -167,6 +168,59 @@ namespace
         return Bytes;
     }
 
+    // The tone as a tool decodes it from IMA-ADPCM: a 28-byte header (its
+    // version, mono, the first state), the first ten frames as they are,
+    // then a nibble a frame, two to a byte, high first, each the one whose
+    // decoded step comes closest; an odd last frame kept in the header.
+    std::string ToneImaAdpcm(const FBoardTone& Tone)
+    {
+        static const int32_t Index[16] = { -1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8 };
+        static const int32_t Step[89] = {
+            7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+            107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
+            876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
+            5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
+            27086, 29794, 32767,
+        };
+        const std::string Pcm = TonePcm(Tone);
+        const auto Sample = [&](uint32_t i) {
+            return (int32_t)(int16_t)((uint8_t)Pcm[2 * i] | (uint16_t)(uint8_t)Pcm[2 * i + 1] << 8);
+        };
+        const uint32_t Stored = 10;
+        std::string Bytes(28, '\0');
+        Bytes[0] = 5;
+        Bytes.append(Pcm.substr(0, 2 * Stored));
+        int32_t Predicted = Sample(Stored - 1), At = 0;
+        const uint32_t Coded = (Tone.Frames - Stored) & ~1u;
+        for (uint32_t i = Stored; i < Stored + Coded; i++)
+        {
+            int32_t Best = 0, BestError = -1, BestOut = 0;
+            for (int32_t Nibble = 0; Nibble < 16; Nibble++)
+            {
+                const int32_t Diff = (Step[At] * (2 * (Nibble & 7) + 1)) >> 3;
+                const int32_t Out = std::clamp((Nibble & 8) ? Predicted - Diff : Predicted + Diff, -32768, 32767);
+                if (BestError < 0 || std::abs(Out - Sample(i)) < BestError)
+                    Best = Nibble, BestError = std::abs(Out - Sample(i)), BestOut = Out;
+            }
+            Predicted = BestOut;
+            At = std::clamp(At + Index[Best], 0, 88);
+            if ((i - Stored) % 2 == 0)
+                Bytes += (char)(uint8_t)(Best << 4);
+            else
+                Bytes.back() = (char)(uint8_t)((uint8_t)Bytes.back() | Best);
+        }
+        // The state before the first nibble: the last stored frame, step 0.
+        Bytes[16] = (char)(uint8_t)Sample(Stored - 1);
+        Bytes[17] = (char)(uint8_t)((uint16_t)Sample(Stored - 1) >> 8);
+        if (Stored + Coded < Tone.Frames)
+        {
+            Bytes[24] = 1;
+            Bytes[26] = (char)(uint8_t)Sample(Tone.Frames - 1);
+            Bytes[27] = (char)(uint8_t)((uint16_t)Sample(Tone.Frames - 1) >> 8);
+        }
+        return Bytes;
+    }
+
     // A DSP-ADPCM resource whose header and frames lie at At of the bank's
     // waveform block for the DSP (sub-block 0).
     SndData::FResource DspResource(uint32_t Id, const FBoardTone& Tone, uint32_t At, uint32_t Bytes)
@@ -185,14 +239,14 @@ namespace
     }
 
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResCrowdTone, ResLoopTone };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -209,20 +263,43 @@ namespace
         { "BoardVoiceTone", EvVoiceTone }, { "BoardChord", EvChord },     { "BoardPulse", EvPulse },
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
         { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
-        { "BoardCrowd", EvCrowd },       { "BoardLoop", EvLoop },
+        { "BoardCrowd", EvCrowd },       { "BoardLoop", EvLoop },         { "BoardIma", EvIma },
     };
 } // namespace
 
 std::string StageBoardBankBytes()
 {
     SndData::FBank Bank;
-    std::string Pcm;
+    // The tools' tones in the main memory's block, the DSP's in its own
+    // (each on a 32-byte boundary, where its frames must start).
+    std::string Pcm, Dsp;
     for (INT t = 0; t < NumTones; t++)
     {
-        Bank.Resources.push_back(SndData::PcmResource(0x2200 + t, BoardTones[t].Frames, 0, (uint32_t)Pcm.size()));
-        Pcm += TonePcm(BoardTones[t]);
+        const FBoardTone& Tone = BoardTones[t];
+        if (t == ToneK || t == ToneL)
+        {
+            const std::string Coded = ToneDspAdpcm(Tone);
+            const uint32_t At = ((uint32_t)Dsp.size() + 31u) & ~31u;
+            Dsp.resize(At, '\0');
+            Bank.Resources.push_back(DspResource(0x2200 + t, Tone, At, (uint32_t)Coded.size()));
+            Dsp += Coded;
+        }
+        else if (t == ToneM)
+        {
+            const std::string Coded = ToneImaAdpcm(Tone);
+            SndData::FResource Ima = SndData::PcmResource(0x2200 + t, Tone.Frames, 0, (uint32_t)Pcm.size());
+            Ima.Words[64 / 4] = (uint32_t)Coded.size();
+            Ima.Words[92 / 4] = 3;                  // IMA-ADPCM
+            Bank.Resources.push_back(Ima);
+            Pcm += Coded;
+        }
+        else
+        {
+            Bank.Resources.push_back(SndData::PcmResource(0x2200 + t, Tone.Frames, 0, (uint32_t)Pcm.size()));
+            Pcm += TonePcm(Tone);
+        }
     }
-    Bank.WaveForms = { { 1, Pcm } };
+    Bank.WaveForms = { { 1, Pcm }, { 0, Dsp } };
     Bank.Resources.push_back(SndData::SequenceResource(Bank, 0x2210, { ToneA, ToneB }, nullptr, 0.4f));
     Bank.Resources.push_back(SndData::SwitchResource(Bank, 0x2211, { { ToneC, 0 }, { ToneD, 1 } }, BoardSwitch, 0));
     Bank.Resources.push_back(SndData::RandomResource(Bank, 0x2212, { { ToneA, 0x8000, 1 }, { ToneB, 0x8000, 1 } }, 0, 1, 1));
@@ -234,15 +311,6 @@ std::string StageBoardBankBytes()
     Theme.Parts = { { ToneG }, { ToneH } };
     Theme.Length = 0.6f;
     Bank.Resources.push_back(Theme.Resource(0x2214, Bank.Extra));
-    // The crowd's tone, played by the DSP.
-    const std::string CrowdTone = ToneDspAdpcm(BoardTones[ToneK]);
-    Bank.Resources.push_back(DspResource(0x2215, BoardTones[ToneK], 0, (uint32_t)CrowdTone.size()));
-    // The loop the DSP plays, after it in the same block (frames of 8 bytes
-    // start on 32-byte boundaries).
-    const std::string LoopTone = ToneDspAdpcm(BoardTones[ToneL]);
-    const uint32_t LoopAt = ((uint32_t)CrowdTone.size() + 31u) & ~31u;
-    Bank.Resources.push_back(DspResource(0x2216, BoardTones[ToneL], LoopAt, (uint32_t)LoopTone.size()));
-    Bank.WaveForms.push_back({ 0, CrowdTone + std::string(LoopAt - CrowdTone.size(), '\0') + LoopTone });
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -302,8 +370,9 @@ std::string StageBoardBankBytes()
     for (uint32_t v = 0; v < CrowdVoices; v++)
         SndData::Word(Bank.Extra, EvToneK);
     Events.push_back(Crowd);
-    Events.push_back(SndData::PlayEvent(EventId(EvToneK), ResCrowdTone));
-    Events.push_back(SndData::PlayEvent(EventId(EvLoop), ResLoopTone));
+    Events.push_back(SndData::PlayEvent(EventId(EvToneK), ToneK));
+    Events.push_back(SndData::PlayEvent(EventId(EvLoop), ToneL));
+    Events.push_back(SndData::PlayEvent(EventId(EvIma), ToneM));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -475,6 +544,8 @@ void MakeStageSounderClass()
         S.Native(N_Not).Final(SoundIsPlaying).Instance(Loop).StringConst("Sfx").EndParms().EndParms(); } },
                 "the DSP's loop stopped", "the DSP's loop still plays");
     Play(EvSequence, "Sfx");
+    // With it, the tone coded in IMA-ADPCM.
+    Play(EvIma, "Sfx");
     // A sequence lasts as long as its record says: 0.4 s.
     GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
         S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat).Final(GetSoundDuration)
