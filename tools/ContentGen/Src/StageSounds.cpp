@@ -2,17 +2,22 @@
     StageSounds.cpp: the animation stage's sound board, "StageSounder": an
     unseen actor before the player whose script plays the sounds of its own
     bank ("StageBoard", in the stage's bank set) the ways the game's sounds
-    are built and played:
+    are built and played, in this order:
 
+    - a loop the DSP plays (2.4 kHz), then a crowd of 36 plays at once of a
+      quiet 3.2 kHz tone the DSP plays: the DSP's 32 voices sound, the
+      crowd's oldest plays die and the loop, the oldest voice, turns
+      virtual until the crowd has ended; then the loop is stopped;
     - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each), and with
       it a 2.6 kHz tone a tool decodes from IMA-ADPCM;
     - a switch that the actor's switch 3 sets to its second tone (700 Hz,
       not 1.6 kHz);
     - a multilayer whose first layer (1.6 kHz, its volume graph 6 dB down)
       sounds while the actor answers its activation bit, its second (700 Hz)
-      otherwise;
+      otherwise; with it the music manager's theme (1.25 kHz, then 500 Hz);
     - a shuffled random choice played twice, each of its two tones (4 kHz,
-      2.8 kHz) once;
+      2.8 kHz) once; with the first, two voices piled on the voices'
+      channel (1.4 kHz, then 600 Hz), the second once the first has ended;
     - a long 4.8 kHz tone on the voices' channel, the voice that a second
       play on that channel (of one voice) does not take from it, paused and
       resumed, turned 12 dB down by its channel and faded out by a stop
@@ -25,13 +30,10 @@
     - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
       repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
-    - a crowd of 36 voices of a quiet 3.2 kHz tone the DSP plays, at once,
-      of which the DSP's 32 voices sound and the rest die, and a loop the
-      DSP plays (2.4 kHz), virtual while the crowd sounds, then stopped.
-
-    Every board sound is 2D, a sine of peak 8000 (the crowd's a 32nd of it) (-15.25 dB of full scale),
-    with 2 ms ramps at both ends; its pitches are none of the stage's other
-    sounds' (the hum's 1 kHz, the chime's 2 kHz) nor their odd harmonics.
+    Every board sound is 2D, a sine of peak 8000 (-15.25 dB of full scale;
+    the crowd's a 32nd of it), with 2 ms ramps at both ends (the loop's
+    none); its pitches are none of the stage's other sounds' (the hum's
+    1 kHz, the chime's 2 kHz) nor their odd harmonics.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -59,14 +61,14 @@ namespace
         int32_t Peak = BoardPeak;
         bool bLoop = false;             // whole periods without ramps, to loop
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, ToneM, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, ToneM, ToneN, ToneO, NumTones };
     // The crowd's voices: more than the 32 voices the mix has, each of a
     // 32nd of the board's peak.
     const uint32_t CrowdVoices = 36;
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
         { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 3200, BoardPeak / 32 },
-        { 2400, 9600, BoardPeak, true }, { 2600, 6400 },
+        { 2400, 9600, BoardPeak, true }, { 2600, 6400 }, { 1400, 6400 }, { 600, 6400 },
     };
     const uint32_t BoardRamp = 64;          // 2 ms
 
@@ -246,7 +248,7 @@ namespace
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, EvVoiceOne, EvVoiceTwo, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -264,6 +266,7 @@ namespace
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
         { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
         { "BoardCrowd", EvCrowd },       { "BoardLoop", EvLoop },         { "BoardIma", EvIma },
+        { "BoardVoiceOne", EvVoiceOne }, { "BoardVoiceTwo", EvVoiceTwo },
     };
 } // namespace
 
@@ -373,6 +376,8 @@ std::string StageBoardBankBytes()
     Events.push_back(SndData::PlayEvent(EventId(EvToneK), ToneK));
     Events.push_back(SndData::PlayEvent(EventId(EvLoop), ToneL));
     Events.push_back(SndData::PlayEvent(EventId(EvIma), ToneM));
+    Events.push_back(SndData::PlayEvent(EventId(EvVoiceOne), ToneN));
+    Events.push_back(SndData::PlayEvent(EventId(EvVoiceTwo), ToneO));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -514,6 +519,7 @@ void MakeStageSounderClass()
     UFunction* const GetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundGetChannelVolume", "s", 'f');
     UFunction* const PlaySoundIndex = DeclareNative(AActor::StaticClass(), "PlaySoundIndex", "io", 'i');
     UFunction* const StopSoundB = DeclareNative(AActor::StaticClass(), "StopSoundB", "b?f?b");
+    UFunction* const PlayStreamedVoice = DeclareNative(AActor::StaticClass(), "PlayStreamedVoice", "Osb", 'i');
     UFunction* const PlayMusic = DeclareNative(AActor::StaticClass(), "PlayMusic", "bi");
     UFunction* const PlaySoundOnPosition = DeclareNative(AActor::StaticClass(), "PlaySoundOnPosition", "vOi", 'i');
 
@@ -560,6 +566,9 @@ void MakeStageSounderClass()
     A.Final(PlayMusic).ByteConst(ZIK_Explo).IntConst(BoardMusicBehaviour).EndParms();
     Sleep(A, 0.4f);
     Play(EvRandom, "Sfx");
+    // Two voices piled on the voices' channel: the second waits for the first.
+    for (INT Event : { EvVoiceOne, EvVoiceTwo })
+        A.Final(PlayStreamedVoice).ObjectConst(SoundOf(Event)).StringConst("Voice").ByteConst(EVoice_Pile).EndParms();
     Sleep(A, 0.25f);
     Play(EvRandom, "Sfx");
     Sleep(A, 0.3f);
