@@ -27,6 +27,9 @@
       volume line the sound set's mix turns 12 dB down for 200 ms, and a
       900 Hz tone on a place 1600 units ahead, falling with its distance
       from the project's own roll-off;
+    - an echo the board spawns, whose sound set it has play a 3.4 kHz tone
+      150 ms on, unstoppable, and which it destroys at once: the tone plays on what the
+      device kept of the destroyed actor;
     - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
       repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
@@ -61,14 +64,14 @@ namespace
         int32_t Peak = BoardPeak;
         bool bLoop = false;             // whole periods without ramps, to loop
     };
-    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, ToneM, ToneN, ToneO, NumTones };
+    enum { ToneA, ToneB, ToneC, ToneD, ToneE, ToneF, ToneG, ToneH, ToneI, ToneJ, ToneK, ToneL, ToneM, ToneN, ToneO, ToneP, NumTones };
     // The crowd's voices: more than the 32 voices the mix has, each of a
     // 32nd of the board's peak.
     const uint32_t CrowdVoices = 36;
     const FBoardTone BoardTones[NumTones] = {
         { 4000, 6400 }, { 2800, 6400 }, { 1600, 9600 }, { 700, 9600 }, { 4800, 38400 }, { 3600, 1920 },
         { 1250, 9600 }, { 500, 9600 }, { 2200, 19200 }, { 900, 9600 }, { 3200, 3200, BoardPeak / 32 },
-        { 2400, 9600, BoardPeak, true }, { 2600, 6400 }, { 1400, 6400 }, { 600, 6400 },
+        { 2400, 9600, BoardPeak, true }, { 2600, 6400 }, { 1400, 6400 }, { 600, 6400 }, { 3400, 6400 },
     };
     const uint32_t BoardRamp = 64;          // 2 ms
 
@@ -248,7 +251,7 @@ namespace
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, EvVoiceOne, EvVoiceTwo, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, EvVoiceOne, EvVoiceTwo, EvEcho, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -266,7 +269,7 @@ namespace
         { "BoardToneA", EvToneA },       { "BoardToneB", EvToneB },       { "BoardMusic", EvTheme },
         { "BoardSwitchEvent", EvSwitchEvent }, { "BoardLineTone", EvLineTone }, { "BoardPlaced", EvPlaced },
         { "BoardCrowd", EvCrowd },       { "BoardLoop", EvLoop },         { "BoardIma", EvIma },
-        { "BoardVoiceOne", EvVoiceOne }, { "BoardVoiceTwo", EvVoiceTwo },
+        { "BoardVoiceOne", EvVoiceOne }, { "BoardVoiceTwo", EvVoiceTwo }, { "BoardEcho", EvEcho },
     };
 } // namespace
 
@@ -378,6 +381,7 @@ std::string StageBoardBankBytes()
     Events.push_back(SndData::PlayEvent(EventId(EvIma), ToneM));
     Events.push_back(SndData::PlayEvent(EventId(EvVoiceOne), ToneN));
     Events.push_back(SndData::PlayEvent(EventId(EvVoiceTwo), ToneO));
+    Events.push_back(SndData::PlayEvent(EventId(EvEcho), ToneP));
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -387,7 +391,7 @@ namespace
     enum
     {
         N_GotoState = 113, N_Sleep = 256, N_Not = 129, N_EqualEqualIntInt = 154, N_EqualEqualFloatFloat = 180,
-        N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175,
+        N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175, N_Destroy = 279,
     };
     // The sound set's behaviours the script plays by number.
     enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4 };
@@ -462,11 +466,19 @@ void MakeStageSounderClass()
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentStageSounderClass))
         return;
+    // What the board spawns and destroys at once, its sound still to come.
+    UClass* const EchoClass = MakeScriptClass(Package, "StageSounderEcho", ADecoration::StaticClass());
+    for (const auto& [Property, Value] : { std::pair<const char*, const char*>{ "DrawType", "0" }, { "bHidden", "True" },
+                                           { "Physics", "0" }, { "bCollideActors", "False" }, { "bBlockActors", "False" },
+                                           { "bBlockPlayers", "False" }, { "bStatic", "False" }, { "bNoDelete", "False" } })
+        SetDefault(EchoClass, Property, Value);
     UClass* const Class = MakeScriptClass(Package, ContentStageSounderClass, ADecoration::StaticClass());
     UIntProperty* const Long = NewField<UIntProperty>(Class, "LongHandle");
     UIntProperty* const Refused = NewField<UIntProperty>(Class, "RefusedHandle");
     UIntProperty* const Loop = NewField<UIntProperty>(Class, "LoopHandle");
-    AddFields(Class, { Long, Refused, Loop });
+    UObjectProperty* const Echo = NewField<UObjectProperty>(Class, "Echo");
+    Echo->PropertyClass = AActor::StaticClass();
+    AddFields(Class, { Long, Refused, Loop, Echo });
     const std::vector<UStrProperty*> Verdicts =
         AddVerdicts(Class, { "BoardSequenceLasts", "BoardLongPlays", "BoardVoiceRefused", "BoardChannelVolume",
                              "BoardLongStopped", "BoardLoopStopped" });
@@ -507,6 +519,16 @@ void MakeStageSounderClass()
     };
     USoundSet* const Set = MakeBoardSet(State, SoundOf(EvToneA), SoundOf(EvToneB), SoundOf(EvPulse), SoundOf(EvPlaced));
     UProperty* const SoundSet = RequiredField(AActor::StaticClass(), "SoundSet");
+    // The echo's sound set: its behaviour 1 plays the 3.4 kHz tone 150 ms on,
+    // unstoppable.
+    USoundSet* const EchoSet = ConstructObject<USoundSet>(USoundSet::StaticClass(), State, FName("BoardEchoSounds", FNAME_Add),
+                                                          ObjectFlags_Public);
+    USoundBehavior* const EchoLater = NewBehaviour(State, "BoardEchoLater", 1, EBehavior_Event, SoundOf(EvEcho));
+    check(EchoSet);
+    EchoLater->m_fDelay = 150.f;
+    // Not stoppable: the actor's end does not cancel it.
+    EchoLater->m_bIsStoppable = 0;
+    EchoSet->ArrayBehavior.AddItem(EchoLater);
 
     UFunction* const PlaySound = DeclareNative(AActor::StaticClass(), "PlaySound", "Os?f?b", 'i');
     UFunction* const SetSoundSwitch = DeclareNative(AActor::StaticClass(), "SetSoundSwitch", "bb");
@@ -608,6 +630,15 @@ void MakeStageSounderClass()
     // listener (at the player start's eyes, facing +X).
     Play(EvSwitchEvent, "Sfx");
     Play(EvLineTone, "Voice");
+    // An echo spawned, told to play its tone 150 ms on and destroyed at
+    // once: its tone still comes, on what the device kept of it.
+    A.Let().Instance(Echo);
+    SpawnAtSelf(A.DynamicCast(EchoClass), EchoClass);
+    A.Let().Context().Instance(Echo).ContextMember("EchoSet", sizeof(UObject*)).Instance(SoundSet).Label("EchoSet");
+    A.ObjectConst(EchoSet);
+    A.Context().Instance(Echo).ContextMember("EchoPlay", 4).Final(PlaySoundIndex).IntConst(1).NoObject().EndParms()
+        .Label("EchoPlay");
+    A.Context().Instance(Echo).ContextMember("EchoGone", 4).Native(N_Destroy).EndParms().Label("EchoGone");
     A.Final(PlaySoundOnPosition).VectorConst(1600.f, 0.f, BoardListenerZ).ObjectConst(Set).IntConst(BehaviourPlaced)
         .EndParms();
     Sleep(A, 0.15f);
