@@ -30,8 +30,9 @@
     - an echo the board spawns, whose sound set it has play a 3.4 kHz tone
       150 ms on, unstoppable, and which it destroys at once: the tone plays on what the
       device kept of the destroyed actor;
-    - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later) and random
-      repeat (a short 3.6 kHz pulse every 0.25 s, then stopped).
+    - its sound set's group (4 kHz now, 2.8 kHz 0.2 s later), with the
+      behaviour the set has of its father (1.4 kHz), and its random repeat
+      (a short 3.6 kHz pulse every 0.25 s, then stopped).
 
     Every board sound is 2D, a sine of peak 8000 (-15.25 dB of full scale;
     the crowd's a 32nd of it), with 2 ms ramps at both ends (the loop's
@@ -394,7 +395,7 @@ namespace
         N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175, N_Destroy = 279,
     };
     // The sound set's behaviours the script plays by number.
-    enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4 };
+    enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4, BehaviourInherited = 5 };
     // The music manager's behaviour of the board's theme.
     const INT BoardMusicBehaviour = 1;
     // The height of the listener's eyes at the player start.
@@ -457,6 +458,13 @@ namespace
         Set->ArrayBehavior.AddItem(Repeat);
         Set->ArrayBehavior.AddItem(Mix);
         Set->ArrayBehavior.AddItem(Placing);
+        // Its father's behaviour 5, which it has not: the 1.4 kHz tone.
+        USoundSet* const Father = ConstructObject<USoundSet>(USoundSet::StaticClass(), Outer, FName("BoardBaseSounds", FNAME_Add),
+                                                             ObjectFlags_Public);
+        USound* const Inherited = NewSound(Outer, "BoardInherited", EvVoiceOne);
+        check(Father);
+        Father->ArrayBehavior.AddItem(NewBehaviour(Outer, "BoardInheritedTone", BehaviourInherited, EBehavior_Event, Inherited));
+        Set->SoundSetFather = Father;
         return Set;
     }
 } // namespace
@@ -644,7 +652,9 @@ void MakeStageSounderClass()
     Sleep(A, 0.15f);
     A.Final(PlaySoundIndex).IntConst(BehaviourMix).NoObject().EndParms();
     Sleep(A, 0.25f);
+    // The group, and the behaviour the set has of its father.
     A.Final(PlaySoundIndex).IntConst(BehaviourGroup).NoObject().EndParms();
+    A.Final(PlaySoundIndex).IntConst(BehaviourInherited).NoObject().EndParms();
     Sleep(A, 0.1f);
     A.Final(PlaySoundIndex).IntConst(BehaviourRepeat).NoObject().EndParms();
     Sleep(A, 0.7f);
