@@ -8,13 +8,15 @@
       quiet 3.2 kHz tone the DSP plays: the DSP's 32 voices sound, the
       crowd's oldest plays die and the loop, the oldest voice, turns
       virtual until the crowd has ended; then the loop is stopped;
-    - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each), and with
+    - a sequence of two tones (4 kHz, then 2.8 kHz, 0.2 s each) and a
+      silence of 0.1 s, and with
       it a 2.6 kHz tone a tool decodes from IMA-ADPCM;
     - a switch that the actor's switch 3 sets to its second tone (700 Hz,
       not 1.6 kHz);
     - a multilayer whose first layer (1.6 kHz, its volume graph 6 dB down)
       sounds while the actor answers its activation bit, its second (700 Hz)
-      otherwise; with it the music manager's theme (1.25 kHz, then 500 Hz);
+      otherwise; with it the music manager's theme (1.25 kHz, then 500 Hz),
+      the music's channel paused for 0.2 s 0.1 s in;
     - a shuffled random choice played twice, each of its two tones (4 kHz,
       2.8 kHz) once; with the first, two voices piled on the voices'
       channel (1.4 kHz, then 600 Hz), the second once the first has ended;
@@ -245,7 +247,7 @@ namespace
     }
 
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResPause };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
@@ -307,7 +309,8 @@ std::string StageBoardBankBytes()
         }
     }
     Bank.WaveForms = { { 1, Pcm }, { 0, Dsp } };
-    Bank.Resources.push_back(SndData::SequenceResource(Bank, 0x2210, { ToneA, ToneB }, nullptr, 0.4f));
+    // The sequence: the 4 kHz tone, the 2.8 kHz tone, 0.1 s of silence.
+    Bank.Resources.push_back(SndData::SequenceResource(Bank, 0x2210, { ToneA, ToneB, ResPause }, nullptr, 0.5f));
     Bank.Resources.push_back(SndData::SwitchResource(Bank, 0x2211, { { ToneC, 0 }, { ToneD, 1 } }, BoardSwitch, 0));
     Bank.Resources.push_back(SndData::RandomResource(Bank, 0x2212, { { ToneA, 0x8000, 1 }, { ToneB, 0x8000, 1 } }, 0, 1, 1));
     SndData::FLayer Loud{ ToneC, 0, 0, { { 0, 0, { { 0, -6 << 16 }, { 100, 0 } } } } };
@@ -318,6 +321,7 @@ std::string StageBoardBankBytes()
     Theme.Parts = { { ToneG }, { ToneH } };
     Theme.Length = 0.6f;
     Bank.Resources.push_back(Theme.Resource(0x2214, Bank.Extra));
+    Bank.Resources.push_back(SndData::SilenceResource(0x2218, 0.1f));
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -543,6 +547,8 @@ void MakeStageSounderClass()
     UFunction* const SoundPause = DeclareNative(AActor::StaticClass(), "SoundPause", "?s");
     UFunction* const SoundResume = DeclareNative(AActor::StaticClass(), "SoundResume", "?s");
     UFunction* const SoundStopInstance = DeclareNative(AActor::StaticClass(), "SoundStopInstance", "i");
+    UFunction* const SoundPauseAll = DeclareNative(AActor::StaticClass(), "SoundPauseAll", "?s");
+    UFunction* const SoundResumeAll = DeclareNative(AActor::StaticClass(), "SoundResumeAll", "?s");
     UFunction* const SoundIsPlaying = DeclareNative(AActor::StaticClass(), "SoundIsPlaying", "is", 'u');
     UFunction* const GetSoundDuration = DeclareNative(AActor::StaticClass(), "GetSoundDuration", "O", 'f');
     UFunction* const SetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundSetChannelVolume", "sf?f?bu");
@@ -582,11 +588,11 @@ void MakeStageSounderClass()
     Play(EvSequence, "Sfx");
     // With it, the tone coded in IMA-ADPCM.
     Play(EvIma, "Sfx");
-    // A sequence lasts as long as its record says: 0.4 s.
+    // A sequence lasts as long as its record says: 0.5 s.
     GiveVerdict(A, Verdicts[0], { [&](FScriptAssembler& S) {
         S.Native(N_LessFloatFloat).Native(N_Abs).Native(N_SubtractFloatFloat).Final(GetSoundDuration)
-            .ObjectConst(SoundOf(EvSequence)).EndParms().FloatConst(0.4f).EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
-                "the sequence lasts 0.4 s", "the sequence does not last 0.4 s");
+            .ObjectConst(SoundOf(EvSequence)).EndParms().FloatConst(0.5f).EndParms().EndParms().FloatConst(0.01f).EndParms(); } },
+                "the sequence lasts 0.5 s", "the sequence does not last 0.5 s");
     Sleep(A, 0.5f);
     A.Final(SetSoundSwitch).ByteConst((BYTE)BoardSwitch).ByteConst(1).EndParms();
     Play(EvSwitch, "Sfx");
@@ -594,7 +600,12 @@ void MakeStageSounderClass()
     Play(EvLayers, "Sfx");
     // The music manager's theme, heard with the multilayer and the random choice.
     A.Final(PlayMusic).ByteConst(ZIK_Explo).IntConst(BoardMusicBehaviour).EndParms();
-    Sleep(A, 0.4f);
+    // The music's channel paused 0.1 s in, for 0.2 s.
+    Sleep(A, 0.1f);
+    A.Final(SoundPauseAll).StringConst("music").EndParms();
+    Sleep(A, 0.2f);
+    A.Final(SoundResumeAll).StringConst("music").EndParms();
+    Sleep(A, 0.1f);
     Play(EvRandom, "Sfx");
     // Two voices piled on the voices' channel: the second waits for the first.
     for (INT Event : { EvVoiceOne, EvVoiceTwo })
