@@ -349,12 +349,13 @@ std::string StageBoardBankBytes()
     SndData::Word(Bank.Extra, EvToneC);
     SndData::Word(Bank.Extra, EvToneD);
     Events.push_back(Chord);
-    Events.push_back(SndData::PlayEvent(EventId(EvToneC), ToneC));
-    Events.push_back(SndData::PlayEvent(EventId(EvToneD), ToneD));
-    Events.push_back(SndData::PlayEvent(EventId(EvPulse), ToneF));
-    Events.push_back(SndData::PlayEvent(EventId(EvToneA), ToneA));
-    Events.push_back(SndData::PlayEvent(EventId(EvToneB), ToneB));
-    Events.push_back(SndData::PlayEvent(EventId(EvTheme), ResTheme));
+    // Plain plays of a resource each.
+    const auto PlainPlays = [&Events](std::initializer_list<std::pair<INT, uint32_t>> Plays) {
+        for (const auto& [Event, Resource] : Plays)
+            Events.push_back(SndData::PlayEvent(EventId(Event), Resource));
+    };
+    PlainPlays({ { EvToneC, ToneC }, { EvToneD, ToneD }, { EvPulse, ToneF }, { EvToneA, ToneA }, { EvToneB, ToneB },
+                 { EvTheme, ResTheme } });
     // A switch of events on the actor's switch 3: the 4 kHz tone's for 0
     // (and by default), the 2.8 kHz one's for 1.
     SndData::FEvent SwitchEvent(EventId(EvSwitchEvent), 11, 0, BoardSwitch);
@@ -381,12 +382,8 @@ std::string StageBoardBankBytes()
     for (uint32_t v = 0; v < CrowdVoices; v++)
         SndData::Word(Bank.Extra, EvToneK);
     Events.push_back(Crowd);
-    Events.push_back(SndData::PlayEvent(EventId(EvToneK), ToneK));
-    Events.push_back(SndData::PlayEvent(EventId(EvLoop), ToneL));
-    Events.push_back(SndData::PlayEvent(EventId(EvIma), ToneM));
-    Events.push_back(SndData::PlayEvent(EventId(EvVoiceOne), ToneN));
-    Events.push_back(SndData::PlayEvent(EventId(EvVoiceTwo), ToneO));
-    Events.push_back(SndData::PlayEvent(EventId(EvEcho), ToneP));
+    PlainPlays({ { EvToneK, ToneK }, { EvLoop, ToneL }, { EvIma, ToneM }, { EvVoiceOne, ToneN }, { EvVoiceTwo, ToneO },
+                 { EvEcho, ToneP } });
     Bank.Events = Events;
     return Bank.Bytes();
 }
