@@ -1015,6 +1015,7 @@ void MakeAnimStageClasses()
     MakeStagePlinth();
     MakeStageLeaner();
     MakeStageRoutiner();
+    MakeStageSounderClass();
 }
 
 UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written)
@@ -1179,5 +1180,7 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
     Chime->m_strChannel = "Sfx";
     Chimes->ArrayBehavior.AddItem(Chime);
     Performer->SoundSet = Chimes;
+    if (!AddStageSounder(Package, Level))
+        return 0;
     return AddStageSubActions(Package, Level, Performer);
 }

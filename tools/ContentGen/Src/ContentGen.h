@@ -631,5 +631,15 @@ UBOOL WriteAnimStageCast(std::vector<FContentFile>& Written);
 // scene its sub-actions (after AddCutScene); 0 on failure.
 UBOOL AddAnimStage(UPackage* Package, ULevel* Level);
 
+// The stage's sound board (StageSounds.cpp): the unseen StageSounder, whose
+// script plays the sounds of the bank "StageBoard" (in the stage's bank
+// set) in every way the game builds and plays them; its class, made with
+// the stage's, the bank's bytes, and its placing before the player start
+// with the stage's music manager (0 on failure).
+extern const char* const ContentStageSounderClass;
+void MakeStageSounderClass();
+std::string StageBoardBankBytes();
+UBOOL AddStageSounder(UPackage* Package, ULevel* Level);
+
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

@@ -208,12 +208,15 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     Ambience.Events = { SndData::PlayEvent(ContentAmbienceEventId, 0) };
     SndData::FProject Project;
     Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } },
-                     // The animation stage's map: its performer's chime is the step.
-                     { "AnimStage", { "General" } } };
+                     // The animation stage's map: its performer's chime is the step, and
+                     // its sound board's own bank.
+                     { "AnimStage", { "General", "StageBoard" } } };
     return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() },
              { "../Sounds/bin/General.sb7", Bank.Bytes() },
              { "../Sounds/bin/mg_testleve2.sb7", Ambience.Bytes() },
-             { "../Sounds/bin/mg_testleve2.ss7", WindMtt(Wind) } };
+             { "../Sounds/bin/mg_testleve2.ss7", WindMtt(Wind) },
+             // The stage's sound board (StageSounds.cpp).
+             { "../Sounds/bin/StageBoard.sb7", StageBoardBankBytes() } };
 }
 
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes)
