@@ -261,6 +261,14 @@ extern const char* const ContentRouteWalkerClass;
 // (YardScripts.cpp). MakeYardScout makes the class with the client scripts.
 extern const char* const ContentYardScoutClass;
 void MakeYardScout();
+// The pawn yard's network links (NetLinkScripts.cpp): a TCP link probe, a
+// UDP link probe, a LAN server browser and a master-server uplink, made by
+// MakeYardNetLinks with the client scripts.
+extern const char* const ContentYardLinkProbeClass;
+extern const char* const ContentYardUdpProbeClass;
+extern const char* const ContentYardBrowserClass;
+extern const char* const ContentYardUplinkClass;
+void MakeYardNetLinks();
 // Pawn.PhysicsVolumeChange: a pawn entering water swims, one entering a
 // ladder's volume climbs it (YardScripts.cpp).
 void MakePawnVolumeChange();
