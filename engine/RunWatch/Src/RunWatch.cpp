@@ -54,6 +54,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportPhysics(Engine, W.Physics);
     ReportStage(Engine, W.Stage);
     ReportVerdicts(Engine, W.Verdicts);
+    ReportStreaming(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
 }
 
