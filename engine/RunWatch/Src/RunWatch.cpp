@@ -55,6 +55,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportStage(Engine, W.Stage);
     ReportVerdicts(Engine, W.Verdicts);
     ReportStreaming(Engine);
+    ReportNetClients(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
 }
 

@@ -430,6 +430,8 @@ struct FVerdictWatch
 void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);
 // What texture streaming took in, gave up and moved (StreamWatch.cpp).
 void ReportStreaming(UEngine* Engine);
+// The clients of the played level's network driver (NetWatch.cpp).
+void ReportNetClients(UEngine* Engine);
 // What the watch last told of the level played and of its demo: frames
 // are those shown (the frame files' numbers), times those of the clock.
 struct FLevelWatch
