@@ -4,11 +4,14 @@
     P, speed R, frame F" (S 1 closed, 2 pending, 3 open), and "Net client
     N of <map>: gone, frame F" once the driver no longer holds it. N counts
     the clients the driver has held, from 0. The URL a client asked for
-    carries its password and is never told.
+    carries its password and is never told. The game engine's pending
+    level, as it comes and goes: "Net pending level: to <host>, frame F",
+    "Net pending level: none, frame F".
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"
 #include "NetConnection.h"
+#include "PendingLevel.h"
 
 #include <vector>
 
@@ -24,6 +27,7 @@ namespace
     struct FNetWatch
     {
         UNetDriver*                  Driver = nullptr;
+        UPendingLevel*               Pending = nullptr;
         INT                          Count = 0;
         std::vector<FNetClientWatch> Clients;
     };
@@ -40,8 +44,19 @@ void ReportNetClients(UEngine* Engine)
     ULevel* const Level = PlayedLevel(Engine);
     UNetDriver* const Driver = Level ? Level->NetDriver : nullptr;
     FNetWatch& W = Watch();
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    UPendingLevel* const Pending = Game ? Game->GPendingLevel : nullptr;
+    if (Pending != W.Pending)
+    {
+        W.Pending = Pending;
+        if (Pending)
+            GLog->Logf("Net pending level: to %s, frame %i", Pending->URL.Host.Len() ? *Pending->URL.Host : "none",
+                       GWatchFrame);
+        else
+            GLog->Logf("Net pending level: none, frame %i", GWatchFrame);
+    }
     if (Driver != W.Driver)
-        W = FNetWatch{ Driver };
+        W = FNetWatch{ Driver, Pending };
     if (!Driver)
         return;
     const TCHAR* const Map = Level->GetOuter() ? Level->GetOuter()->GetName() : Level->GetName();
