@@ -70,7 +70,8 @@ run_program() {
       ASHGROVE_FLASH=*) mkdir -p "${1#*=}" ;;
       # A disc of its own for the run, written first.
       PREPARE=*) ${1#*=} > /dev/null 2>&1 || fail "run: $log: could not prepare: ${1#*=}"; shift; continue ;;
-      # A line typed on the development host's console once the program connects.
+      # Lines typed on the development host's console once the program
+      # connects, " | " between two; the program takes one a frame.
       HOSTLINE=*) start_host "${1#*=}"; env+=(ASHGROVE_HIO2="$HOSTDIR/hio2"); shift; continue ;;
     esac
     env+=("$1")
@@ -93,7 +94,7 @@ HOSTDIR=$(mktemp -d)
 peer=
 trap 'run_status=$?; [ -n "$peer" ] && kill "$peer" 2> /dev/null; rm -rf "$HOSTDIR"; step_exit $run_status' EXIT
 start_host() {
-  printf '%s\n' "$1" > "$HOSTDIR/line"
+  printf '%s\n' "$1" | sed 's/ | /\n/g' > "$HOSTDIR/line"
   rm -f "$HOSTDIR/hio2"
   mkdir -p "$OUT/host"
   "$BUILD/tools/HostPeer/HostPeer" --socket "$HOSTDIR/hio2" --root "$OUT/host" --in System \

@@ -54,6 +54,8 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportPhysics(Engine, W.Physics);
     ReportStage(Engine, W.Stage);
     ReportVerdicts(Engine, W.Verdicts);
+    ReportStreaming(Engine);
+    ReportNetClients(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
 }
 

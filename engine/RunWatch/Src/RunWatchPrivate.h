@@ -428,6 +428,10 @@ struct FVerdictWatch
 // Called after each frame: a line "Check <Map>.<Name>: <text>" for each
 // verdict field of an actor of the level played whose text changed.
 void ReportVerdicts(UEngine* Engine, FVerdictWatch& Watch);
+// What texture streaming took in, gave up and moved (StreamWatch.cpp).
+void ReportStreaming(UEngine* Engine);
+// The clients of the played level's network driver (NetWatch.cpp).
+void ReportNetClients(UEngine* Engine);
 // What the watch last told of the level played and of its demo: frames
 // are those shown (the frame files' numbers), times those of the clock.
 struct FLevelWatch

@@ -1,12 +1,14 @@
 /*=============================================================================
     main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [-effects]
-    [-bare-render-room] [disc directory]: writes the built-in content
+    [-bare-render-room] [-streamed] [disc directory]: writes the built-in content
     (default data/disc) and lists the files it wrote; with -undrawn the
     start map keeps the named actors undrawn (a run on it shows what stands
     behind them); with -gallery its player starts looking at the gallery in
     its west half; with -effects the west half glows and shines god rays
     and the view is bent and blurred by the screen effects; with
-    -bare-render-room the map RenderRoom keeps its show pieces undrawn.
+    -bare-render-room the map RenderRoom keeps its show pieces undrawn;
+    with -streamed the start map streams its textures by place (and the
+    generator prints what it streams).
 
     ashgrove-content --known-profile-script [name]: prints the remote script
         of the front end on a flash memory holding that profile (see
@@ -164,6 +166,8 @@ int main(int argc, char** argv)
             SetContentBareRenderRoom(1);
         else if (std::strcmp(argv[i], "-effects") == 0)
             SetContentGalleryEffects(1);
+        else if (std::strcmp(argv[i], "-streamed") == 0)
+            SetContentStreamedStartMap(1);
         else
             Root = argv[i];
     }

@@ -1412,6 +1412,7 @@ UBOOL MakeClientScripts()
         MakeGalleryDancerClass();
         MakeGalleryEffectsClass();
         MakeYardScout();
+        MakeYardNetLinks();
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();

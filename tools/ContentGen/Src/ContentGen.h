@@ -205,6 +205,12 @@ extern const char* const ContentRenderRoomMap;
 void SetContentBareRenderRoom(UBOOL bBare);
 void MakeRenderRoomScripts();
 UBOOL WriteRenderRoom(std::vector<FContentFile>& Written);
+// The start map's texture streaming (StreamingFiles.cpp): with it set, the
+// disc holds the map's streaming description and data, two places of two
+// merged zones each along the client's walk; its writer prints each
+// streamed texture's first bytes ("Streamed <path>: mip 0 starts <hex>").
+void SetContentStreamedStartMap(UBOOL bStreamed);
+UBOOL WriteStartMapStreaming(std::vector<FContentFile>& Written);
 // Actors of the start map, by name, that the maps written from now on keep
 // but do not draw: a light loses its corona, a projector its texture, any
 // other actor its draw type. They still tick, move and collide, so a run
@@ -261,6 +267,14 @@ extern const char* const ContentRouteWalkerClass;
 // (YardScripts.cpp). MakeYardScout makes the class with the client scripts.
 extern const char* const ContentYardScoutClass;
 void MakeYardScout();
+// The pawn yard's network links (NetLinkScripts.cpp): a TCP link probe, a
+// UDP link probe, a LAN server browser and a master-server uplink, made by
+// MakeYardNetLinks with the client scripts.
+extern const char* const ContentYardLinkProbeClass;
+extern const char* const ContentYardUdpProbeClass;
+extern const char* const ContentYardBrowserClass;
+extern const char* const ContentYardUplinkClass;
+void MakeYardNetLinks();
 // Pawn.PhysicsVolumeChange: a pawn entering water swims, one entering a
 // ladder's volume climbs it (YardScripts.cpp).
 void MakePawnVolumeChange();

@@ -618,6 +618,11 @@ namespace
         { ContentPawnYardMap, "Decoration", 1500.0f, -1800.0f, 16.5f, YardSlidingDecorationProperties },
         { ContentPawnYardMap, "Decoration", 1000.0f, 1000.0f, 1200.0f, YardLostDecorationProperties },
         { ContentPawnYardMap, "Note", 1300.0f, 200.0f, 100.0f, YardLobbedNoteProperties },
+        // The yard's network links: the LAN server browser (which makes a
+        // game's TCP and UDP links as play begins) and the master-server
+        // uplink (NetLinkScripts.cpp).
+        { ContentPawnYardMap, ContentYardBrowserClass, 200.0f, 1800.0f, 100.0f, "" },
+        { ContentPawnYardMap, ContentYardUplinkClass, 300.0f, 1800.0f, 100.0f, "" },
         { ContentPawnYardMap, ContentYardPickupClass, 700.0f, -800.0f, 30.0f, YardPickupProperties },
         { ContentPawnYardMap, "HoverPathNode", 450.0f, -1300.0f, 40.0f, "" },
         { ContentPawnYardMap, "JumpDest", 1400.0f, -1300.0f, 40.0f, "" },

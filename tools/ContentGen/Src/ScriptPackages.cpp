@@ -349,6 +349,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
             return 0;
     if (!WriteRenderRoom(Written))
         return 0;
+    if (!WriteStartMapStreaming(Written))
+        return 0;
     if (!WriteKillerCycle(Written))
         return 0;
     if (!WriteLoadingScript(Written))
