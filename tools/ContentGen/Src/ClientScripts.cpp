@@ -1415,6 +1415,7 @@ UBOOL MakeClientScripts()
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();
+        MakePhysicsDeveloper();
         MakeAnimStageClasses();
         if (!MakeGameActorScripts())
             return 0;
