@@ -3,12 +3,13 @@
     (ContentPhysicsDeveloperClass) that sits at the player's console while
     the yard plays and types what a developer types there, every answer
     written to the log: the object system's listings (the objects of a
-    class and their users, the class tree, the name hash, the linkers, who
-    refers to a crate, what it refers to, a property dump), the engine's
-    reports (a URL cracked, the name count, the cache's
-    dump), the statistics pages, the show flags, the render modes and the
-    debugging views one after the other, each shown for a frame and taken
-    back, so that the yard ends as it began.
+    class and their users, those inside a package, the class tree, the name
+    hash, the linkers, who refers to a crate, what it refers to, property
+    dumps, a property poked), the engine's reports (a URL cracked, the name
+    count, the cache's dump, its caches flushed), the statistics pages, the
+    show flags, the render modes and the debugging views one after the
+    other, each shown for a frame and taken back, so that the yard ends as
+    it began.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -49,6 +50,12 @@ namespace
         "ISFULLSCREEN",
         "GETPING",
         "REPORT a developer's note",
+        "OBJ LIST INSIDE=FPSWeapons DETAIL2=Texture",
+        "OBJ DUMP CLASS=Decoration NAME=PhysicsLantern SHOW=Actor",
+        "OBJ DUMP CLASS=Decoration NAME=PhysicsLantern HIDE=Actor",
+        "POKE PhysicsDeveloper PhysicsYard.PhysicsDeveloperOne Lines 99",
+        "GETALL PhysicsDeveloper Lines",
+        "FLUSH",
     };
 
     // The views: each typed, shown for a frame, and the next.
