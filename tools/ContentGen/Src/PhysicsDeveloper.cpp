@@ -6,10 +6,10 @@
     class and their users, those inside a package, the class tree, the name
     hash, the linkers, who refers to a crate, what it refers to, property
     dumps, a property poked), the engine's reports (a URL cracked, the name
-    count, the cache's dump, its caches flushed), the statistics pages, the
-    show flags, the render modes and the debugging views one after the
-    other, each shown for a frame and taken back, so that the yard ends as
-    it began.
+    count, the cache's dump, its caches flushed, the remote's bindings),
+    the statistics pages, the show flags, the render modes and the
+    debugging views one after the other, each shown for a frame and taken
+    back, so that the yard ends as it began.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -56,6 +56,13 @@ namespace
         "POKE PhysicsDeveloper PhysicsYard.PhysicsDeveloperOne Lines 99",
         "GETALL PhysicsDeveloper Lines",
         "FLUSH",
+        // The remote's bindings, from the user ini's input section.
+        "KEYNUMBER Joy6",
+        "KEYNAME 233",
+        "KEYBINDING Joy12",
+        "COUNTBINDINGTOKEY \"Button bDuck\"",
+        "FINDKEYBINDS Axis",
+        "BINDINGTOKEY \"Axis aStrafe\"",
     };
 
     // The views: each typed, shown for a frame, and the next.
