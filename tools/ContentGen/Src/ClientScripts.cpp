@@ -1416,6 +1416,7 @@ UBOOL MakeClientScripts()
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();
+        MakePhysicsDeveloper();
         MakeAnimStageClasses();
         if (!MakeGameActorScripts())
             return 0;

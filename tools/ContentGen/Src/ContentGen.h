@@ -294,6 +294,13 @@ void MakePhysicsKeeper();
 class ULevel;
 class UPackage;
 UBOOL AddPhysicsYard(UPackage* Package, ULevel* Level);
+// The physics yard's developer, "PhysicsDeveloper" in the game's package:
+// an info actor that types a developer's console commands while the yard
+// plays, its answers in the log (PhysicsDeveloper.cpp); AddPhysicsDeveloper
+// places it in the yard.
+extern const char* const ContentPhysicsDeveloperClass;
+void MakePhysicsDeveloper();
+UBOOL AddPhysicsDeveloper(ULevel* Level);
 // The pawn yard's seeker, "YardSeeker" in the game's package: an AI
 // controller that takes the pawn ahead of it for its enemy, asks its routes,
 // walks watching it, crouches and goes to the nearest path node

@@ -1526,6 +1526,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, ContentPhysicsYardMap) == 0 && !AddPhysicsYard(Package, Level))
         return 0;
+    if (appStricmp(Name, ContentPhysicsYardMap) == 0 && !AddPhysicsDeveloper(Level))
+        return 0;
     if (appStricmp(Name, ContentAnimStageMap) == 0 && !AddAnimStage(Package, Level))
         return 0;
     if (appStricmp(Name, "testleve2") == 0)
