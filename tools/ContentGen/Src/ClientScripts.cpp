@@ -1412,6 +1412,7 @@ UBOOL MakeClientScripts()
         MakeGalleryDancerClass();
         MakeGalleryEffectsClass();
         MakeYardScout();
+        MakeYardAbacus();
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();

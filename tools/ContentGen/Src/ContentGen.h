@@ -261,6 +261,8 @@ extern const char* const ContentRouteWalkerClass;
 // (YardScripts.cpp). MakeYardScout makes the class with the client scripts.
 extern const char* const ContentYardScoutClass;
 void MakeYardScout();
+// The pawn yard's abacus: its state code reckons with the script machine's operators and natives (AbacusScripts.cpp).
+void MakeYardAbacus();
 // Pawn.PhysicsVolumeChange: a pawn entering water swims, one entering a
 // ladder's volume climbs it (YardScripts.cpp).
 void MakePawnVolumeChange();
@@ -308,6 +310,7 @@ extern const char* const ContentYardListenerClass;
 // takes in, and switches on wide values (YardScripts.cpp); MakeYardScout
 // makes it too.
 extern const char* const ContentYardWatcherClass;
+extern const char* const ContentYardAbacusClass;
 void MakeYardWatcher();
 void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.

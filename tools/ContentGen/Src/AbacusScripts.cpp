@@ -1,0 +1,661 @@
+/*=============================================================================
+    AbacusScripts.cpp: the pawn yard's abacus (ContentYardAbacusClass), an
+    unseen actor whose state code, once play begins, reckons with what the
+    game's scripts reckon with: integers, bytes, bools and floats and their
+    operators, the casts between them and strings, text, vectors, rotators
+    and quaternions; dynamic and fixed arrays, structs, switches, asserts,
+    class defaults; its own states, labels and probes; and the object
+    natives that find, name and load objects. Each group's answers are
+    compared with what the operators must give and kept in a verdict
+    ("Check PawnYard.Abacus<Group>"), which names the first answer that
+    differs and what it was.
+=============================================================================*/
+#include "ContentGen.h"
+#include "ContentScripts.h"
+#include "Engine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+const char* const ContentYardAbacusClass = "YardAbacus";
+
+namespace
+{
+    using namespace ContentScript;
+    using FExpr = std::function<void(FScriptAssembler&)>;
+
+    // Numbered natives of the object base, as the game's scripts call them.
+    enum
+    {
+        N_ConcatStringString = 112, N_GotoState = 113, N_EqualEqualObject = 114, N_LessString = 115,
+        N_GreaterString = 116, N_Enable = 117, N_Disable = 118, N_NotEqualObject = 119, N_LessEqualString = 120,
+        N_GreaterEqualString = 121, N_EqualEqualString = 122, N_NotEqualString = 123, N_ComplementEqualString = 124,
+        N_Len = 125, N_InStr = 126, N_Mid = 127, N_Left = 128, N_Not = 129, N_AndAnd = 130, N_XorXor = 131,
+        N_OrOr = 132, N_MultiplyEqualByte = 133, N_DivideEqualByte = 134, N_AddEqualByte = 135,
+        N_SubtractEqualByte = 136, N_PreIncrementByte = 137, N_PreDecrementByte = 138, N_PostIncrementByte = 139,
+        N_PostDecrementByte = 140, N_Complement = 141, N_EqualEqualRotator = 142, N_Negate = 143,
+        N_LessLessInt = 148, N_GreaterGreaterInt = 149, N_Less = 150, N_EqualEqualInt = 154, N_AndInt = 156,
+        N_XorInt = 157, N_OrInt = 158, N_MultiplyEqualIntFloat = 159, N_DivideEqualIntFloat = 160,
+        N_AddEqualInt = 161, N_SubtractEqualInt = 162, N_PreIncrementInt = 163, N_PreDecrementInt = 164,
+        N_PostIncrementInt = 165, N_PostDecrementInt = 166, N_Rand = 167, N_AtString = 168, N_NegateFloat = 169,
+        N_Power = 170, N_Percent = 173, N_SubtractFloat = 175, N_LessFloat = 176, N_GreaterEqualFloat = 179,
+        N_MultiplyEqualFloat = 182, N_DivideEqualFloat = 183, N_AddEqualFloat = 184, N_SubtractEqualFloat = 185,
+        N_Abs = 186, N_Sin = 187, N_Cos = 188, N_Tan = 189, N_Atan = 190, N_Exp = 191, N_Loge = 192, N_Sqrt = 193,
+        N_Square = 194, N_FRand = 195, N_ShiftRightLogical = 196, N_AllObjects = 197, N_StrCmp = 200, N_Repl = 201,
+        N_Eval = 202, N_NotEqualRotator = 203, N_ComplementEqualFloat = 210, N_NegateVector = 211,
+        N_MultiplyFloatVector = 213, N_DivideVectorFloat = 214, N_AddVector = 215, N_SubtractVector = 216,
+        N_NotEqualVector = 218, N_Dot = 219, N_Cross = 220, N_MultiplyEqualVectorFloat = 221,
+        N_DivideEqualVectorFloat = 222, N_AddEqualVector = 223, N_SubtractEqualVector = 224, N_VSize = 225,
+        N_Invert = 227, N_GetAxes = 229, N_GetUnAxes = 230, N_Right = 234, N_Caps = 235, N_Chr = 236, N_Asc = 237,
+        N_Locs = 238, N_Divide = 239, N_Split = 240, N_EqualEqualBool = 242, N_NotEqualBool = 243, N_FMin = 244,
+        N_Lerp = 247, N_Smerp = 248, N_Min = 249, N_Max = 250, N_Clamp = 251, N_VRand = 252, N_Ceil = 253,
+        N_EqualEqualName = 254, N_NotEqualName = 255, N_Round = 257, N_ClassIsChildOf = 258,
+        N_LessLessVectorRotator = 275, N_GreaterGreaterVectorRotator = 276, N_IsInState = 281,
+        N_GetStateName = 284, N_MultiplyRotatorFloat = 287, N_MultiplyFloatRotator = 288,
+        N_DivideRotatorFloat = 289, N_MultiplyEqualRotatorFloat = 290, N_DivideEqualRotatorFloat = 291,
+        N_MultiplyEqualVectorVector = 297, N_MirrorVectorByNormal = 300, N_IsA = 303, N_AddRotator = 316,
+        N_SubtractRotator = 317, N_AddEqualRotator = 318, N_SubtractEqualRotator = 319, N_RotRand = 320,
+        N_ConcatEqualString = 322, N_AtEqualString = 323, N_SubtractEqualString = 324, N_StopWatch = 535,
+    };
+    // Primitive casts.
+    enum
+    {
+        C_RotatorToVector = 57, C_ByteToInt = 58, C_ByteToBool = 59, C_ByteToFloat = 60, C_IntToByte = 61,
+        C_IntToBool = 62, C_IntToFloat = 63, C_BoolToByte = 64, C_BoolToInt = 65, C_BoolToFloat = 66,
+        C_FloatToByte = 67, C_FloatToInt = 68, C_FloatToBool = 69, C_ObjectToBool = 71, C_NameToBool = 72,
+        C_StringToByte = 73, C_StringToInt = 74, C_StringToBool = 75, C_StringToFloat = 76, C_StringToVector = 77,
+        C_StringToRotator = 78, C_VectorToBool = 79, C_VectorToRotator = 80, C_RotatorToBool = 81,
+        C_ByteToString = 82, C_IntToString = 83, C_BoolToString = 84, C_FloatToString = 85, C_ObjectToString = 86,
+        C_NameToString = 87, C_VectorToString = 88, C_RotatorToString = 89,
+    };
+
+    // One answer of a group: what it is, the bool expression that holds
+    // when it is right, and the string expression of what was answered.
+    struct FItem
+    {
+        std::string What;
+        FExpr Holds;
+        FExpr Answered;
+    };
+
+    // The abacus's reckoning, written as one run of state code.
+    class FAbacus
+    {
+    public:
+        FScriptAssembler A;
+        UClass* Class = nullptr;
+        // Its working fields.
+        UIntProperty* Count = nullptr;
+        UByteProperty* Tally = nullptr;
+        UFloatProperty* Sum = nullptr;
+        UStrProperty* Text = nullptr;
+        UStrProperty* Before = nullptr;
+        UStrProperty* After = nullptr;
+        UStructProperty* Point = nullptr;
+        UStructProperty* AxisX = nullptr;
+        UStructProperty* AxisY = nullptr;
+        UStructProperty* AxisZ = nullptr;
+        UStructProperty* UnX = nullptr;
+        UStructProperty* UnY = nullptr;
+        UStructProperty* UnZ = nullptr;
+        UStructProperty* Turn = nullptr;
+        UStructProperty* Quat = nullptr;
+        UArrayProperty* Marks = nullptr;
+        UArrayProperty* Words = nullptr;
+        UIntProperty* Slots = nullptr;
+        UObjectProperty* Found = nullptr;
+        UNameProperty* Visited = nullptr;
+        UProperty* X = nullptr;
+        UProperty* Y = nullptr;
+        UProperty* Z = nullptr;
+        UProperty* Yaw = nullptr;
+        UProperty* QuatW = nullptr;
+
+        std::string Fresh() { return "k" + std::to_string(Labels++); }
+
+        // Verdict = "ok <Ok>" when every item holds, else "FAILED <Failed>:
+        // <what> answered <answer>" for the first that does not.
+        void Judge(UStrProperty* Verdict, const std::vector<FItem>& Items, const char* Ok, const char* Failed)
+        {
+            const std::string Given = Fresh();
+            std::vector<std::string> Misses;
+            for (const FItem& Item : Items)
+            {
+                Misses.push_back(Fresh());
+                A.JumpIfNot(Misses.back().c_str());
+                Item.Holds(A);
+            }
+            A.Let().Instance(Verdict).StringConst((std::string("ok ") + Ok).c_str());
+            A.Jump(Given.c_str());
+            for (size_t i = 0; i < Items.size(); i++)
+            {
+                A.Label(Misses[i].c_str()).Let().Instance(Verdict);
+                const std::string Head = std::string("FAILED ") + Failed + ": " + Items[i].What;
+                if (Items[i].Answered)
+                {
+                    A.Native(N_ConcatStringString).StringConst((Head + " answered ").c_str());
+                    Items[i].Answered(A);
+                    A.EndParms();
+                }
+                else
+                    A.StringConst(Head.c_str());
+                A.Jump(Given.c_str());
+            }
+            A.Label(Given.c_str());
+        }
+
+        // Items comparing what E gives with a constant.
+        static FItem Int(const std::string& What, FExpr E, INT Expected)
+        {
+            return { What, [=](FScriptAssembler& S) { S.Native(N_EqualEqualInt); E(S); S.IntConst(Expected).EndParms(); },
+                     [=](FScriptAssembler& S) { S.Cast(C_IntToString); E(S); } };
+        }
+        static FItem Float(const std::string& What, FExpr E, FLOAT Expected, FLOAT Tolerance)
+        {
+            return { What, [=](FScriptAssembler& S) {
+                        S.Native(N_LessFloat).Native(N_Abs).Native(N_SubtractFloat);
+                        E(S);
+                        S.FloatConst(Expected).EndParms().EndParms().FloatConst(Tolerance).EndParms();
+                    },
+                     [=](FScriptAssembler& S) { S.Cast(C_FloatToString); E(S); } };
+        }
+        static FItem String(const std::string& What, FExpr E, const char* Expected)
+        {
+            const std::string Text = Expected;
+            return { What, [=](FScriptAssembler& S) { S.Native(N_EqualEqualString); E(S); S.StringConst(Text.c_str()).EndParms(); },
+                     [=](FScriptAssembler& S) { S.Native(N_ConcatStringString).StringConst("'"); E(S); S.EndParms(); } };
+        }
+        static FItem Vector(const std::string& What, FExpr E, const FVector& Expected, FLOAT Tolerance)
+        {
+            return { What, [=](FScriptAssembler& S) {
+                        S.Native(N_LessFloat).Native(N_VSize).Native(N_SubtractVector);
+                        E(S);
+                        S.VectorConst(Expected.X, Expected.Y, Expected.Z).EndParms().EndParms().FloatConst(Tolerance).EndParms();
+                    },
+                     [=](FScriptAssembler& S) { S.Cast(C_VectorToString); E(S); } };
+        }
+        static FItem Rotator(const std::string& What, FExpr E, INT Pitch, INT Yaw, INT Roll)
+        {
+            return { What, [=](FScriptAssembler& S) { S.Native(N_EqualEqualRotator); E(S); S.RotationConst(Pitch, Yaw, Roll).EndParms(); },
+                     [=](FScriptAssembler& S) { S.Cast(C_RotatorToString); E(S); } };
+        }
+        static FItem Bool(const std::string& What, FExpr E)
+        {
+            return { What, E, [=](FScriptAssembler& S) { S.Cast(C_BoolToString); E(S); } };
+        }
+        static FItem Byte(const std::string& What, FExpr E, INT Expected)
+        {
+            return Int(What, [=](FScriptAssembler& S) { S.Cast(C_ByteToInt); E(S); }, Expected);
+        }
+
+        // Expressions of the working fields.
+        FExpr Field(UProperty* P) const { return [=](FScriptAssembler& S) { S.Instance(P); }; }
+        FExpr Member(UProperty* M, UProperty* P) const { return [=](FScriptAssembler& S) { S.StructMember(M).Instance(P); }; }
+        // Native Number of the arguments Args writes.
+        static FExpr Call(INT Number, FExpr Args)
+        {
+            return [=](FScriptAssembler& S) { S.Native(Number); Args(S); S.EndParms(); };
+        }
+        static FExpr CallFinal(UFunction* F, FExpr Args)
+        {
+            return [=](FScriptAssembler& S) { S.Final(F); Args(S); S.EndParms(); };
+        }
+
+    private:
+        INT Labels = 0;
+    };
+
+    // A by-name native of the object base.
+    UFunction* ObjectNative(const char* Name, const char* Params, char Result)
+    {
+        return DeclareNative(UObject::StaticClass(), Name, Params, Result);
+    }
+
+    template<class T> T* Working(UClass* Class, const char* Name, std::vector<UProperty*>& Fields)
+    {
+        T* const Property = NewField<T>(Class, Name);
+        Fields.push_back(Property);
+        return Property;
+    }
+    UStructProperty* WorkingStruct(UClass* Class, const char* Name, UStruct* Struct, std::vector<UProperty*>& Fields)
+    {
+        UStructProperty* const Property = Working<UStructProperty>(Class, Name, Fields);
+        Property->Struct = Struct;
+        return Property;
+    }
+
+    // Integers: the bit operators, the assignment forms and steps, the
+    // bounds and a roll of one face.
+    void ReckonInts(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Count = K.Field(K.Count);
+        A.Let().Instance(K.Count).IntConst(10);
+        const auto Op = [&](INT Number, FExpr L, INT R) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { L(S); S.IntConst(R); });
+        };
+        const auto Const = [](INT V) { return FExpr([=](FScriptAssembler& S) { S.IntConst(V); }); };
+        const auto Step = [&](INT Number) { return FAbacus::Call(Number, Count); };
+        K.Judge(Verdict, {
+            FAbacus::Int("~5", FAbacus::Call(N_Complement, Const(5)), -6),
+            FAbacus::Int("-7", FAbacus::Call(N_Negate, Const(7)), -7),
+            FAbacus::Int("3 << 4", Op(N_LessLessInt, Const(3), 4), 48),
+            FAbacus::Int("-64 >> 2", Op(N_GreaterGreaterInt, Const(-64), 2), -16),
+            FAbacus::Int("-1 >>> 28", Op(N_ShiftRightLogical, Const(-1), 28), 15),
+            FAbacus::Int("12 & 10", Op(N_AndInt, Const(12), 10), 8),
+            FAbacus::Int("12 ^ 10", Op(N_XorInt, Const(12), 10), 6),
+            FAbacus::Int("12 | 10", Op(N_OrInt, Const(12), 10), 14),
+            FAbacus::Int("10 *= 2.5", FAbacus::Call(N_MultiplyEqualIntFloat, [=](FScriptAssembler& S) { Count(S); S.FloatConst(2.5f); }), 25),
+            FAbacus::Int("25 /= 4.0", FAbacus::Call(N_DivideEqualIntFloat, [=](FScriptAssembler& S) { Count(S); S.FloatConst(4.f); }), 6),
+            FAbacus::Int("6 += 10", Op(N_AddEqualInt, Count, 10), 16),
+            FAbacus::Int("16 -= 3", Op(N_SubtractEqualInt, Count, 3), 13),
+            FAbacus::Int("++13", Step(N_PreIncrementInt), 14),
+            FAbacus::Int("--14", Step(N_PreDecrementInt), 13),
+            FAbacus::Int("13++", Step(N_PostIncrementInt), 13),
+            FAbacus::Int("14--", Step(N_PostDecrementInt), 14),
+            FAbacus::Int("the count after its steps", Count, 13),
+            FAbacus::Int("Min(3, -2)", Op(N_Min, Const(3), -2), -2),
+            FAbacus::Int("Max(3, -2)", Op(N_Max, Const(3), -2), 3),
+            FAbacus::Int("Clamp(15, 0, 10)", FAbacus::Call(N_Clamp, [](FScriptAssembler& S) { S.IntConst(15).IntZero().IntConst(10); }), 10),
+            FAbacus::Int("Rand(1)", FAbacus::Call(N_Rand, Const(1)), 0),
+        }, "its integers reckon as their operators say", "an integer operator answered wrong");
+    }
+
+    // Bytes: the assignment forms wrap at 256; the steps.
+    void ReckonBytes(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Tally = K.Field(K.Tally);
+        A.Let().Instance(K.Tally).ByteConst(200);
+        const auto Op = [&](INT Number, BYTE R) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { Tally(S); S.ByteConst(R); });
+        };
+        const auto Step = [&](INT Number) { return FAbacus::Call(Number, Tally); };
+        K.Judge(Verdict, {
+            FAbacus::Byte("200 *= 2", Op(N_MultiplyEqualByte, 2), 144),
+            FAbacus::Byte("144 /= 3", Op(N_DivideEqualByte, 3), 48),
+            FAbacus::Byte("48 += 10", Op(N_AddEqualByte, 10), 58),
+            FAbacus::Byte("58 -= 60", Op(N_SubtractEqualByte, 60), 254),
+            FAbacus::Byte("++254", Step(N_PreIncrementByte), 255),
+            FAbacus::Byte("255++", Step(N_PostIncrementByte), 255),
+            FAbacus::Byte("--0", Step(N_PreDecrementByte), 255),
+            FAbacus::Byte("255--", Step(N_PostDecrementByte), 255),
+            FAbacus::Byte("the tally after its steps", Tally, 254),
+        }, "its bytes reckon and wrap as their operators say", "a byte operator answered wrong");
+    }
+
+    // Bools: the comparisons and the short-circuit operators, which pass
+    // over their second operand once the first decides.
+    void ReckonBools(FAbacus& K, UStrProperty* Verdict)
+    {
+        const auto Short = [&K](INT Number, bool bFirst, bool bSecond) {
+            return FExpr([&K, Number, bFirst, bSecond](FScriptAssembler& S) {
+                const std::string End = K.Fresh();
+                S.Native(Number);
+                bFirst ? S.True() : S.False();
+                S.Op(EX_Skip).SkipTo(End.c_str());
+                bSecond ? S.True() : S.False();
+                S.EndParms().Label(End.c_str());
+            });
+        };
+        const auto Pair = [](INT Number, bool bA, bool bB) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { bA ? S.True() : S.False(); bB ? S.True() : S.False(); });
+        };
+        const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
+        K.Judge(Verdict, {
+            FAbacus::Bool("True && True", Short(N_AndAnd, true, true)),
+            FAbacus::Bool("!(True && False)", Not(Short(N_AndAnd, true, false))),
+            FAbacus::Bool("!(False && True)", Not(Short(N_AndAnd, false, true))),
+            FAbacus::Bool("False || True", Short(N_OrOr, false, true)),
+            FAbacus::Bool("True || False", Short(N_OrOr, true, false)),
+            FAbacus::Bool("!(False || False)", Not(Short(N_OrOr, false, false))),
+            FAbacus::Bool("True ^^ False", Pair(N_XorXor, true, false)),
+            FAbacus::Bool("!(True ^^ True)", Not(Pair(N_XorXor, true, true))),
+            FAbacus::Bool("True != False", Pair(N_NotEqualBool, true, false)),
+            FAbacus::Bool("!(False != False)", Not(Pair(N_NotEqualBool, false, false))),
+        }, "its bools reckon and short-circuit as their operators say", "a bool operator answered wrong");
+    }
+
+    // Floats: powers, remainders, the assignment forms, the maths functions.
+    void ReckonFloats(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Sum = K.Field(K.Sum);
+        A.Let().Instance(K.Sum).FloatConst(3.f);
+        const auto C = [](FLOAT V) { return FExpr([=](FScriptAssembler& S) { S.FloatConst(V); }); };
+        const auto Of = [](INT Number, std::vector<FLOAT> Args) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { for (FLOAT V : Args) S.FloatConst(V); });
+        };
+        const auto Assign = [&](INT Number, FLOAT R) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { Sum(S); S.FloatConst(R); });
+        };
+        const auto Named = [](const char* Name, std::vector<FLOAT> Args) {
+            UFunction* const F = ObjectNative(Name, std::string(Args.size(), 'f').c_str(), 'f');
+            return FAbacus::CallFinal(F, [=](FScriptAssembler& S) { for (FLOAT V : Args) S.FloatConst(V); });
+        };
+        const FLOAT Tight = 0.0005f;
+        K.Judge(Verdict, {
+            FAbacus::Float("2 ** 10", Of(N_Power, { 2.f, 10.f }), 1024.f, Tight),
+            FAbacus::Float("7.5 % 2", Of(N_Percent, { 7.5f, 2.f }), 1.5f, Tight),
+            FAbacus::Bool("1 ~= 1.00001", Of(N_ComplementEqualFloat, { 1.f, 1.00001f })),
+            FAbacus::Bool("!(1 ~= 1.01)", FAbacus::Call(N_Not, Of(N_ComplementEqualFloat, { 1.f, 1.01f }))),
+            FAbacus::Float("-(2.5)", FAbacus::Call(N_NegateFloat, C(2.5f)), -2.5f, Tight),
+            FAbacus::Float("3 *= 4", Assign(N_MultiplyEqualFloat, 4.f), 12.f, Tight),
+            FAbacus::Float("12 /= 8", Assign(N_DivideEqualFloat, 8.f), 1.5f, Tight),
+            FAbacus::Float("1.5 += 2.25", Assign(N_AddEqualFloat, 2.25f), 3.75f, Tight),
+            FAbacus::Float("3.75 -= 0.75", Assign(N_SubtractEqualFloat, 0.75f), 3.f, Tight),
+            FAbacus::Float("Sin(pi / 6)", Of(N_Sin, { (FLOAT)(PI / 6.0) }), 0.5f, Tight),
+            FAbacus::Float("Cos(pi / 3)", Of(N_Cos, { (FLOAT)(PI / 3.0) }), 0.5f, Tight),
+            FAbacus::Float("Tan(pi / 4)", Of(N_Tan, { (FLOAT)(PI / 4.0) }), 1.f, Tight),
+            FAbacus::Float("Atan(1, -1)", Of(N_Atan, { 1.f, -1.f }), (FLOAT)(PI * 0.75), Tight),
+            FAbacus::Float("Asin(0.5)", Named("Asin", { 0.5f }), (FLOAT)(PI / 6.0), Tight),
+            FAbacus::Float("Acos(0)", Named("Acos", { 0.f }), (FLOAT)(PI / 2.0), Tight),
+            FAbacus::Float("Exp(2)", Of(N_Exp, { 2.f }), 7.389056f, 0.001f),
+            FAbacus::Float("Loge(e ** 3)", Of(N_Loge, { 20.085537f }), 3.f, Tight),
+            FAbacus::Float("Sqrt(2.25)", Of(N_Sqrt, { 2.25f }), 1.5f, Tight),
+            FAbacus::Float("Square(-1.5)", Of(N_Square, { -1.5f }), 2.25f, Tight),
+            FAbacus::Float("FMin(-1, 2)", Of(N_FMin, { -1.f, 2.f }), -1.f, Tight),
+            FAbacus::Float("Lerp(0.25, 10, 20)", Of(N_Lerp, { 0.25f, 10.f, 20.f }), 12.5f, Tight),
+            FAbacus::Float("Smerp(0.25, 0, 1)", Of(N_Smerp, { 0.25f, 0.f, 1.f }), 0.15625f, Tight),
+            FAbacus::Float("Ceil(1.2)", Of(N_Ceil, { 1.2f }), 2.f, Tight),
+            FAbacus::Float("Round(2.7)", Of(N_Round, { 2.7f }), 2.f, Tight),
+            FAbacus::Bool("FRand() >= 0", FAbacus::Call(N_GreaterEqualFloat, [](FScriptAssembler& S) { S.Native(N_FRand).EndParms().FloatConst(0.f); })),
+            FAbacus::Bool("FRand() < 1", FAbacus::Call(N_LessFloat, [](FScriptAssembler& S) { S.Native(N_FRand).EndParms().FloatConst(1.f); })),
+        }, "its floats reckon as their operators and functions say", "a float operator or function answered wrong");
+    }
+
+    // Casts between bytes, ints, bools, floats, names, objects, strings,
+    // vectors and rotators.
+    void ReckonCasts(FAbacus& K, UStrProperty* Verdict)
+    {
+        const auto Cast = [](BYTE Code, FExpr E) { return FExpr([=](FScriptAssembler& S) { S.Cast(Code); E(S); }); };
+        const auto Byte = [](BYTE V) { return FExpr([=](FScriptAssembler& S) { S.ByteConst(V); }); };
+        const auto Int = [](INT V) { return FExpr([=](FScriptAssembler& S) { S.IntConst(V); }); };
+        const auto Flt = [](FLOAT V) { return FExpr([=](FScriptAssembler& S) { S.FloatConst(V); }); };
+        const auto Str = [](const char* V) { const std::string T = V; return FExpr([=](FScriptAssembler& S) { S.StringConst(T.c_str()); }); };
+        const auto True = FExpr([](FScriptAssembler& S) { S.True(); });
+        const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
+        UClass* const Class = K.Class;
+        K.Judge(Verdict, {
+            FAbacus::Bool("bool(byte 3)", Cast(C_ByteToBool, Byte(3))),
+            FAbacus::Float("float(byte 7)", Cast(C_ByteToFloat, Byte(7)), 7.f, 0.0001f),
+            FAbacus::String("string(byte 255)", Cast(C_ByteToString, Byte(255)), "255"),
+            FAbacus::Byte("byte(int 258)", Cast(C_IntToByte, Int(258)), 2),
+            FAbacus::Bool("!bool(int 0)", Not(Cast(C_IntToBool, Int(0)))),
+            FAbacus::Float("float(int -3)", Cast(C_IntToFloat, Int(-3)), -3.f, 0.0001f),
+            FAbacus::Byte("byte(True)", Cast(C_BoolToByte, True), 1),
+            FAbacus::Int("int(True)", Cast(C_BoolToInt, True), 1),
+            FAbacus::Float("float(True)", Cast(C_BoolToFloat, True), 1.f, 0.0001f),
+            FAbacus::String("string(True)", Cast(C_BoolToString, True), "True"),
+            FAbacus::Byte("byte(float 9.9)", Cast(C_FloatToByte, Flt(9.9f)), 9),
+            FAbacus::Int("int(float -2.5)", Cast(C_FloatToInt, Flt(-2.5f)), -2),
+            FAbacus::Bool("bool(float 0.5)", Cast(C_FloatToBool, Flt(0.5f))),
+            FAbacus::String("string(float -1.25)", Cast(C_FloatToString, Flt(-1.25f)), "-1.25"),
+            FAbacus::Bool("bool(Self)", Cast(C_ObjectToBool, [](FScriptAssembler& S) { S.Self(); })),
+            FAbacus::String("string(its class)", Cast(C_ObjectToString, [=](FScriptAssembler& S) { S.ObjectConst(Class); }),
+                            (std::string(ContentGamePackage) + "." + ContentYardAbacusClass).c_str()),
+            FAbacus::Bool("!bool(name None)", Not(Cast(C_NameToBool, [](FScriptAssembler& S) { S.NameConst(NAME_None); }))),
+            FAbacus::String("string(name Abacus)", Cast(C_NameToString, [](FScriptAssembler& S) { S.NameConst("Abacus"); }), "Abacus"),
+            FAbacus::Byte("byte('77')", Cast(C_StringToByte, Str("77")), 77),
+            FAbacus::Int("int('-1234')", Cast(C_StringToInt, Str("-1234")), -1234),
+            FAbacus::Bool("bool('True')", Cast(C_StringToBool, Str("True"))),
+            FAbacus::Bool("!bool('false')", Not(Cast(C_StringToBool, Str("false")))),
+            FAbacus::Bool("bool('2')", Cast(C_StringToBool, Str("2"))),
+            FAbacus::Float("float('2.75')", Cast(C_StringToFloat, Str("2.75")), 2.75f, 0.0001f),
+            FAbacus::Vector("vector('1.5,-2,3')", Cast(C_StringToVector, Str("1.5,-2,3")), FVector(1.5f, -2.f, 3.f), 0.0001f),
+            FAbacus::Rotator("rotator('100,-200,300')", Cast(C_StringToRotator, Str("100,-200,300")), 100, -200, 300),
+            FAbacus::Bool("bool(vect(0,0,1))", Cast(C_VectorToBool, [](FScriptAssembler& S) { S.VectorConst(0.f, 0.f, 1.f); })),
+            FAbacus::String("string(vect(1,-2.5,0))", Cast(C_VectorToString, [](FScriptAssembler& S) { S.VectorConst(1.f, -2.5f, 0.f); }), "1.00,-2.50,0.00"),
+            FAbacus::Rotator("rotator(vect(0,5,0))", Cast(C_VectorToRotator, [](FScriptAssembler& S) { S.VectorConst(0.f, 5.f, 0.f); }), 0, 16383, 0),
+            FAbacus::Bool("!bool(rot(65536,0,0))", Not(Cast(C_RotatorToBool, [](FScriptAssembler& S) { S.RotationConst(65536, 0, 0); }))),
+            FAbacus::Vector("vector(rot(0,16384,0))", Cast(C_RotatorToVector, [](FScriptAssembler& S) { S.RotationConst(0, 16384, 0); }), FVector(0.f, 1.f, 0.f), 0.001f),
+            FAbacus::String("string(rot(1,2,3))", Cast(C_RotatorToString, [](FScriptAssembler& S) { S.RotationConst(1, 2, 3); }), "1,2,3"),
+        }, "its casts convert as the casts say", "a cast converted wrong");
+    }
+
+    // Text: comparisons, joins, cuts, cases, characters, splits, replaces.
+    void ReckonStrings(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Text = K.Field(K.Text);
+        const auto Strs = [](INT Number, std::vector<std::string> Args) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { for (const std::string& V : Args) S.StringConst(V.c_str()); });
+        };
+        const auto Assign = [&](INT Number, const char* R) {
+            const std::string T = R;
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { Text(S); S.StringConst(T.c_str()); });
+        };
+        const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
+        A.Let().Instance(K.Text).StringConst("yard");
+        // Typed wide: "Ab" and a character beyond 8 bits, which narrows to 127.
+        A.Let().Instance(K.Before).Op(EX_UnicodeStringConst).WideText({ 'A', 'b', 0x263A });
+        // A string statement evaluated for nothing: its value is dropped.
+        A.Op(EX_EatString).Native(N_ConcatStringString).StringConst("dropped").StringConst("text").EndParms();
+        K.Judge(Verdict, {
+            FAbacus::String("'pawn' @ 'yard'", Strs(N_AtString, { "pawn", "yard" }), "pawn yard"),
+            FAbacus::String("yard $= 's'", Assign(N_ConcatEqualString, "s"), "yards"),
+            FAbacus::String("yards @= 'east'", Assign(N_AtEqualString, "east"), "yards east"),
+            FAbacus::String("yards east -= 's'", Assign(N_SubtractEqualString, "s"), "yard eat"),
+            FAbacus::Bool("'abc' < 'abd'", Strs(N_LessString, { "abc", "abd" })),
+            FAbacus::Bool("'b' > 'abc'", Strs(N_GreaterString, { "b", "abc" })),
+            FAbacus::Bool("'abc' <= 'abc'", Strs(N_LessEqualString, { "abc", "abc" })),
+            FAbacus::Bool("'abc' >= 'ABC'", Strs(N_GreaterEqualString, { "abc", "ABC" })),
+            FAbacus::Bool("'abc' != 'ABC'", Strs(N_NotEqualString, { "abc", "ABC" })),
+            FAbacus::Bool("!('abc' != 'abc')", Not(Strs(N_NotEqualString, { "abc", "abc" }))),
+            FAbacus::String("Left('gateway', 4)", FAbacus::Call(N_Left, [](FScriptAssembler& S) { S.StringConst("gateway").IntConst(4); }), "gate"),
+            FAbacus::String("Right('gateway', 3)", FAbacus::Call(N_Right, [](FScriptAssembler& S) { S.StringConst("gateway").IntConst(3); }), "way"),
+            FAbacus::String("Mid('gateway', 2)", FAbacus::Call(N_Mid, [](FScriptAssembler& S) { S.StringConst("gateway").IntConst(2).Nothing(); }), "teway"),
+            FAbacus::String("Locs('GaTe')", Strs(N_Locs, { "GaTe" }), "gate"),
+            FAbacus::String("Caps('GaTe')", Strs(N_Caps, { "GaTe" }), "GATE"),
+            FAbacus::String("Chr(65)", FAbacus::Call(N_Chr, [](FScriptAssembler& S) { S.IntConst(65); }), "A"),
+            FAbacus::Int("Asc('a')", Strs(N_Asc, { "a" }), 97),
+            FAbacus::String("the wide text", K.Field(K.Before), "Ab\x7F"),
+            FAbacus::Int("InStr('gateway', 'way')", Strs(N_InStr, { "gateway", "way" }), 4),
+            FAbacus::Bool("Divide('key=value', '=', L, R)", FAbacus::Call(N_Divide, [&K](FScriptAssembler& S) {
+                S.StringConst("key=value").StringConst("=").Instance(K.Before).Instance(K.After); })),
+            FAbacus::String("what Divide left", K.Field(K.Before), "key"),
+            FAbacus::String("what Divide right", K.Field(K.After), "value"),
+            FAbacus::Int("Split('a,b,,c', ',')", FAbacus::Call(N_Split, [&K](FScriptAssembler& S) {
+                S.StringConst("a,b,,c").StringConst(",").Instance(K.Words); }), 4),
+            FAbacus::String("the last part split", [&K](FScriptAssembler& S) { S.Op(EX_DynArrayElement).IntConst(3).Instance(K.Words); }, "c"),
+            FAbacus::Int("StrCmp('abc', 'ABD')", Strs(N_StrCmp, { "abc", "ABD" }), -1),
+            FAbacus::Int("StrCmp('abcx', 'abcy', 3, True)", FAbacus::Call(N_StrCmp, [](FScriptAssembler& S) {
+                S.StringConst("abcx").StringConst("abcy").IntConst(3).True(); }), 0),
+            FAbacus::String("Repl('a-b-c', '-', '+')", FAbacus::Call(N_Repl, [](FScriptAssembler& S) {
+                S.StringConst("a-b-c").StringConst("-").StringConst("+").Nothing(); }), "a+b+c"),
+            FAbacus::String("Eval(False, 'x', 'y')", FAbacus::Call(N_Eval, [](FScriptAssembler& S) {
+                S.False().StringConst("x").StringConst("y"); }), "y"),
+        }, "its text joins, cuts and compares as the string natives say", "a string native answered wrong");
+    }
+
+    // Vectors: the operators, their assignment forms, axes and mirrors.
+    void ReckonVectors(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Point = K.Field(K.Point);
+        const auto V = [](FLOAT X, FLOAT Y, FLOAT Z) { return FExpr([=](FScriptAssembler& S) { S.VectorConst(X, Y, Z); }); };
+        const auto Two = [](INT Number, FExpr L, FExpr R) { return FAbacus::Call(Number, [=](FScriptAssembler& S) { L(S); R(S); }); };
+        const auto Flt = [](FLOAT F) { return FExpr([=](FScriptAssembler& S) { S.FloatConst(F); }); };
+        const auto Yaw90 = FExpr([](FScriptAssembler& S) { S.RotationConst(0, 16384, 0); });
+        A.Let().Instance(K.Point).VectorConst(1.f, 2.f, 3.f);
+        K.Judge(Verdict, {
+            FAbacus::Vector("-vect(1,-2,3)", FAbacus::Call(N_NegateVector, V(1.f, -2.f, 3.f)), FVector(-1.f, 2.f, -3.f), 0.0001f),
+            FAbacus::Vector("2 * vect(1,2,3)", Two(N_MultiplyFloatVector, Flt(2.f), V(1.f, 2.f, 3.f)), FVector(2.f, 4.f, 6.f), 0.0001f),
+            FAbacus::Vector("vect(2,4,6) / 4", Two(N_DivideVectorFloat, V(2.f, 4.f, 6.f), Flt(4.f)), FVector(0.5f, 1.f, 1.5f), 0.0001f),
+            FAbacus::Vector("vect(1,0,0) cross vect(0,1,0)", Two(N_Cross, V(1.f, 0.f, 0.f), V(0.f, 1.f, 0.f)), FVector(0.f, 0.f, 1.f), 0.0001f),
+            FAbacus::Bool("vect(1,2,3) != vect(1,2,4)", Two(N_NotEqualVector, V(1.f, 2.f, 3.f), V(1.f, 2.f, 4.f))),
+            FAbacus::Vector("vect(1,0,0) >> yaw 90", Two(N_GreaterGreaterVectorRotator, V(1.f, 0.f, 0.f), Yaw90), FVector(0.f, 1.f, 0.f), 0.001f),
+            FAbacus::Vector("vect(0,1,0) << yaw 90", Two(N_LessLessVectorRotator, V(0.f, 1.f, 0.f), Yaw90), FVector(1.f, 0.f, 0.f), 0.001f),
+            FAbacus::Vector("(1,2,3) *= 2", Two(N_MultiplyEqualVectorFloat, Point, Flt(2.f)), FVector(2.f, 4.f, 6.f), 0.0001f),
+            FAbacus::Vector("(2,4,6) *= (1,0.5,-1)", Two(N_MultiplyEqualVectorVector, Point, V(1.f, 0.5f, -1.f)), FVector(2.f, 2.f, -6.f), 0.0001f),
+            FAbacus::Vector("(2,2,-6) /= 2", Two(N_DivideEqualVectorFloat, Point, Flt(2.f)), FVector(1.f, 1.f, -3.f), 0.0001f),
+            FAbacus::Vector("(1,1,-3) += (1,1,1)", Two(N_AddEqualVector, Point, V(1.f, 1.f, 1.f)), FVector(2.f, 2.f, -2.f), 0.0001f),
+            FAbacus::Vector("(2,2,-2) -= (2,0,0)", Two(N_SubtractEqualVector, Point, V(2.f, 0.f, 0.f)), FVector(0.f, 2.f, -2.f), 0.0001f),
+            FAbacus::Vector("MirrorVectorByNormal((1,-1,0), (0,1,0))", Two(N_MirrorVectorByNormal, V(1.f, -1.f, 0.f), V(0.f, 3.f, 0.f)), FVector(1.f, 1.f, 0.f), 0.0001f),
+            FAbacus::Float("VSize(VRand())", FAbacus::Call(N_VSize, [](FScriptAssembler& S) { S.Native(N_VRand).EndParms(); }), 1.f, 0.001f),
+        }, "its vectors reckon as their operators say", "a vector operator answered wrong");
+    }
+
+    // The axes of a turn of yaw 90: forward +Y, right -X; the unrotated
+    // ones, their transpose, inverted back; a rotator made of them again.
+    void ReckonAxes(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        UFunction* const Ortho = ObjectNative("OrthoRotation", "vvv", 'r');
+        A.Native(N_GetAxes).RotationConst(0, 16384, 0).Instance(K.AxisX).Instance(K.AxisY).Instance(K.AxisZ).EndParms();
+        A.Native(N_GetUnAxes).RotationConst(0, 16384, 0).Instance(K.UnX).Instance(K.UnY).Instance(K.UnZ).EndParms();
+        A.Let().Instance(K.Point).Instance(K.UnX);
+        A.Native(N_Invert).Instance(K.UnX).Instance(K.UnY).Instance(K.UnZ).EndParms();
+        K.Judge(Verdict, {
+            FAbacus::Vector("the forward axis of yaw 90", K.Field(K.AxisX), FVector(0.f, 1.f, 0.f), 0.001f),
+            FAbacus::Vector("its right axis", K.Field(K.AxisY), FVector(-1.f, 0.f, 0.f), 0.001f),
+            FAbacus::Vector("its up axis", K.Field(K.AxisZ), FVector(0.f, 0.f, 1.f), 0.001f),
+            FAbacus::Float("the yaw of OrthoRotation of its axes", [&K, Ortho](FScriptAssembler& S) {
+                S.Cast(C_IntToFloat).StructMember(K.Yaw).Final(Ortho).Instance(K.AxisX).Instance(K.AxisY).Instance(K.AxisZ).EndParms(); },
+                           16384.f, 2.f),
+            FAbacus::Vector("the unrotated X axis", K.Field(K.Point), FVector(0.f, -1.f, 0.f), 0.001f),
+            FAbacus::Vector("the unrotated X axis inverted", K.Field(K.UnX), FVector(0.f, 1.f, 0.f), 0.001f),
+        }, "its axes turn and invert as a yaw of 90 says", "an axis native answered wrong");
+    }
+
+    // Rotators: products truncate, sums wrap, normalizing folds.
+    void ReckonRotators(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const FExpr Turn = K.Field(K.Turn);
+        const auto R = [](INT P, INT Y, INT Ro) { return FExpr([=](FScriptAssembler& S) { S.RotationConst(P, Y, Ro); }); };
+        const auto Flt = [](FLOAT F) { return FExpr([=](FScriptAssembler& S) { S.FloatConst(F); }); };
+        const auto Two = [](INT Number, FExpr L, FExpr Rt) { return FAbacus::Call(Number, [=](FScriptAssembler& S) { L(S); Rt(S); }); };
+        UFunction* const Normalize = ObjectNative("Normalize", "r", 'r');
+        UFunction* const Clockwise = ObjectNative("ClockwiseFrom_IntInt", "ii", 'u');
+        A.Let().Instance(K.Turn).RotationConst(100, 200, 300);
+        K.Judge(Verdict, {
+            FAbacus::Bool("rot(1,2,3) != rot(1,2,4)", Two(N_NotEqualRotator, R(1, 2, 3), R(1, 2, 4))),
+            FAbacus::Rotator("rot(100,-200,301) * 1.5", Two(N_MultiplyRotatorFloat, R(100, -200, 301), Flt(1.5f)), 150, -300, 451),
+            FAbacus::Rotator("0.5 * rot(100,-201,300)", Two(N_MultiplyFloatRotator, Flt(0.5f), R(100, -201, 300)), 50, -100, 150),
+            FAbacus::Rotator("rot(100,200,300) / 4", Two(N_DivideRotatorFloat, R(100, 200, 300), Flt(4.f)), 25, 50, 75),
+            FAbacus::Rotator("rot(1,2,3) + rot(10,20,30)", Two(N_AddRotator, R(1, 2, 3), R(10, 20, 30)), 11, 22, 33),
+            FAbacus::Rotator("rot(1,2,3) - rot(10,20,30)", Two(N_SubtractRotator, R(1, 2, 3), R(10, 20, 30)), -9, -18, -27),
+            FAbacus::Rotator("(100,200,300) *= 2", Two(N_MultiplyEqualRotatorFloat, Turn, Flt(2.f)), 200, 400, 600),
+            FAbacus::Rotator("(200,400,600) /= 8", Two(N_DivideEqualRotatorFloat, Turn, Flt(8.f)), 25, 50, 75),
+            FAbacus::Rotator("(25,50,75) += (5,5,5)", Two(N_AddEqualRotator, Turn, R(5, 5, 5)), 30, 55, 80),
+            FAbacus::Rotator("(30,55,80) -= (30,0,0)", Two(N_SubtractEqualRotator, Turn, R(30, 0, 0)), 0, 55, 80),
+            FAbacus::Rotator("Normalize(rot(40000,-40000,65536))", FAbacus::CallFinal(Normalize, R(40000, -40000, 65536)), -25536, 25536, 0),
+            FAbacus::Bool("ClockwiseFrom(100, 50)", FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(100).IntConst(50); })),
+            FAbacus::Bool("ClockwiseFrom(100, 65000), across the wrap", FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(100).IntConst(65000); })),
+            FAbacus::Bool("!ClockwiseFrom(65000, 100)", FAbacus::Call(N_Not, FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(65000).IntConst(100); }))),
+            FAbacus::Int("the roll of RotRand()", [&K](FScriptAssembler& S) {
+                S.StructMember(FindField<UProperty>(TNativeStruct<FRotator>::Get(), "Roll")).Native(N_RotRand).Nothing().EndParms(); }, 0),
+        }, "its rotators reckon as their operators say", "a rotator operator answered wrong");
+    }
+
+    // Quaternions: from a turn and back, between two directions, about an
+    // axis, products, inverses, a vector turned and a slerp half way. The
+    // quaternion of a rotator is that of its axes' matrix, the axes its
+    // rows: the one of a yaw of 90 turns +X to -Y, and 90 about +Z undoes it.
+    void ReckonQuats(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        UFunction* const FromRotator = ObjectNative("QuatFromRotator", "r", 'q');
+        UFunction* const ToRotator = ObjectNative("QuatToRotator", "q", 'r');
+        UFunction* const FindBetween = ObjectNative("QuatFindBetween", "vv", 'q');
+        UFunction* const FromAxis = ObjectNative("QuatFromAxisAndAngle", "vf", 'q');
+        UFunction* const Product = ObjectNative("QuatProduct", "qq", 'q');
+        UFunction* const Invert = ObjectNative("QuatInvert", "q", 'q');
+        UFunction* const Rotate = ObjectNative("QuatRotateVector", "qv", 'v');
+        UFunction* const Slerp = ObjectNative("QuatSlerp", "qqf", 'q');
+        const FExpr Quat = K.Field(K.Quat);
+        UProperty* const Yaw = K.Yaw;
+        const auto Up90 = FExpr([&K, FromAxis](FScriptAssembler& S) {
+            S.Final(FromAxis).VectorConst(0.f, 0.f, 2.f).FloatConst((FLOAT)(PI / 2.0)).EndParms(); });
+        A.Let().Instance(K.Quat).Final(FromRotator).RotationConst(0, 16384, 0).EndParms();
+        K.Judge(Verdict, {
+            FAbacus::Float("W of the quaternion of yaw 90", K.Member(K.QuatW, K.Quat), 0.70710677f, 0.001f),
+            FAbacus::Float("the yaw of its rotator", [=](FScriptAssembler& S) {
+                S.Cast(C_IntToFloat).StructMember(Yaw).Final(ToRotator); Quat(S); S.EndParms(); }, 16384.f, 2.f),
+            FAbacus::Vector("(1,0,0) turned by it", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) { Quat(S); S.VectorConst(1.f, 0.f, 0.f); }),
+                            FVector(0.f, -1.f, 0.f), 0.001f),
+            FAbacus::Vector("(1,0,0) turned 90 about Z", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) { Up90(S); S.VectorConst(1.f, 0.f, 0.f); }),
+                            FVector(0.f, 1.f, 0.f), 0.001f),
+            FAbacus::Vector("(1,0,0) turned between +X and +Y", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) {
+                S.Final(FindBetween).VectorConst(1.f, 0.f, 0.f).VectorConst(0.f, 1.f, 0.f).EndParms().VectorConst(1.f, 0.f, 0.f); }),
+                            FVector(0.f, 1.f, 0.f), 0.001f),
+            FAbacus::Vector("(1,0,0) turned twice by 90", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) {
+                S.Final(Product); Quat(S); Up90(S); S.EndParms().VectorConst(1.f, 0.f, 0.f); }),
+                            FVector(1.f, 0.f, 0.f), 0.001f),
+            FAbacus::Vector("(0,1,0) turned back", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) {
+                S.Final(Invert); Quat(S); S.EndParms().VectorConst(0.f, 1.f, 0.f); }),
+                            FVector(-1.f, 0.f, 0.f), 0.001f),
+            FAbacus::Float("the yaw half way from none to yaw 90", [=](FScriptAssembler& S) {
+                S.Cast(C_IntToFloat).StructMember(Yaw).Final(ToRotator).Final(Slerp).Final(FromRotator).RotationConst(0, 0, 0).EndParms();
+                Quat(S);
+                S.FloatConst(0.5f).EndParms().EndParms(); }, 8192.f, 2.f),
+        }, "its quaternions turn as the quaternion natives say", "a quaternion native answered wrong");
+    }
+}
+
+void MakeYardAbacus()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+    if (FindObject<UClass>(Package, ContentYardAbacusClass))
+        return;
+    FAbacus K;
+    K.Class = MakeScriptClass(Package, ContentYardAbacusClass, AInfo::StaticClass());
+    UClass* const Class = K.Class;
+    std::vector<UProperty*> Fields;
+    K.Count = Working<UIntProperty>(Class, "Count", Fields);
+    K.Tally = Working<UByteProperty>(Class, "Tally", Fields);
+    K.Sum = Working<UFloatProperty>(Class, "Sum", Fields);
+    K.Text = Working<UStrProperty>(Class, "Text", Fields);
+    K.Before = Working<UStrProperty>(Class, "Before", Fields);
+    K.After = Working<UStrProperty>(Class, "After", Fields);
+    K.Point = WorkingStruct(Class, "Point", TNativeStruct<FVector>::Get(), Fields);
+    K.AxisX = WorkingStruct(Class, "AxisX", TNativeStruct<FVector>::Get(), Fields);
+    K.AxisY = WorkingStruct(Class, "AxisY", TNativeStruct<FVector>::Get(), Fields);
+    K.AxisZ = WorkingStruct(Class, "AxisZ", TNativeStruct<FVector>::Get(), Fields);
+    K.UnX = WorkingStruct(Class, "UnX", TNativeStruct<FVector>::Get(), Fields);
+    K.UnY = WorkingStruct(Class, "UnY", TNativeStruct<FVector>::Get(), Fields);
+    K.UnZ = WorkingStruct(Class, "UnZ", TNativeStruct<FVector>::Get(), Fields);
+    K.Turn = WorkingStruct(Class, "Turn", TNativeStruct<FRotator>::Get(), Fields);
+    K.Quat = WorkingStruct(Class, "Quat", TNativeStruct<FPlane>::Get(), Fields);
+    K.Words = Working<UArrayProperty>(Class, "Words", Fields);
+    K.Words->Inner = NewField<UStrProperty>(K.Words, "Words");
+    AddFields(Class, Fields);
+    K.X = RequiredField(TNativeStruct<FVector>::Get(), "X");
+    K.Y = RequiredField(TNativeStruct<FVector>::Get(), "Y");
+    K.Z = RequiredField(TNativeStruct<FVector>::Get(), "Z");
+    K.Yaw = RequiredField(TNativeStruct<FRotator>::Get(), "Yaw");
+    K.QuatW = RequiredField(TNativeStruct<FPlane>::Get(), "W");
+    const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
+        "AbacusInts", "AbacusBytes", "AbacusBools", "AbacusFloats", "AbacusCasts", "AbacusStrings", "AbacusVectors",
+        "AbacusAxes", "AbacusRotators", "AbacusQuats" });
+
+    UState* const State = NewField<UState>(Class, "Reckoning");
+    State->IgnoreMask = ~(QWORD)0;
+    State->Next = Class->Children;
+    Class->Children = State;
+    {
+        FFunctionBuilder F(Class, "SetInitialState", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler S;
+        S.Native(N_GotoState).NameConst(State->GetFName()).Nothing().EndParms();
+        S.Return().Nothing();
+        S.Into(Function);
+    }
+    FScriptAssembler& A = K.A;
+    A.Label("Begin");
+    ReckonInts(K, Verdicts[0]);
+    ReckonBytes(K, Verdicts[1]);
+    ReckonBools(K, Verdicts[2]);
+    ReckonFloats(K, Verdicts[3]);
+    ReckonCasts(K, Verdicts[4]);
+    ReckonStrings(K, Verdicts[5]);
+    ReckonVectors(K, Verdicts[6]);
+    ReckonAxes(K, Verdicts[7]);
+    ReckonRotators(K, Verdicts[8]);
+    ReckonQuats(K, Verdicts[9]);
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+}
