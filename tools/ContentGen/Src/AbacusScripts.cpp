@@ -101,11 +101,14 @@ namespace
         UStructProperty* UnZ = nullptr;
         UStructProperty* Turn = nullptr;
         UStructProperty* Quat = nullptr;
-        UArrayProperty* Marks = nullptr;
         UArrayProperty* Words = nullptr;
         UIntProperty* Slots = nullptr;
         UObjectProperty* Found = nullptr;
-        UNameProperty* Visited = nullptr;
+        UIntProperty* Entered = nullptr;
+        UIntProperty* Left = nullptr;
+        UIntProperty* Weighed = nullptr;
+        UIntProperty* WeighedGlobally = nullptr;
+        UStrProperty* Switched = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
         UProperty* Z = nullptr;
@@ -593,6 +596,188 @@ namespace
                 S.FloatConst(0.5f).EndParms().EndParms(); }, 8192.f, 2.f),
         }, "its quaternions turn as the quaternion natives say", "a quaternion native answered wrong");
     }
+    // Arrays and structs: a dynamic array of words grown, cut and resized,
+    // a fixed one, structs compared whole; a class's defaults read; a
+    // switch on text (matched without case) and on a byte; an assertion.
+    void ReckonArrays(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const auto Word = [&K](INT Index) {
+            return FExpr([&K, Index](FScriptAssembler& S) { S.Op(EX_DynArrayElement).IntConst(Index).Instance(K.Words); });
+        };
+        const auto Slot = [&K](INT Index) {
+            return FExpr([&K, Index](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntConst(Index).Instance(K.Slots); });
+        };
+        const auto SetSlot = [&](INT Index) { A.Let().Op(EX_ArrayElement).IntConst(Index).Instance(K.Slots); };
+        // The words split before: a, b, '', c; two more at 1, the first set.
+        A.Op(EX_DynArrayInsert).Instance(K.Words).IntOne().IntConst(2);
+        A.Let().Op(EX_DynArrayElement).IntOne().Instance(K.Words).StringConst("x");
+        SetSlot(0);
+        A.Op(EX_DynArrayLength).Instance(K.Words);
+        // The first three taken out (b, '', c left), one set past the end.
+        A.Op(EX_DynArrayRemove).Instance(K.Words).IntZero().IntConst(3);
+        A.Let().Op(EX_DynArrayElement).IntConst(4).Instance(K.Words).StringConst("e");
+        SetSlot(1);
+        A.Op(EX_DynArrayLength).Instance(K.Words);
+        A.Let().Instance(K.Before).Op(EX_DynArrayElement).IntConst(4).Instance(K.Words);
+        A.Let().Op(EX_DynArrayLength).Instance(K.Words).IntConst(2);
+        SetSlot(2);
+        A.IntConstByte(7);
+        A.Let().Instance(K.Point).VectorConst(1.f, 2.f, 3.f);
+        // Switches: on text, the case matched without case; on a byte.
+        const std::string End = K.Fresh(), Next = K.Fresh(), Last = K.Fresh();
+        A.Switch(0).Native(N_Caps).StringConst("beta").EndParms();
+        A.Case(Next.c_str()).StringConst("alpha").Let().Instance(K.Switched).StringConst("alpha").Jump(End.c_str());
+        A.Label(Next.c_str()).Case(Last.c_str()).StringConst("beta").Let().Instance(K.Switched).StringConst("beta").Jump(End.c_str());
+        A.Label(Last.c_str()).DefaultCase().Let().Instance(K.Switched).StringConst("none");
+        A.Label(End.c_str());
+        const std::string ByteEnd = K.Fresh(), ByteNext = K.Fresh();
+        A.Switch(1).ByteConst(3);
+        A.Case(ByteNext.c_str()).ByteConst(1).Let().Instance(K.Switched).StringConst("one").Jump(ByteEnd.c_str());
+        A.Label(ByteNext.c_str()).DefaultCase().Native(N_ConcatEqualString).Instance(K.Switched).StringConst(" then three").EndParms();
+        A.Label(ByteEnd.c_str());
+        A.Op(EX_Assert).Word(1).True().StringConst("the abacus reckons");
+        UClass* const Class = K.Class;
+        K.Judge(Verdict, {
+            FAbacus::Int("the words' length after two were put in", Slot(0), 6),
+            FAbacus::Int("their length once three were taken out and one set at 4", Slot(1), 5),
+            FAbacus::String("the word set at 4", K.Field(K.Before), "e"),
+            FAbacus::Int("their length once set to 2", [&K](FScriptAssembler& S) { S.Op(EX_DynArrayLength).Instance(K.Words); }, 2),
+            FAbacus::String("the first word left", Word(0), "b"),
+            FAbacus::String("the second word left", Word(1), ""),
+            FAbacus::Int("the fixed slot set", Slot(2), 7),
+            FAbacus::Int("a fixed slot never set", Slot(3), 0),
+            FAbacus::Bool("(1,2,3) == struct (1,2,3)", [&K](FScriptAssembler& S) {
+                S.StructCmp(TNativeStruct<FVector>::Get(), 1).Instance(K.Point).VectorConst(1.f, 2.f, 3.f); }),
+            FAbacus::Bool("(1,2,3) != struct (1,2,4)", [&K](FScriptAssembler& S) {
+                S.StructCmp(TNativeStruct<FVector>::Get(), 0).Instance(K.Point).VectorConst(1.f, 2.f, 4.f); }),
+            FAbacus::Int("its default count", [&K](FScriptAssembler& S) { S.Default(K.Count); }, 42),
+            FAbacus::Int("its class's default count", [&K, Class](FScriptAssembler& S) {
+                const std::string Read = K.Fresh();
+                S.ClassContext().ObjectConst(Class).ContextMember(Read.c_str(), 4).Instance(K.Count).Label(Read.c_str()); }, 42),
+            FAbacus::String("the cases switched to", K.Field(K.Switched), "beta then three"),
+        }, "its arrays, structs, defaults and switches hold what was put in them",
+           "an array, struct, default or switch answered wrong");
+    }
+
+    // Objects: what it is, its class's line, an enum's names, an object
+    // found by name, its properties as text, its state, the objects of its
+    // class counted.
+    void ReckonObjects(FAbacus& K, UStrProperty* Verdict, UEnum* Keys)
+    {
+        FScriptAssembler& A = K.A;
+        UClass* const Class = K.Class;
+        UFunction* const GetEnum = ObjectNative("GetEnum", "Oi", 'n');
+        UFunction* const Find = ObjectNative("FindObject", "sO", 'O');
+        UFunction* const GetText = ObjectNative("GetPropertyText", "s", 's');
+        UFunction* const SetText = ObjectNative("SetPropertyText", "ss", 'u');
+        UFunction* const IsUnix = ObjectNative("PlatformIsUnix", "", 'i');
+        UFunction* const IsWindows = ObjectNative("PlatformIsWindows", "", 'i');
+        UFunction* const IsSoaking = ObjectNative("IsSoaking", "", 'u');
+        const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
+        const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
+        const auto Objects = [](INT Number, UObject* L, UObject* R) {
+            return FAbacus::Call(Number, [=](FScriptAssembler& S) { S.ObjectConst(L).ObjectConst(R); });
+        };
+        const auto NameIs = [](FExpr E, const char* Text) {
+            const std::string T = Text;
+            return FExpr([=](FScriptAssembler& S) { S.Native(N_EqualEqualName); E(S); S.NameConst(T.c_str()).EndParms(); });
+        };
+        // The abacuses of the level, counted.
+        const std::string Counted = K.Fresh();
+        A.Let().Instance(K.Tally).ByteConst(0);
+        A.Op(EX_Iterator).Native(N_AllObjects).ObjectConst(Class).Instance(K.Found).EndParms();
+        A.WordTo(Counted.c_str());
+        A.Native(N_PreIncrementByte).Instance(K.Tally).EndParms();
+        A.Op(EX_IteratorNext);
+        A.Label(Counted.c_str()).Op(EX_IteratorPop);
+        A.Native(N_Disable).NameConst("Timer").EndParms();
+        A.Native(N_Enable).NameConst("Timer").EndParms();
+        const std::string Path = std::string(ContentGamePackage) + "." + ContentYardAbacusClass;
+        K.Judge(Verdict, {
+            FAbacus::Bool("IsA('Info')", FAbacus::Call(N_IsA, Name("Info"))),
+            FAbacus::Bool("!IsA('Pawn')", Not(FAbacus::Call(N_IsA, Name("Pawn")))),
+            FAbacus::Bool("its class a child of Info", Objects(N_ClassIsChildOf, Class, AInfo::StaticClass())),
+            FAbacus::Bool("Info no child of its class", Not(Objects(N_ClassIsChildOf, AInfo::StaticClass(), Class))),
+            FAbacus::Bool("GetEnum(EInputKey, 2) == 'IK_RightMouse'", NameIs(FAbacus::CallFinal(GetEnum, [=](FScriptAssembler& S) {
+                S.ObjectConst(Keys).IntConst(2); }), "IK_RightMouse")),
+            FAbacus::Bool("GetEnum(EInputKey, -1) == 'None'", NameIs(FAbacus::CallFinal(GetEnum, [=](FScriptAssembler& S) {
+                S.ObjectConst(Keys).IntConst(-1); }), "None")),
+            FAbacus::Bool("FindObject of its class's name", FAbacus::Call(N_EqualEqualObject, [=](FScriptAssembler& S) {
+                S.Final(Find).StringConst(Path.c_str()).ObjectConst(UClass::StaticClass()).EndParms().ObjectConst(Class); })),
+            FAbacus::String("GetPropertyText('Count')", FAbacus::CallFinal(GetText, [](FScriptAssembler& S) { S.StringConst("Count"); }), "13"),
+            FAbacus::Bool("SetPropertyText('Sum', '4.5')", FAbacus::CallFinal(SetText, [](FScriptAssembler& S) { S.StringConst("Sum").StringConst("4.5"); })),
+            FAbacus::Float("the sum so set", K.Field(K.Sum), 4.5f, 0.0001f),
+            FAbacus::Bool("GetStateName() == 'Reckoning'", NameIs(FAbacus::Call(N_GetStateName, [](FScriptAssembler&) {}), "Reckoning")),
+            FAbacus::Bool("IsInState('Reckoning')", FAbacus::Call(N_IsInState, Name("Reckoning"))),
+            FAbacus::Bool("!IsInState('Tallying')", Not(FAbacus::Call(N_IsInState, Name("Tallying")))),
+            FAbacus::Byte("the abacuses counted", K.Field(K.Tally), 1),
+            FAbacus::Int("PlatformIsUnix()", FAbacus::CallFinal(IsUnix, [](FScriptAssembler&) {}), 1),
+            FAbacus::Int("PlatformIsWindows()", FAbacus::CallFinal(IsWindows, [](FScriptAssembler&) {}), 0),
+            FAbacus::Bool("!IsSoaking()", Not(FAbacus::CallFinal(IsSoaking, [](FScriptAssembler&) {}))),
+        }, "it knows its class, its state, its properties and the objects by name",
+           "an object native answered wrong");
+    }
+
+    // A function of Owner (a class or a state) answering Value; a state's
+    // is chained into it by hand.
+    UFunction* Weigh(UStruct* Owner, INT Value)
+    {
+        FFunctionBuilder F(Owner, "Weigh", 0);
+        F.Add<UIntProperty>("ReturnValue", Ret);
+        UFunction* const Function = F.Finish();
+        if (!Owner->IsA(UClass::StaticClass()))
+        {
+            Function->Next = Owner->Children;
+            Owner->Children = Function;
+        }
+        FScriptAssembler A;
+        A.Return().IntConst(Value);
+        A.Into(Function);
+        return Function;
+    }
+
+    // State's notification Event: Counter += 1.
+    void CountNotification(UState* State, const char* Event, UIntProperty* Counter)
+    {
+        FFunctionBuilder F(State, Event, 0);
+        UFunction* const Function = F.Finish();
+        Function->Next = State->Children;
+        State->Children = Function;
+        FScriptAssembler A;
+        A.Native(N_AddEqualInt).Instance(Counter).IntOne().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
+    // The second state, entered at its label Counted: left and entered
+    // once each, its own Weigh before the class's, a jump to a label.
+    void ReckonStates(FAbacus& K, UState* Tallying, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
+        A.Label("Counted");
+        A.Let().Instance(K.Weighed).Virtual("Weigh").EndParms();
+        A.Let().Instance(K.WeighedGlobally).Global("Weigh").EndParms();
+        A.Let().Instance(K.Count).IntZero();
+        A.Op(EX_GotoLabel).NameConst("Again");
+        A.Let().Instance(K.Count).IntConst(-100);
+        A.Label("Again").Native(N_AddEqualInt).Instance(K.Count).IntConst(5).EndParms();
+        K.Judge(Verdict, {
+            FAbacus::Int("the times it left its first state", K.Field(K.Left), 1),
+            FAbacus::Int("the times it entered its second", K.Field(K.Entered), 1),
+            FAbacus::Bool("GetStateName() == 'Tallying'", FAbacus::Call(N_EqualEqualName, [](FScriptAssembler& S) {
+                S.Native(N_GetStateName).EndParms().NameConst("Tallying"); })),
+            FAbacus::Bool("IsInState('Tallying')", FAbacus::Call(N_IsInState, Name("Tallying"))),
+            FAbacus::Int("Weigh() in the state", K.Field(K.Weighed), 2),
+            FAbacus::Int("Global.Weigh()", K.Field(K.WeighedGlobally), 1),
+            FAbacus::Int("the count past the label it jumped to", K.Field(K.Count), 5),
+        }, "it left its first state for its second at a label, and called the state's and the class's functions",
+           "a state change, a label or a state's function went wrong");
+        A.Stop();
+        Tallying->LabelTableOffset = (WORD)A.LabelTable({ { "Counted", "Counted" }, { "Again", "Again" } });
+        A.Into(Tallying);
+    }
 }
 
 void MakeYardAbacus()
@@ -621,6 +806,15 @@ void MakeYardAbacus()
     K.Quat = WorkingStruct(Class, "Quat", TNativeStruct<FPlane>::Get(), Fields);
     K.Words = Working<UArrayProperty>(Class, "Words", Fields);
     K.Words->Inner = NewField<UStrProperty>(K.Words, "Words");
+    K.Slots = Working<UIntProperty>(Class, "Slots", Fields);
+    K.Slots->ArrayDim = 4;
+    K.Found = Working<UObjectProperty>(Class, "Found", Fields);
+    K.Found->PropertyClass = UObject::StaticClass();
+    K.Entered = Working<UIntProperty>(Class, "Entered", Fields);
+    K.Left = Working<UIntProperty>(Class, "Left", Fields);
+    K.Weighed = Working<UIntProperty>(Class, "Weighed", Fields);
+    K.WeighedGlobally = Working<UIntProperty>(Class, "WeighedGlobally", Fields);
+    K.Switched = Working<UStrProperty>(Class, "Switched", Fields);
     AddFields(Class, Fields);
     K.X = RequiredField(TNativeStruct<FVector>::Get(), "X");
     K.Y = RequiredField(TNativeStruct<FVector>::Get(), "Y");
@@ -629,17 +823,33 @@ void MakeYardAbacus()
     K.QuatW = RequiredField(TNativeStruct<FPlane>::Get(), "W");
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
         "AbacusInts", "AbacusBytes", "AbacusBools", "AbacusFloats", "AbacusCasts", "AbacusStrings", "AbacusVectors",
-        "AbacusAxes", "AbacusRotators", "AbacusQuats" });
+        "AbacusAxes", "AbacusRotators", "AbacusQuats", "AbacusArrays", "AbacusObjects", "AbacusStates" });
+    // A default of its own, which its instance's count leaves behind.
+    SetDefault(Class, "Count", "42");
+    UEnum* const Keys = FindObject<UEnum>(UInteractions::StaticClass(), "EInputKey");
+    check(Keys);
 
-    UState* const State = NewField<UState>(Class, "Reckoning");
-    State->IgnoreMask = ~(QWORD)0;
-    State->Next = Class->Children;
-    Class->Children = State;
+    // Its two states: the first, entered when play begins, reckons and
+    // goes on to the second's label; each notes the one notification.
+    UState* const Reckoning = NewField<UState>(Class, "Reckoning");
+    UState* const Tallying = NewField<UState>(Class, "Tallying");
+    for (UState* State : { Tallying, Reckoning })
+    {
+        State->IgnoreMask = ~(QWORD)0;
+        State->Next = Class->Children;
+        Class->Children = State;
+    }
+    Reckoning->ProbeMask |= ProbeBit(NAME_EndState);
+    Tallying->ProbeMask |= ProbeBit(NAME_BeginState);
+    CountNotification(Reckoning, "EndState", K.Left);
+    CountNotification(Tallying, "BeginState", K.Entered);
+    Weigh(Class, 1);
+    Weigh(Tallying, 2);
     {
         FFunctionBuilder F(Class, "SetInitialState", 0);
         UFunction* const Function = F.Finish();
         FScriptAssembler S;
-        S.Native(N_GotoState).NameConst(State->GetFName()).Nothing().EndParms();
+        S.Native(N_GotoState).NameConst(Reckoning->GetFName()).Nothing().EndParms();
         S.Return().Nothing();
         S.Into(Function);
     }
@@ -655,7 +865,14 @@ void MakeYardAbacus()
     ReckonAxes(K, Verdicts[7]);
     ReckonRotators(K, Verdicts[8]);
     ReckonQuats(K, Verdicts[9]);
+    ReckonArrays(K, Verdicts[10]);
+    ReckonObjects(K, Verdicts[11], Keys);
+    A.Native(N_GotoState).NameConst(Tallying->GetFName()).NameConst("Counted").EndParms();
     A.Stop();
-    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
-    A.Into(State);
+    Reckoning->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(Reckoning);
+
+    FAbacus Second = K;
+    Second.A = FScriptAssembler();
+    ReckonStates(Second, Tallying, Verdicts[12]);
 }
