@@ -109,6 +109,12 @@ namespace
         UIntProperty* Weighed = nullptr;
         UIntProperty* WeighedGlobally = nullptr;
         UStrProperty* Switched = nullptr;
+        UStructProperty* Shade = nullptr;
+        UStructProperty* HitAt = nullptr;
+        UStructProperty* HitNormal = nullptr;
+        UObjectProperty* Bead = nullptr;
+        UObjectProperty* Material = nullptr;
+        UIntProperty* Counts = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
         UProperty* Z = nullptr;
@@ -719,6 +725,126 @@ namespace
            "an object native answered wrong");
     }
 
+    // Actors: colours blended, two beads spawned at its place (one based
+    // on it, then let go by it), counted by the level's iterators, the
+    // floor traced, the map named; the beads destroyed and counted again.
+    void ReckonActors(FAbacus& K, UStrProperty* Verdict, UClass* BeadClass)
+    {
+        enum
+        {
+            N_Trace = 277, N_Spawn = 278, N_SetOwner = 272, N_SetCollisionSize = 283, N_SetBase = 298,
+            N_Destroy = 279, N_ChildActors = 305, N_BasedActors = 306, N_TouchingActors = 307,
+            N_RadiusActors = 310, N_VisibleActors = 311, N_VisibleCollidingActors = 312, N_DynamicActors = 313,
+            N_CollidingActors = 321, N_GetMapName = 539, N_GetURLMap = 547, N_FastTrace = 548,
+            N_SubtractColor = 549, N_MultiplyFloatColor = 550, N_AddColor = 551, N_MultiplyColorFloat = 552,
+        };
+        FScriptAssembler& A = K.A;
+        UStruct* const Color = TNativeStruct<FColor>::Get();
+        UProperty* const Channel[] = { RequiredField(Color, "R"), RequiredField(Color, "G"), RequiredField(Color, "B"),
+                                       RequiredField(Color, "A") };
+        UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = RequiredField(AActor::StaticClass(), "Rotation");
+        UProperty* const Radius = RequiredField(AActor::StaticClass(), "CollisionRadius");
+        const BYTE Shade[] = { 10, 20, 30, 40 };
+        for (INT i = 0; i < 4; i++)
+            A.Let().StructMember(Channel[i]).Instance(K.Shade).ByteConst(Shade[i]);
+        // Bead.Member, a call of Size bytes of result written by Member.
+        const auto OnBead = [&K](FScriptAssembler& S, BYTE Size, const std::function<void()>& Member) {
+            const std::string End = K.Fresh();
+            S.Context().Instance(K.Bead).ContextMember(End.c_str(), Size);
+            Member();
+            S.Label(End.c_str());
+        };
+        for (INT i = 0; i < 2; i++)
+        {
+            A.Let().Instance(K.Bead).Native(N_Spawn).ObjectConst(BeadClass).Self().NameConst("AbacusBead");
+            A.Instance(Location).Instance(Rotation).Nothing().EndParms();
+        }
+        OnBead(A, 0, [&] { A.Native(N_SetBase).Self().Nothing().EndParms(); });
+        // Counts[Slot] = the actors the iterator Number with the arguments Args writes yields.
+        const auto CountLoop = [&](INT Slot, INT Number, const std::function<void()>& Args) {
+            const std::string Done = K.Fresh();
+            A.Let().Op(EX_ArrayElement).IntConst(Slot).Instance(K.Counts).IntZero();
+            A.Op(EX_Iterator).Native(Number);
+            Args();
+            A.EndParms().WordTo(Done.c_str());
+            A.Native(N_PreIncrementInt).Op(EX_ArrayElement).IntConst(Slot).Instance(K.Counts).EndParms();
+            A.Op(EX_IteratorNext);
+            A.Label(Done.c_str()).Op(EX_IteratorPop);
+        };
+        const auto Beads = [&] { A.ObjectConst(BeadClass).Instance(K.Found); };
+        const FVector Seeker(300.f, -1700.f, 60.f);
+        CountLoop(0, N_BasedActors, Beads);
+        CountLoop(1, N_RadiusActors, [&] { Beads(); A.FloatConst(10.f).Nothing(); });
+        CountLoop(2, N_RadiusActors, [&] { Beads(); A.FloatConst(100.f).VectorConst(0.f, 0.f, 40.f); });
+        CountLoop(3, N_VisibleActors, [&] { Beads(); A.FloatConst(50.f).Nothing(); });
+        CountLoop(4, N_TouchingActors, [&] { A.ObjectConst(AActor::StaticClass()).Instance(K.Found); });
+        CountLoop(5, N_CollidingActors, [&] {
+            A.ObjectConst(APawn::StaticClass()).Instance(K.Found).FloatConst(80.f).VectorConst(Seeker.X, Seeker.Y, Seeker.Z); });
+        CountLoop(6, N_VisibleCollidingActors, [&] {
+            A.ObjectConst(APawn::StaticClass()).Instance(K.Found).FloatConst(80.f).VectorConst(Seeker.X, Seeker.Y, Seeker.Z).True(); });
+        // The second bead let go: the first alone is its child.
+        OnBead(A, 0, [&] { A.Native(N_SetOwner).NoObject().EndParms(); });
+        CountLoop(7, N_ChildActors, Beads);
+        // Down through the floor beneath it.
+        A.Let().Instance(K.Found).Native(N_Trace).Instance(K.HitAt).Instance(K.HitNormal).VectorConst(-1900.f, 1900.f, -200.f);
+        A.VectorConst(-1900.f, 1900.f, 200.f).False().Nothing().Instance(K.Material).Nothing().EndParms();
+        const auto Count = [&K](INT Slot) {
+            return FExpr([&K, Slot](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntConst(Slot).Instance(K.Counts); });
+        };
+        const auto ChannelOf = [&](INT Channel_, FExpr Colour) {
+            UProperty* const Member = Channel[Channel_];
+            return FExpr([=](FScriptAssembler& S) { S.Cast(C_ByteToInt).StructMember(Member); Colour(S); });
+        };
+        const auto TwoColours = [&K](INT Number) {
+            return FAbacus::Call(Number, [&K](FScriptAssembler& S) { S.Instance(K.Shade).Instance(K.Shade); });
+        };
+        UProperty* const HitZ = K.Z;
+        std::vector<FItem> Items = {
+            FAbacus::Int("the red of the shade doubled", ChannelOf(0, TwoColours(N_AddColor)), 20),
+            FAbacus::Int("the green of the shade less itself", ChannelOf(1, TwoColours(N_SubtractColor)), 0),
+            FAbacus::Int("the alpha of the shade less itself", ChannelOf(3, TwoColours(N_SubtractColor)), 40),
+            FAbacus::Int("the blue of the shade * 2.5", ChannelOf(2, FAbacus::Call(N_MultiplyColorFloat, [&K](FScriptAssembler& S) {
+                S.Instance(K.Shade).FloatConst(2.5f); })), 75),
+            FAbacus::Int("the red of 0.5 * the shade", ChannelOf(0, FAbacus::Call(N_MultiplyFloatColor, [&K](FScriptAssembler& S) {
+                S.FloatConst(0.5f).Instance(K.Shade); })), 5),
+            FAbacus::Int("the beads based on it", Count(0), 1),
+            FAbacus::Int("the beads within 10 of it", Count(1), 2),
+            FAbacus::Int("the beads within 100 of the yard's middle", Count(2), 0),
+            FAbacus::Int("the beads it sees within 50", Count(3), 2),
+            FAbacus::Int("the actors touching it", Count(4), 0),
+            FAbacus::Int("the pawns colliding within 80 of the seeker's start", Count(5), 1),
+            FAbacus::Int("the pawns seen colliding there", Count(6), 1),
+            FAbacus::Int("its children once the second bead was let go", Count(7), 1),
+            FAbacus::Bool("the trace down met something", FAbacus::Call(N_NotEqualObject, [&K](FScriptAssembler& S) { S.Instance(K.Found).NoObject(); })),
+            // A hit on the level's geometry is pulled back half a unit along the trace.
+            FAbacus::Float("the height the trace met the floor at", K.Member(HitZ, K.HitAt), 0.5f, 0.01f),
+            FAbacus::Vector("the floor's normal", K.Field(K.HitNormal), FVector(0.f, 0.f, 1.f), 0.001f),
+            FAbacus::Bool("a clear line above the floor", FAbacus::Call(N_FastTrace, [](FScriptAssembler& S) {
+                S.VectorConst(-1800.f, 1800.f, 100.f).VectorConst(-1900.f, 1900.f, 100.f).Nothing(); })),
+            FAbacus::Bool("no clear line through the floor", FAbacus::Call(N_Not, FAbacus::Call(N_FastTrace, [](FScriptAssembler& S) {
+                S.VectorConst(-1900.f, 1900.f, -100.f).VectorConst(-1900.f, 1900.f, 100.f).Nothing(); }))),
+            FAbacus::Int("where the URL's map names the yard", FAbacus::Call(N_InStr, [](FScriptAssembler& S) {
+                S.Native(N_GetURLMap).Nothing().EndParms().StringConst("PawnYard"); }), 0),
+            FAbacus::Int("where the map after the yard of its maps names it", FAbacus::Call(N_InStr, [](FScriptAssembler& S) {
+                S.Native(N_GetMapName).StringConst("Pawn").StringConst("PawnYard.qnr").IntOne().EndParms().StringConst("PawnYard"); }), 0),
+            FAbacus::Bool("the second bead's collision set", [&K, OnBead](FScriptAssembler& S) {
+                OnBead(S, 4, [&] { S.Native(N_SetCollisionSize).FloatConst(30.f).FloatConst(40.f).EndParms(); }); }),
+            FAbacus::Float("its collision radius", [&K, OnBead, Radius](FScriptAssembler& S) {
+                OnBead(S, 4, [&] { S.Instance(Radius); }); }, 30.f, 0.0001f),
+        };
+        K.Judge(Verdict, Items, "its colours, beads, iterators and traces answer as the yard holds them",
+                "an actor native answered wrong");
+        // The beads destroyed: none of them left.
+        const std::string Gone = K.Fresh();
+        A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(BeadClass).Instance(K.Bead).NameConst("AbacusBead").EndParms();
+        A.WordTo(Gone.c_str());
+        OnBead(A, 4, [&] { A.Native(N_Destroy).EndParms(); });
+        A.Op(EX_IteratorNext);
+        A.Label(Gone.c_str()).Op(EX_IteratorPop);
+        CountLoop(0, N_DynamicActors, [&] { Beads(); A.NameConst("AbacusBead"); });
+    }
+
     // A function of Owner (a class or a state) answering Value; a state's
     // is chained into it by hand.
     UFunction* Weigh(UStruct* Owner, INT Value)
@@ -772,6 +898,7 @@ namespace
             FAbacus::Int("Weigh() in the state", K.Field(K.Weighed), 2),
             FAbacus::Int("Global.Weigh()", K.Field(K.WeighedGlobally), 1),
             FAbacus::Int("the count past the label it jumped to", K.Field(K.Count), 5),
+            FAbacus::Int("the beads left once destroyed", [&K](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntZero().Instance(K.Counts); }, 0),
         }, "it left its first state for its second at a label, and called the state's and the class's functions",
            "a state change, a label or a state's function went wrong");
         A.Stop();
@@ -815,6 +942,15 @@ void MakeYardAbacus()
     K.Weighed = Working<UIntProperty>(Class, "Weighed", Fields);
     K.WeighedGlobally = Working<UIntProperty>(Class, "WeighedGlobally", Fields);
     K.Switched = Working<UStrProperty>(Class, "Switched", Fields);
+    K.Shade = WorkingStruct(Class, "Shade", TNativeStruct<FColor>::Get(), Fields);
+    K.HitAt = WorkingStruct(Class, "HitAt", TNativeStruct<FVector>::Get(), Fields);
+    K.HitNormal = WorkingStruct(Class, "HitNormal", TNativeStruct<FVector>::Get(), Fields);
+    K.Bead = Working<UObjectProperty>(Class, "Bead", Fields);
+    K.Bead->PropertyClass = AActor::StaticClass();
+    K.Material = Working<UObjectProperty>(Class, "HitMaterial", Fields);
+    K.Material->PropertyClass = UMaterial::StaticClass();
+    K.Counts = Working<UIntProperty>(Class, "Counts", Fields);
+    K.Counts->ArrayDim = 8;
     AddFields(Class, Fields);
     K.X = RequiredField(TNativeStruct<FVector>::Get(), "X");
     K.Y = RequiredField(TNativeStruct<FVector>::Get(), "Y");
@@ -823,9 +959,14 @@ void MakeYardAbacus()
     K.QuatW = RequiredField(TNativeStruct<FPlane>::Get(), "W");
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
         "AbacusInts", "AbacusBytes", "AbacusBools", "AbacusFloats", "AbacusCasts", "AbacusStrings", "AbacusVectors",
-        "AbacusAxes", "AbacusRotators", "AbacusQuats", "AbacusArrays", "AbacusObjects", "AbacusStates" });
+        "AbacusAxes", "AbacusRotators", "AbacusQuats", "AbacusArrays", "AbacusObjects", "AbacusStates",
+        "AbacusActors" });
     // A default of its own, which its instance's count leaves behind.
     SetDefault(Class, "Count", "42");
+    // The beads it spawns: unseen, drawn as nothing, but not hidden from a look.
+    UClass* const BeadClass = MakeScriptClass(Package, "YardBead", AInfo::StaticClass());
+    SetDefault(BeadClass, "bHidden", "False");
+    SetDefault(BeadClass, "DrawType", "0");
     UEnum* const Keys = FindObject<UEnum>(UInteractions::StaticClass(), "EInputKey");
     check(Keys);
 
@@ -867,6 +1008,7 @@ void MakeYardAbacus()
     ReckonQuats(K, Verdicts[9]);
     ReckonArrays(K, Verdicts[10]);
     ReckonObjects(K, Verdicts[11], Keys);
+    ReckonActors(K, Verdicts[13], BeadClass);
     A.Native(N_GotoState).NameConst(Tallying->GetFName()).NameConst("Counted").EndParms();
     A.Stop();
     Reckoning->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
