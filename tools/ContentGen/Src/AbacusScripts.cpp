@@ -615,7 +615,8 @@ namespace
             return FExpr([&K, Index](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntConst(Index).Instance(K.Slots); });
         };
         const auto SetSlot = [&](INT Index) { A.Let().Op(EX_ArrayElement).IntConst(Index).Instance(K.Slots); };
-        // The words split before: a, b, '', c; two more at 1, the first set.
+        // The words a, b, '', c; two more at 1, the first set.
+        A.Native(N_Split).StringConst("a,b,,c").StringConst(",").Instance(K.Words).EndParms();
         A.Op(EX_DynArrayInsert).Instance(K.Words).IntOne().IntConst(2);
         A.Let().Op(EX_DynArrayElement).IntOne().Instance(K.Words).StringConst("x");
         SetSlot(0);
