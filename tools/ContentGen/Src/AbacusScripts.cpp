@@ -734,7 +734,7 @@ namespace
         enum
         {
             N_Trace = 277, N_Spawn = 278, N_SetOwner = 272, N_SetCollisionSize = 283, N_SetBase = 298,
-            N_Destroy = 279, N_ChildActors = 305, N_BasedActors = 306, N_TouchingActors = 307,
+            N_Destroy = 279, N_SetRotation = 299, N_ChildActors = 305, N_BasedActors = 306, N_TouchingActors = 307,
             N_RadiusActors = 310, N_VisibleActors = 311, N_VisibleCollidingActors = 312, N_DynamicActors = 313,
             N_CollidingActors = 321, N_GetMapName = 539, N_GetURLMap = 547, N_FastTrace = 548,
             N_SubtractColor = 549, N_MultiplyFloatColor = 550, N_AddColor = 551, N_MultiplyColorFloat = 552,
@@ -801,7 +801,38 @@ namespace
             return FAbacus::Call(Number, [&K](FScriptAssembler& S) { S.Instance(K.Shade).Instance(K.Shade); });
         };
         UProperty* const HitZ = K.Z;
+        // The second bead turned a quarter, scaled, drawn otherwise and hidden.
+        UProperty* const DrawScale = RequiredField(AActor::StaticClass(), "DrawScale");
+        UProperty* const DrawType = RequiredField(AActor::StaticClass(), "DrawType");
+        UProperty* const Hidden = RequiredField(AActor::StaticClass(), "bHidden");
+        UFunction* const SetDrawScale = DeclareNative(AActor::StaticClass(), "SetDrawScale", "f");
+        UFunction* const SetDrawType = DeclareNative(AActor::StaticClass(), "SetDrawType", "b");
+        UFunction* const SetHidden = DeclareNative(AActor::StaticClass(), "SetbHidden", "u");
+        UFunction* const IsJoinedTo = DeclareNative(AActor::StaticClass(), "IsJoinedTo", "o", 'u');
+        UFunction* const ToWorldFrame = DeclareNative(AActor::StaticClass(), "ToWorldFrame", "v", 'v');
+        UFunction* const SetRelativeLocation = DeclareNative(AActor::StaticClass(), "SetRelativeLocation", "v", 'u');
+        UFunction* const ShouldBeHidden = DeclareNative(AActor::StaticClass(), "ShouldBeHidden", "", 'u');
+        OnBead(A, 4, [&] { A.Native(N_SetRotation).RotationConst(0, 16384, 0).EndParms(); });
+        OnBead(A, 0, [&] { A.Final(SetDrawScale).FloatConst(2.5f).EndParms(); });
+        OnBead(A, 0, [&] { A.Final(SetDrawType).ByteConst(5).EndParms(); });
+        OnBead(A, 0, [&] { A.Final(SetHidden).True().EndParms(); });
+        const auto BeadMember = [&K, OnBead](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
+            return FExpr([=](FScriptAssembler& S) { OnBead(S, Size, [&] { Member(S); }); });
+        };
         std::vector<FItem> Items = {
+            FAbacus::Float("the second bead's draw scale", BeadMember(4, [=](FScriptAssembler& S) { S.Instance(DrawScale); }), 2.5f, 0.0001f),
+            FAbacus::Byte("its draw type", BeadMember(1, [=](FScriptAssembler& S) { S.Instance(DrawType); }), 5),
+            FAbacus::Bool("it hidden", BeadMember(4, [=](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Hidden); })),
+            FAbacus::Bool("it joined to the abacus", BeadMember(4, [=](FScriptAssembler& S) { S.Final(IsJoinedTo).Self().EndParms(); })),
+            FAbacus::Bool("it not hidden by its class", FAbacus::Call(N_Not, BeadMember(4, [=](FScriptAssembler& S) { S.Final(ShouldBeHidden).EndParms(); }))),
+            FAbacus::Vector("10 ahead of it, turned a quarter, less where it is", FAbacus::Call(N_SubtractVector, [=](FScriptAssembler& S) {
+                OnBead(S, 12, [&] { S.Final(ToWorldFrame).VectorConst(10.f, 0.f, 0.f).EndParms(); });
+                S.Instance(Location); }), FVector(0.f, 10.f, 0.f), 0.01f),
+            FAbacus::Bool("it moved 50 up from the abacus", BeadMember(4, [=](FScriptAssembler& S) {
+                S.Final(SetRelativeLocation).VectorConst(0.f, 0.f, 50.f).EndParms(); })),
+            FAbacus::Vector("where it is, less where the abacus is", FAbacus::Call(N_SubtractVector, [=](FScriptAssembler& S) {
+                OnBead(S, 12, [&] { S.Instance(Location); });
+                S.Instance(Location); }), FVector(0.f, 0.f, 50.f), 0.01f),
             FAbacus::Int("the red of the shade doubled", ChannelOf(0, TwoColours(N_AddColor)), 20),
             FAbacus::Int("the green of the shade less itself", ChannelOf(1, TwoColours(N_SubtractColor)), 0),
             FAbacus::Int("the alpha of the shade less itself", ChannelOf(3, TwoColours(N_SubtractColor)), 40),
