@@ -115,6 +115,8 @@ namespace
         UObjectProperty* Bead = nullptr;
         UObjectProperty* Material = nullptr;
         UIntProperty* Counts = nullptr;
+        UIntProperty* Bumps = nullptr;
+        UDelegateProperty* OnBump = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
         UProperty* Z = nullptr;
@@ -877,6 +879,18 @@ namespace
         CountLoop(0, N_DynamicActors, [&] { Beads(); A.NameConst("AbacusBead"); });
     }
 
+    // Class's function Name: Counter += By.
+    UFunction* Bumper(UClass* Class, const char* Name, UIntProperty* Counter, INT By)
+    {
+        FFunctionBuilder F(Class, Name, 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_AddEqualInt).Instance(Counter).IntConst(By).EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+        return Function;
+    }
+
     // A function of Owner (a class or a state) answering Value; a state's
     // is chained into it by hand.
     UFunction* Weigh(UStruct* Owner, INT Value)
@@ -921,6 +935,11 @@ namespace
         A.Op(EX_GotoLabel).NameConst("Again");
         A.Let().Instance(K.Count).IntConst(-100);
         A.Label("Again").Native(N_AddEqualInt).Instance(K.Count).IntConst(5).EndParms();
+        // The delegate called unbound, then bound to Nudge and called again.
+        A.Let().Instance(K.Bumps).IntZero();
+        A.Op(EX_DelegateFunction).Object(K.OnBump).Name("OnBump").EndParms();
+        A.Op(EX_LetDelegate).Instance(K.OnBump).Op(EX_DelegateProperty).Name("Nudge");
+        A.Op(EX_DelegateFunction).Object(K.OnBump).Name("OnBump").EndParms();
         K.Judge(Verdict, {
             FAbacus::Int("the times it left its first state", K.Field(K.Left), 1),
             FAbacus::Int("the times it entered its second", K.Field(K.Entered), 1),
@@ -930,6 +949,7 @@ namespace
             FAbacus::Int("Weigh() in the state", K.Field(K.Weighed), 2),
             FAbacus::Int("Global.Weigh()", K.Field(K.WeighedGlobally), 1),
             FAbacus::Int("the count past the label it jumped to", K.Field(K.Count), 5),
+            FAbacus::Int("the bumps of its delegate, unbound then bound to Nudge", K.Field(K.Bumps), 11),
             FAbacus::Int("the beads left once destroyed", [&K](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntZero().Instance(K.Counts); }, 0),
         }, "it left its first state for its second at a label, and called the state's and the class's functions",
            "a state change, a label or a state's function went wrong");
@@ -983,6 +1003,12 @@ void MakeYardAbacus()
     K.Material->PropertyClass = UMaterial::StaticClass();
     K.Counts = Working<UIntProperty>(Class, "Counts", Fields);
     K.Counts->ArrayDim = 8;
+    K.Bumps = Working<UIntProperty>(Class, "Bumps", Fields);
+    // A delegate, OnBump: unbound, its own body counts 1; bound to Nudge, 10.
+    UFunction* const OnBump = Bumper(Class, "OnBump", K.Bumps, 1);
+    Bumper(Class, "Nudge", K.Bumps, 10);
+    K.OnBump = Working<UDelegateProperty>(Class, "__OnBump__Delegate", Fields);
+    K.OnBump->Function = OnBump;
     AddFields(Class, Fields);
     K.X = RequiredField(TNativeStruct<FVector>::Get(), "X");
     K.Y = RequiredField(TNativeStruct<FVector>::Get(), "Y");
