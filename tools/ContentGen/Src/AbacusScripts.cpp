@@ -683,6 +683,7 @@ namespace
         UFunction* const IsUnix = ObjectNative("PlatformIsUnix", "", 'i');
         UFunction* const IsWindows = ObjectNative("PlatformIsWindows", "", 'i');
         UFunction* const IsSoaking = ObjectNative("IsSoaking", "", 'u');
+        UFunction* const Localize = ObjectNative("Localize", "sss", 's');
         const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
         const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
         const auto Objects = [](INT Number, UObject* L, UObject* R) {
@@ -724,6 +725,10 @@ namespace
             FAbacus::Int("PlatformIsUnix()", FAbacus::CallFinal(IsUnix, [](FScriptAssembler&) {}), 1),
             FAbacus::Int("PlatformIsWindows()", FAbacus::CallFinal(IsWindows, [](FScriptAssembler&) {}), 0),
             FAbacus::Bool("!IsSoaking()", Not(FAbacus::CallFinal(IsSoaking, [](FScriptAssembler&) {}))),
+            FAbacus::String("the Core's localized text for an aborted load", FAbacus::CallFinal(Localize, [](FScriptAssembler& S) {
+                S.StringConst("Errors").StringConst("Aborted").StringConst("Core"); }), "Aborted"),
+            FAbacus::String("the Core's localized text for a missing file", FAbacus::CallFinal(Localize, [](FScriptAssembler& S) {
+                S.StringConst("Errors").StringConst("FileNotFound").StringConst("Core"); }), "Can't find file '%s'"),
         }, "it knows its class, its state, its properties and the objects by name",
            "an object native answered wrong");
     }
@@ -935,6 +940,10 @@ namespace
         A.Op(EX_GotoLabel).NameConst("Again");
         A.Let().Instance(K.Count).IntConst(-100);
         A.Label("Again").Native(N_AddEqualInt).Instance(K.Count).IntConst(5).EndParms();
+        // A word to the log under its own tag (which a shipped game drops):
+        // the code after it goes on where the call's arguments end.
+        A.Native(231).Native(N_ConcatStringString).StringConst("reckoned, now in state ");
+        A.Cast(C_NameToString).Native(N_GetStateName).EndParms().EndParms().NameConst("Abacus").EndParms();
         // The delegate called unbound, then bound to Nudge and called again.
         A.Let().Instance(K.Bumps).IntZero();
         A.Op(EX_DelegateFunction).Object(K.OnBump).Name("OnBump").EndParms();
