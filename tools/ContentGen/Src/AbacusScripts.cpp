@@ -884,6 +884,74 @@ namespace
         CountLoop(0, N_DynamicActors, [&] { Beads(); A.NameConst("AbacusBead"); });
     }
 
+    // Its level and the game it plays: not the entry, not waiting on a
+    // connection; its URL names the yard; a kill told; the map list read.
+    void ReckonLevel(FAbacus& K, UStrProperty* Verdict)
+    {
+        FScriptAssembler& A = K.A;
+        UProperty* const LevelOf = RequiredField(AActor::StaticClass(), "Level");
+        UProperty* const GameOf = RequiredField(ALevelInfo::StaticClass(), "Game");
+        UProperty* const Location = RequiredField(AActor::StaticClass(), "Location");
+        UClass* const Level = ALevelInfo::StaticClass();
+        UClass* const Game = AGameInfo::StaticClass();
+        UFunction* const IsEntry = DeclareNative(Level, "IsEntry", "", 'u');
+        UFunction* const IsDemoBuild = DeclareNative(Level, "IsDemoBuild", "", 'u');
+        UFunction* const IsPending = DeclareNative(Level, "IsPendingConnection", "", 'u');
+        UFunction* const IsSoftware = DeclareNative(Level, "IsSoftwareRendering", "", 'u');
+        UFunction* const LocalURL = DeclareNative(Level, "GetLocalURL", "", 's');
+        UFunction* const AddressURL = DeclareNative(Level, "GetAddressURL", "", 's');
+        UFunction* const PhysicsVolume = DeclareNative(Level, "GetPhysicsVolume", "v", 'o');
+        UFunction* const KillMessage = DeclareNative(Game, "ParseKillMessage", "sss", 's');
+        UFunction* const NetworkNumber = DeclareNative(Game, "GetNetworkNumber", "", 's');
+        UFunction* const LoadMapList = DeclareNative(Game, "LoadMapList", "s&S");
+        // Level.Member and Level.Game.Member, a call of Size bytes of result.
+        const auto OnLevel = [&K, LevelOf](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
+            return FExpr([&K, LevelOf, Size, Member](FScriptAssembler& S) {
+                const std::string End = K.Fresh();
+                S.Context().Instance(LevelOf).ContextMember(End.c_str(), Size);
+                Member(S);
+                S.Label(End.c_str());
+            });
+        };
+        const auto OnGame = [&K, LevelOf, GameOf](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
+            return FExpr([&K, LevelOf, GameOf, Size, Member](FScriptAssembler& S) {
+                const std::string End = K.Fresh(), Read = K.Fresh();
+                S.Context().Context().Instance(LevelOf).ContextMember(Read.c_str(), 4).Instance(GameOf).Label(Read.c_str());
+                S.ContextMember(End.c_str(), Size);
+                Member(S);
+                S.Label(End.c_str());
+            });
+        };
+        const auto Call0 = [](UFunction* F) { return [F](FScriptAssembler& S) { S.Final(F).EndParms(); }; };
+        const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
+        const auto Found = [](FExpr Text, const char* Part) {
+            const std::string T = Part;
+            return FAbacus::Call(N_Not, [=](FScriptAssembler& S) {
+                S.Native(N_EqualEqualInt).Native(N_InStr);
+                Text(S);
+                S.StringConst(T.c_str()).EndParms().IntConst(-1).EndParms(); });
+        };
+        OnGame(0, [&](FScriptAssembler& S) { S.Final(LoadMapList).StringConst("").Instance(K.Words).EndParms(); })(A);
+        K.Judge(Verdict, {
+            FAbacus::Bool("!Level.IsEntry()", Not(OnLevel(4, Call0(IsEntry)))),
+            FAbacus::Bool("!Level.IsDemoBuild()", Not(OnLevel(4, Call0(IsDemoBuild)))),
+            FAbacus::Bool("!Level.IsPendingConnection()", Not(OnLevel(4, Call0(IsPending)))),
+            FAbacus::Bool("!Level.IsSoftwareRendering()", Not(OnLevel(4, Call0(IsSoftware)))),
+            FAbacus::Bool("the yard in Level.GetLocalURL()", Found(OnLevel(12, Call0(LocalURL)), "PawnYard")),
+            FAbacus::Bool("a port after a colon in Level.GetAddressURL()", Found(OnLevel(12, Call0(AddressURL)), ":")),
+            FAbacus::Bool("a physics volume where it stands", FAbacus::Call(N_NotEqualObject, [=](FScriptAssembler& S) {
+                OnLevel(4, [=](FScriptAssembler& T) { T.Final(PhysicsVolume).Instance(Location).EndParms(); })(S);
+                S.NoObject(); })),
+            FAbacus::String("a kill told by the game", OnGame(12, [=](FScriptAssembler& S) {
+                S.Final(KillMessage).StringConst("Kenji").StringConst("the rat").StringConst("%k cut down %o").EndParms(); }),
+                            "Kenji cut down the rat"),
+            FAbacus::String("the game's network number", OnGame(12, Call0(NetworkNumber)), ""),
+            // Every map the disc's cache records.
+            FAbacus::Int("the maps the game lists", [&K](FScriptAssembler& S) { S.Op(EX_DynArrayLength).Instance(K.Words); },
+                         (INT)ARRAY_COUNT(ContentMaps)),
+        }, "its level and game answer as the yard's server or game of one does", "a level or game native answered wrong");
+    }
+
     // Class's function Name: Counter += By.
     UFunction* Bumper(UClass* Class, const char* Name, UIntProperty* Counter, INT By)
     {
@@ -1027,7 +1095,7 @@ void MakeYardAbacus()
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
         "AbacusInts", "AbacusBytes", "AbacusBools", "AbacusFloats", "AbacusCasts", "AbacusStrings", "AbacusVectors",
         "AbacusAxes", "AbacusRotators", "AbacusQuats", "AbacusArrays", "AbacusObjects", "AbacusStates",
-        "AbacusActors" });
+        "AbacusActors", "AbacusLevel" });
     // A default of its own, which its instance's count leaves behind.
     SetDefault(Class, "Count", "42");
     // The beads it spawns: unseen, drawn as nothing, but not hidden from a look.
@@ -1076,6 +1144,7 @@ void MakeYardAbacus()
     ReckonArrays(K, Verdicts[10]);
     ReckonObjects(K, Verdicts[11], Keys);
     ReckonActors(K, Verdicts[13], BeadClass);
+    ReckonLevel(K, Verdicts[14]);
     A.Native(N_GotoState).NameConst(Tallying->GetFName()).NameConst("Counted").EndParms();
     A.Stop();
     Reckoning->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
