@@ -1064,7 +1064,7 @@ void MakeYardAbacus()
     K.Words->Inner = NewField<UStrProperty>(K.Words, "Words");
     K.Slots = Working<UIntProperty>(Class, "Slots", Fields);
     K.Slots->ArrayDim = 4;
-    K.Found = Working<UObjectProperty>(Class, "Found", Fields);
+    K.Found = Working<UObjectProperty>(Class, "Picked", Fields);
     K.Found->PropertyClass = UObject::StaticClass();
     K.Entered = Working<UIntProperty>(Class, "Entered", Fields);
     K.Left = Working<UIntProperty>(Class, "Left", Fields);
