@@ -952,6 +952,52 @@ namespace
         }, "its level and game answer as the yard's server or game of one does", "a level or game native answered wrong");
     }
 
+    // Half a second on, the first player controller of a game with a player
+    // (a server of none has no verdict to give): its clipboard keeps what
+    // was copied to it, a game of one has no network addresses, and its URL
+    // protocol is named.
+    void ReckonPlayer(FAbacus& K, UStrProperty* Verdict)
+    {
+        enum { N_Sleep = 256, N_AllActors = 304 };
+        FScriptAssembler& A = K.A;
+        UClass* const Player = APlayerController::StaticClass();
+        UFunction* const Copy = DeclareNative(Player, "CopyToClipboard", "s");
+        UFunction* const Paste = DeclareNative(Player, "PasteFromClipboard", "", 's');
+        UFunction* const Protocol = DeclareNative(Player, "GetURLProtocol", "", 's');
+        UFunction* const PlayerAddress = DeclareNative(Player, "GetPlayerNetworkAddress", "", 's');
+        UFunction* const ServerAddress = DeclareNative(Player, "GetServerNetworkAddress", "", 's');
+        const std::string Found = K.Fresh(), None = K.Fresh(), Done = K.Fresh();
+        A.Native(N_Sleep).FloatConst(0.5f).EndParms();
+        A.Let().Instance(K.Bead).NoObject();
+        A.Op(EX_Iterator).Native(N_AllActors).ObjectConst(Player).Instance(K.Bead).Nothing().EndParms();
+        A.WordTo(None.c_str());
+        A.Op(EX_IteratorPop).Jump(Found.c_str());
+        A.Op(EX_IteratorNext);
+        A.Label(None.c_str()).Op(EX_IteratorPop);
+        A.Label(Found.c_str()).JumpIfNot(Done.c_str()).Native(N_NotEqualObject).Instance(K.Bead).NoObject().EndParms();
+        const auto OnPlayer = [&K](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
+            return FExpr([&K, Size, Member](FScriptAssembler& S) {
+                const std::string End = K.Fresh();
+                S.Context().Instance(K.Bead).ContextMember(End.c_str(), Size);
+                Member(S);
+                S.Label(End.c_str());
+            });
+        };
+        const char* const Copied = "abacus at (-1900, 1900, 40)";
+        OnPlayer(0, [=](FScriptAssembler& S) { S.Final(Copy).StringConst(Copied).EndParms(); })(A);
+        const auto Call0 = [](UFunction* F) { return [F](FScriptAssembler& S) { S.Final(F).EndParms(); }; };
+        K.Judge(Verdict, {
+            FAbacus::String("what its clipboard gives back", OnPlayer(12, Call0(Paste)), Copied),
+            FAbacus::String("its network address", OnPlayer(12, Call0(PlayerAddress)), ""),
+            FAbacus::String("its server's network address", OnPlayer(12, Call0(ServerAddress)), ""),
+            FAbacus::Bool("its URL protocol named", FAbacus::Call(N_NotEqualString, [=](FScriptAssembler& S) {
+                OnPlayer(12, Call0(Protocol))(S);
+                S.StringConst(""); })),
+        }, "its player's clipboard gives back what was copied, with no network addresses in a game of one",
+           "a player controller native answered wrong");
+        A.Label(Done.c_str());
+    }
+
     // Class's function Name: Counter += By.
     UFunction* Bumper(UClass* Class, const char* Name, UIntProperty* Counter, INT By)
     {
@@ -997,7 +1043,7 @@ namespace
 
     // The second state, entered at its label Counted: left and entered
     // once each, its own Weigh before the class's, a jump to a label.
-    void ReckonStates(FAbacus& K, UState* Tallying, UStrProperty* Verdict)
+    void ReckonStates(FAbacus& K, UState* Tallying, UStrProperty* Verdict, UStrProperty* Player)
     {
         FScriptAssembler& A = K.A;
         const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
@@ -1030,6 +1076,7 @@ namespace
             FAbacus::Int("the beads left once destroyed", [&K](FScriptAssembler& S) { S.Op(EX_ArrayElement).IntZero().Instance(K.Counts); }, 0),
         }, "it left its first state for its second at a label, and called the state's and the class's functions",
            "a state change, a label or a state's function went wrong");
+        ReckonPlayer(K, Player);
         A.Stop();
         Tallying->LabelTableOffset = (WORD)A.LabelTable({ { "Counted", "Counted" }, { "Again", "Again" } });
         A.Into(Tallying);
@@ -1095,7 +1142,7 @@ void MakeYardAbacus()
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Class, {
         "AbacusInts", "AbacusBytes", "AbacusBools", "AbacusFloats", "AbacusCasts", "AbacusStrings", "AbacusVectors",
         "AbacusAxes", "AbacusRotators", "AbacusQuats", "AbacusArrays", "AbacusObjects", "AbacusStates",
-        "AbacusActors", "AbacusLevel" });
+        "AbacusActors", "AbacusLevel", "AbacusPlayer" });
     // A default of its own, which its instance's count leaves behind.
     SetDefault(Class, "Count", "42");
     // The beads it spawns: unseen, drawn as nothing, but not hidden from a look.
@@ -1152,5 +1199,5 @@ void MakeYardAbacus()
 
     FAbacus Second = K;
     Second.A = FScriptAssembler();
-    ReckonStates(Second, Tallying, Verdicts[12]);
+    ReckonStates(Second, Tallying, Verdicts[12], Verdicts[15]);
 }
