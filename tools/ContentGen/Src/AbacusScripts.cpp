@@ -116,6 +116,8 @@ namespace
         UObjectProperty* Material = nullptr;
         UIntProperty* Counts = nullptr;
         UIntProperty* Bumps = nullptr;
+        UStructProperty* Curve = nullptr;
+        UStruct* CurveStruct = nullptr;
         UDelegateProperty* OnBump = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
@@ -703,8 +705,41 @@ namespace
         A.Label(Counted.c_str()).Op(EX_IteratorPop);
         A.Native(N_Disable).NameConst("Timer").EndParms();
         A.Native(N_Enable).NameConst("Timer").EndParms();
+        // The curve's domain and range into the slots of the arrays' work.
+        const auto CurveNative = [&K](const char* Name, bool bBounds) {
+            if (UFunction* const Declared = FindObject<UFunction>(UObject::StaticClass(), Name))
+                return Declared;
+            FFunctionBuilder F(UObject::StaticClass(), Name, FunctionFlags_Native, FieldFlags | ObjectFlags_Native);
+            F.Add<UStructProperty>("Curve", In)->Struct = K.CurveStruct;
+            if (bBounds)
+            {
+                F.Add<UFloatProperty>("Lo", Out);
+                F.Add<UFloatProperty>("Hi", Out);
+            }
+            else
+            {
+                F.Add<UFloatProperty>("Value", In);
+                F.Add<UFloatProperty>("ReturnValue", Ret);
+            }
+            return F.Finish();
+        };
+        UFunction* const CurveEval = CurveNative("InterpCurveEval", false);
+        UFunction* const CurveDomain = CurveNative("InterpCurveGetInputDomain", true);
+        UFunction* const CurveRange = CurveNative("InterpCurveGetOutputRange", true);
+        A.Final(CurveDomain).Instance(K.Curve).StructMember(K.X).Instance(K.AxisX).StructMember(K.Y).Instance(K.AxisX).EndParms();
+        A.Final(CurveRange).Instance(K.Curve).StructMember(K.X).Instance(K.AxisY).StructMember(K.Y).Instance(K.AxisY).EndParms();
+        const auto Eval = [&K, CurveEval](FLOAT At) {
+            return FAbacus::CallFinal(CurveEval, [&K, At](FScriptAssembler& S) { S.Instance(K.Curve).FloatConst(At); });
+        };
         const std::string Path = std::string(ContentGamePackage) + "." + ContentYardAbacusClass;
         K.Judge(Verdict, {
+            FAbacus::Float("its curve at 5", Eval(5.f), 50.f, 0.0001f),
+            FAbacus::Float("its curve at 11, past its last key", Eval(11.f), 0.f, 0.0001f),
+            FAbacus::Float("its curve at -1, before its first key", Eval(-1.f), 0.f, 0.0001f),
+            FAbacus::Float("the first key of its domain", K.Member(K.X, K.AxisX), 0.f, 0.0001f),
+            FAbacus::Float("the last key of its domain", K.Member(K.Y, K.AxisX), 10.f, 0.0001f),
+            FAbacus::Float("the lowest value of its range", K.Member(K.X, K.AxisY), 0.f, 0.0001f),
+            FAbacus::Float("the highest value of its range", K.Member(K.Y, K.AxisY), 100.f, 0.0001f),
             FAbacus::Bool("IsA('Info')", FAbacus::Call(N_IsA, Name("Info"))),
             FAbacus::Bool("!IsA('Pawn')", Not(FAbacus::Call(N_IsA, Name("Pawn")))),
             FAbacus::Bool("its class a child of Info", Objects(N_ClassIsChildOf, Class, AInfo::StaticClass())),
@@ -1128,6 +1163,31 @@ void MakeYardAbacus()
     K.Counts = Working<UIntProperty>(Class, "Counts", Fields);
     K.Counts->ArrayDim = 8;
     K.Bumps = Working<UIntProperty>(Class, "Bumps", Fields);
+    // A curve of points (key, value), laid out as the Core's curves are.
+    {
+        UStruct* const Point = NewField<UStruct>(Class, "AbacusCurvePoint");
+        UFloatProperty* const In = NewField<UFloatProperty>(Point, "InVal");
+        UFloatProperty* const Out = NewField<UFloatProperty>(Point, "OutVal");
+        Point->Children = In;
+        In->Next = Out;
+        UStruct* const Curve = NewField<UStruct>(Class, "AbacusCurve");
+        UArrayProperty* const Points = NewField<UArrayProperty>(Curve, "Points");
+        UStructProperty* const Inner = NewField<UStructProperty>(Points, "Points");
+        Inner->Struct = Point;
+        Points->Inner = Inner;
+        Curve->Children = Points;
+        FArchive NoArchive;
+        Point->Link(NoArchive, 1);
+        Curve->Link(NoArchive, 1);
+        check(Point->PropertiesSize == sizeof(FInterpCurvePoint) && Curve->PropertiesSize == sizeof(FInterpCurve));
+        for (UStruct* Struct : { Point, Curve })
+        {
+            Struct->Next = Class->Children;
+            Class->Children = Struct;
+        }
+        K.CurveStruct = Curve;
+        K.Curve = WorkingStruct(Class, "Curve", Curve, Fields);
+    }
     // A delegate, OnBump: unbound, its own body counts 1; bound to Nudge, 10.
     UFunction* const OnBump = Bumper(Class, "OnBump", K.Bumps, 1);
     Bumper(Class, "Nudge", K.Bumps, 10);
@@ -1145,6 +1205,8 @@ void MakeYardAbacus()
         "AbacusActors", "AbacusLevel", "AbacusPlayer" });
     // A default of its own, which its instance's count leaves behind.
     SetDefault(Class, "Count", "42");
+    // The curve: keys 0 and 10, values 0 and 100.
+    SetDefault(Class, "Curve", "(Points=((InVal=0.0,OutVal=0.0),(InVal=10.0,OutVal=100.0)))");
     // The beads it spawns: unseen, drawn as nothing, but not hidden from a look.
     UClass* const BeadClass = MakeScriptClass(Package, "YardBead", AInfo::StaticClass());
     SetDefault(BeadClass, "bHidden", "False");
