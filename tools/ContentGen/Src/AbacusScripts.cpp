@@ -118,6 +118,8 @@ namespace
         UIntProperty* Bumps = nullptr;
         UStructProperty* Curve = nullptr;
         UStruct* CurveStruct = nullptr;
+        UFunction* SumSquares = nullptr;
+        UFunction* Glide = nullptr;
         UDelegateProperty* OnBump = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
@@ -238,6 +240,48 @@ namespace
         return Property;
     }
 
+    // SumSquares(N): 1 + 4 + ... + N * N, and Glide(Step): the sum of half
+    // of each of 0, Step, 2 Step, ... below 2; loops over locals, as a
+    // game's scripts tally.
+    void MakeLoops(FAbacus& K)
+    {
+        enum { N_MultiplyInt = 144, N_AddInt = 146, N_LessEqualInt = 152, N_MultiplyFloat = 171, N_AddFloat = 174 };
+        {
+            FFunctionBuilder F(K.Class, "SumSquares", 0);
+            UProperty* const N = F.Add<UIntProperty>("N", In);
+            F.Add<UIntProperty>("ReturnValue", Ret);
+            UProperty* const I = F.Add<UIntProperty>("I", Local);
+            UProperty* const Total = F.Add<UIntProperty>("Total", Local);
+            K.SumSquares = F.Finish();
+            FScriptAssembler A;
+            A.Let().Local(Total).IntZero();
+            A.Let().Local(I).IntOne();
+            A.Label("Top").JumpIfNot("Done").Native(N_LessEqualInt).Local(I).Local(N).EndParms();
+            A.Let().Local(Total).Native(N_AddInt).Local(Total).Native(N_MultiplyInt).Local(I).Local(I).EndParms().EndParms();
+            A.Let().Local(I).Native(N_AddInt).Local(I).IntOne().EndParms();
+            A.Jump("Top");
+            A.Label("Done").Return().Local(Total);
+            A.Into(K.SumSquares);
+        }
+        {
+            FFunctionBuilder F(K.Class, "Glide", 0);
+            UProperty* const Step = F.Add<UFloatProperty>("Step", In);
+            F.Add<UFloatProperty>("ReturnValue", Ret);
+            UProperty* const X = F.Add<UFloatProperty>("X", Local);
+            UProperty* const Total = F.Add<UFloatProperty>("Total", Local);
+            K.Glide = F.Finish();
+            FScriptAssembler A;
+            A.Let().Local(Total).FloatConst(0.f);
+            A.Let().Local(X).FloatConst(0.f);
+            A.Label("Top").JumpIfNot("Done").Native(N_LessFloat).Local(X).FloatConst(2.f).EndParms();
+            A.Let().Local(Total).Native(N_AddFloat).Local(Total).Native(N_MultiplyFloat).Local(X).FloatConst(0.5f).EndParms().EndParms();
+            A.Let().Local(X).Native(N_AddFloat).Local(X).Local(Step).EndParms();
+            A.Jump("Top");
+            A.Label("Done").Return().Local(Total);
+            A.Into(K.Glide);
+        }
+    }
+
     // Integers: the bit operators, the assignment forms and steps, the
     // bounds and a roll of one face.
     void ReckonInts(FAbacus& K, UStrProperty* Verdict)
@@ -272,6 +316,8 @@ namespace
             FAbacus::Int("Max(3, -2)", Op(N_Max, Const(3), -2), 3),
             FAbacus::Int("Clamp(15, 0, 10)", FAbacus::Call(N_Clamp, [](FScriptAssembler& S) { S.IntConst(15).IntZero().IntConst(10); }), 10),
             FAbacus::Int("Rand(1)", FAbacus::Call(N_Rand, Const(1)), 0),
+            FAbacus::Int("SumSquares(10)", FAbacus::CallFinal(K.SumSquares, Const(10)), 385),
+            FAbacus::Int("SumSquares(0)", FAbacus::CallFinal(K.SumSquares, Const(0)), 0),
         }, "its integers reckon as their operators say", "an integer operator answered wrong");
     }
 
@@ -373,6 +419,8 @@ namespace
             FAbacus::Float("Smerp(0.25, 0, 1)", Of(N_Smerp, { 0.25f, 0.f, 1.f }), 0.15625f, Tight),
             FAbacus::Float("Ceil(1.2)", Of(N_Ceil, { 1.2f }), 2.f, Tight),
             FAbacus::Float("Round(2.7)", Of(N_Round, { 2.7f }), 2.f, Tight),
+            // Half of 0, 0.25, ..., 1.75: 3.5.
+            FAbacus::Float("Glide(0.25)", FAbacus::CallFinal(K.Glide, C(0.25f)), 3.5f, Tight),
             FAbacus::Bool("FRand() >= 0", FAbacus::Call(N_GreaterEqualFloat, [](FScriptAssembler& S) { S.Native(N_FRand).EndParms().FloatConst(0.f); })),
             FAbacus::Bool("FRand() < 1", FAbacus::Call(N_LessFloat, [](FScriptAssembler& S) { S.Native(N_FRand).EndParms().FloatConst(1.f); })),
         }, "its floats reckon as their operators and functions say", "a float operator or function answered wrong");
@@ -686,6 +734,7 @@ namespace
         UFunction* const IsWindows = ObjectNative("PlatformIsWindows", "", 'i');
         UFunction* const IsSoaking = ObjectNative("IsSoaking", "", 'u');
         UFunction* const Localize = ObjectNative("Localize", "sss", 's');
+        UFunction* const IsOnConsole = ObjectNative("IsOnConsole", "", 'u');
         const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
         const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
         const auto Objects = [](INT Number, UObject* L, UObject* R) {
@@ -760,6 +809,7 @@ namespace
             FAbacus::Int("PlatformIsUnix()", FAbacus::CallFinal(IsUnix, [](FScriptAssembler&) {}), 1),
             FAbacus::Int("PlatformIsWindows()", FAbacus::CallFinal(IsWindows, [](FScriptAssembler&) {}), 0),
             FAbacus::Bool("!IsSoaking()", Not(FAbacus::CallFinal(IsSoaking, [](FScriptAssembler&) {}))),
+            FAbacus::Bool("!IsOnConsole(), its language not the console's", Not(FAbacus::CallFinal(IsOnConsole, [](FScriptAssembler&) {}))),
             FAbacus::String("the Core's localized text for an aborted load", FAbacus::CallFinal(Localize, [](FScriptAssembler& S) {
                 S.StringConst("Errors").StringConst("Aborted").StringConst("Core"); }), "Aborted"),
             FAbacus::String("the Core's localized text for a missing file", FAbacus::CallFinal(Localize, [](FScriptAssembler& S) {
@@ -1238,6 +1288,7 @@ void MakeYardAbacus()
         S.Return().Nothing();
         S.Into(Function);
     }
+    MakeLoops(K);
     FScriptAssembler& A = K.A;
     A.Label("Begin");
     ReckonInts(K, Verdicts[0]);
