@@ -1038,7 +1038,7 @@ namespace
     }
 
     // Half a second on, the first player controller of a game with a player
-    // (a server of none has no verdict to give): its clipboard keeps what
+    // (a dedicated server has none, as its net mode says): its clipboard keeps what
     // was copied to it, a game of one has no network addresses, and its URL
     // protocol is named.
     void ReckonPlayer(FAbacus& K, UStrProperty* Verdict)
@@ -1059,7 +1059,17 @@ namespace
         A.Op(EX_IteratorPop).Jump(Found.c_str());
         A.Op(EX_IteratorNext);
         A.Label(None.c_str()).Op(EX_IteratorPop);
-        A.Label(Found.c_str()).JumpIfNot(Done.c_str()).Native(N_NotEqualObject).Instance(K.Bead).NoObject().EndParms();
+        // None on a dedicated server, which has no player to ask.
+        const std::string Asked = K.Fresh();
+        A.Label(Found.c_str()).JumpIfNot(Asked.c_str()).Native(N_EqualEqualObject).Instance(K.Bead).NoObject().EndParms();
+        K.Judge(Verdict, {
+            FAbacus::Byte("the level's net mode, with no player", [&K](FScriptAssembler& S) {
+                const std::string NetRead = K.Fresh();
+                S.Context().Instance(RequiredField(AActor::StaticClass(), "Level")).ContextMember(NetRead.c_str(), 1);
+                S.Instance(RequiredField(ALevelInfo::StaticClass(), "NetMode")).Label(NetRead.c_str()); }, NM_DedicatedServer),
+        }, "a dedicated server has no player to ask", "no player to ask, but not on a dedicated server");
+        A.Jump(Done.c_str());
+        A.Label(Asked.c_str());
         const auto OnPlayer = [&K](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
             return FExpr([&K, Size, Member](FScriptAssembler& S) {
                 const std::string End = K.Fresh();
@@ -1255,6 +1265,8 @@ void MakeYardAbacus()
         "AbacusActors", "AbacusLevel", "AbacusPlayer" });
     // A default of its own, which its instance's count leaves behind.
     SetDefault(Class, "Count", "42");
+    // Never put in stasis: it waits half a second on a dedicated server too.
+    SetDefault(Class, "bStasis", "False");
     // The curve: keys 0 and 10, values 0 and 100.
     SetDefault(Class, "Curve", "(Points=((InVal=0.0,OutVal=0.0),(InVal=10.0,OutVal=100.0)))");
     // The beads it spawns: unseen, drawn as nothing, but not hidden from a look.
