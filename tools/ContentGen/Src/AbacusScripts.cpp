@@ -120,6 +120,7 @@ namespace
         UStruct* CurveStruct = nullptr;
         UFunction* SumSquares = nullptr;
         UFunction* Glide = nullptr;
+        UFunction* TallyOf = nullptr;
         UDelegateProperty* OnBump = nullptr;
         UProperty* X = nullptr;
         UProperty* Y = nullptr;
@@ -280,6 +281,21 @@ namespace
             A.Label("Done").Return().Local(Total);
             A.Into(K.Glide);
         }
+        {
+            // Tally(N) = SumSquares(N) + SumSquares(2), the calls' values straight into a local.
+            FFunctionBuilder F(K.Class, "Tally", 0);
+            UProperty* const N = F.Add<UIntProperty>("N", In);
+            F.Add<UIntProperty>("ReturnValue", Ret);
+            UProperty* const Total = F.Add<UIntProperty>("Total", Local);
+            UProperty* const More = F.Add<UIntProperty>("More", Local);
+            K.TallyOf = F.Finish();
+            FScriptAssembler A;
+            A.Let().Local(Total).Final(K.SumSquares).Local(N).EndParms();
+            A.Let().Local(More).Final(K.SumSquares).IntConst(2).EndParms();
+            A.Let().Local(Total).Native(N_AddInt).Local(Total).Local(More).EndParms();
+            A.Return().Local(Total);
+            A.Into(K.TallyOf);
+        }
     }
 
     // Integers: the bit operators, the assignment forms and steps, the
@@ -318,6 +334,7 @@ namespace
             FAbacus::Int("Rand(1)", FAbacus::Call(N_Rand, Const(1)), 0),
             FAbacus::Int("SumSquares(10)", FAbacus::CallFinal(K.SumSquares, Const(10)), 385),
             FAbacus::Int("SumSquares(0)", FAbacus::CallFinal(K.SumSquares, Const(0)), 0),
+            FAbacus::Int("Tally(3), 14 + 5", FAbacus::CallFinal(K.TallyOf, Const(3)), 19),
         }, "its integers reckon as their operators say", "an integer operator answered wrong");
     }
 
@@ -735,6 +752,8 @@ namespace
         UFunction* const IsSoaking = ObjectNative("IsSoaking", "", 'u');
         UFunction* const Localize = ObjectNative("Localize", "sss", 's');
         UFunction* const IsOnConsole = ObjectNative("IsOnConsole", "", 'u');
+        UFunction* const IsMacOS = ObjectNative("PlatformIsMacOS", "", 'i');
+        UFunction* const Is64Bit = ObjectNative("PlatformIs64Bit", "", 'i');
         const auto Name = [](const char* Text) { const std::string T = Text; return FExpr([=](FScriptAssembler& S) { S.NameConst(T.c_str()); }); };
         const auto Not = [](FExpr E) { return FAbacus::Call(N_Not, E); };
         const auto Objects = [](INT Number, UObject* L, UObject* R) {
@@ -808,6 +827,8 @@ namespace
             FAbacus::Byte("the abacuses counted", K.Field(K.Tally), 1),
             FAbacus::Int("PlatformIsUnix()", FAbacus::CallFinal(IsUnix, [](FScriptAssembler&) {}), 1),
             FAbacus::Int("PlatformIsWindows()", FAbacus::CallFinal(IsWindows, [](FScriptAssembler&) {}), 0),
+            FAbacus::Int("PlatformIsMacOS()", FAbacus::CallFinal(IsMacOS, [](FScriptAssembler&) {}), 0),
+            FAbacus::Int("PlatformIs64Bit(), as the game's console answers", FAbacus::CallFinal(Is64Bit, [](FScriptAssembler&) {}), 0),
             FAbacus::Bool("!IsSoaking()", Not(FAbacus::CallFinal(IsSoaking, [](FScriptAssembler&) {}))),
             FAbacus::Bool("!IsOnConsole(), its language not the console's", Not(FAbacus::CallFinal(IsOnConsole, [](FScriptAssembler&) {}))),
             FAbacus::String("the Core's localized text for an aborted load", FAbacus::CallFinal(Localize, [](FScriptAssembler& S) {
@@ -826,7 +847,7 @@ namespace
         enum
         {
             N_Trace = 277, N_Spawn = 278, N_SetOwner = 272, N_SetCollisionSize = 283, N_SetBase = 298,
-            N_Destroy = 279, N_SetRotation = 299, N_ChildActors = 305, N_BasedActors = 306, N_TouchingActors = 307,
+            N_Destroy = 279, N_SetRotation = 299, N_TraceActors = 309, N_ChildActors = 305, N_BasedActors = 306, N_TouchingActors = 307,
             N_RadiusActors = 310, N_VisibleActors = 311, N_VisibleCollidingActors = 312, N_DynamicActors = 313,
             N_CollidingActors = 321, N_GetMapName = 539, N_GetURLMap = 547, N_FastTrace = 548,
             N_SubtractColor = 549, N_MultiplyFloatColor = 550, N_AddColor = 551, N_MultiplyColorFloat = 552,
@@ -876,6 +897,10 @@ namespace
             A.ObjectConst(APawn::StaticClass()).Instance(K.Found).FloatConst(80.f).VectorConst(Seeker.X, Seeker.Y, Seeker.Z); });
         CountLoop(6, N_VisibleCollidingActors, [&] {
             A.ObjectConst(APawn::StaticClass()).Instance(K.Found).FloatConst(80.f).VectorConst(Seeker.X, Seeker.Y, Seeker.Z).True(); });
+        // The pawns a line down through the seeker's start meets: its own.
+        CountLoop(8, N_TraceActors, [&] {
+            A.ObjectConst(APawn::StaticClass()).Instance(K.Found).Instance(K.HitAt).Instance(K.HitNormal);
+            A.VectorConst(Seeker.X, Seeker.Y, -100.f).VectorConst(Seeker.X, Seeker.Y, 300.f).Nothing().Instance(K.Material).Nothing(); });
         // The second bead let go: the first alone is its child.
         OnBead(A, 0, [&] { A.Native(N_SetOwner).NoObject().EndParms(); });
         CountLoop(7, N_ChildActors, Beads);
@@ -904,6 +929,14 @@ namespace
         UFunction* const ToWorldFrame = DeclareNative(AActor::StaticClass(), "ToWorldFrame", "v", 'v');
         UFunction* const SetRelativeLocation = DeclareNative(AActor::StaticClass(), "SetRelativeLocation", "v", 'u');
         UFunction* const ShouldBeHidden = DeclareNative(AActor::StaticClass(), "ShouldBeHidden", "", 'u');
+        UFunction* const SetDrawScale3D = DeclareNative(AActor::StaticClass(), "SetDrawScale3D", "v");
+        UFunction* const SetRelativeRotation = DeclareNative(AActor::StaticClass(), "SetRelativeRotation", "r", 'u');
+        UFunction* const GetMeshName = DeclareNative(AActor::StaticClass(), "GetMeshName", "", 's');
+        UFunction* const UpdateURL = DeclareNative(AActor::StaticClass(), "UpdateURL", "ssu");
+        UFunction* const GetUrlOption = DeclareNative(AActor::StaticClass(), "GetUrlOption", "s", 's');
+        UProperty* const DrawScale3D = RequiredField(AActor::StaticClass(), "DrawScale3D");
+        OnBead(A, 0, [&] { A.Final(SetDrawScale3D).VectorConst(1.f, 2.f, 3.f).EndParms(); });
+        A.Final(UpdateURL).StringConst("AbacusTally").StringConst("13").False().EndParms();
         OnBead(A, 4, [&] { A.Native(N_SetRotation).RotationConst(0, 16384, 0).EndParms(); });
         OnBead(A, 0, [&] { A.Final(SetDrawScale).FloatConst(2.5f).EndParms(); });
         OnBead(A, 0, [&] { A.Final(SetDrawType).ByteConst(5).EndParms(); });
@@ -913,6 +946,9 @@ namespace
         };
         std::vector<FItem> Items = {
             FAbacus::Float("the second bead's draw scale", BeadMember(4, [=](FScriptAssembler& S) { S.Instance(DrawScale); }), 2.5f, 0.0001f),
+            FAbacus::Vector("its 3D draw scale", BeadMember(12, [=](FScriptAssembler& S) { S.Instance(DrawScale3D); }), FVector(1.f, 2.f, 3.f), 0.0001f),
+            FAbacus::String("its mesh's name, of none", BeadMember(12, [=](FScriptAssembler& S) { S.Final(GetMeshName).EndParms(); }), ""),
+            FAbacus::String("the URL's option it set", FAbacus::CallFinal(GetUrlOption, [](FScriptAssembler& S) { S.StringConst("AbacusTally"); }), "13"),
             FAbacus::Byte("its draw type", BeadMember(1, [=](FScriptAssembler& S) { S.Instance(DrawType); }), 5),
             FAbacus::Bool("it hidden", BeadMember(4, [=](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Hidden); })),
             FAbacus::Bool("it joined to the abacus", BeadMember(4, [=](FScriptAssembler& S) { S.Final(IsJoinedTo).Self().EndParms(); })),
@@ -925,6 +961,11 @@ namespace
             FAbacus::Vector("where it is, less where the abacus is", FAbacus::Call(N_SubtractVector, [=](FScriptAssembler& S) {
                 OnBead(S, 12, [&] { S.Instance(Location); });
                 S.Instance(Location); }), FVector(0.f, 0.f, 50.f), 0.01f),
+            FAbacus::Bool("it turned an eighth on the abacus", BeadMember(4, [=](FScriptAssembler& S) {
+                S.Final(SetRelativeRotation).RotationConst(0, 8192, 0).EndParms(); })),
+            FAbacus::Float("its yaw so turned", [=](FScriptAssembler& S) {
+                S.Cast(C_IntToFloat);
+                OnBead(S, 4, [&] { S.StructMember(K.Yaw).Instance(Rotation); }); }, 8192.f, 2.f),
             FAbacus::Int("the red of the shade doubled", ChannelOf(0, TwoColours(N_AddColor)), 20),
             FAbacus::Int("the green of the shade less itself", ChannelOf(1, TwoColours(N_SubtractColor)), 0),
             FAbacus::Int("the alpha of the shade less itself", ChannelOf(3, TwoColours(N_SubtractColor)), 40),
@@ -940,6 +981,7 @@ namespace
             FAbacus::Int("the pawns colliding within 80 of the seeker's start", Count(5), 1),
             FAbacus::Int("the pawns seen colliding there", Count(6), 1),
             FAbacus::Int("its children once the second bead was let go", Count(7), 1),
+            FAbacus::Int("the pawns a line down through the seeker's start meets", Count(8), 1),
             FAbacus::Bool("the trace down met something", FAbacus::Call(N_NotEqualObject, [&K](FScriptAssembler& S) { S.Instance(K.Found).NoObject(); })),
             // A hit on the level's geometry is pulled back half a unit along the trace.
             FAbacus::Float("the height the trace met the floor at", K.Member(HitZ, K.HitAt), 0.5f, 0.01f),
@@ -1149,6 +1191,8 @@ namespace
         A.Op(EX_GotoLabel).NameConst("Again");
         A.Let().Instance(K.Count).IntConst(-100);
         A.Label("Again").Native(N_AddEqualInt).Instance(K.Count).IntConst(5).EndParms();
+        // A warning, which a shipped game keeps from its log.
+        A.Native(232).StringConst("the abacus reckons a warning").EndParms();
         // A word to the log under its own tag (which a shipped game drops):
         // the code after it goes on where the call's arguments end.
         A.Native(231).Native(N_ConcatStringString).StringConst("reckoned, now in state ");
@@ -1221,7 +1265,7 @@ void MakeYardAbacus()
     K.Material = Working<UObjectProperty>(Class, "HitMaterial", Fields);
     K.Material->PropertyClass = UMaterial::StaticClass();
     K.Counts = Working<UIntProperty>(Class, "Counts", Fields);
-    K.Counts->ArrayDim = 8;
+    K.Counts->ArrayDim = 10;
     K.Bumps = Working<UIntProperty>(Class, "Bumps", Fields);
     // A curve of points (key, value), laid out as the Core's curves are.
     {
@@ -1286,6 +1330,8 @@ void MakeYardAbacus()
         State->Next = Class->Children;
         Class->Children = State;
     }
+    // The first is its auto state, where play begins.
+    Reckoning->StateFlags |= STATE_Auto;
     Reckoning->ProbeMask |= ProbeBit(NAME_EndState);
     Tallying->ProbeMask |= ProbeBit(NAME_BeginState);
     CountNotification(Reckoning, "EndState", K.Left);
@@ -1296,14 +1342,17 @@ void MakeYardAbacus()
         FFunctionBuilder F(Class, "SetInitialState", 0);
         UFunction* const Function = F.Finish();
         FScriptAssembler S;
-        S.Native(N_GotoState).NameConst(Reckoning->GetFName()).Nothing().EndParms();
+        S.Native(N_GotoState).NameConst(NAME_Auto).Nothing().EndParms();
         S.Return().Nothing();
         S.Into(Function);
     }
     MakeLoops(K);
     FScriptAssembler& A = K.A;
     A.Label("Begin");
+    // Compiled code carries the line of each statement; a call absorbs the record after it.
+    A.DebugInfo(SCRIPT_DebugInfoVersion, 1, 0, 0);
     ReckonInts(K, Verdicts[0]);
+    A.DebugInfo(SCRIPT_DebugInfoVersion, 2, 0, 0);
     ReckonBytes(K, Verdicts[1]);
     ReckonBools(K, Verdicts[2]);
     ReckonFloats(K, Verdicts[3]);
