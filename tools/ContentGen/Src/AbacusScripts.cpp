@@ -1031,6 +1031,9 @@ namespace
         UFunction* const KillMessage = DeclareNative(Game, "ParseKillMessage", "sss", 's');
         UFunction* const NetworkNumber = DeclareNative(Game, "GetNetworkNumber", "", 's');
         UFunction* const LoadMapList = DeclareNative(Game, "LoadMapList", "s&S");
+        UFunction* const ZoneIAIndex = DeclareNative(AActor::StaticClass(), "GetZoneIAIndex", "", 'i');
+        UFunction* const ZoneIAInfo = DeclareNative(AActor::StaticClass(), "GetZoneIAInfo", "", 'o');
+        UFunction* const ZoneIADist = DeclareNative(AActor::StaticClass(), "GetZoneIADist", "o", 'i');
         // Level.Member and Level.Game.Member, a call of Size bytes of result.
         const auto OnLevel = [&K, LevelOf](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
             return FExpr([&K, LevelOf, Size, Member](FScriptAssembler& S) {
@@ -1073,6 +1076,14 @@ namespace
                 S.Final(KillMessage).StringConst("Kenji").StringConst("the rat").StringConst("%k cut down %o").EndParms(); }),
                             "Kenji cut down the rat"),
             FAbacus::String("the game's network number", OnGame(12, Call0(NetworkNumber)), ""),
+            // The yard's west half, where it stands, is the hearing tables' zone 0: its
+            // zone actor, at X -1000, is the first of the two the yard places.
+            FAbacus::Int("its hearing zone", FAbacus::CallFinal(ZoneIAIndex, [](FScriptAssembler&) {}), 0),
+            FAbacus::Float("the west of its hearing zone's actor", [&K, ZoneIAInfo, Location](FScriptAssembler& S) {
+                const std::string End = K.Fresh();
+                S.StructMember(K.X).Context().Final(ZoneIAInfo).EndParms().ContextMember(End.c_str(), 12).Instance(Location).Label(End.c_str()); },
+                           -1000.f, 0.5f),
+            FAbacus::Int("the hearing distance to itself", FAbacus::CallFinal(ZoneIADist, [](FScriptAssembler& S) { S.Self(); }), 0),
             // Every map the disc's cache records.
             FAbacus::Int("the maps the game lists", [&K](FScriptAssembler& S) { S.Op(EX_DynArrayLength).Instance(K.Words); },
                          (INT)ARRAY_COUNT(ContentMaps)),
