@@ -932,6 +932,10 @@ namespace
         UFunction* const SetDrawScale3D = DeclareNative(AActor::StaticClass(), "SetDrawScale3D", "v");
         UFunction* const SetRelativeRotation = DeclareNative(AActor::StaticClass(), "SetRelativeRotation", "r", 'u');
         UFunction* const GetMeshName = DeclareNative(AActor::StaticClass(), "GetMeshName", "", 's');
+        UFunction* const CanBePierced = DeclareNative(AActor::StaticClass(), "CanBePierced", "b", 'u');
+        UFunction* const GetDummyCoords = DeclareNative(AActor::StaticClass(), "GetDummyCoords", "n", 'C');
+        UProperty* const Origin = RequiredField(TNativeStruct<FCoords>::Get(), "Origin");
+        UProperty* const XAxis = RequiredField(TNativeStruct<FCoords>::Get(), "XAxis");
         UFunction* const UpdateURL = DeclareNative(AActor::StaticClass(), "UpdateURL", "ssu");
         UFunction* const GetUrlOption = DeclareNative(AActor::StaticClass(), "GetUrlOption", "s", 's');
         UProperty* const DrawScale3D = RequiredField(AActor::StaticClass(), "DrawScale3D");
@@ -948,6 +952,15 @@ namespace
             FAbacus::Float("the second bead's draw scale", BeadMember(4, [=](FScriptAssembler& S) { S.Instance(DrawScale); }), 2.5f, 0.0001f),
             FAbacus::Vector("its 3D draw scale", BeadMember(12, [=](FScriptAssembler& S) { S.Instance(DrawScale3D); }), FVector(1.f, 2.f, 3.f), 0.0001f),
             FAbacus::String("its mesh's name, of none", BeadMember(12, [=](FScriptAssembler& S) { S.Final(GetMeshName).EndParms(); }), ""),
+            // With no static mesh: nothing pierces it, and a dummy's frame is all zero.
+            FAbacus::Bool("nothing piercing it", FAbacus::Call(N_Not, BeadMember(4, [=](FScriptAssembler& S) {
+                S.Final(CanBePierced).ByteConst(3).EndParms(); }))),
+            FAbacus::Vector("the origin of its dummy's frame", [=](FScriptAssembler& S) {
+                S.StructMember(Origin);
+                OnBead(S, sizeof(FCoords), [&] { S.Final(GetDummyCoords).NameConst("Grip").EndParms(); }); }, FVector(0.f, 0.f, 0.f), 0.0001f),
+            FAbacus::Vector("the X axis of its dummy's frame", [=](FScriptAssembler& S) {
+                S.StructMember(XAxis);
+                OnBead(S, sizeof(FCoords), [&] { S.Final(GetDummyCoords).NameConst("Grip").EndParms(); }); }, FVector(0.f, 0.f, 0.f), 0.0001f),
             FAbacus::String("the URL's option it set", FAbacus::CallFinal(GetUrlOption, [](FScriptAssembler& S) { S.StringConst("AbacusTally"); }), "13"),
             FAbacus::Byte("its draw type", BeadMember(1, [=](FScriptAssembler& S) { S.Instance(DrawType); }), 5),
             FAbacus::Bool("it hidden", BeadMember(4, [=](FScriptAssembler& S) { S.BoolVar(EX_InstanceVariable, Hidden); })),
