@@ -887,6 +887,18 @@ namespace
             A.Label(Done.c_str()).Op(EX_IteratorPop);
         };
         const auto Beads = [&] { A.ObjectConst(BeadClass).Instance(K.Found); };
+        // The dynamic actors within reach, an iterator bound by name.
+        {
+            UFunction* const RadiusDynamic = DeclareNative(AActor::StaticClass(), "RadiusDynamicActors", "c&of?v");
+            const std::string Done = K.Fresh();
+            A.Let().Op(EX_ArrayElement).IntConst(9).Instance(K.Counts).IntZero();
+            A.Op(EX_Iterator).Final(RadiusDynamic);
+            Beads();
+            A.FloatConst(10.f).Nothing().EndParms().WordTo(Done.c_str());
+            A.Native(N_PreIncrementInt).Op(EX_ArrayElement).IntConst(9).Instance(K.Counts).EndParms();
+            A.Op(EX_IteratorNext);
+            A.Label(Done.c_str()).Op(EX_IteratorPop);
+        }
         const FVector Seeker(300.f, -1700.f, 60.f);
         CountLoop(0, N_BasedActors, Beads);
         CountLoop(1, N_RadiusActors, [&] { Beads(); A.FloatConst(10.f).Nothing(); });
@@ -988,6 +1000,7 @@ namespace
                 S.FloatConst(0.5f).Instance(K.Shade); })), 5),
             FAbacus::Int("the beads based on it", Count(0), 1),
             FAbacus::Int("the beads within 10 of it", Count(1), 2),
+            FAbacus::Int("the dynamic beads within 10 of it", Count(9), 2),
             FAbacus::Int("the beads within 100 of the yard's middle", Count(2), 0),
             FAbacus::Int("the beads it sees within 50", Count(3), 2),
             FAbacus::Int("the actors touching it", Count(4), 0),
