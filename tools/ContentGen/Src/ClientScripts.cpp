@@ -1413,6 +1413,7 @@ UBOOL MakeClientScripts()
         MakeGalleryEffectsClass();
         MakeYardScout();
         MakeYardNetLinks();
+        MakeYardAbacus();
         MakePawnVolumeChange();
         MakeYardCrate();
         MakePhysicsKeeper();

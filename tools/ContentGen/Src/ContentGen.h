@@ -275,6 +275,8 @@ extern const char* const ContentYardUdpProbeClass;
 extern const char* const ContentYardBrowserClass;
 extern const char* const ContentYardUplinkClass;
 void MakeYardNetLinks();
+// The pawn yard's abacus: its state code reckons with the script machine's operators and natives (AbacusScripts.cpp).
+void MakeYardAbacus();
 // Pawn.PhysicsVolumeChange: a pawn entering water swims, one entering a
 // ladder's volume climbs it (YardScripts.cpp).
 void MakePawnVolumeChange();
@@ -329,6 +331,7 @@ extern const char* const ContentYardListenerClass;
 // takes in, and switches on wide values (YardScripts.cpp); MakeYardScout
 // makes it too.
 extern const char* const ContentYardWatcherClass;
+extern const char* const ContentYardAbacusClass;
 void MakeYardWatcher();
 void MakeYardHearing();
 // The game's zone info class that declares the zone's full-screen effects.

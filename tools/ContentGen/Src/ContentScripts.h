@@ -222,7 +222,10 @@ namespace ContentScript
     {
         if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
             return Existing;
-        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
+        // Object stays as registered in the program: a declaration inside it
+        // goes to the Core package as a native object of that class.
+        const DWORD ObjectFlags = Owner == UObject::StaticClass() ? FieldFlags | ObjectFlags_Native : FieldFlags;
+        FFunctionBuilder F(Owner, Name, FunctionFlags_Native, ObjectFlags);
         const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
             if (Kind == 'v')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();

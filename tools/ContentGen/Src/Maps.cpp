@@ -649,6 +649,8 @@ namespace
         { ContentPawnYardMap, ContentYardListenerClass, -300.0f, 1500.0f, 22.2f, ThinkerProperties },
         { ContentPawnYardMap, "Pawn", -300.0f, -400.0f, 60.0f, YardWatcherPawnProperties },
         { ContentPawnYardMap, ContentYardWatcherClass, -300.0f, -400.0f, 60.0f, ThinkerProperties },
+        // The abacus (AbacusScripts.cpp), unseen in a corner of the yard.
+        { ContentPawnYardMap, ContentYardAbacusClass, -1900.0f, 1900.0f, 40.0f, "" },
         { ContentPawnYardMap, "Pawn", 100.0f, -400.0f, 60.0f, YardWatchAheadProperties },
         { ContentPawnYardMap, "Pawn", -300.0f, -100.0f, 60.0f, YardWatchBesideProperties },
         { ContentPawnYardMap, "Decoration", -700.0f, -300.0f, 20.5f, YardPerchProperties },
