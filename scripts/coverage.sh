@@ -24,7 +24,10 @@
 # exit, or at SIGTERM or SIGINT in this build).
 #   scripts/coverage.sh [run|tests|all]
 # ASHGROVE_JOBS (default: every core) sets the build's, the tests' and the
-# reporter's jobs.
+# reporter's jobs. ASHGROVE_RUN_GROUPS (default 1) plays the run's maps in
+# that many groups at once, each with its own disc, outputs and logs in
+# build-coverage/group<N>/ (gcc adds the counts of programs that end
+# together); unoptimised, one group takes well over an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE=${1:-all}
@@ -98,14 +101,52 @@ collect() {
     --filter 'engine/' --filter 'audio/' --filter 'platform/' --filter 'tools/' "$out" "${@:-$BUILD}"
 }
 
+# The run: scripts/run.sh once, or its maps dealt round-robin into
+# ASHGROVE_RUN_GROUPS groups played at once (the first builds what they
+# all play, the others then start); each group's log follows the other's.
+play_run() {
+  local groups=${ASHGROVE_RUN_GROUPS:-1} all g status=0
+  if [ "$groups" -le 1 ]; then
+    env ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" scripts/run.sh
+    return
+  fi
+  all=$(sed -n -E 's/^MAPS=\$\{MAPS:-"(.*)"\}$/\1/p' scripts/run.sh)
+  all=${MAPS:-$all}
+  cmake --build "$BUILD" -j "$JOBS" --target ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer > /dev/null
+  local -a pids=()
+  for g in $(seq "$groups"); do
+    local dir="$PWD/$BUILD/group$g" maps
+    maps=$(echo $all | tr ' ' '\n' | awk -v n="$groups" -v g="$g" '(NR - 1) % n == g - 1' | tr '\n' ' ')
+    [ -n "$maps" ] || continue
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    MAPS="$maps" ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_LOGS="$dir" ASHGROVE_DISC="$dir/disc" ASHGROVE_OUT="$dir/out" \
+      ASHGROVE_JOBS=$(( (JOBS + groups - 1) / groups )) scripts/run.sh > "$dir/run.log" 2>&1 &
+    pids+=($!)
+    # The next group starts once this one plays (its configure and build
+    # done): two configures of one build folder at once would clash.
+    for _ in $(seq 1200); do
+      grep -q '^run: .* on ' "$dir/run.log" 2> /dev/null && break
+      kill -0 "${pids[-1]}" 2> /dev/null || break
+      sleep 0.5
+    done
+  done
+  for g in "${!pids[@]}"; do
+    wait "${pids[$g]}" || status=1
+  done
+  for g in $(seq "$groups"); do
+    [ -f "$PWD/$BUILD/group$g/run.log" ] && cat "$PWD/$BUILD/group$g/run.log"
+  done
+  return $status
+}
+
 STATUS=0
 zero_counts
 for part in "${PARTS[@]}"; do
   case $part in
     run)
       echo "coverage: the run (scripts/run.sh), its log in $REPORT/run.log"
-      if ! timed run env ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" \
-          scripts/run.sh > "$REPORT/run.log" 2>&1; then
+      if ! timed run play_run > "$REPORT/run.log" 2>&1; then
         echo "coverage: the run failed; what it reached is reported:" >&2
         tail -n 5 "$REPORT/run.log" >&2
         STATUS=1

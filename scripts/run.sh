@@ -21,7 +21,8 @@
 # and every check held, else 1 at the first map that failed.
 # Environment: ASHGROVE_BUILD_DIR (default build), ASHGROVE_JOBS (the
 # build's jobs), ASHGROVE_DISC (default data/disc), ASHGROVE_OUT (frames,
-# sound and flash memory, default data/out), QUITAFTER (seconds of the
+# sound and flash memory, default data/out), ASHGROVE_LOGS (the runs' logs,
+# default the build folder), QUITAFTER (seconds of the
 # virtual clock of the main runs, 2 or more, default 2), MAPS (the maps
 # to play, default all, in the order below).
 set -euo pipefail
@@ -31,7 +32,8 @@ BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 OUT=${ASHGROVE_OUT:-$PWD/data/out}
 QUITAFTER=${QUITAFTER:-2}
-LOGS=$BUILD
+LOGS=${ASHGROVE_LOGS:-$BUILD}
+mkdir -p "$LOGS"
 # The runs' flash memory (profiles and saves): a folder of their own, empty at the start.
 FLASH="$OUT/flash"
 CHECKS=tools/ContentGen/Checks
