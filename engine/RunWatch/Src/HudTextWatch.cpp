@@ -3,7 +3,7 @@
     last drawn, one log line each, for whoever checks the frames against
     the page: the texts the HUD writes to, by the names it found them under,
     the labels of its bars, slot and hit arrows, the split-screen HUD's
-    killer-mode texts, and the tutorial panel's
+    killer-mode texts, scores and kill messages, and the tutorial panel's
     texts; of a rich text also its lines and the runs its commands draw.
 =============================================================================*/
 #include "RunWatchPrivate.h"
@@ -77,11 +77,18 @@ static void ReportHudTexts(const HUDImplementation& Hud, INT OffX, INT OffY)
     };
     for (const auto& [Name, Group, Text] : Labels)
         ReportDrawnText(Name, HUDImplementation::RetrieveText(Group, Text), OffX, OffY);
-    // The split-screen HUD's killer-mode texts, in the groups its page plays.
+    // The split-screen HUD's killer-mode texts, its scores and its kill
+    // messages, in the groups its page plays.
     const struct { const char* Group; const char* Text; } Killer[] = {
         { "Ainst_KillerChrono", "T_Time_Chrono" },
         { "Text_Killer_Points", "Txt_NbPoint" },
         { "Ainst_KillerObjective", "ObjectiveText" },
+        { "Text_PlayerScore", "Score" },
+        { "Text_Team1Score", "Score" },
+        { "Text_Team2Score", "Score" },
+        { "Text_KillList01", "Txt_PlayerName" },
+        { "Text_KillList01", "Txt_NamePlayerKilled" },
+        { "Text_KillList02", "Txt_NamePlayerKilled" },
     };
     for (const auto& [Group, Text] : Killer)
     {

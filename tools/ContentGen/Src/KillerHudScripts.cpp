@@ -4,7 +4,10 @@
     beats of its looping timer and, through each player's multiplayer HUD
     actor, shows the killer mode's groups once (the objective chrono, the
     objective's text, the points, the sonar and the countdown) and then, at
-    every beat, counts the chrono and the points on and pings the sonar.
+    every beat, counts the chrono and the points on and pings the sonar;
+    on the second beat it shows the match's other groups (the scores, the
+    kill messages, the power icon, the phone, the shoot prompt and the
+    objective's result).
 =============================================================================*/
 #include "ContentGen.h"
 #include "ContentScripts.h"
@@ -15,6 +18,11 @@
 
 const char* const ContentKillerHudClass = "KillerHudDriver";
 const char* const KillerHudObjectiveText = "HANG UP THE PHONE";
+// What the second beat writes into the match's score and kill messages.
+const char* const KillerHudOwnScore = "7";
+const char* const KillerHudTeamScore = "12";
+const char* const KillerHudKiller = "KENJI";
+const char* const KillerHudKilled = "THE RAT";
 
 namespace
 {
@@ -112,6 +120,38 @@ void MakeKillerHudDriver()
     OnHud(Counter, None);
     OnHud(Count, [&] { A.IntConst(KillerHudCount); });
     A.Label("Beat");
+    // The match's other groups, on the second beat: the player's and his
+    // team's scores, the kill messages (his own and another's), the power
+    // icon, the phone, the shoot prompt and the objective's result.
+    {
+        UFunction* const Score = KillerNative("SetScore", { { "OwnScore", 's' }, { "TeamScore", 's' } });
+        UFunction* const DrawScore = KillerNative("StartDrawScore", { { "bWithTeam", 'b' } });
+        UFunction* const OwnKill = KillerNative("SetOwnKillMessageInfo", { { "KilledName", 's' }, { "Icon", 'i' } });
+        UFunction* const DrawOwnKill = KillerNative("StartDrawOwnKillMessage");
+        UFunction* const OtherKill =
+            KillerNative("SetOtherKillMessageInfo", { { "KillerName", 's' }, { "KilledName", 's' }, { "Icon", 'i' } });
+        UFunction* const DrawOtherKill = KillerNative("StartDrawOtherKillMessage");
+        UFunction* const Power = KillerNative("SetPowerIcon", { { "Icon", 'i' } });
+        UFunction* const DrawPower = KillerNative("StartDrawPowerIcon");
+        UFunction* const Phone = KillerNative("StartDrawTelephone");
+        UFunction* const Shoot = KillerNative("StartDrawKillerShoot");
+        UFunction* const Result = KillerNative("SetObjectiveResult", { { "bWon", 'b' } });
+        UFunction* const DrawResult = KillerNative("StartDrawObjectiveResult");
+        A.JumpIfNot("Groups").Native(N_EqualEqualIntInt).Instance(Beats).IntConst(2).EndParms();
+        OnHud(Score, [&] { A.StringConst(KillerHudOwnScore).StringConst(KillerHudTeamScore); });
+        OnHud(DrawScore, [&] { A.True(); });
+        OnHud(OwnKill, [&] { A.StringConst(KillerHudKilled).IntOne(); });
+        OnHud(DrawOwnKill, None);
+        OnHud(OtherKill, [&] { A.StringConst(KillerHudKiller).StringConst(KillerHudKilled).IntOne(); });
+        OnHud(DrawOtherKill, None);
+        OnHud(Power, [&] { A.IntOne(); });
+        OnHud(DrawPower, None);
+        OnHud(Phone, None);
+        OnHud(Shoot, None);
+        OnHud(Result, [&] { A.True(); });
+        OnHud(DrawResult, None);
+        A.Label("Groups");
+    }
     OnHud(ChronoText, [&] { A.Native(N_ConcatString).StringConst("T+").Cast(IntToStringCast).Instance(Beats).EndParms(); });
     OnHud(PointsText, [&] { A.Native(N_ConcatString).Cast(IntToStringCast).Instance(Beats).StringConst(" PTS").EndParms(); });
     OnHud(Ping, None);
