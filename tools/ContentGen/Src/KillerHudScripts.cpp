@@ -7,7 +7,7 @@
     every beat, counts the chrono and the points on and pings the sonar;
     on the second beat it shows the match's other groups (the scores, the
     kill messages, the power icon, the phone, the shoot prompt and the
-    objective's result).
+    objective's result), and on the third it stops the scores, which stay.
 =============================================================================*/
 #include "ContentGen.h"
 #include "ContentScripts.h"
@@ -151,6 +151,12 @@ void MakeKillerHudDriver()
         OnHud(Result, [&] { A.True(); });
         OnHud(DrawResult, None);
         A.Label("Groups");
+        // On the third beat the scores are stopped, which leaves them on
+        // screen: their hide sequences are empty.
+        UFunction* const StopScore = KillerNative("StopDrawScore");
+        A.JumpIfNot("Stopped").Native(N_EqualEqualIntInt).Instance(Beats).IntConst(3).EndParms();
+        OnHud(StopScore, None);
+        A.Label("Stopped");
     }
     OnHud(ChronoText, [&] { A.Native(N_ConcatString).StringConst("T+").Cast(IntToStringCast).Instance(Beats).EndParms(); });
     OnHud(PointsText, [&] { A.Native(N_ConcatString).Cast(IntToStringCast).Instance(Beats).StringConst(" PTS").EndParms(); });
