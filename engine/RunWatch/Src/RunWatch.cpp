@@ -21,6 +21,7 @@ namespace
         FStageWatch   Stage;
         FVerdictWatch Verdicts;
         FLevelWatch   Levels;
+        FHomeMenuWatch HomeMenu;
     };
 
     FRunWatches& Watches()
@@ -57,6 +58,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportStreaming(Engine);
     ReportNetClients(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
+    ReportHomeMenu(W.HomeMenu);
 }
 
 void RunWatchEnded(UEngine* Engine)
