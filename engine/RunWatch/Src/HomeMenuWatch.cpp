@@ -9,9 +9,11 @@
         drawn, remotes P with samples and Q none, sound S, adjust A,
         reassigned R, frame F
 
-    T0 the clock when the frame before it ended, T1 when this one did (both
-    from the main loop's start, as the remote script counts); a pass is one
-    of the menu's choices asked (HBMCalc), a frame drawn one HBMDraw.
+    T0 the clock as the menu opened, T1 at the pass that closed it (both
+    from the main loop's start, as the remote script counts; -1 for none),
+    as the stand-in kept them: the watch reads no clock itself, since each
+    read moves the virtual one on. A pass is one of the menu's choices
+    asked (HBMCalc), a frame drawn one HBMDraw.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "hbm/hbm_test.h"
@@ -20,9 +22,9 @@
 
 namespace
 {
-    DOUBLE SecondsOfRun()
+    DOUBLE SecondsOfRun(int64_t At)
     {
-        return (DOUBLE)(OSGetTime() - OSScriptStart()) / (DOUBLE)OS_TIMER_CLOCK;
+        return At < 0 ? -1.0 : (DOUBLE)(At - OSScriptStart()) / (DOUBLE)OS_TIMER_CLOCK;
     }
 
     INT CountCalls(const HBMTestLog& Log, const char* Call)
@@ -34,15 +36,13 @@ namespace
     }
 }
 
-void ReportHomeMenu(FHomeMenuWatch& W)
+void ReportHomeMenu()
 {
-    const DOUBLE Now = SecondsOfRun();
     const HBMTestLog Log = HBMTestTake();
     if (CountCalls(Log, "HBMInit") > 0)
         GLog->Logf("Home menu: open from %.3f s to %.3f s of the clock, %i passes, %i frames drawn, remotes %i with "
                    "samples and %i none, sound %s, adjust %i, reassigned %i, frame %i",
-                   W.LastSeconds, Now, CountCalls(Log, "HBMCalc"), CountCalls(Log, "HBMDraw"), Log.Pads,
+                   SecondsOfRun(Log.OpenedAt), SecondsOfRun(Log.ClosedAt), CountCalls(Log, "HBMCalc"), CountCalls(Log, "HBMDraw"), Log.Pads,
                    Log.NullPads, Log.SoundPath.empty() ? "none" : Log.SoundPath.c_str(), Log.bAdjust,
                    HBMIsReassignedControllers(), GWatchFrame);
-    W.LastSeconds = Now;
 }

@@ -21,7 +21,6 @@ namespace
         FStageWatch   Stage;
         FVerdictWatch Verdicts;
         FLevelWatch   Levels;
-        FHomeMenuWatch HomeMenu;
     };
 
     FRunWatches& Watches()
@@ -58,7 +57,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportStreaming(Engine);
     ReportNetClients(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
-    ReportHomeMenu(W.HomeMenu);
+    ReportHomeMenu();
 }
 
 void RunWatchEnded(UEngine* Engine)
