@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "hbm/hbm.h"
 #include "hbm/hbm_test.h"
+#include "os/os.h"
 #include "os/os_system.h"
 
 #include <deque>
@@ -45,6 +46,8 @@ void HBMInit(void)
     FMenu& M = Menu();
     std::lock_guard<std::mutex> Guard(M.Lock);
     Record(M, "HBMInit");
+    M.Log.OpenedAt = OSGetTime();
+    M.Log.ClosedAt = -1;
     M.bReassigned = false;
     if (M.Script.empty())
         M.Current = HBMTestRun{ -1, HBM_SELECT_HOMEBUTTON, 0 };
@@ -68,13 +71,18 @@ int32_t HBMCalc(const HBMControllerData* Controllers)
         bHomeReleased |= Pad && (Pad->release & WPAD_BUTTON_HOME);
     }
     if (M.Current.Frames < 0)
+    {
+        if (bHomeReleased)
+            M.Log.ClosedAt = OSGetTime();
         return bHomeReleased ? HBM_SELECT_HOMEBUTTON : HBM_SELECT_NULL;
+    }
     if (M.Current.Frames > 0)
     {
         M.Current.Frames--;
         return HBM_SELECT_NULL;
     }
     M.bReassigned = M.Current.bReassigned != 0;
+    M.Log.ClosedAt = OSGetTime();
     return M.Current.Choice;
 }
 

@@ -27,6 +27,8 @@ struct HBMTestLog
     int32_t                  Pads = 0;      // remotes handed over with samples
     int32_t                  bAdjust = -1;
     std::string              SoundPath;
+    int64_t                  OpenedAt = -1; // the clock (OSGetTime) at the last HBMInit
+    int64_t                  ClosedAt = -1; // and at the pass that chose, -1 until one did
 };
 
 // What happened since the last take; clears it (not the script).

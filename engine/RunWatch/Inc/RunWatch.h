@@ -24,6 +24,8 @@
       - on every menu frame shown: the top page and its texts; what the
         menus' sliders, lists and offers took;
       - on every start-up movie frame shown: the movie and the frame;
+      - the frame after each opening of the HOME menu: how long it stood,
+        what it drew and which remotes it read;
       - after a crash: the crash monitor's pages, each frame buffer it
         shows and the run's bound ending it.
     Main thread only, but for the crash monitor's, on its own thread.

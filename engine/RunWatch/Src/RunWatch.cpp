@@ -57,6 +57,7 @@ void RunWatchFrame(UEngine* Engine, INT Frame)
     ReportStreaming(Engine);
     ReportNetClients(Engine);
     ReportLevelAndDemo(Engine, W.Levels);
+    ReportHomeMenu();
 }
 
 void RunWatchEnded(UEngine* Engine)

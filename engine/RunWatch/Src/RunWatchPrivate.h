@@ -58,6 +58,8 @@ void FillOverlayHooks();
 void ReportHudTexts(UEngine* Engine);
 // What the crash monitor showed (CrashWatch.cpp): its observer.
 void FillCrashHooks();
+// Each opening of the HOME menu (HomeMenuWatch.cpp), told the frame after it.
+void ReportHomeMenu();
 // What the menus' controls took and the start-up movies' frames
 // (PageWatch.cpp): their observers.
 void FillPageHooks();

@@ -277,3 +277,21 @@ TEST_F(LinearLoadTest, AMissingPhaseFileReadsEverythingFromTheDisc)
     Disc.Files["../MAPS/TOWN.QMD"] = "from the disc";
     EXPECT_EQ(Read("../MAPS/TOWN.QMD", 0, 13), "from the disc");
 }
+
+// At the start-up the archive is opened before any phase names its linear
+// file: recording has nowhere to write it, so it is read as it is.
+TEST_F(LinearLoadTest, TheArchiveOpenedBeforeAnyPhaseIsNeitherRecordedNorReplayed)
+{
+    for (INT* Flag : { &GLinearSave, &GLinearLoad })
+    {
+        *Flag = 1;
+        Disc.FailWrites.insert("");
+        FErrorTrap Trap;
+        Arc.Init(1);
+        ASSERT_NE(Arc.Ar, nullptr);
+        EXPECT_EQ(dynamic_cast<FArchiveFileReaderSaveLinearRobust*>(Arc.Ar), nullptr);
+        EXPECT_EQ(Disc.Files.count(""), 0u);
+        EXPECT_EQ(Read("../Maps/Town.qmd", 0, 3000), Bytes(3000, 1));
+        *Flag = 0;
+    }
+}

@@ -14,7 +14,8 @@ FFileManagerLinear::FFileManagerLinear(FFileManager* InFM, const char* InLinearF
 
 FArchive* FFileManagerLinear::CreateFileReader(const char* Filename, DWORD Flags, FOutputDevice* Error)
 {
-    const UBOOL Intercepted = LinearFile[0] && appStricmp(Filename, LinearFile) == 0;
+    // Before the first phase names its linear file there is none to record to or read from.
+    const UBOOL Intercepted = LinearFile[0] && Src[0] && appStricmp(Filename, LinearFile) == 0;
     const char* const Name = GLinearLoad && Intercepted && Src[0] ? Src : Filename;
     FArchive* const Reader = FM->CreateFileReader(Name, Flags, Error);
     if (!Intercepted)
