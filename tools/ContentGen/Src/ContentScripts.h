@@ -217,8 +217,11 @@ namespace ContentScript
     // string, 'c' a class of actors, 'a' an array of names, 'S' an array of
     // strings, 'k' a colour, 'm' a material, 'F' a font, 'O' any object, 'o'
     // an actor; '&' before one makes it an out parameter, '?' an optional
-    // one), then its return value's kind, or none.
-    inline UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
+    // one), then its return value's kind, or none. StructOfKind, when given,
+    // names the struct of a kind of the caller's own ('A' an internet
+    // address, say) and answers null for the others.
+    inline UFunction* DeclareNative(UClass* Owner, const char* Name, const char* Params, char Result = 0,
+                                    UStruct* (*StructOfKind)(char Kind) = nullptr)
     {
         if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
             return Existing;
@@ -227,7 +230,9 @@ namespace ContentScript
         const DWORD ObjectFlags = Owner == UObject::StaticClass() ? FieldFlags | ObjectFlags_Native : FieldFlags;
         FFunctionBuilder F(Owner, Name, FunctionFlags_Native, ObjectFlags);
         const auto Add = [&](const char* ParmName, char Kind, DWORD Flags) {
-            if (Kind == 'v')
+            if (UStruct* const Own = StructOfKind ? StructOfKind(Kind) : nullptr)
+                F.Add<UStructProperty>(ParmName, Flags)->Struct = Own;
+            else if (Kind == 'v')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FVector>::Get();
             else if (Kind == 'r')
                 F.Add<UStructProperty>(ParmName, Flags)->Struct = TNativeStruct<FRotator>::Get();

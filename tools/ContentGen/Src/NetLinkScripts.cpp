@@ -57,35 +57,8 @@ namespace
     // DeclareNative's, with 'A' an address and '&A' an out address.
     UFunction* DeclareLinkNative(UClass* Owner, const char* Name, const char* Params, char Result = 0)
     {
-        if (UFunction* const Existing = FindObject<UFunction>(Owner, Name))
-            return Existing;
-        FFunctionBuilder F(Owner, Name, FunctionFlags_Native);
-        static const char* const Names[] = { "A", "B", "C", "D", "E", "F" };
-        INT Index = 0;
-        const auto Add = [&](const char* Parm, char Kind, DWORD Flags) {
-            if (Kind == 'A')
-                F.Add<UStructProperty>(Parm, Flags)->Struct = IpAddrStruct();
-            else if (Kind == 's')
-                F.Add<UStrProperty>(Parm, Flags);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(Parm, Flags);
-            else if (Kind == 'b')
-                F.Add<UByteProperty>(Parm, Flags);
-            else
-                F.Add<UBoolProperty>(Parm, Flags);
-        };
-        for (const char* P = Params; *P && Index < (INT)ARRAY_COUNT(Names); P++, Index++)
-        {
-            DWORD Flags = In;
-            if (*P == '&')
-                Flags = Out, P++;
-            else if (*P == '?')
-                Flags = Optional, P++;
-            Add(Names[Index], *P, Flags);
-        }
-        if (Result)
-            Add("ReturnValue", Result, Ret);
-        return F.Finish();
+        return DeclareNative(Owner, Name, Params, Result,
+                             [](char Kind) { return Kind == 'A' ? IpAddrStruct() : nullptr; });
     }
 
     UFunction* BeginPlay(UClass* Class)
