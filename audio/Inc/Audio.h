@@ -29,5 +29,7 @@
 
 // Wave markers, and the 3D layer of objects and requests.
 #include "SndWaveMarker.h"
+// The IMA-ADPCM tables.
+#include "SndImaAdpcm.h"
 #include "Snd3D.h"
 #include "SndHostObject.h"

@@ -46,6 +46,7 @@
 #include "ContentScripts.h"
 
 #include "SndDataWriter.h"
+#include "SndImaAdpcm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,14 +183,6 @@ namespace
     // decoded step comes closest; an odd last frame kept in the header.
     std::string ToneImaAdpcm(const FBoardTone& Tone)
     {
-        static const int32_t Index[16] = { -1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8 };
-        static const int32_t Step[89] = {
-            7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
-            107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
-            876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
-            5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
-            27086, 29794, 32767,
-        };
         const std::string Pcm = TonePcm(Tone);
         const auto Sample = [&](uint32_t i) {
             return (int32_t)(int16_t)((uint8_t)Pcm[2 * i] | (uint16_t)(uint8_t)Pcm[2 * i + 1] << 8);
@@ -205,13 +198,13 @@ namespace
             int32_t Best = 0, BestError = -1, BestOut = 0;
             for (int32_t Nibble = 0; Nibble < 16; Nibble++)
             {
-                const int32_t Diff = (Step[At] * (2 * (Nibble & 7) + 1)) >> 3;
+                const int32_t Diff = (IMA_STEP[At] * (2 * (Nibble & 7) + 1)) >> 3;
                 const int32_t Out = std::clamp((Nibble & 8) ? Predicted - Diff : Predicted + Diff, -32768, 32767);
                 if (BestError < 0 || std::abs(Out - Sample(i)) < BestError)
                     Best = Nibble, BestError = std::abs(Out - Sample(i)), BestOut = Out;
             }
             Predicted = BestOut;
-            At = std::clamp(At + Index[Best], 0, 88);
+            At = std::clamp(At + IMA_INDEX[Best], 0, 88);
             if ((i - Stored) % 2 == 0)
                 Bytes += (char)(uint8_t)(Best << 4);
             else
