@@ -125,5 +125,4 @@ INT iGetPointOnClothes(INT Vertex);
 -----------------------------------------------------------------------------*/
 
 void vInitProcBonesOnActor(AActor* A);
-void vUpdateProcBonesOnActor(AActor* A, FLOAT DeltaTime);
 void vUpdateAProcBone(AActor* A, skm_ProcBone* PB, FLOAT DeltaTime);

@@ -10,6 +10,7 @@
 
 #include "SoftBody.h"
 #include "VerletClasses.h"
+#include "RenderResources.h"
 
 // One render vertex of a soft body: 32 bytes in the stream.
 struct FSBRenderVertex

@@ -17,6 +17,7 @@
 
 #include "MeshClasses.h"
 #include "MeshInstanceOps.h"
+#include "MotionChunk.h"
 
 class UMeshAnimation;
 class UStaticMesh;

@@ -18,6 +18,7 @@
 
 #include "Primitive.h"
 #include "MaterialClasses.h"
+#include "RenderResources.h"
 
 class UTerrainSector;
 class UTerrainPrimitive;

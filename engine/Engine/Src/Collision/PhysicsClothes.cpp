@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include "UnGame.h"
 
 stNovoClothesPoint g_ClothesPoints[MAX_CLOTHES_POINTS];
 INT g_NbPointsOnClothes = 0;

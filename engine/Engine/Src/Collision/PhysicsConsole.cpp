@@ -6,6 +6,7 @@
 =============================================================================*/
 #include "PhysicsKitEntry.h"
 #include "PhysicsKit.h"
+#include "UnEngine.h"
 
 PHY_clNovodexDebugRenderer NovodexDebugRenderer;
 

@@ -8,6 +8,7 @@
 #include "SkeletalMeshClasses.h"
 #include "PhysicsKit.h"
 #include "PhysicsClasses.h"
+#include "UnEngine.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "VerletClasses.h"
 #include "VerletManager.h"
 #include "RenderInterface.h"
+#include "RenderResources.h"
 
 namespace
 {

@@ -11,6 +11,8 @@
 #include "Level.h"
 #include "MinorClasses.h"
 #include "GameStateClasses.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 static FString AsInt(INT Value)
 {

@@ -4,6 +4,8 @@
 #include "GameEnginePrivate.h"
 #include "Player.h"
 #include "Level.h"
+#include "Interaction.h"
+#include "UnEngine.h"
 
 IMPLEMENT_CLASS(UPlayer)
 

@@ -14,6 +14,9 @@
 #include "FileManagerHost.h"
 #include "Interaction.h"
 #include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 IMPLEMENT_CLASS(UTuningInteraction)
 

@@ -8,6 +8,7 @@
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 #include "UnEngine.h"
+#include "Client.h"
 #include "Url.h"
 #include "ViewportDrawing.h"
 #include "VerletManager.h"

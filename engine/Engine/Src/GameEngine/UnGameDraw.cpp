@@ -11,6 +11,11 @@
 #include "Canvas.h"
 #include "EngineNames.h"
 #include "ProjectorClasses.h"
+#include "Level.h"
+#include "RenderDevice.h"
+#include "Viewport.h"
+#include "UnGame.h"
+#include "TextureClasses.h"
 
 FStreamLinker GSLinker;
 

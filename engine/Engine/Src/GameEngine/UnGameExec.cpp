@@ -8,6 +8,10 @@
 #include "LevelNet.h"
 #include "PendingLevel.h"
 #include "EngineNames.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 INT GIsServer = 0;
 

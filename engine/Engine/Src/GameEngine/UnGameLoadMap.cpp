@@ -18,6 +18,11 @@
 #include "SkeletalPool.h"
 #include "Model.h"
 #include "GameStateClasses.h"
+#include "Level.h"
+#include "RenderDevice.h"
+#include "Viewport.h"
+#include "UnGame.h"
+#include "StaticMesh.h"
 
 // Guarded load: verify only, and throw the loader's text.
 enum { LOAD_TestMap = LoadFlags_NoWarning | LoadFlags_Throw | LoadFlags_VerifyOnly };

@@ -7,6 +7,12 @@
 #include "DemoRecDriver.h"
 #include "Canvas.h"
 #include "EngineNames.h"
+#include "Client.h"
+#include "Interaction.h"
+#include "Level.h"
+#include "Viewport.h"
+#include "UnGame.h"
+#include "PendingLevel.h"
 
 namespace
 {

@@ -13,6 +13,14 @@
 #include "SkeletalPool.h"
 #include "AnimationCache.h"
 #include "Canvas.h"
+#include "Info.h"
+#include "InventoryClasses.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "EngineSeams.h"
+#include "UnGame.h"
+#include "GameStateClasses.h"
 
 QWORD GTicks = 0;
 

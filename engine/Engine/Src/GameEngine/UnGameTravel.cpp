@@ -11,6 +11,13 @@
 #include "BspDrawLists.h"
 #include "TextureClasses.h"
 #include "GameStateClasses.h"
+#include "Interaction.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "EngineSeams.h"
+#include "UnGame.h"
+#include "PendingLevel.h"
 
 // The loading screen for the duration of one browse; only once start-up has finished.
 class LogoProcess

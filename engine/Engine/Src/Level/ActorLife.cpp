@@ -9,6 +9,7 @@
 #include "SkeletalMeshClasses.h"
 #include "Model.h"
 #include "ActorServices.h"
+#include "UnEngine.h"
 
 /*-----------------------------------------------------------------------------
     Destruction.

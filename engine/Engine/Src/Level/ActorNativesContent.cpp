@@ -9,6 +9,8 @@
 #include "Info.h"
 #include "Level.h"
 #include "TextureClasses.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 namespace
 {

@@ -9,6 +9,8 @@
 #include "LevelPrivate.h"
 #include "Level.h"
 #include "ActorServices.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

@@ -8,6 +8,8 @@
 #include "SkeletalMeshClasses.h"
 #include "StaticMesh.h"
 #include "MaterialClasses.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
 
 namespace
 {

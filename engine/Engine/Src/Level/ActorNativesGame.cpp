@@ -8,6 +8,10 @@
 #include "NetConnection.h"
 #include "Canvas.h"
 #include "TextureClasses.h"
+#include "Info.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 UBOOL GIsPixomatic = 0;
 

@@ -9,6 +9,10 @@
 #include "SoundSet.h"
 #include "Level.h"
 #include "SoundClasses.h"
+#include "EngineSubsystems.h"
+#include "Player.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

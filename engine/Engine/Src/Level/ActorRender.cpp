@@ -16,6 +16,7 @@
 #include "SceneNode.h"
 #include "EngineNames.h"
 #include "MaterialClasses.h"
+#include "Viewport.h"
 
 namespace
 {

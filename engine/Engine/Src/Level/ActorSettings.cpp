@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "LevelPrivate.h"
 #include "Level.h"
+#include "UnEngine.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "Actor.h"
 #include "Level.h"
+#include "UnEngine.h"
 
 static const FLOAT ACTOR_StasisSeconds = 5.f;   // unrendered this long, an actor in stasis rests
 

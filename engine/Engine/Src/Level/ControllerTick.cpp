@@ -9,6 +9,9 @@
 #include "Level.h"
 #include "LevelNet.h"
 #include "EngineNames.h"
+#include "Player.h"
+#include "Viewport.h"
+#include "EngineSeams.h"
 
 static const FLOAT CONTROLLER_StasisSeconds = 5.f;
 static const FLOAT IDLE_WarningSeconds = 10.f;

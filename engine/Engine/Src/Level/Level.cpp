@@ -10,6 +10,7 @@
 #include "StoredLayout.h"
 #include "PhysicsKit.h"
 #include "Model.h"
+#include "UnEngine.h"
 
 IMPLEMENT_CLASS(ULevelBase)
 IMPLEMENT_CLASS(ULevel)
@@ -233,6 +234,12 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         GUndo = Undo;
     }
     SerializeCookedList(Ar, pNovodexTriList);
+}
+
+void DestroyCookedList(MemoryWriteBuffer*& List)
+{
+    delete List;
+    List = nullptr;
 }
 
 void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List)

@@ -9,6 +9,7 @@
 #include "LevelPrivate.h"
 #include "Level.h"
 #include "MeshClasses.h"
+#include "AnimSetClasses.h"
 
 namespace
 {

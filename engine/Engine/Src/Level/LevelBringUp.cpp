@@ -11,6 +11,8 @@
 #include "PlaySteps.h"
 #include "VolumeClasses.h"
 #include "TextureClasses.h"
+#include "UnEngine.h"
+#include "Client.h"
 
 // The version texts a loaded level carries.
 static const TCHAR* const LevelEngineVersion = "3339";

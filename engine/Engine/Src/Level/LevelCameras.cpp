@@ -13,6 +13,9 @@
 #include "Level.h"
 #include "Corona.h"
 #include "EngineNames.h"
+#include "Player.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 namespace
 {

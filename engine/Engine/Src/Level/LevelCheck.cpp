@@ -5,6 +5,7 @@
 #include "LevelPrivate.h"
 #include "Collision/ActorShape.h"
 #include "EngineNames.h"
+#include "UnEngine.h"
 
 enum
 {

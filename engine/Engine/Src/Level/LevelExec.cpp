@@ -12,6 +12,9 @@
 #include "DemoRecDriver.h"
 #include "PhysicsKitEntry.h"
 #include "ActorServices.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 namespace
 {

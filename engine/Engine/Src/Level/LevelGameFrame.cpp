@@ -9,6 +9,7 @@
 #include "InventoryClasses.h"
 #include "Level.h"
 #include "EngineNames.h"
+#include "UnGame.h"
 
 // Inventory chains longer than this are taken as broken (a loop).
 enum { TRAVEL_MaxInventory = 1024 };

@@ -12,6 +12,7 @@
 #include "Corona.h"
 #include "EngineNames.h"
 #include "SkeletalMeshClasses.h"
+#include "UnEngine.h"
 
 // Each zone actor lists the terrains in its zone; the level info lists none.
 void ULevel::UpdateTerrainArrays()

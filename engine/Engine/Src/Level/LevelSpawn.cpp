@@ -11,6 +11,7 @@
 #include "Net/NetScriptFields.h"
 #include "Corona.h"
 #include "EngineNames.h"
+#include "UnEngine.h"
 
 /*-----------------------------------------------------------------------------
     Spawning.

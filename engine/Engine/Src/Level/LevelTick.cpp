@@ -10,6 +10,9 @@
 #include "PhysicsKitEntry.h"
 #include "DemoRecDriver.h"
 #include "EngineNames.h"
+#include "Client.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 INT initLoopCounter = 0;
 

@@ -14,6 +14,9 @@
 
 #include <cstdio>
 #include "EngineNames.h"
+#include "EngineSubsystems.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 /*-----------------------------------------------------------------------------
     Script fields of the level info.

@@ -8,6 +8,8 @@
 #include "Level.h"
 #include "TravelInventory.h"
 #include "EngineNames.h"
+#include "Player.h"
+#include "Viewport.h"
 
 // One line of Text at Str, without its end ("\n" or "\r\n"); 0 at the end of the text.
 static UBOOL ReadTravelLine(const TCHAR*& Str, FString& Line)

@@ -4,7 +4,6 @@
 =============================================================================*/
 #include "GCTex.h"
 #include "Model.h"
-#include "StaticMesh.h"
 #include "TextureClasses.h"
 
 #include <cstring>
@@ -195,9 +194,4 @@ void ConvertStaticLightmapToGCN(FStaticLightMapTexture* Texture)
         Texture->bConverted = 1;
     else
         Texture->DeviceData.Empty();
-}
-
-void PreCacheGCNStaticMesh(UStaticMesh* Mesh)
-{
-    Mesh->RawTriangles.Empty();
 }

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 INT TextureRowBytes(ETextureFormat Format, INT Width)
 {

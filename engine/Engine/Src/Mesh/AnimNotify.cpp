@@ -14,6 +14,7 @@
 #include "Matinee.h"
 #include "SoundSet.h"
 #include "ParticleClasses.h"
+#include "UnEngine.h"
 
 void FMeshAnimSeq::UpdateOldNotifies(UObject* Outer)
 {

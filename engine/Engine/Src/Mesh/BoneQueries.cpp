@@ -14,6 +14,7 @@
 #include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
+#include "UnGame.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
     names built from fixed pieces.
 =============================================================================*/
 #include "Matinee.h"
-#include "Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "SkeletalMeshClasses.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "Level.h"
 #include "Matinee.h"
 #include "EngineNames.h"
+#include "Viewport.h"
 
 /*-----------------------------------------------------------------------------
     Orientation and ease-in.

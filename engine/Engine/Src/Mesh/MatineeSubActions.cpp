@@ -8,7 +8,7 @@
     window, so a window skipped within one frame still takes effect once.
 =============================================================================*/
 #include "Matinee.h"
-#include "Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "EngineNames.h"
 #include "InventoryClasses.h"
 

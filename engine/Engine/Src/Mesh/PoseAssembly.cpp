@@ -15,7 +15,9 @@
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
-#include "PhysicsRagdoll.h"
+#include "UnEngine.h"
+#include "UnGame.h"
+#include "ActorServices.h"
 
 namespace
 {

@@ -5,6 +5,9 @@
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
 #include <new>
+#include "Client.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 FSkeletalMeshTransientPool* GSkeletalMeshDataPool = nullptr;
 FSkeletalMeshTransientPool*& USkeletalMeshInstance::ms_pDataPool = GSkeletalMeshDataPool;

@@ -8,11 +8,12 @@
 #include "StoredLayout.h"
 #include "StaticMesh.h"
 #include "Model.h"
-#include "PhysicsKit.h"
 
 #include <cstring>
 #include "PhysicsClasses.h"
 #include "MoverClasses.h"
+#include "UnEngine.h"
+#include "MaterialClasses.h"
 
 IMPLEMENT_CLASS(UStaticMesh)
 IMPLEMENT_CLASS(UStaticMeshInstance)
@@ -207,8 +208,7 @@ void UStaticMesh::SerializeCookedList(FArchive& Ar)
     {
         // A saved mesh carries a list cooked by this build of the kit, when
         // the kit runs (the game's saves); a tool's save carries none.
-        delete pNovodexTriList;
-        pNovodexTriList = nullptr;
+        DestroyCookedList(pNovodexTriList);
         KCreateStaticMeshTrilist(this);
     }
     // Older layouts have no place for the list.
@@ -424,8 +424,7 @@ void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh)
 void UStaticMesh::Destroy()
 {
     DestroyStaticMeshDisplayLists(this);
-    delete pNovodexTriList;
-    pNovodexTriList = nullptr;
+    DestroyCookedList(pNovodexTriList);
     Super::Destroy();
 }
 
@@ -605,4 +604,9 @@ UBOOL SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment)
 {
     UStaticMesh* const Mesh = Owner ? MeshOf(Owner->StaticMesh) : nullptr;
     return Mesh && Attachment && Attachment->XLevel && Mesh->SetAttachmentLocation(Owner, Attachment);
+}
+
+void PreCacheGCNStaticMesh(UStaticMesh* Mesh)
+{
+    Mesh->RawTriangles.Empty();
 }

@@ -15,6 +15,7 @@
 #include "NetConnection.h"
 #include "NetScriptFields.h"
 #include "EngineNames.h"
+#include "Viewport.h"
 
 IMPLEMENT_CLASS(UActorChannel)
 

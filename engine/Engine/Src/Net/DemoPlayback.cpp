@@ -12,6 +12,10 @@
 #include "Download.h"
 #include "LevelNetNotify.h"
 #include "NetObjects.h"
+#include "Client.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 IMPLEMENT_CLASS(UDemoPlayPendingLevel)
 

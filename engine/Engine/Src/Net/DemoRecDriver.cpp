@@ -10,6 +10,8 @@
 #include "LevelNetNotify.h"
 #include "NetObjects.h"
 #include "EngineNames.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 IMPLEMENT_CLASS(UDemoRecDriver)
 IMPLEMENT_CLASS(UDemoRecConnection)

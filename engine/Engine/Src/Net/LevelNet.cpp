@@ -9,6 +9,8 @@
 #include "LevelNetNotify.h"
 #include "PendingLevel.h"
 #include "DemoRecDriver.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 // The level that listens without a driver: it plays at its driver class's tick rates.
 static ULevel* GListeningWithoutDriver = nullptr;

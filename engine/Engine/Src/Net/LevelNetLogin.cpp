@@ -12,6 +12,8 @@
 #include "NetConnection.h"
 #include "LevelNetNotify.h"
 #include "NetScriptFields.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 enum
 {

@@ -4,6 +4,8 @@
 #include "Channel.h"
 #include "NetConnection.h"
 #include "LevelNetNotify.h"
+#include "UnEngine.h"
+#include "UnGame.h"
 
 UBOOL FLevelNetNotify::IsClient() const
 {

@@ -13,6 +13,10 @@
 #include "NetScriptFields.h"
 #include "Download.h"
 #include "EngineNames.h"
+#include "Client.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 IMPLEMENT_CLASS(UNetConnection)
 

@@ -15,6 +15,10 @@
 #include "MeshClasses.h"
 #include "EngineNames.h"
 #include "MaterialClasses.h"
+#include "Client.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 FNetReceiveSaved GNetSaved;
 

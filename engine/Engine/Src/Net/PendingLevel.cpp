@@ -8,6 +8,11 @@
 #include "Download.h"
 #include "NetObjects.h"
 #include "NetUrlOptions.h"
+#include "Client.h"
+#include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 IMPLEMENT_CLASS(UPendingLevel)
 IMPLEMENT_CLASS(UNetPendingLevel)

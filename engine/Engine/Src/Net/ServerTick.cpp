@@ -8,8 +8,9 @@
 #include "MeshClasses.h"
 #include "NetConnection.h"
 #include "TerrainClasses.h"
-#include "Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "NetServerTick.h"
+#include "UnEngine.h"
 
 namespace
 {

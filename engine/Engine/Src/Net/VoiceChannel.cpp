@@ -13,6 +13,7 @@
 #include "GameStateClasses.h"
 #include "NetConnection.h"
 #include "NetScriptFields.h"
+#include "UnEngine.h"
 
 IMPLEMENT_CLASS(UVoiceChannel)
 

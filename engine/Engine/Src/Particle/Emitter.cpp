@@ -6,6 +6,7 @@
 #include "Level.h"
 #include "ParticleClasses.h"
 #include "ProjectorClasses.h"
+#include "UnEngine.h"
 
 void AEmitter::Initialize()
 {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include "SoundSet.h"
 #include "Level.h"
+#include "UnEngine.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "PawnPrivate.h"
 #include "SkeletalMeshClasses.h"
 #include "EngineNames.h"
+#include "UnEngine.h"
 
 /*-----------------------------------------------------------------------------
     Control.

@@ -5,12 +5,13 @@
 =============================================================================*/
 #include "OverlayPrivate.h"
 #include "OverlayHooks.h"
-#include "../Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "EngineNames.h"
 #include "TextureClasses.h"
 #include "GameStateClasses.h"
 #include "Canvas.h"
 #include "SceneNode.h"
+#include "Viewport.h"
 
 FOverlayHooks GOverlayHooks = {};
 

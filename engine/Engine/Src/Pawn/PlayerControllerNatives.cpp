@@ -14,6 +14,10 @@
 #include "LevelNet.h"
 #include "NetConnection.h"
 #include "EngineNames.h"
+#include "Input.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 // Longer console lines from script are cut, not refused.
 static const INT CONSOLE_MaxCommand = 1000;

@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include "EngineNames.h"
+#include "EngineSubsystems.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 // The yaw of a direction uses 3.14 for half a turn, as the stored paths were made with.
 static constexpr FLOAT SPLINE_HalfTurn = 3.14f;

@@ -14,6 +14,7 @@
 #include "RenderInterface.h"
 #include "RenderResources.h"
 #include "SceneNode.h"
+#include "Viewport.h"
 
 enum
 {

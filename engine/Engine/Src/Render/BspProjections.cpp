@@ -12,6 +12,7 @@
 #include "ProjectorClasses.h"
 #include "ProjectorLists.h"
 #include "SceneNode.h"
+#include "Viewport.h"
 
 namespace
 {

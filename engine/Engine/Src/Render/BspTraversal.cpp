@@ -14,6 +14,8 @@
 #include "LevelRender.h"
 #include "MoverClasses.h"
 #include "ProjectorClasses.h"
+#include "Client.h"
+#include "Viewport.h"
 
 namespace
 {

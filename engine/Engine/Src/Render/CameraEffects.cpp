@@ -9,6 +9,7 @@
 #include "TempMaterials.h"
 #include "Level.h"
 #include "EngineNames.h"
+#include "Viewport.h"
 
 namespace
 {

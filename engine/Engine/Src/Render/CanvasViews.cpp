@@ -17,8 +17,9 @@
 #include "RenderResources.h"
 #include "SceneNode.h"
 #include "ViewportDrawing.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "SeenActors.h"
+#include "Viewport.h"
 
 #define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
 

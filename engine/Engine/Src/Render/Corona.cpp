@@ -10,6 +10,7 @@
 #include "SeenActors.h"
 #include "TempMaterials.h"
 #include "TextureClasses.h"
+#include "Viewport.h"
 
 FCoronaRender GCoronaRender;
 

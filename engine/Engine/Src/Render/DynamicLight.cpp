@@ -7,7 +7,7 @@
 #include "TextureClasses.h"
 #include "UnEngine.h"
 #include "LevelRender.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "Info.h"
 
 namespace

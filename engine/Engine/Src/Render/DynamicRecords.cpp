@@ -9,10 +9,11 @@
 #include "SkeletalRender.h"
 #include "SoftBody.h"
 #include "Sprite.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "StaticMeshRender.h"
 #include "SeenActors.h"
 #include "VerletClasses.h"
+#include "Viewport.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor.

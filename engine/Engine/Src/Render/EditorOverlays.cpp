@@ -11,6 +11,9 @@
 #include "SceneNode.h"
 #include "TextureClasses.h"
 #include "PathClasses.h"
+#include "EngineSubsystems.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 namespace
 {

@@ -14,9 +14,10 @@
 #include "TempMaterials.h"
 #include "LevelRender.h"
 #include "RenderMaterials.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "SeenActors.h"
 #include "Model.h"
+#include "Viewport.h"
 
 FRenderState* RootRenderState = nullptr;
 DWORD CurrentVisibilityTag = 0;

@@ -11,6 +11,7 @@
 #include "Model.h"
 #include "SceneNode.h"
 #include "TextureClasses.h"
+#include "Viewport.h"
 
 FBspLinearLightAttenuationTexture* LinearAttenuationTexture = nullptr;
 

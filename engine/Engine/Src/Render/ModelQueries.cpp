@@ -5,7 +5,7 @@
 =============================================================================*/
 #include "BspLayouts.h"
 #include "Model.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 
 // The descent stack of BoxLeaves, kept between calls.
 static TArray<INT> GBoxLeavesNodeCache;

@@ -4,7 +4,7 @@
     depth-complexity overlay and one actor drawn alone with its lights.
 =============================================================================*/
 #include "RenderMaterials.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "CameraEffects.h"
 #include "Canvas.h"
 #include "LevelRender.h"
@@ -15,6 +15,9 @@
 #include "Model.h"
 #include "EngineNames.h"
 #include "ProjectorClasses.h"
+#include "Client.h"
+#include "Interaction.h"
+#include "Viewport.h"
 
 DWORD GConsideredTag = 0;
 

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include "TextureClasses.h"
+#include "Client.h"
+#include "UnEngine.h"
 
 /*-----------------------------------------------------------------------------
     Frustum and matrices.

@@ -9,6 +9,7 @@
 #include "SceneNode.h"
 #include "TriangleClipper.h"
 #include "TextureClasses.h"
+#include "UnEngine.h"
 
 FProjectorRenderInfo* StaticProjectorTable[ProjectorStaticBudget];
 INT CurStaticProjector = 0;

@@ -11,7 +11,8 @@
 #include "RenderInterface.h"
 #include "RenderResources.h"
 #include "SceneNode.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
+#include "Viewport.h"
 
 FSceneMemStack GSceneMem;
 

@@ -13,8 +13,9 @@
 #include "SceneNode.h"
 #include "ScriptedTexture.h"
 #include "TempMaterials.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "EngineNames.h"
+#include "Viewport.h"
 
 namespace
 {

@@ -10,7 +10,8 @@
 #include "SkeletalMeshClasses.h"
 #include "ShadowRender.h"
 #include "TempMaterials.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
+#include "Viewport.h"
 
 namespace
 {

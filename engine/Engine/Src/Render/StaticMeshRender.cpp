@@ -12,6 +12,9 @@
 #include "RenderResources.h"
 #include "SceneNode.h"
 #include "StaticMeshRender.h"
+#include "RenderDevice.h"
+#include "Viewport.h"
+#include "LevelRender.h"
 
 namespace
 {

@@ -9,7 +9,9 @@
 #include "RenderInterface.h"
 #include "SceneNode.h"
 #include "ViewportDrawing.h"
-#include "ScriptFields.h"
+#include "Classes/ScriptFields.h"
+#include "Viewport.h"
+#include "EngineSeams.h"
 
 // Viewports get canvases and frames are drawn once the program asks for
 // them; tests' viewports go without.

@@ -17,6 +17,9 @@
 #include "EngineHooks.h"
 #include "PhysicsKit.h"
 #include "MoverClasses.h"
+#include "Level.h"
+#include "EngineSeams.h"
+#include "UnGame.h"
 
 namespace
 {

@@ -4,6 +4,9 @@
 =============================================================================*/
 #include "SaveGameDevice.h"
 #include "Level.h"
+#include "UnEngine.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 /*-----------------------------------------------------------------------------
     Byte-array archives.

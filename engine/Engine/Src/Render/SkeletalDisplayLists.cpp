@@ -13,6 +13,8 @@
 #include "SceneNode.h"
 #include "MaterialModifierClasses.h"
 #include "ProjectorClasses.h"
+#include "RenderDevice.h"
+#include "Viewport.h"
 
 WORD g_wMeshID = 0;
 

@@ -11,12 +11,13 @@
 #include "MeshLayouts.h"
 #include "SkeletalMeshClasses.h"
 #include "VertMeshClasses.h"
-#include "Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "SceneNode.h"
 #include "TempMaterials.h"
 
 #include <cmath>
 #include <cstdarg>
+#include "Viewport.h"
 
 UShader* UVertMeshInstance::MeshWireframeShader[2] = { nullptr, nullptr };
 UShader* UVertMeshInstance::MeshFlatframeShader = nullptr;

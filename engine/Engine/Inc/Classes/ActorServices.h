@@ -236,3 +236,7 @@ enum : INT { NEAR_CLIPPING_PLANE = 10, FAR_CLIPPING_PLANE = 65536 };
 // lands under SrcFocal, seen from the same camera (fields of view in degrees).
 FVector ComputePointForNewFocal(const FVector& Point, FLOAT SrcFocal, FLOAT DstFocal, const FVector& CamLocation,
                                 const FRotator& CamRotation);
+
+// The kit's procedural bones of A's skeletal mesh moved on by DeltaTime (the
+// pose assembly asks for it; the rigid-body glue answers).
+void vUpdateProcBonesOnActor(AActor* A, FLOAT DeltaTime);

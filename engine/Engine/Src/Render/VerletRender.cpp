@@ -11,6 +11,9 @@
 #include "VerletManager.h"
 #include "SceneNode.h"
 #include "ProjectorClasses.h"
+#include "RenderDevice.h"
+#include "Viewport.h"
+#include "UnGame.h"
 
 namespace
 {

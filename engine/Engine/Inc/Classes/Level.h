@@ -18,13 +18,14 @@
 #include "Core.h"
 
 #include "LevelTables.h"
-#include "GameEngine.h"
+#include "Url.h"
 #include "Actor.h"
 #include "Info.h"
 #include "PlaySteps.h"
 #include "VolumeClasses.h"
-#include "AnimSetClasses.h"
+class ALevelAnimLoader;
 
+class UEngine;
 class UNetDriver;
 class UNetConnection;
 class UDemoRecDriver;
@@ -454,6 +455,8 @@ private:
 // follows, then its DWORD byte count and the bytes. Saving writes what List holds; loading a
 // flag of 1 replaces List, a count beyond the data left is the archive's error.
 void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List);
+// A cooked list freed and List emptied (null does nothing).
+void DestroyCookedList(MemoryWriteBuffer*& List);
 
 // What the level info says the level is doing (its LevelAction).
 enum ELevelAction

@@ -8,6 +8,7 @@
 #include "ViewportDrawing.h"
 #include "SceneNode.h"
 #include "SkeletalMeshClasses.h"
+#include "Viewport.h"
 
 namespace
 {

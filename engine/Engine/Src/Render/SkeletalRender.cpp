@@ -13,10 +13,12 @@
 #include "SkeletalPool.h"
 #include "SkeletalRender.h"
 #include "VertMeshClasses.h"
-#include "Render/ScriptFields.h"
+#include "Classes/ScriptFields.h"
 #include "SceneNode.h"
 #include "SkinningStream.h"
 #include "MaterialModifierClasses.h"
+#include "UnEngine.h"
+#include "Viewport.h"
 
 UFresnelModifier* USkeletalMeshInstance::FresnelModifier = nullptr;
 
