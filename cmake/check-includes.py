@@ -5,7 +5,12 @@
   umbrella Inc/<Name>.h or a header named for it in cmake/PublicHeaders.txt;
 - a public header, and every header of its own package that it includes, does
   not include a platform stand-in's SDK header (platform/<family>/...): the
-  sources that call the family include it themselves.
+  sources that call the family include it themselves;
+- a package in rooms (Inc/<Room>/, Src/<Room>/) names its rooms' order from
+  the ground up ("rooms Package: ..."): a room's file includes headers of its
+  own room and of the rooms below it, and package-wide headers (Inc/*.h) that
+  bring in no room above it; every room folder is in the order; and no rooms
+  include each other round a cycle.
 
 Every breach is printed as "file:line: ..." and fails the check.
   cmake/check-includes.py SOURCE_DIR
@@ -51,13 +56,15 @@ def includes(path):
 class Rules:
     """cmake/PublicHeaders.txt: per package, the public headers beside its
     umbrella ("Package: headers"), the public headers that still pass a
-    platform header on ("passes-on Package: headers") and the packages that
-    read the others from the inside ("reads-inside: packages")."""
+    platform header on ("passes-on Package: headers"), the packages that
+    read the others from the inside ("reads-inside: packages") and a
+    package's rooms from the ground up ("rooms Package: rooms")."""
 
     def __init__(self, path, packages):
         self.public = {name: {name + '.h'} for name in packages}
         self.passes_on = set()
         self.reads_inside = set()
+        self.rooms = {}
         self.errors = []
         with open(path, encoding='utf-8') as text:
             for number, line in enumerate(text, 1):
@@ -73,7 +80,10 @@ class Rules:
                 if self.known(where, name, packages):
                     self.reads_inside.add(name)
             return
-        if kind not in ('', 'passes-on') or not self.known(where, package, packages):
+        if kind not in ('', 'passes-on', 'rooms') or not self.known(where, package, packages):
+            return
+        if kind == 'rooms':
+            self.rooms[package] = (where, names.split())
             return
         for header in names.split():
             if not os.path.isfile(os.path.join(packages[package], 'Inc', header)):
@@ -103,7 +113,7 @@ class Headers:
     def resolve(self, included, near, package):
         candidates = self.by_name.get(os.path.basename(included), [])
         # A quoted include looks beside the including file first, by the
-        # path as written ("../Render/ScriptFields.h" too).
+        # path as written ("../Collision/ActorShape.h" too).
         beside = os.path.normpath(os.path.join(os.path.dirname(near), included))
         for candidate in candidates:
             if candidate[1] == beside:
@@ -167,6 +177,110 @@ def sdk_breaches(root, packages, rules, headers):
                f'from a public header: take it off the passes-on list')
 
 
+def room_of(folder, path):
+    """The room a file of a package in rooms lives in, or None for the
+    package-wide files (Inc/*.h, Src/*.cpp)."""
+    parts = os.path.relpath(path, folder).split(os.sep)
+    return parts[1] if len(parts) > 2 and parts[0] in ('Inc', 'Src') else None
+
+
+def room_breaches(root, packages, rules, headers):
+    for package, (where, order) in sorted(rules.rooms.items()):
+        folder = packages[package]
+        rank = {room: number for number, room in enumerate(order)}
+        ground_up = ' < '.join(order)
+        found = set()
+        for part in ('Inc', 'Src'):
+            base = os.path.join(folder, part)
+            found |= {d for d in os.listdir(base) if os.path.isdir(os.path.join(base, d))} if os.path.isdir(base) else set()
+        for room in sorted(found - set(rank)):
+            yield f'{where}: {package} has a room {room} that its rooms\' order does not place'
+        for room in sorted(set(rank) - found):
+            yield f'{where}: {package} has no room {room}'
+        if set(rank) != found:
+            continue
+
+        def owned(path, number, included):
+            owner = headers.resolve(included, path, package)
+            return owner[1] if owner and owner[0] == package else None
+
+        # The highest room a package-wide header brings in, and through what.
+        brought = {}
+
+        def brings_in(header, seen=()):
+            if header in brought:
+                return brought[header]
+            best = None
+            for number, included in includes(header):
+                target = owned(header, number, included)
+                if not target or target in seen:
+                    continue
+                room = room_of(folder, target)
+                found_here = (room, target) if room else brings_in(target, seen + (header,))
+                if found_here and (best is None or rank[found_here[0]] > rank[best[0]]):
+                    best = found_here
+            brought[header] = best
+            return best
+
+        edges = {}
+        for path in source_files(folder):
+            room = room_of(folder, path)
+            if room is None:
+                continue
+            for number, included in includes(path):
+                target = owned(path, number, included)
+                if not target:
+                    continue
+                there = room_of(folder, target)
+                place = f'{os.path.relpath(path, root)}:{number}'
+                if there is None:
+                    high = brings_in(target)
+                    if high and rank[high[0]] > rank[room]:
+                        yield (f'{place}: includes {included}, which brings in {os.path.relpath(high[1], folder)} '
+                               f'of the room {high[0]}, above {room} ({package}\'s rooms: {ground_up})')
+                    continue
+                if there == room:
+                    continue
+                edges.setdefault((room, there), place)
+                if rank[there] > rank[room]:
+                    yield (f'{place}: includes {included}, a header of the room {there}, above {room} '
+                           f'({package}\'s rooms: {ground_up}): move what it needs down, or declare it forward')
+        for cycle in room_cycles(edges):
+            steps = ' -> '.join(cycle + [cycle[0]])
+            lines = ', '.join(edges[(a, b)] for a, b in zip(cycle, cycle[1:] + cycle[:1]))
+            yield f'{package}: the rooms {steps} include each other round a cycle ({lines})'
+
+
+def room_cycles(edges):
+    """One cycle of rooms per group of rooms that reach each other."""
+    after = {}
+    for a, b in edges:
+        after.setdefault(a, set()).add(b)
+    cycles, done = [], set()
+    for start in sorted(after):
+        if start in done:
+            continue
+        # The shortest way back to start, breadth first.
+        back = {start: None}
+        queue = [start]
+        while queue:
+            room = queue.pop(0)
+            for nxt in sorted(after.get(room, ())):
+                if nxt == start:
+                    cycle = [room]
+                    while back[cycle[-1]] is not None:
+                        cycle.append(back[cycle[-1]])
+                    cycle.reverse()
+                    cycles.append(cycle)
+                    done.update(cycle)
+                    queue = []
+                    break
+                if nxt not in back:
+                    back[nxt] = room
+                    queue.append(nxt)
+    return cycles
+
+
 def main():
     if len(sys.argv) != 2:
         print('usage: check-includes.py SOURCE_DIR', file=sys.stderr)
@@ -178,6 +292,7 @@ def main():
     errors = rules.errors
     errors += cross_package_breaches(root, packages, rules, headers)
     errors += sdk_breaches(root, packages, rules, headers)
+    errors += room_breaches(root, packages, rules, headers)
     for error in errors:
         print(error)
     print(f'check-includes: {len(packages)} packages, {len(errors)} breaches')

@@ -1,6 +1,6 @@
 /*=============================================================================
     OmGCTex.cpp: tiling images into the console GPU's texel layouts, and
-    readying loaded meshes for it.
+    readying loaded light maps for it.
 =============================================================================*/
 #include "GCTex.h"
 #include "Model.h"
