@@ -41,17 +41,30 @@ void UStructProperty::CountMem(FCountMem& Counter)
     Counter.EndUObject(false);
 }
 
+// The structs whose alignment is being measured, and whether a measure met
+// one of them again: a file can nest a struct in itself by value where the
+// struct's own link did not see it, and measuring it would never end.
+static TArray<const UStruct*> GStructsBeingMeasured;
+static UBOOL GMeasureMetItself = 0;
+
 // Small blocks keep their own alignment; a block of 4 bytes or more is laid
 // out like its owner's, at its members' largest alignment and at least 4.
 INT UStructProperty::GetMinAlignment() const
 {
+    if (Struct && GStructsBeingMeasured.FindItemIndex(Struct) != INDEX_NONE)
+    {
+        GMeasureMetItself = 1;
+        return 1;
+    }
     const INT Size = Struct ? Struct->GetPropertiesSize() : 0;
     // A struct of known members aligns as the host compiler aligns it: to its
     // most aligned member (four bytes make an FColor, aligned to 1).
     INT MemberAlignment = 0;
+    GStructsBeingMeasured.AddItem(Struct);
     for (FMemberIterator It(Struct); Struct && It; ++It)
         if (It->GetMinAlignment() > MemberAlignment)
             MemberAlignment = It->GetMinAlignment();
+    GStructsBeingMeasured.Remove(GStructsBeingMeasured.Num() - 1);
     if (MemberAlignment > 0)
         return MemberAlignment;
     if (Size == 2)
@@ -64,10 +77,15 @@ void UStructProperty::Link(FArchive& Ar, UProperty* Prev)
     check(Struct);
     Ar.Preload(Struct);
     // A struct held by value inside itself (a file can nest one so, directly
-    // or through other structs) would make every walk of its members endless.
-    if (Struct->IsBeingLinked() && !GetOuter()->IsA(UArrayProperty::StaticClass())
-        && !GetOuter()->IsA(UMapProperty::StaticClass()))
+    // or through other structs) would make every walk of its members endless:
+    // the one being linked, or one that measuring its members meets again.
+    const UBOOL bByValue = !GetOuter()->IsA(UArrayProperty::StaticClass())
+                           && !GetOuter()->IsA(UMapProperty::StaticClass());
+    GMeasureMetItself = 0;
+    const INT Alignment = bByValue && Struct->IsBeingLinked() ? 1 : GetMinAlignment();
+    if ((bByValue && Struct->IsBeingLinked()) || GMeasureMetItself)
     {
+        GMeasureMetItself = 0;
         Struct = nullptr;
         ElementSize = 0;
         Offset = AlignedOuterSize(1);
@@ -75,7 +93,7 @@ void UStructProperty::Link(FArchive& Ar, UProperty* Prev)
         return;
     }
     ElementSize = (SWORD)Struct->GetPropertiesSize();
-    Offset = AlignedOuterSize(GetMinAlignment());
+    Offset = AlignedOuterSize(Alignment);
     if (Struct->ConstructorLink && !(PropertyFlags & PropertyFlags_Native))
         PropertyFlags |= PropertyFlags_NeedCtorLink;
 }
