@@ -32,7 +32,7 @@ struct FFontFuzzWorld
         UFont* const Source = FEngineWorld::New<UFont>();
         for (INT i = 0; i < 3; i++)
         {
-            FFontCharacter Glyph{ { i, 2 * i, 8, 9 }, (BYTE)i };
+            FFontCharacter Glyph{ { { i, 2 * i, 8, 9 } }, (BYTE)i };
             Source->Characters.AddItem(Glyph);
         }
         Source->Textures.AddItem((UTexture*)FakeObject(1));

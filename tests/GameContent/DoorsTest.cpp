@@ -73,8 +73,8 @@ protected:
 TEST_F(DoorsTest, KeyPairsEaseInAndOut)
 {
     const struct { BYTE Pair; BYTE Glide; FLOAT Covered; } Cases[] = {
-        { 1, 0, 1.f - std::cos(0.25f * PI) },   // about 29 % at half time
-        { 2, 0, std::sin(0.25f * PI) },         // about 71 %
+        { 1, 0, (FLOAT)(1.f - std::cos(0.25f * PI)) },   // about 29 % at half time
+        { 2, 0, (FLOAT)std::sin(0.25f * PI) },     // about 71 %
         { 0, 1, 0.5f },                         // the mover's glide
         { 0, 0, 0.5f },
         { 3, 0, 0.5f },                         // an unknown pair type is plain

@@ -44,7 +44,8 @@ TEST(TuffaRefCounting, LastReleaseDestroys)
         EXPECT_EQ(object->GetRefCount(), 2u);
         b = nullptr;
         EXPECT_EQ(object->GetRefCount(), 1u);
-        a = a;  // self-assignment keeps it alive
+        const auto& same = a;
+        a = same;  // self-assignment keeps it alive
         EXPECT_EQ(deaths, 0);
     }
     EXPECT_EQ(deaths, 1);

@@ -89,7 +89,7 @@ public:
     INT            BufferCount = 0;
 
 private:
-    void Flush();
+    void Flush() override;
 };
 
 // A plain buffered text file on the host, for dumps.

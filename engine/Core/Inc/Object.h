@@ -168,7 +168,7 @@ public: \
     /* Destroy runs once, most derived first, before any member is released. */ \
     virtual ~TClass() { ConditionalDestroy(); } \
     /* A loaded reference of another class is refused: left null, with the archive's error. */ \
-    friend FArchive& operator<<(FArchive& Ar, TClass*& Obj) { return SerializeTypedReference(Ar, *(UObject**)&Obj, TClass::StaticClass()); }
+    [[maybe_unused]] friend FArchive& operator<<(FArchive& Ar, TClass*& Obj) { return SerializeTypedReference(Ar, *(UObject**)&Obj, TClass::StaticClass()); }
 
 // Abstract classes still need an in-place constructor for their default data.
 #define DECLARE_ABSTRACT_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \

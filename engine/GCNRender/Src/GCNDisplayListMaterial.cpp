@@ -18,7 +18,6 @@ INT gxlastTevAa = GX_CA_ZERO, gxlastTevAb = GX_CA_ZERO, gxlastTevAc = GX_CA_ZERO
 
 namespace
 {
-    const GXTevColorArg CZ = GX_CC_ZERO;
     const GXTevAlphaArg AZ = GX_CA_ZERO;
 
     GCNDLPropertiesAndOffsets* Props(GCNDisplayList* DL) { return DL ? DL->offsetsArray : nullptr; }

@@ -17,7 +17,7 @@ const char* GGameContentPackage = "GameContent";
     { \
         static UStruct* Struct = nullptr; \
         if (!Struct) \
-            Struct = MakeNativeStruct(APC_PlayerController::StaticClass(), #T + 1, (INT)sizeof(T), \
+            Struct = MakeNativeStruct(APC_PlayerController::StaticClass(), &#T[1], (INT)sizeof(T), \
                                       [](FNativeFieldDeclarer& D) \
             { \
                 typedef T ThisClass; \

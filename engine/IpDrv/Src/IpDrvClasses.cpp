@@ -20,7 +20,7 @@ const char* GIpDrvPackage = "IpDrv";
     { \
         static UStruct* Struct = nullptr; \
         if (!Struct) \
-            Struct = MakeNativeStruct(Owner::StaticClass(), #T + 1, (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
+            Struct = MakeNativeStruct(Owner::StaticClass(), &#T[1], (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
             { \
                 typedef T ThisClass; \
                 FIELDS_##T(ENGINE_FIELD_REFLECT) \

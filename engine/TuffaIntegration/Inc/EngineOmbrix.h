@@ -37,6 +37,7 @@ public:
     static eMenuType GetMenuToLoad(const FString& Map);
     static bool IsInGameMenu(eMenuType Type) { return Type >= eInGame && Type <= eInGameTuto; }
 
+    using tuffa::Engine::LoadPackage;
     tuffa::Package* LoadPackage(const char* szRootPath, const char* szPackageName);
     tuffa::Package* GetPackage(const char* Name) const;
     tuffa::Page* FindPage(const char* Name) const;
@@ -55,6 +56,7 @@ public:
     bool DisableLoadLastCheckpointButtonInTopPageOnStack();
     bool AreInputEnable(INT ViewportIndex);
     void EnableInput(bool bFlag, INT ViewportIndex);
+    using tuffa::Engine::GetViewport;
     UViewport* GetViewport(INT Index) const;
     INT GetViewportIndex(const UViewport* Viewport) const;
     INT GetViewportCount() const;

@@ -114,12 +114,12 @@ TEST_F(ObjectWorld, FreedSlotsAreReusedLastFreedFirst)
 // The object model answers for a null object (not valid; named "None"): the
 // calls are made on purpose, so the undefined-behaviour checker's null check
 // stays out of these two helpers.
-__attribute__((no_sanitize_undefined)) static UBOOL NullIsValid(const UObject* Null)
+__attribute__((no_sanitize("undefined"))) static UBOOL NullIsValid(const UObject* Null)
 {
     return Null->IsValid();
 }
 
-__attribute__((no_sanitize_undefined)) static const char* NullFullName(const UObject* Null)
+__attribute__((no_sanitize("undefined"))) static const char* NullFullName(const UObject* Null)
 {
     return Null->GetFullName();
 }

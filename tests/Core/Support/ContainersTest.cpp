@@ -139,7 +139,8 @@ TEST(TArray, ElementLifetimes)
         B = A;                                      // old element destroyed, seven copied
         EXPECT_EQ(FTracked::Live, 14);
         EXPECT_EQ(B.ArrayMax, 7);                   // exactly the source's count
-        B = B;
+        const auto& SameB = B;
+        B = SameB;
         EXPECT_EQ(B.Num(), 7);
 
         EXPECT_EQ(A.RemoveItem(FTracked(5)), 1);

@@ -47,6 +47,6 @@ TEST(Strihash, LettersHashAlikeInEitherCase)
     EXPECT_NE(appStrihash("\xE9"), appStrihash("\xC9"));
     EXPECT_NE(appStrihash("["), appStrihash("{"));
     // One character c from zero: (0 >> 8) ^ T[c & 255].
-    EXPECT_EQ(appStrihash("a"), GCRCTable['A']);
+    EXPECT_EQ(appStrihash("a"), GCRCTable[(BYTE)'A']);
     EXPECT_EQ(appStrihash("\xE9"), GCRCTable[0xE9]);
 }

@@ -122,7 +122,8 @@ TEST(FString, AssigningOrAppendingItsOwnText)
     EXPECT_EQ(S.Num(), 7);
     S = *S;
     EXPECT_STREQ(*S, "abcdef");
-    S = S;
+    const FString& SameS = S;
+    S = SameS;
     EXPECT_STREQ(*S, "abcdef");
     S = nullptr;
     EXPECT_EQ(S.Num(), 0);

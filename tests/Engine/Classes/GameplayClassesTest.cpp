@@ -121,7 +121,7 @@ TEST_F(GameplayClasses, CameraIsAPlayerControllerWithAnotherDispatchTable)
     ASSERT_EQ(ACamera::StaticClass()->GetPropertiesSize(), Size);
     UObject* const Controller = ConstructLoose(APlayerController::StaticClass(), 0x3C);
     UObject* const Camera = ConstructLoose(ACamera::StaticClass(), 0x3C);
-    EXPECT_NE(std::memcmp(Controller, Camera, sizeof(void*)), 0);
+    EXPECT_NE(std::memcmp((const void*)Controller, (const void*)Camera, sizeof(void*)), 0);
     EXPECT_EQ(std::memcmp((BYTE*)Controller + sizeof(void*), (BYTE*)Camera + sizeof(void*), Size - sizeof(void*)), 0);
     appFree(Controller);
     appFree(Camera);

@@ -5,7 +5,7 @@
 
 TEST(FontLayout, GlyphIsSeventeenBytes)
 {
-    FFontCharacter Glyph{ { 1, 2, -3, 4 }, 9 };
+    FFontCharacter Glyph{ { { 1, 2, -3, 4 } }, 9 };
     const std::vector<BYTE> Bytes = SaveRecord(Glyph);
     EXPECT_EQ(Bytes, FFixture().S32(1).S32(2).S32(-3).S32(4).U8(9).Bytes);
     FFontCharacter Back{};

@@ -197,7 +197,7 @@ TEST_F(PawnMoves, TheScriptNativesAnswerFromTheMovementCode)
     });
     EXPECT_EQ(Launch, FVector(0.f, 0.f, 420.f));
     for (auto [Dir, Expected] : { std::pair{ FVector(20.f, 0.f, 40.f), 1u }, std::pair{ FVector(20.5f, 0.f, 0.f), 0u } })
-        EXPECT_EQ(Call((APawn*)Pawn, &APawn::execReachedDestination, [&](FScriptAssembler& A) {
+        EXPECT_EQ(Call((APawn*)Pawn, &APawn::execReachedDestination, [&, Dir = Dir](FScriptAssembler& A) {
                       A.VectorConst(Dir.X, Dir.Y, Dir.Z).NoObject();
                   }),
                   Expected)

@@ -292,7 +292,7 @@ TEST_F(PawnMovement, MovementNatives)
 
     for (auto [Pitch, Expected] : { std::pair{ -256, 255 }, std::pair{ 16384, 64 } })
     {
-        Call((APawn*)Pawn, &APawn::execSetViewPitch, [&](FScriptAssembler& A) { A.IntConst(Pitch); });
+        Call((APawn*)Pawn, &APawn::execSetViewPitch, [&, Pitch = Pitch](FScriptAssembler& A) { A.IntConst(Pitch); });
         EXPECT_EQ(Pawn->ViewPitch, Expected) << Pitch;
     }
 

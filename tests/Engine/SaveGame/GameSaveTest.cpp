@@ -480,7 +480,7 @@ TEST(Checkpoint, ADamagedCheckpointReadFromFlashIsNeverAFatalError)
         Damages.push_back({ "noise at " + std::to_string(At),
                             [At](std::string B) { return PackageDamage::Noise(std::move(B), At, 48, (uint32_t)At); } });
     for (const auto& [What, Apply] : Damages)
-        RunInFreshProcess([&] {
+        RunInFreshProcess([&, &What = What, &Apply = Apply] {
             FSaveWorld W;
             SaveNativePackages();
             ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));

@@ -139,7 +139,7 @@ class FWarnCapture : public FLineFeedbackContext
 {
 public:
     FWarnCapture() : Saved(GWarn) { GWarn = this; }
-    ~FWarnCapture() { GWarn = Saved; }
+    virtual ~FWarnCapture() { GWarn = Saved; }
     FWarnCapture(const FWarnCapture&) = delete;
     FWarnCapture& operator=(const FWarnCapture&) = delete;
 

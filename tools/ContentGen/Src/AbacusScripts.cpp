@@ -623,7 +623,7 @@ namespace
             FAbacus::Bool("ClockwiseFrom(100, 50)", FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(100).IntConst(50); })),
             FAbacus::Bool("ClockwiseFrom(100, 65000), across the wrap", FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(100).IntConst(65000); })),
             FAbacus::Bool("!ClockwiseFrom(65000, 100)", FAbacus::Call(N_Not, FAbacus::CallFinal(Clockwise, [](FScriptAssembler& S) { S.IntConst(65000).IntConst(100); }))),
-            FAbacus::Int("the roll of RotRand()", [&K](FScriptAssembler& S) {
+            FAbacus::Int("the roll of RotRand()", [](FScriptAssembler& S) {
                 S.StructMember(FindField<UProperty>(TNativeStruct<FRotator>::Get(), "Roll")).Native(N_RotRand).Nothing().EndParms(); }, 0),
         }, "its rotators reckon as their operators say", "a rotator operator answered wrong");
     }
@@ -645,7 +645,7 @@ namespace
         UFunction* const Slerp = ObjectNative("QuatSlerp", "qqf", 'q');
         const FExpr Quat = K.Field(K.Quat);
         UProperty* const Yaw = K.Yaw;
-        const auto Up90 = FExpr([&K, FromAxis](FScriptAssembler& S) {
+        const auto Up90 = FExpr([FromAxis](FScriptAssembler& S) {
             S.Final(FromAxis).VectorConst(0.f, 0.f, 2.f).FloatConst((FLOAT)(PI / 2.0)).EndParms(); });
         A.Let().Instance(K.Quat).Final(FromRotator).RotationConst(0, 16384, 0).EndParms();
         K.Judge(Verdict, {
@@ -957,7 +957,7 @@ namespace
         OnBead(A, 0, [&] { A.Final(SetDrawScale).FloatConst(2.5f).EndParms(); });
         OnBead(A, 0, [&] { A.Final(SetDrawType).ByteConst(5).EndParms(); });
         OnBead(A, 0, [&] { A.Final(SetHidden).True().EndParms(); });
-        const auto BeadMember = [&K, OnBead](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
+        const auto BeadMember = [OnBead](BYTE Size, std::function<void(FScriptAssembler&)> Member) {
             return FExpr([=](FScriptAssembler& S) { OnBead(S, Size, [&] { Member(S); }); });
         };
         std::vector<FItem> Items = {
@@ -1020,9 +1020,9 @@ namespace
                 S.Native(N_GetURLMap).Nothing().EndParms().StringConst("PawnYard"); }), 0),
             FAbacus::Int("where the map after the yard of its maps names it", FAbacus::Call(N_InStr, [](FScriptAssembler& S) {
                 S.Native(N_GetMapName).StringConst("Pawn").StringConst("PawnYard.qnr").IntOne().EndParms().StringConst("PawnYard"); }), 0),
-            FAbacus::Bool("the second bead's collision set", [&K, OnBead](FScriptAssembler& S) {
+            FAbacus::Bool("the second bead's collision set", [OnBead](FScriptAssembler& S) {
                 OnBead(S, 4, [&] { S.Native(N_SetCollisionSize).FloatConst(30.f).FloatConst(40.f).EndParms(); }); }),
-            FAbacus::Float("its collision radius", [&K, OnBead, Radius](FScriptAssembler& S) {
+            FAbacus::Float("its collision radius", [OnBead, Radius](FScriptAssembler& S) {
                 OnBead(S, 4, [&] { S.Instance(Radius); }); }, 30.f, 0.0001f),
         };
         K.Judge(Verdict, Items, "its colours, beads, iterators and traces answer as the yard holds them",

@@ -75,7 +75,6 @@ namespace
         { FVector(0.f, -30.f, 72.f), FVector(5.f, 18.f, 5.f), BoneLArm },
         { FVector(0.f, 30.f, 72.f), FVector(5.f, 18.f, 5.f), BoneRArm },
     };
-    const INT PieceCorners = 6;
     // A double pyramid's faces over its corners +X, -X, +Y, -Y, +Z, -Z, facing out.
     const WORD PieceFaces[8][3] = { { 0, 2, 4 }, { 2, 1, 4 }, { 1, 3, 4 }, { 3, 0, 4 },
                                     { 2, 0, 5 }, { 1, 2, 5 }, { 3, 1, 5 }, { 0, 3, 5 } };

@@ -55,7 +55,6 @@ namespace
     };
 
     // The fight's tuning: a pawn's health goes in four shots, or two shots and a slice.
-    const INT   PawnHealth = 100;
     const INT   ShotDamage = 25;
     const INT   SliceDamage = 50;
     const FLOAT SwordReach = 320.f;

@@ -28,7 +28,6 @@ using namespace menu_parts;
 namespace
 {
     const FColor PausePanelColor(20, 20, 40, 255);
-    const FColor PauseFaceColor(200, 200, 200, 255);
     const FColor GaugeTrackColor(60, 60, 80, 255);
 
     // A page of the pause menu: its panel (which carries its animation) and its heading.

@@ -306,8 +306,17 @@ class ULevel : public ULevelBase
     virtual void Serialize(FArchive& Ar) override;
     virtual void CountMem(FCountMem& Mem) override;
 
-    // The level's operations.
+    // The level's operations. The level's Modify stands in for the object's:
+    // a call without an argument is the level's, so the object's stays hidden
+    // (a using-declaration would make that call ambiguous).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     virtual void Modify(INT DoTransArrays = 0);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
     // The static filtering the renderer keeps for the actor is rebuilt.
     virtual void ResetStaticFilterState(AActor* Actor);

@@ -103,6 +103,7 @@ class UControlChannel : public UChannel, public FOutputDevice
     FString Describe() override;
     // FOutputDevice: each line becomes one reliable bunch; the category is ignored.
     void Serialize(const TCHAR* Text, EName Event) override;
+    using UChannel::Serialize;
 };
 
 /*-----------------------------------------------------------------------------
