@@ -92,6 +92,24 @@ TEST_F(StructWorld, BlockSizesRoundUpAndEmptyStructsTakeTheParentSize)
     EXPECT_EQ(Child->ConstructorLink, nullptr);
 }
 
+// A bool that shares an earlier bool array's first word ends inside the array:
+// the block must still hold the whole array, and what follows goes after it.
+TEST_F(StructWorld, ABoolMergedIntoABoolArrayKeepsTheArrayInTheBlock)
+{
+    UStruct* const Owner = NewStruct("FlagArray");
+    UBoolProperty* const Flags = NewProperty<UBoolProperty>(Owner, "bFlags", 0, 4);
+    UBoolProperty* const More = NewProperty<UBoolProperty>(Owner, "bMore");
+    UIntProperty* const After = NewProperty<UIntProperty>(Owner, "After");
+    SetChildren(Owner, { Flags, More, After });
+    FArchive Ar;
+    Owner->Link(Ar, 1);
+    EXPECT_EQ(Flags->Offset, 0);
+    EXPECT_EQ(More->Offset, 0);
+    EXPECT_EQ(More->BitMask, 2u);
+    EXPECT_EQ(After->Offset, 16);
+    EXPECT_EQ(Owner->PropertiesSize, 20);
+}
+
 TEST_F(StructWorld, NativeLinkKeepsNativeOffsetsAndRejectsDrift)
 {
     std::vector<UProperty*> P;

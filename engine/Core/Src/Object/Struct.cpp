@@ -416,7 +416,9 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
             continue;
         UProperty* const Property = (UProperty*)Field;
         Property->Link(Ar, Prev);
-        PropertiesSize = (SWORD)EndOfProperty(this, Property);
+        // A bool merged into an earlier bool's word ends inside it: the block
+        // ends where the farthest property ends, not where the last one does.
+        PropertiesSize = (SWORD)Max<INT>(PropertiesSize, EndOfProperty(this, Property));
         Prev = Property;
     }
     PropertiesSize = (SWORD)Align(PropertiesSize, BlockAlignment(this));
