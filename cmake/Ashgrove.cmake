@@ -117,7 +117,7 @@ function(ashgrove_tests PACKAGE LAYER)
   # every fixture in an unnamed namespace that a test derives from; each file
   # still sits in one unit only, so that warning says nothing here.
   set_target_properties(${PACKAGE}Tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${PACKAGE}Tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow> ${ASHGROVE_TEST_CODE_FLAGS}
+  target_compile_options(${PACKAGE}Tests PRIVATE ${ASHGROVE_TEST_PCH_FLAGS}
                          $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -165,7 +165,7 @@ function(ashgrove_test_headers NAME SUPPORT)
   add_library(${NAME} OBJECT ${_unit})
   target_link_libraries(${NAME} PRIVATE ${_packages} ${SUPPORT})
   target_precompile_headers(${NAME} PRIVATE ${_headers})
-  target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow> ${ASHGROVE_TEST_CODE_FLAGS})
+  target_compile_options(${NAME} PRIVATE ${ASHGROVE_TEST_PCH_FLAGS})
 endfunction()
 
 # One platform stand-in family: every platform/<FAMILY>/*.cpp in target
