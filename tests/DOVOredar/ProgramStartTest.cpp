@@ -2517,8 +2517,9 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
-    // Three players may play the team game; no record, no offer: the other game types and maps stay closed.
-    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 1\n"))
+    // Three players may play the team game, not the killer game (four only); no record, no offer: the
+    // other maps stay closed.
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 2\n"))
         << Run.Output;
     for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_Map1 offered", "CBinst_Map3 offered",
                                 "CBinst_Map4 offered" })
