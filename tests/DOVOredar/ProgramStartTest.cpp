@@ -2555,6 +2555,36 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The content's record file damaged before the match: a zero byte in its
+// second line, a quote left open in its fourth and a game type of a class
+// the page has no box for. Each is named, the lines after them still read,
+// and two players set up and start the match on M02Multi as on a sound file.
+TEST_F(ProgramStartTest, ADamagedRecordFileIsNamedAndTheSplitScreenSetUpStillOffersItsMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Records = Root / "disc" / "System" / "CacheRecords.qcl";
+    ASSERT_TRUE(ReplaceInFile(Records, "Map=(MapName=\"testleve2\",", std::string("Map=(MapName=\"testleve2\0\",", 26)));
+    ASSERT_TRUE(ReplaceInFile(Records, "Map=(MapName=\"K00TutoLook\",", "Map=(MapName=\"K00TutoLook,"));
+    ASSERT_TRUE(ReplaceInFile(Records, "Weapon=(", "Game=(ClassName=\"GameContent.MPUnknownGameInfo\",GameAcronym=\"U\","
+                                                  "MapListClassName=\"GameContent.MPMapList\",FallbackName=\"UNKNOWN\")\n"
+                                                  "Weapon=("));
+    FMenuScript Script(3.0);
+    SplitScreenMatch(Script, 2);
+    const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 4),
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 2 skipped: it holds a zero byte")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 4 read as its quotes fall: its quotes do not pair")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type record 3 (GameContent.MPUnknownGameInfo) names a game the "
+                                "page has no box for"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"DEATHMATCH\", cache record 0\n"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #endif
 
 #endif

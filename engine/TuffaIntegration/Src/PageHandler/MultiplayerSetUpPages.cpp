@@ -180,6 +180,16 @@ void OfferCachedContent(tuffa::Page& Page, tuffa::MultiplayerParameters& Params)
                },
                Mode);
     Params.m_eGameMode = (tuffa::MultiplayerParameters::gameMode)Mode;
+    // A record of a game class the page has no box for is offered nowhere: say so.
+    for (INT r = 0; Games && r < Games->Num(); r++)
+    {
+        bool bBoxed = false;
+        for (const char* Game : GameClasses)
+            bBoxed |= !appStricmp(*(*Games)(r).ClassName, *(FString("GameContent.") + Game));
+        if (!bBoxed)
+            GLog->Logf("Multiplayer set-up: game type record %i (%s) names a game the page has no box for", r,
+                       *(*Games)(r).ClassName);
+    }
 
     const TArray<FMapRecord>* const Maps = CachedRecords<FMapRecord>(Cache, "Map");
     OfferBoxes(&Page, MapBoxes, ARRAY_COUNT(MapBoxes), "map", Maps ? Maps->Num() : 0,
