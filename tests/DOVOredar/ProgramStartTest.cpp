@@ -2556,9 +2556,11 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
 }
 
 // The content's record file damaged before the match: a zero byte in its
-// second line, a quote left open in its fourth and a game type of a class
-// the page has no box for. Each is named, the lines after them still read,
-// and two players set up and start the match on M02Multi as on a sound file.
+// second line, a quote left open in its fourth, a game type of a class the
+// page has no box for and a deathmatch named by 1 MiB. Each is named, the
+// lines after them still read, the name is cut to the 4095 characters a
+// record keeps and its box's label to the 20 the box shows, and two
+// players set up and start the match on M02Multi as on a sound file.
 TEST_F(ProgramStartTest, ADamagedRecordFileIsNamedAndTheSplitScreenSetUpStillOffersItsMap)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -2568,19 +2570,26 @@ TEST_F(ProgramStartTest, ADamagedRecordFileIsNamedAndTheSplitScreenSetUpStillOff
     ASSERT_TRUE(ReplaceInFile(Records, "Weapon=(", "Game=(ClassName=\"GameContent.MPUnknownGameInfo\",GameAcronym=\"U\","
                                                   "MapListClassName=\"GameContent.MPMapList\",FallbackName=\"UNKNOWN\")\n"
                                                   "Weapon=("));
+    ASSERT_TRUE(ReplaceInFile(Records, "FallbackName=\"DEATHMATCH\"", "FallbackName=\"" + std::string(1 << 20, 'D') + "\""));
     FMenuScript Script(3.0);
     SplitScreenMatch(Script, 2);
     const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 4),
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 2 skipped: it holds a zero byte")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 2 skipped: it holds a zero byte")) << Run.Output.substr(0, 20000);
     EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 4 read as its quotes fall: its quotes do not pair")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type record 3 (GameContent.MPUnknownGameInfo) names a game the "
                                 "page has no box for"))
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"DEATHMATCH\", cache record 0\n"))
-        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "read: FallbackName= cut to 4095 characters: \"Game=(ClassName=\"GameContent.MPDeathmatch"))
+        << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM's name of 4095 characters (cache record 0) cut "
+                                "to 20\n"))
+        << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"" + std::string(17, 'D') +
+                                    "...\", cache record 0\n"))
+        << Run.Output.substr(0, 20000);
     EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }

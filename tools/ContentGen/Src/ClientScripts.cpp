@@ -1095,6 +1095,20 @@ namespace
         MakeKillerRoundTime(Game);
     }
 
+    // A game class of the split-screen deathmatch named by its path, and the
+    // deathmatch's PostLogin, which its own PostLogin calls first; null when
+    // it is made already or there is no deathmatch to make it from.
+    UClass* MakeMatchGameClass(const char* Path, UFunction*& MatchLogin)
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        const char* const Name = appStrchr(Path, '.') + 1;
+        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
+        MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
+        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+            return nullptr;
+        return MakeScriptClass(Package, Name, Match);
+    }
+
     // The split-screen team deathmatch: the deathmatch, a team game, whose
     // PostLogin gives each player's pawn the character's body (which his own
     // view leaves out), so that his team mates see him and his beacon, and
@@ -1104,13 +1118,10 @@ namespace
     void MakeTeamGameClass(const FNatives& Natives)
     {
         enum { CAST_StringToInt = 74, CAST_IntToString = 83 };
-        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
-        const char* const Name = appStrchr(ContentTeamGameClass, '.') + 1;
-        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
-        UFunction* const MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
-        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+        UFunction* MatchLogin = nullptr;
+        UClass* const Game = MakeMatchGameClass(ContentTeamGameClass, MatchLogin);
+        if (!Game)
             return;
-        UClass* const Game = MakeScriptClass(Package, Name, Match);
         SetDefault(Game, "GameName", "Team Deathmatch");
         SetDefault(Game, "bTeamGame", "True");
         UFunction* const UrlOption = DeclareNative(AActor::StaticClass(), "GetUrlOption", "s", 's');
@@ -1180,13 +1191,10 @@ namespace
     void MakeKillerGameClass()
     {
         enum { CAST_IntToString = 83 };
-        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
-        const char* const Name = appStrchr(ContentKillerGameClass, '.') + 1;
-        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
-        UFunction* const MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
-        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+        UFunction* MatchLogin = nullptr;
+        UClass* const Game = MakeMatchGameClass(ContentKillerGameClass, MatchLogin);
+        if (!Game)
             return;
-        UClass* const Game = MakeScriptClass(Package, Name, Match);
         SetDefault(Game, "GameName", "Killer");
         UProperty* const ControllerPRI = RequiredField(AController::StaticClass(), "PlayerReplicationInfo");
         UProperty* const PlayerID = RequiredField(APlayerReplicationInfo::StaticClass(), "PlayerID");
