@@ -1,8 +1,8 @@
 // Fuzz target for the content cache's record files: any bytes, read as a
 // record file (lines split at CR or LF, one record per identity), parsed
 // into records of every kind, changed and saved again, must never crash,
-// overrun or hang. Long lines, open quotes and long names are the usual
-// suspects.
+// overrun or hang; each line that does not read is named on the way. Long
+// lines, open quotes, zero bytes and long names are the usual suspects.
 #include "FuzzSupport.h"
 #include "Engine.h"
 
@@ -34,6 +34,10 @@ std::vector<std::string> FuzzSeeds()
         "Mutator=(ClassName=Pkg.M,FriendlyName=a.b.c.d)\nVehicle=(ClassName=Pkg.V)\rAnnouncer=(ClassName=Pkg.A,"
         "EnglishOnly=0)\nCrosshair=(FriendlyName=Dot,CrosshairTexture=Pkg.Tex)\n\nBogus=\nNoEquals\n",
         "Map=(MapName=" + std::string(5000, 'm') + ",TextName=\"" + std::string(300, '\\') + "\n",
+        // A zero byte inside a line, a carriage return inside a quoted value,
+        // unpaired quotes and one record given twice: each line is named.
+        std::string("Weapon=(ClassName=Pkg.Gun\0,X=1)\r\nMap=(MapName=\"M0\r1\",Acronym=M)\n", 64) +
+            "Game=(ClassName=\"Pkg.G,GameAcronym=\"G\",MapListClassName=Pkg.L)\nMap=(MapName=A,X=1)\nMap=(MapName=A,X=2)",
     };
 }
 

@@ -2517,8 +2517,9 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
         << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: WEAPONS: GUN, from 1 cache records\n")) << Run.Output;
-    // Three players may play the team game; no record, no offer: the other game types and maps stay closed.
-    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 1\n"))
+    // Three players may play the team game, not the killer game (four only); no record, no offer: the
+    // other maps stay closed.
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeTDM offered as \"TEAMS\", cache record 2\n"))
         << Run.Output;
     for (const char* Closed : { "CBinst_ModeKiller offered", "CBinst_Map1 offered", "CBinst_Map3 offered",
                                 "CBinst_Map4 offered" })
@@ -2551,6 +2552,45 @@ TEST_F(ProgramStartTest, ThreePlayersSetUpASplitScreenMatchOnTheMultiplayerPages
     EXPECT_EQ(Split.Viewports.size(), 3u);
     for (const std::string& Fault : Split.Faults)
         ADD_FAILURE() << Fault;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The content's record file damaged before the match: a zero byte in its
+// second line, a quote left open in its fourth, a game type of a class the
+// page has no box for and a deathmatch named by 1 MiB. Each is named, the
+// lines after them still read, the name is cut to the 4095 characters a
+// record keeps and its box's label to the 20 the box shows, and two
+// players set up and start the match on M02Multi as on a sound file.
+TEST_F(ProgramStartTest, ADamagedRecordFileIsNamedAndTheSplitScreenSetUpStillOffersItsMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Records = Root / "disc" / "System" / "CacheRecords.qcl";
+    ASSERT_TRUE(ReplaceInFile(Records, "Map=(MapName=\"testleve2\",", std::string("Map=(MapName=\"testleve2\0\",", 26)));
+    ASSERT_TRUE(ReplaceInFile(Records, "Map=(MapName=\"K00TutoLook\",", "Map=(MapName=\"K00TutoLook,"));
+    ASSERT_TRUE(ReplaceInFile(Records, "Weapon=(", "Game=(ClassName=\"GameContent.MPUnknownGameInfo\",GameAcronym=\"U\","
+                                                  "MapListClassName=\"GameContent.MPMapList\",FallbackName=\"UNKNOWN\")\n"
+                                                  "Weapon=("));
+    ASSERT_TRUE(ReplaceInFile(Records, "FallbackName=\"DEATHMATCH\"", "FallbackName=\"" + std::string(1 << 20, 'D') + "\""));
+    FMenuScript Script(3.0);
+    SplitScreenMatch(Script, 2);
+    const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 4),
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 2 skipped: it holds a zero byte")) << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "CacheRecords.qcl line 4 read as its quotes fall: its quotes do not pair")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type record 3 (GameContent.MPUnknownGameInfo) names a game the "
+                                "page has no box for"))
+        << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: map CBinst_Map2 offered as \"M02Multi\", cache record ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "read: FallbackName= cut to 4095 characters: \"Game=(ClassName=\"GameContent.MPDeathmatch"))
+        << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM's name of 4095 characters (cache record 0) cut "
+                                "to 20\n"))
+        << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "Multiplayer set-up: game type CBinst_ModeDM offered as \"" + std::string(17, 'D') +
+                                    "...\", cache record 0\n"))
+        << Run.Output.substr(0, 20000);
+    EXPECT_TRUE(Has(Run.Output, "START M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 

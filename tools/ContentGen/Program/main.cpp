@@ -50,6 +50,8 @@
     ashgrove-content --team-match-script [players] [name]: the same into
     the team game (3 or 4 players, default 3), the first player switching
     to the other team on his team page.
+    ashgrove-content --killer-match-script [players] [name]: the same into
+    the killer game, which only four players may play.
 =============================================================================*/
 #include "ContentGen.h"
 #include "MenuScript.h"
@@ -128,18 +130,23 @@ int main(int argc, char** argv)
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }
-    if (argc >= 2 && (std::strcmp(argv[1], "--split-screen-script") == 0 || std::strcmp(argv[1], "--team-match-script") == 0))
+    if (argc >= 2 && (std::strcmp(argv[1], "--split-screen-script") == 0 || std::strcmp(argv[1], "--team-match-script") == 0 ||
+                      std::strcmp(argv[1], "--killer-match-script") == 0))
     {
-        const bool bTeams = std::strcmp(argv[1], "--team-match-script") == 0;
-        const int Players = argc >= 3 ? std::atoi(argv[2]) : bTeams ? 3 : 2;
-        if (Players < (bTeams ? 3 : 2) || Players > 4)
+        const EMatchGame Game = std::strcmp(argv[1], "--team-match-script") == 0     ? EMatchGame::Teams
+                                : std::strcmp(argv[1], "--killer-match-script") == 0 ? EMatchGame::Killer
+                                                                                     : EMatchGame::Deathmatch;
+        const int Fewest = Game == EMatchGame::Killer ? 4 : Game == EMatchGame::Teams ? 3 : 2;
+        const int Players = argc >= 3 ? std::atoi(argv[2]) : Fewest;
+        if (Players < Fewest || Players > 4)
         {
-            std::fprintf(stderr, bTeams ? "ashgrove-content: a team match has 3 or 4 players\n"
-                                        : "ashgrove-content: a split-screen match has 2 to 4 players\n");
+            std::fprintf(stderr, Game == EMatchGame::Killer ? "ashgrove-content: a killer match has 4 players\n"
+                                 : Game == EMatchGame::Teams ? "ashgrove-content: a team match has 3 or 4 players\n"
+                                                             : "ashgrove-content: a split-screen match has 2 to 4 players\n");
             return 1;
         }
         FMenuScript Script(3.0);
-        SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp", bTeams);
+        SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp", Game);
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

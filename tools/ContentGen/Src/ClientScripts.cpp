@@ -34,6 +34,7 @@ const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
 const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
 const char* const ContentTeamGameClass = "GameContent.MPTDMGameInfo";
+const char* const ContentKillerGameClass = "GameContent.MPKillerGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
 const char* const ContentRouteWalkerClass = "RouteWalker";
 const char* const ContentScreenZoneClass = "ScreenEffectZone";
@@ -1094,6 +1095,20 @@ namespace
         MakeKillerRoundTime(Game);
     }
 
+    // A game class of the split-screen deathmatch named by its path, and the
+    // deathmatch's PostLogin, which its own PostLogin calls first; null when
+    // it is made already or there is no deathmatch to make it from.
+    UClass* MakeMatchGameClass(const char* Path, UFunction*& MatchLogin)
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        const char* const Name = appStrchr(Path, '.') + 1;
+        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
+        MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
+        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+            return nullptr;
+        return MakeScriptClass(Package, Name, Match);
+    }
+
     // The split-screen team deathmatch: the deathmatch, a team game, whose
     // PostLogin gives each player's pawn the character's body (which his own
     // view leaves out), so that his team mates see him and his beacon, and
@@ -1103,13 +1118,10 @@ namespace
     void MakeTeamGameClass(const FNatives& Natives)
     {
         enum { CAST_StringToInt = 74, CAST_IntToString = 83 };
-        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
-        const char* const Name = appStrchr(ContentTeamGameClass, '.') + 1;
-        UClass* const Match = FindObject<UClass>(Package, appStrchr(ContentMultiplayerGameClass, '.') + 1);
-        UFunction* const MatchLogin = Match ? FindField<UFunction>(Match, "PostLogin") : nullptr;
-        if (FindObject<UClass>(Package, Name) || !MatchLogin)
+        UFunction* MatchLogin = nullptr;
+        UClass* const Game = MakeMatchGameClass(ContentTeamGameClass, MatchLogin);
+        if (!Game)
             return;
-        UClass* const Game = MakeScriptClass(Package, Name, Match);
         SetDefault(Game, "GameName", "Team Deathmatch");
         SetDefault(Game, "bTeamGame", "True");
         UFunction* const UrlOption = DeclareNative(AActor::StaticClass(), "GetUrlOption", "s", 's');
@@ -1165,6 +1177,82 @@ namespace
         A.Label("Team").Local(Team);
         A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Pawn).NoObject().EndParms();
         A.Let().Context().Local(Pawn).ContextMember("Shows", sizeof(UObject*)).Instance(PawnPRI).Label("Shows").Local(PRI);
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // The split-screen killer game: the deathmatch (its killer cycle read,
+    // its round timed by the cycle's first round, its scoreboard at the
+    // round's end) whose PostLogin hands each player his objective of the
+    // cycle's first round, player n the round's objective n - 1 when the
+    // round has one: the objective's Player becomes him and its
+    // DescriptionString "KILL TARGET <Victim> FOR <Score> PTS", which his
+    // killer HUD shows as its objective.
+    void MakeKillerGameClass()
+    {
+        enum { CAST_IntToString = 83 };
+        UFunction* MatchLogin = nullptr;
+        UClass* const Game = MakeMatchGameClass(ContentKillerGameClass, MatchLogin);
+        if (!Game)
+            return;
+        SetDefault(Game, "GameName", "Killer");
+        UProperty* const ControllerPRI = RequiredField(AController::StaticClass(), "PlayerReplicationInfo");
+        UProperty* const PlayerID = RequiredField(APlayerReplicationInfo::StaticClass(), "PlayerID");
+        UProperty* const Rounds = RequiredField(AMPKillerCycle::StaticClass(), "Rounds");
+        UProperty* const Objectives = RequiredField(AMPKillerRound::StaticClass(), "Objectives");
+        UProperty* const Player = RequiredField(AMPKillerObjective::StaticClass(), "Player");
+        UProperty* const Description = RequiredField(AMPKillerObjective::StaticClass(), "DescriptionString");
+        UProperty* const Victim = RequiredField(AMPKillerObjective::StaticClass(), "Victim");
+        UProperty* const Score = RequiredField(AMPKillerObjective::StaticClass(), "Score");
+
+        FFunctionBuilder F(Game, "PostLogin", 0);
+        UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
+        UObjectProperty* const PRI = F.AddObject("PRI", APlayerReplicationInfo::StaticClass(), Local);
+        UIntProperty* const Index = F.Add<UIntProperty>("Index", Local);
+        UObjectProperty* const Cycle = F.AddObject("Cycle", AMPKillerCycle::StaticClass(), Local);
+        UObjectProperty* const Round = F.AddObject("Round", AMPKillerRound::StaticClass(), Local);
+        UObjectProperty* const Objective = F.AddObject("O", AMPKillerObjective::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+        // Code: O.<Field>, its context ending at End.
+        const auto OfObjective = [&](FScriptAssembler& A, const char* End, BYTE Size, UProperty* Field) {
+            A.Context().Local(Objective).ContextMember(End, Size).Instance(Field).Label(End);
+        };
+        FScriptAssembler A;
+        A.Final(MatchLogin).Local(NewPlayer).EndParms();
+        A.Let().Local(PRI).Context().Local(NewPlayer).ContextMember("Info", sizeof(UObject*)).Instance(ControllerPRI);
+        A.Label("Info");
+        A.JumpIfNot("Numbered").Native(N_EqualEqualObject).Local(PRI).NoObject().EndParms();
+        A.Return().Nothing();
+        // Player n (numbered from 1 in login order) takes the objective n - 1, of the four a round holds.
+        A.Label("Numbered").Let().Local(Index).Native(N_SubtractIntInt);
+        A.Context().Local(PRI).ContextMember("Id", sizeof(INT)).Instance(PlayerID).Label("Id").IntOne().EndParms();
+        A.JumpIfNot("Done").Native(N_LessIntInt).Local(Index).IntConst(KILLER_ObjectivesPerRound).EndParms();
+        A.JumpIfNot("Done").Native(N_LessIntInt).IntConst(-1).Local(Index).EndParms();
+        A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(AMPKillerCycle::StaticClass()).Local(Cycle);
+        A.NameConst(NAME_None).EndParms().WordTo("Searched");
+        A.JumpIfNot("Next").Native(N_GreaterIntInt).Op(EX_DynArrayLength);
+        A.Context().Local(Cycle).ContextMember("Counted", (BYTE)Rounds->ElementSize).Instance(Rounds).Label("Counted");
+        A.IntZero().EndParms();
+        A.Let().Local(Round).Op(EX_DynArrayElement).IntZero();
+        A.Context().Local(Cycle).ContextMember("First", (BYTE)Rounds->ElementSize).Instance(Rounds).Label("First");
+        A.JumpIfNot("Next").Native(N_NotEqualObject).Local(Round).NoObject().EndParms();
+        A.Let().Local(Objective).Context().Local(Round).ContextMember("His", sizeof(UObject*));
+        A.Op(EX_ArrayElement).Local(Index).Instance(Objectives).Label("His");
+        A.JumpIfNot("Next").Native(N_NotEqualObject).Local(Objective).NoObject().EndParms();
+        A.Let().Context().Local(Objective).ContextMember("Given", sizeof(UObject*)).Instance(Player).Label("Given");
+        A.Local(NewPlayer);
+        A.Let();
+        OfObjective(A, "Described", sizeof(FString), Description);
+        A.Native(N_ConcatString).Native(N_ConcatString).Native(N_ConcatString).Native(N_ConcatString);
+        A.StringConst("KILL TARGET ");
+        A.Cast(CAST_IntToString);
+        OfObjective(A, "Victim", sizeof(INT), Victim);
+        A.EndParms().StringConst(" FOR ").EndParms().Cast(CAST_IntToString);
+        OfObjective(A, "Score", sizeof(INT), Score);
+        A.EndParms().StringConst(" PTS").EndParms();
+        A.Op(EX_IteratorPop).Jump("Done");
+        A.Label("Next").Op(EX_IteratorNext);
+        A.Label("Searched").Op(EX_IteratorPop);
         A.Label("Done").Return().Nothing();
         A.Into(Function);
     }
@@ -1394,6 +1482,7 @@ UBOOL MakeClientScripts()
         MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
         MakeTeamGameClass(Natives);
+        MakeKillerGameClass();
         MakeCrosshairPack();
         MakeControllerHud();
         MakePlayerTick();

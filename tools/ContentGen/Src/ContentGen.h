@@ -570,6 +570,10 @@ extern const char* const ContentMultiplayerGameClass;
 // The split-screen team game, "GameContent.MPTDMGameInfo": the deathmatch
 // with each player's replication info in the team the launch gave him.
 extern const char* const ContentTeamGameClass;
+// The split-screen killer game, "GameContent.MPKillerGameInfo": the
+// deathmatch with each player handed his objective of the killer cycle's
+// first round.
+extern const char* const ContentKillerGameClass;
 // How long the game's match lasts, in seconds of play: when it is over
 // the game logs its end to the user log "../UserLogs/Match_<map>.log" and
 // closes it (opened, with the match's start, when play begins).

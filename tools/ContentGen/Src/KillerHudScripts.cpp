@@ -3,7 +3,8 @@
     as the game's script: an unseen actor of the multiplayer map counts the
     beats of its looping timer and, through each player's multiplayer HUD
     actor, shows the killer mode's groups once (the objective chrono, the
-    objective's text, the points, the sonar and the countdown) and then, at
+    objective's text, the one the killer game handed the player where it
+    did, the points, the sonar and the countdown) and then, at
     every beat, counts the chrono and the points on and pings the sonar;
     on the second beat it shows the match's other groups (the scores, the
     kill messages, the power icon, the phone, the shoot prompt and the
@@ -30,6 +31,7 @@ namespace
 
     enum
     {
+        N_EqualEqualObject = 114,
         N_NotEqualObject   = 119,
         N_SetTimer         = 280,
         N_DynamicActors    = 313,
@@ -52,7 +54,8 @@ namespace
 // KillerHudDriver: PostBeginPlay sets its looping timer; each Timer() counts
 // a beat in Beats and, for every player controller whose HUD is a
 // multiplayer HUD actor, on the first beat shows the killer groups with
-// the objective's text and the countdown's number, and on every beat sets
+// the objective's text (the description of the objective the game handed
+// the player, else KillerHudObjectiveText) and the countdown's number, and on every beat sets
 // the chrono to "T+<beats>" and the points to "<beats> PTS" and pings the
 // sonar.
 void MakeKillerHudDriver()
@@ -93,8 +96,12 @@ void MakeKillerHudDriver()
     FFunctionBuilder F(Driver, "Timer", 0);
     UObjectProperty* const C = F.AddObject("C", APlayerController::StaticClass(), Local);
     UObjectProperty* const H = F.AddObject("H", AMPHudNative::StaticClass(), Local);
+    UObjectProperty* const O = F.AddObject("O", AMPKillerObjective::StaticClass(), Local);
+    UStrProperty* const Said = F.Add<UStrProperty>("Said", Local);
     UFunction* const Function = F.Finish();
     UProperty* const MyHud = RequiredField(APlayerController::StaticClass(), "myHUD");
+    UProperty* const Holder = RequiredField(AMPKillerObjective::StaticClass(), "Player");
+    UProperty* const Description = RequiredField(AMPKillerObjective::StaticClass(), "DescriptionString");
     FScriptAssembler A;
     INT Calls = 0;
     // Code: H.Native(...), the arguments written by Args.
@@ -114,7 +121,16 @@ void MakeKillerHudDriver()
     A.JumpIfNot("Beat").Native(N_EqualEqualIntInt).Instance(Beats).IntOne().EndParms();
     OnHud(Chrono, None);
     OnHud(Objective, None);
-    OnHud(ObjectiveText, [&] { A.StringConst(KillerHudObjectiveText); });
+    A.Let().Local(Said).StringConst(KillerHudObjectiveText);
+    A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(AMPKillerObjective::StaticClass()).Local(O);
+    A.NameConst(NAME_None).EndParms().WordTo("Sought");
+    A.JumpIfNot("NotHis").Native(N_EqualEqualObject);
+    A.Context().Local(O).ContextMember("Held", sizeof(UObject*)).Instance(Holder).Label("Held").Local(C).EndParms();
+    A.Let().Local(Said).Context().Local(O).ContextMember("Described", sizeof(FString)).Instance(Description);
+    A.Label("Described");
+    A.Label("NotHis").Op(EX_IteratorNext);
+    A.Label("Sought").Op(EX_IteratorPop);
+    OnHud(ObjectiveText, [&] { A.Local(Said); });
     OnHud(Points, None);
     OnHud(Sonar, None);
     OnHud(Counter, None);

@@ -1,10 +1,10 @@
 /*=============================================================================
     MultiplayerRecords.cpp: the content cache's records of what the
     split-screen set-up offers beside the maps: the match's game types (the
-    split-screen deathmatch, and the team game of three players or more),
-    the player's weapon, each with the name the configuration page shows,
-    and the crosshairs of the game's crosshair pack, whose lines the
-    engine's own exporter writes.
+    split-screen deathmatch, the killer game of four players and the team
+    game of three players or more), the player's weapon, each with the name
+    the configuration page shows, and the crosshairs of the game's
+    crosshair pack, whose lines the engine's own exporter writes.
 =============================================================================*/
 #include "ContentGen.h"
 #include "ContentScripts.h"
@@ -73,6 +73,9 @@ std::string MultiplayerCacheRecords()
     std::string Text = std::string("Game=(ClassName=\"") + ContentMultiplayerGameClass +
                        "\",GameAcronym=\"DM\",MapListClassName=\"GameContent.MPMapList\",MapPrefix=\"M\","
                        "FallbackName=\"DEATHMATCH\",FallbackDesc=\"Each for himself\",TeamGame=0)\n"
+                       "Game=(ClassName=\"" + ContentKillerGameClass +
+                       "\",GameAcronym=\"KIL\",MapListClassName=\"GameContent.MPMapList\",MapPrefix=\"M\","
+                       "FallbackName=\"KILLER\",FallbackDesc=\"Each his own target\",TeamGame=0)\n"
                        "Game=(ClassName=\"" + ContentTeamGameClass +
                        "\",GameAcronym=\"TDM\",MapListClassName=\"GameContent.MPMapList\",MapPrefix=\"M\","
                        "FallbackName=\"TEAMS\",FallbackDesc=\"Team against team\",TeamGame=1)\n"

@@ -36,16 +36,22 @@ inline FMenuScript& LimitSliders(FMenuScript& Script)
 // four, each player with his own remote on his own quarter: the second
 // player steps to his next skin, every player validates his skin and his
 // bonus, and the last to wait starts the match.
-// With bTeams (three players or four), the configuration page's team game,
+// The game the configuration page's mode boxes choose, in their order.
+enum class EMatchGame { Killer, Deathmatch, Teams };
+
+// With Teams (three players or four), the configuration page's team game,
 // and before the skins each player's team page: the first player switches
-// to the other team (the third's), every player validates his team.
-inline FMenuScript& SplitScreenMatch(FMenuScript& Script, int Players, const char* Name = "mp", bool bTeams = false)
+// to the other team (the third's), every player validates his team. With
+// Killer (four players), the page's killer game.
+inline FMenuScript& SplitScreenMatch(FMenuScript& Script, int Players, const char* Name = "mp",
+                                     EMatchGame Game = EMatchGame::Deathmatch)
 {
+    const bool bTeams = Game == EMatchGame::Teams;
     Script.Profile(Name);
     Script.Click(MP_EntryX + 100, MP_EntryY + 30);
     Script.Click(MENU_ButtonX + 100, MP_CountTop + (Players - 2) * MP_CountStep + 30);
-    if (bTeams)
-        Script.Click(MP_BoxLeft + 2 * MP_BoxStep + MP_BoxW / 2, MP_ModeY + MP_BoxH / 2);
+    if (Game != EMatchGame::Deathmatch)
+        Script.Click(MP_BoxLeft + (int)Game * MP_BoxStep + MP_BoxW / 2, MP_ModeY + MP_BoxH / 2);
     Script.Click(MP_BoxLeft + MP_BoxStep + MP_BoxW / 2, MP_MapY + MP_BoxH / 2);
     LimitSliders(Script);
     Script.Click(MENU_ButtonX + 100, MENU_ValidY + 30);

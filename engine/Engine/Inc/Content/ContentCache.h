@@ -14,7 +14,11 @@
       into the record files and parsed into the lists.
     - UCacheManager is one instance (GetCache), rooted; operations called
       on the class's default object run on that instance. Nothing here
-      reports an error or writes a log line but the exporters' progress.
+      fails on a damaged record file: a line that does not read is named
+      on the warning device ("Content cache: <file> line <n> skipped:
+      <why>"), its file and its number as the file was read, and passed
+      over, and the lines after it read as they stand; a value cut to its
+      length is named the same way.
 
     Outside data: record files and command-line names. Lines, values and
     search patterns are bounded; a quoted value keeps its escapes both ways.
@@ -72,6 +76,9 @@ public:
         INT                      PathsIndex = 0;
         DWORD                    ExportFlags = 0;
         FCacheFileManager* const Manager;
+        // The lines as the file was last read, in file order (a line that
+        // held a zero byte as an empty one): where a line stood, for naming it.
+        TArray<FString>          AsRead;
 
         FCacheFile(FCacheFileManager* InManager, const FString& InFileName, INT InPathsIndex, DWORD InFlags)
         :   FileName(InFileName), PathsIndex(InPathsIndex), ExportFlags(InFlags), Manager(InManager)
@@ -106,6 +113,10 @@ public:
     UBOOL RemoveCacheEntry(const char* Item);
     void Close();
     void Reset() { Close(); }
+    // Where Line stood as its file was read: "<full file name> line <n>"
+    // in the first file (in CacheFiles order) that read it; the file alone
+    // for a line added since; empty for a line no file holds.
+    FString WhereIs(const FString& Line) const;
 
 private:
     void DestroyFiles();
@@ -113,8 +124,10 @@ private:
 
 // Splits file text into lines: each ends at its first CR or LF, and a CR LF
 // pair is one break. Every piece counts, so text that ends with a break
-// gives an empty last line.
-void SplitCacheLines(const FString& Text, TArray<FString>& Lines);
+// gives an empty last line. The whole text is split, zero bytes and all: a
+// piece that holds a zero byte becomes an empty line, and its index in
+// Lines goes to Zeroed when asked for.
+void SplitCacheLines(const FString& Text, TArray<FString>& Lines, TArray<INT>* Zeroed = nullptr);
 
 /*-----------------------------------------------------------------------------
     The tracker of installed content without records.

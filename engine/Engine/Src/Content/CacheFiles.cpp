@@ -75,20 +75,30 @@ void CreateCacheFileName(const FString& In, FString& Out)
     Out += Extension;
 }
 
-void SplitCacheLines(const FString& Text, TArray<FString>& Lines)
+void SplitCacheLines(const FString& Text, TArray<FString>& Lines, TArray<INT>* Zeroed)
 {
     const char* const Chars = *Text;
+    const INT Len = Text.Len();
     INT Start = 0;
-    for (INT i = 0; Chars[i]; i++)
+    UBOOL bZero = 0;
+    const auto Piece = [&](INT End) {
+        if (bZero && Zeroed)
+            Zeroed->AddItem(Lines.Num());
+        Lines.AddItem(bZero ? FString() : Text.Mid(Start, End - Start));
+        bZero = 0;
+    };
+    for (INT i = 0; i < Len; i++)
     {
+        if (!Chars[i])
+            bZero = 1;
         if (Chars[i] != '\r' && Chars[i] != '\n')
             continue;
-        Lines.AddItem(Text.Mid(Start, i - Start));
-        if (Chars[i] == '\r' && Chars[i + 1] == '\n')
+        Piece(i);
+        if (Chars[i] == '\r' && i + 1 < Len && Chars[i + 1] == '\n')
             i++;
         Start = i + 1;
     }
-    Lines.AddItem(Text.Mid(Start));
+    Piece(Len);
 }
 
 // The identity's length (through the first comma), or 0 for a line without one.
@@ -101,6 +111,105 @@ static INT IdentityLength(const FString& Line)
 static UBOOL StartsWithIdentity(const FString& Text, const FString& Line, INT IdentityLen)
 {
     return Text.Len() >= IdentityLen && !appStrnicmp(*Text, *Line, IdentityLen);
+}
+
+// Whether the line's double quotes pair up, a backslash escaping the quote
+// or backslash after it.
+static UBOOL QuotesPair(const FString& Line)
+{
+    UBOOL bOpen = 0;
+    for (const char* C = *Line; *C; C++)
+    {
+        if (*C == '\\' && (C[1] == '"' || C[1] == '\\'))
+            C++;
+        else if (*C == '"')
+            bOpen = !bOpen;
+    }
+    return !bOpen;
+}
+
+/*-----------------------------------------------------------------------------
+    Naming damaged lines.
+-----------------------------------------------------------------------------*/
+
+FCacheLineTeller::~FCacheLineTeller()
+{
+    if (Untold && GWarn)
+        GWarn->Logf("Content cache: %i more record lines that did not read as written, not named", Untold);
+}
+
+void FCacheLineTeller::Tell(const FString& Where, const char* What, const FString& Why, const FString& Line)
+{
+    if (Told >= CACHE_NamedLines)
+    {
+        Untold++;
+        return;
+    }
+    Told++;
+    // The line's first characters, each byte that is not plain text as "?".
+    enum { Shown = 48 };
+    char Start[Shown + 4];
+    INT n = 0;
+    for (; n < Shown && n < Line.Len(); n++)
+        Start[n] = (*Line)[n] >= ' ' && (*Line)[n] < 127 ? (*Line)[n] : '?';
+    if (Line.Len() > Shown)
+        for (INT Dot = 0; Dot < 3; Dot++)
+            Start[n++] = '.';
+    Start[n] = 0;
+    const char* const Where_ = Where.Len() ? *Where : "a record line";
+    if (GWarn && n)
+        GWarn->Logf("Content cache: %s %s: %s: \"%s\"", Where_, What, *Why, Start);
+    else if (GWarn)
+        GWarn->Logf("Content cache: %s %s: %s", Where_, What, *Why);
+}
+
+void FCacheLineTeller::Tell(const FString& Line, const char* What, const FString& Why)
+{
+    Tell(Files ? Files->WhereIs(Line) : FString(), What, Why, Line);
+}
+
+// What reading the file found wrong with its lines, each named with its
+// number: a zero byte, no "=", a word that is no kind of record, quotes
+// that do not pair, a record given twice (the first is kept); and a file
+// without a record line.
+static void TellDamagedLines(const FCacheFileManager::FCacheFile& File, const FString& FullName,
+                             const TArray<INT>& Zeroed)
+{
+    FCacheLineTeller Teller(File.Manager);
+    const auto At = [&](INT i) { return FString::Printf("%s line %i", *FullName, i + 1); };
+    for (INT z = 0; z < Zeroed.Num(); z++)
+        Teller.Tell(At(Zeroed(z)), "skipped", "it holds a zero byte", FString());
+    INT Records = Zeroed.Num();
+    for (INT i = 0; i < File.AsRead.Num(); i++)
+    {
+        const FString& Line = File.AsRead(i);
+        if (!Line.Len())
+            continue;
+        Records++;
+        const INT Equals = Line.InStr("=");
+        if (Equals < 0)
+        {
+            Teller.Tell(At(i), "skipped", "it is no record line, without \"=\"", Line);
+            continue;
+        }
+        if (!IsCacheKind(Line.Left(Equals)))
+        {
+            Teller.Tell(At(i), "skipped", "it names no kind of record", Line);
+            continue;
+        }
+        if (!QuotesPair(Line))
+            Teller.Tell(At(i), "read as its quotes fall", "its quotes do not pair", Line);
+        const INT IdentityLen = IdentityLength(Line);
+        for (INT j = 0; IdentityLen && j < i; j++)
+            if (StartsWithIdentity(File.AsRead(j), Line, IdentityLen))
+            {
+                Teller.Tell(At(i), "skipped", FString::Printf("it gives the record of line %i again, which is kept", j + 1),
+                            Line);
+                break;
+            }
+    }
+    if (!Records && GWarn)
+        GWarn->Logf("Content cache: %s holds no record lines", *FullName);
 }
 
 /*-----------------------------------------------------------------------------
@@ -124,9 +233,16 @@ void FCacheFileManager::FCacheFile::LoadData()
 {
     const FString FullName = GetFullFileName();
     FString Text;
+    AsRead.Empty();
     if ((ExportFlags & CACHE_ReadExisting) && FullName.Len() && GFileManager &&
         appLoadFileToString(Text, *FullName, GFileManager))
-        SplitCacheLines(Text, *this);
+    {
+        TArray<INT> Zeroed;
+        SplitCacheLines(Text, AsRead, &Zeroed);
+        for (INT i = 0; i < AsRead.Num(); i++)
+            AddItem(AsRead(i));
+        TellDamagedLines(*this, FullName, Zeroed);
+    }
     Dirty = 0;
 }
 
@@ -223,6 +339,8 @@ INT FCacheFileManager::LoadCacheFiles()
         if (!GetCacheDirectory(Directory, i, &Wildcard) || !BuildCachePattern(Directory, Wildcard, Pattern))
             continue;
         CacheFileList = FindCacheFiles(Pattern);
+        if (!CacheFileList.Num() && GWarn)
+            GWarn->Logf("Content cache: no record file matches %s", *Pattern);
         for (INT f = 0; f < CacheFileList.Num(); f++)
         {
             FCacheFile* const File = new FCacheFile(this, CacheFileList(f), i, ExportFlags);
@@ -304,6 +422,18 @@ UBOOL FCacheFileManager::RemoveCacheEntry(const char* Item)
         }
     }
     return 0;
+}
+
+FString FCacheFileManager::WhereIs(const FString& Line) const
+{
+    for (INT f = 0; f < CacheFiles.Num(); f++)
+        for (INT i = 0; i < CacheFiles(f)->AsRead.Num(); i++)
+            if (CacheFiles(f)->AsRead(i) == Line)
+                return FString::Printf("%s line %i", *CacheFiles(f)->GetFullFileName(), i + 1);
+    for (INT f = 0; f < CacheFiles.Num(); f++)
+        if (CacheFiles(f)->FindItemIndex(Line) != INDEX_NONE)
+            return CacheFiles(f)->GetFullFileName();
+    return FString();
 }
 
 void FCacheFileManager::Close()

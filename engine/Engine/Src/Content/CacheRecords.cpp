@@ -9,6 +9,34 @@
 
 const char* const GCacheKinds[7] = { "Map", "Game", "Weapon", "Mutator", "Crosshair", "Vehicle", "Announcer" };
 
+FCacheReadNotes GCacheReadNotes;
+
+UBOOL IsCacheKind(const FString& Key)
+{
+    for (const char* Kind : GCacheKinds)
+        if (!appStricmp(*Key, Kind))
+            return 1;
+    return 0;
+}
+
+// A value longer than its field keeps is cut there, and the reader's notes say so.
+static void NoteCut(const char* Key, INT MaxLen)
+{
+    const FString Note = FString::Printf("%s cut to %i characters", Key, MaxLen);
+    if (GCacheReadNotes.Notes.InStr(*Note) >= 0)
+        return;
+    if (GCacheReadNotes.Notes.Len())
+        GCacheReadNotes.Notes += "; ";
+    GCacheReadNotes.Notes += Note;
+}
+
+// The reader refuses its record for Why.
+static UBOOL Refuse(const char* Why)
+{
+    GCacheReadNotes.Refusal = Why;
+    return 0;
+}
+
 /*-----------------------------------------------------------------------------
     Values.
 -----------------------------------------------------------------------------*/
@@ -32,10 +60,12 @@ static const char* FindCacheKey(const char* Text, const char* Key)
     return nullptr;
 }
 
-// A quoted value: up to the next unescaped quote, or the end of the text.
-static void ReadQuoted(const char* At, FString& Value, INT MaxLen)
+// A quoted value: up to the next unescaped quote, or the end of the text;
+// 1 when it held more than MaxLen characters.
+static UBOOL ReadQuoted(const char* At, FString& Value, INT MaxLen)
 {
     TArray<char> Chars;
+    UBOOL bCut = 0;
     for (; *At && *At != '"'; At++)
     {
         char C = *At;
@@ -43,9 +73,12 @@ static void ReadQuoted(const char* At, FString& Value, INT MaxLen)
             C = *++At;
         if (Chars.Num() < MaxLen)
             Chars.AddItem(C);
+        else
+            bCut = 1;
     }
     Chars.AddItem(0);
     Value = &Chars(0);
+    return bCut;
 }
 
 UBOOL ReadCacheValue(const char* Text, const char* Key, FString& Value, INT MaxLen)
@@ -55,12 +88,15 @@ UBOOL ReadCacheValue(const char* Text, const char* Key, FString& Value, INT MaxL
         return 0;
     if (*At == '"')
     {
-        ReadQuoted(At + 1, Value, MaxLen);
+        if (ReadQuoted(At + 1, Value, MaxLen))
+            NoteCut(Key, MaxLen);
         return 1;
     }
     INT Len = 0;
     while (At[Len] && !appStrchr(" \r\n\t,", At[Len]))
         Len++;
+    if (Len > MaxLen)
+        NoteCut(Key, MaxLen);
     Value = FString(At).Left(Min(Len, MaxLen));
     return 1;
 }
@@ -149,13 +185,13 @@ template<class T> static void AppendRecord(TArray<T>& List, const T& Record)
 // The tracker's word on a record's key: without a tracker every record counts.
 #define REGISTER_OR_REFUSE(Key) \
     if (Tracker && !Tracker->RegisterCacheItem(*(Key))) \
-        return 0;
+        return Refuse("it names content that is not installed");
 
 UBOOL UCacheManager::ParseMap(const char* Text)
 {
     FMapRecord Record;
     if (!ReadCacheValue(Text, "MapName=", Record.MapName))
-        return 0;
+        return Refuse("it has no MapName=");
     REGISTER_OR_REFUSE(Record.MapName)
     ReadTexts(Text, { { "Acronym=", &Record.Acronym }, { "Author=", &Record.Author } });
     ReadCacheInt(Text, "PlayerCountMin=", Record.PlayerCountMin);
@@ -184,8 +220,10 @@ UBOOL UCacheManager::ParseGame(const char* Text)
     INT TeamGame = 0;
     if (ReadCacheInt(Text, "TeamGame=", TeamGame))
         Record.bTeamGame = TeamGame & 1;
-    if (!Record.GameAcronym.Len() || Record.GameAcronym == "???" || !Record.MapListClassName.Len())
-        return 0;
+    if (!Record.GameAcronym.Len() || Record.GameAcronym == "???")
+        return Refuse("it has no GameAcronym=, or \"???\"");
+    if (!Record.MapListClassName.Len())
+        return Refuse("it has no MapListClassName=");
     ReadLocalised(Text, "GameName=", "FallbackName=", Record.GameName);
     ReadLocalised(Text, "Description=", "FallbackDesc=", Record.Description);
     AppendRecord(CacheGameTypes, Record);
@@ -208,7 +246,7 @@ UBOOL UCacheManager::ParseMutator(const char* Text)
 {
     FMutatorRecord Record;
     if (!ReadCacheValue(Text, "ClassName=", Record.ClassName))
-        return 0;
+        return Refuse("it has no ClassName=");
     REGISTER_OR_REFUSE(Record.ClassName)
     ReadTexts(Text, { { "IconMaterialName=", &Record.IconMaterialName },
                       { "ConfigMenuClassName=", &Record.ConfigMenuClassName }, { "GroupName=", &Record.GroupName } });
@@ -248,17 +286,17 @@ UBOOL UCacheManager::ParseCrosshair(const char* Text)
 {
     FCrosshairRecord Record;
     if (!ReadCacheValue(Text, "FriendlyName=", Record.FriendlyName) || !Record.FriendlyName.Len())
-        return 0;
+        return Refuse("it has no FriendlyName=");
     FString TexturePath;
     if (!ReadCacheValue(Text, "CrosshairTexture=", TexturePath, CACHE_MaxTexturePath))
-        return 0;
+        return Refuse("it has no CrosshairTexture=");
     // Textures are found by their class's script name, which registers with the material code.
     UClass* const TextureClass = FindObject<UClass>(OUTER_Any, "Texture");
     if (!TextureClass)
-        return 0;
+        return Refuse("no texture can load");
     UObject* const Texture = UObject::StaticLoadObject(TextureClass, nullptr, *TexturePath, nullptr, 0, nullptr);
     if (!Texture || !Texture->IsA(TextureClass))
-        return 0;
+        return Refuse("its CrosshairTexture= is no texture");
     Record.CrosshairTexture = (UTexture*)Texture;
     AppendRecord(CacheCrosshairs, Record);
     return 1;

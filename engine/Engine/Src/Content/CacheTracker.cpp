@@ -226,6 +226,9 @@ INT UCacheManager::ParseCacheFiles(const char* CacheKey)
     FCacheFileManager::FCacheFile::bReverseSort = 1;
     Sort(Lines.GetData(), Lines.Num(), &FCacheFileManager::FCacheFile::CompareLines);
     FCacheFileManager::FCacheFile::bReverseSort = 0;
+    // Lines without "=" or of no kind were named as their files were read;
+    // here the records that their readers refused or cut.
+    FCacheLineTeller Teller(FileManager);
     for (INT i = Lines.Num() - 1; i >= 0; i--)
     {
         const INT Equals = Lines(i).InStr("=");
@@ -233,11 +236,25 @@ INT UCacheManager::ParseCacheFiles(const char* CacheKey)
             continue;
         FString Value = Lines(i).Mid(Equals + 1);
         StripBraces(Value);
-        if (ParseKind(Lines(i).Left(Equals), *Value))
+        GCacheReadNotes.Clear();
+        const FString Key = Lines(i).Left(Equals);
+        if (ParseKind(Key, *Value))
+        {
+            if (GCacheReadNotes.Notes.Len())
+                Teller.Tell(Lines(i), "read", GCacheReadNotes.Notes);
             continue;
+        }
+        if (IsCacheKind(Key))
+        {
+            FString Why(GCacheReadNotes.Refusal ? GCacheReadNotes.Refusal : "its reader refused it");
+            if (GCacheReadNotes.Notes.Len())
+                Why += FString("; ") + GCacheReadNotes.Notes;
+            Teller.Tell(Lines(i), "skipped", Why);
+        }
         if (RemoveCacheEntry(*Lines(i)))
             Lines.Remove(i);
     }
+    GCacheReadNotes.Clear();
     return Lines.Num();
 }
 

@@ -118,6 +118,9 @@ namespace
         }
     }
 
+    // The longest label a set-up box shows on its one line, "..." and all.
+    enum { SetUpLabelLength = 20 };
+
     template<typename TRecord> const TArray<TRecord>* CachedRecords(UCacheManager* Cache, const char* Kind)
     {
         return Cache ? static_cast<const TArray<TRecord>*>(Cache->GetRecords(Kind)) : nullptr;
@@ -145,6 +148,13 @@ namespace
                 menu::EnableNamed(Page, Boxes[i], false);
                 LabelBox(Page, Boxes[i], "-");
                 continue;
+            }
+            // A box shows one short line: a longer name from the records is cut, and the cut named.
+            if (Label.Len() > SetUpLabelLength)
+            {
+                GLog->Logf("Multiplayer set-up: %s %s's name of %i characters (cache record %i) cut to %i", What, Boxes[i],
+                           Label.Len(), Record, SetUpLabelLength);
+                Label = Label.Left(SetUpLabelLength - 3) + "...";
             }
             LabelBox(Page, Boxes[i], Label);
             if (GTextWatch.SetUpOffered)
@@ -180,6 +190,16 @@ void OfferCachedContent(tuffa::Page& Page, tuffa::MultiplayerParameters& Params)
                },
                Mode);
     Params.m_eGameMode = (tuffa::MultiplayerParameters::gameMode)Mode;
+    // A record of a game class the page has no box for is offered nowhere: say so.
+    for (INT r = 0; Games && r < Games->Num(); r++)
+    {
+        bool bBoxed = false;
+        for (const char* Game : GameClasses)
+            bBoxed |= !appStricmp(*(*Games)(r).ClassName, *(FString("GameContent.") + Game));
+        if (!bBoxed)
+            GLog->Logf("Multiplayer set-up: game type record %i (%s) names a game the page has no box for", r,
+                       *(*Games)(r).ClassName);
+    }
 
     const TArray<FMapRecord>* const Maps = CachedRecords<FMapRecord>(Cache, "Map");
     OfferBoxes(&Page, MapBoxes, ARRAY_COUNT(MapBoxes), "map", Maps ? Maps->Num() : 0,
