@@ -147,7 +147,8 @@ TEST_F(MenuPictureTest, TheTitlePageShowsItsBackdropTitleAndPressAOnTheFrame)
 // The console's collection between two frames of the title page, the
 // objects held as the program holds them: the engine in the root set, the
 // user interface its subsystem. The pictures and glyph pages the page draws
-// are held by nothing else, and the next frame draws the page again.
+// are held by nothing else, and the next frame draws the page again; once
+// the menu set is unloaded they may go.
 TEST_F(MenuPictureTest, ACollectionBetweenFramesKeepsWhatThePageDraws)
 {
     RunInFreshProcess([&] {
@@ -184,5 +185,10 @@ TEST_F(MenuPictureTest, ACollectionBetweenFramesKeepsWhatThePageDraws)
             ASSERT_EQ(UObject::StaticFindObject(UMaterial::StaticClass(), nullptr, *H.Path), H.Material)
                 << *H.Path << " was freed while the UI still draws it";
         ExpectTheTitlePage(DrawFrame(RI, UI));
+
+        // Unloaded, the menu set holds them no longer.
+        UI->Unload(true);
+        EXPECT_TRUE(UObject::StaticExec("OBJ GARBAGE", *GNull));
+        EXPECT_EQ(UObject::StaticFindObject(UMaterial::StaticClass(), nullptr, "tfm_Menus.BACKDROP"), nullptr);
     });
 }
