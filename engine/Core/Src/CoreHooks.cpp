@@ -28,6 +28,21 @@ UBOOL appIsUncreatedClass(FName ClassName)
     return 0;
 }
 
+UClass* appRequiredReferenceClass(const UProperty* Property)
+{
+    const UObject* const Owner = Property ? Property->GetOuter() : nullptr;
+    if (!Owner)
+        return nullptr;
+    const FString Name = FString(Owner->GetName()) + "." + Property->GetName();
+    for (INT i = 0; i < GCoreHooks.NumRequiredReferences; i++)
+    {
+        const FCoreHooks::FRequiredReference& Required = GCoreHooks.RequiredReferences[i];
+        if (appStricmp(*Name, Required.Property) == 0)
+            return FindObject<UClass>(OUTER_Any, Required.ValueClass);
+    }
+    return nullptr;
+}
+
 UBOOL appRenameClass(FName& ClassName)
 {
     if (ClassName == NAME_None)

@@ -46,6 +46,9 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
+// An actor's level: its ticks, moves and destruction all go through it.
+static const FCoreHooks::FRequiredReference RequiredReferences[] = { { "Actor.XLevel", "Engine.Level" } };
+
 void EngineFillCoreHooks()
 {
     GCoreHooks.ActorClass = "Engine.Actor";
@@ -53,6 +56,8 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUserClasses = ARRAY_COUNT(UserClasses);
     GCoreHooks.UncreatedClasses = UncreatedClasses;
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
+    GCoreHooks.RequiredReferences = RequiredReferences;
+    GCoreHooks.NumRequiredReferences = ARRAY_COUNT(RequiredReferences);
     GCoreHooks.ClassRenames = ClassRenames;
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 

@@ -115,6 +115,10 @@ public:
 
     // The engine object name of a UI image file name: upper case, no folder, extension or space.
     static FString TextureName(const char* Identifier);
+    // Passes the engine material of every texture the UI's material manager
+    // holds (its images' pictures and its fonts' glyph pages) to Ar: nothing
+    // else refers to them, so the collector's walk must reach them here.
+    static void SerializeMaterials(FArchive& Ar);
 
     UMaterial* m_pUMaterial = nullptr;
 };

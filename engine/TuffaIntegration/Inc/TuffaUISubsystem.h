@@ -17,6 +17,9 @@ class UTuffaUISubsystem : public UUserInterfaceSubsystem
     UTuffaUISubsystem();
     void StaticConstructor() {}
     void Destroy() override;
+    // The collector's walk also reaches what the UI draws and plays with:
+    // the engine materials of its textures and the menu sound set.
+    void Serialize(FArchive& Ar) override;
 
     static constexpr const char* IniFile = "Tuffa.ini";
 

@@ -81,6 +81,17 @@ int TextureOmbrix::GetHeight() const
     return m_pUMaterial ? m_pUMaterial->MaterialVSize() : 0;
 }
 
+void TextureOmbrix::SerializeMaterials(FArchive& Ar)
+{
+    tuffa::MaterialManager* const Manager = tuffa::MaterialManager::ms_singleton;
+    if (!Manager)
+        return;
+    // The widget factory makes every texture of the manager as one of these.
+    for (tuffa::MaterialManager::TextureSlot& Slot : Manager->m_slots)
+        if (TextureOmbrix* const Texture = static_cast<TextureOmbrix*>(Slot.m_texture))
+            Ar << *(UObject**)&Texture->m_pUMaterial;
+}
+
 void PixmapFontOmbrix::DrawString(const char16_t* Text, int X, int Y, const Style& TextStyle, float SpaceExtra, int Count)
 {
     if (TextStyle.m_color.m_channels.a == 0)

@@ -27,6 +27,17 @@ UBOOL UTuffaUISubsystem::Init()
     return 1;
 }
 
+void UTuffaUISubsystem::Serialize(FArchive& Ar)
+{
+    UUserInterfaceSubsystem::Serialize(Ar);
+    if (Ar.IsLoading() || Ar.IsSaving())
+        return;
+    // A collection during play must not free what the next frame draws.
+    TextureOmbrix::SerializeMaterials(Ar);
+    if (m_pEngine)
+        Ar << m_pEngine->m_pSoundSet;
+}
+
 void UTuffaUISubsystem::Destroy()
 {
     UUserInterfaceSubsystem::Destroy();

@@ -341,3 +341,43 @@ TEST_F(ActorStateWorld, OnlySimulatedStatesRunOnSimulatedProxies)
     Actor->ProcessState(0.1f);
     EXPECT_EQ(Actor->StateFrame->Code, nullptr);
 }
+
+// The console's POKE may not leave an actor without its level (its next
+// tick reads it): none and objects of other classes are refused, another
+// reference may still be cleared, and the level ticks on.
+TEST_F(LevelTickWorld, APokeThatWouldLeaveAnActorWithoutItsLevelIsRefused)
+{
+    FFakeSystemScope System;        // warnings pass the logging gate
+    AActor* const Actor = Spawn();
+    AActor* const Other = Spawn();
+    Actor->SetOwner(Other);
+    const std::string Path = *FString(Actor->GetPathName());
+    auto Poke = [&](const std::string& Rest) {
+        FStringOutputDevice Ar;
+        EXPECT_TRUE(UObject::StaticExec(("POKE Actor " + Path + " " + Rest).c_str(), Ar)) << Rest;
+        return std::string(*Ar);
+    };
+    struct FCase { std::string Value; bool bRefused; };
+    const FCase Cases[] = {
+        { "None", true },
+        { "none", true },
+        { *FString(Actor->GetClass()->GetPathName()), true },
+        { *FString(Other->GetPathName()), true },
+        { *FString(Level->GetPathName()), false },
+    };
+    for (const FCase& C : Cases)
+    {
+        const std::string Said = Poke("XLevel " + C.Value);
+        EXPECT_EQ(Actor->XLevel, Level) << C.Value;
+        if (C.bRefused)
+            EXPECT_EQ(Said, "POKE refused: " + Path + ".XLevel must hold a Level, " + *FString(Actor->GetFullName())
+                                + " cannot do without it");
+        else
+            EXPECT_EQ(Said, "POKED " + Path + ".XLevel");
+    }
+    EXPECT_EQ(Poke("Owner None"), "POKED " + Path + ".Owner");
+    EXPECT_EQ(Actor->Owner, nullptr);
+    GSeenEvents().clear();
+    Level->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(TickDeltas(Actor).size(), 1u);
+}

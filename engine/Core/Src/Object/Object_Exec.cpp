@@ -123,6 +123,20 @@ static void ExecSet(const TCHAR* Str, FOutputDevice& Ar)
     UObject::GlobalSetProperty(Str, Class, Property, Property->Offset, 1);
 }
 
+// The class Property must keep holding when a poke would import Value into
+// Obj and leave it holding none or an object of another class (tried on a
+// copy); null when the poke may go ahead.
+static UClass* PokeWouldBreak(UObject* Obj, UProperty* Property, const TCHAR* Value)
+{
+    UClass* const Required =
+        Property->IsA(UObjectProperty::StaticClass()) ? appRequiredReferenceClass(Property) : nullptr;
+    if (!Required)
+        return nullptr;
+    UObject* Result = *(UObject**)((BYTE*)Obj + Property->Offset);
+    Property->ImportText(Value, (BYTE*)&Result, PortFlags_LocalizedBools);
+    return Result && Result->IsA(Required) ? nullptr : Required;
+}
+
 static void ExecPoke(const TCHAR* Str, FOutputDevice& Ar)
 {
     const FString ClassName = ParseToken(Str, 1);
@@ -145,6 +159,9 @@ static void ExecPoke(const TCHAR* Str, FOutputDevice& Ar)
     if (!Property)
         return Ar.Logf(NAME_ExecWarning, "Unrecognized property %s", *PropertyName);
     SkipSpaces(Str);
+    if (UClass* const Required = PokeWouldBreak(Obj, Property, Str))
+        return Ar.Logf(NAME_ExecWarning, "POKE refused: %s.%s must hold a %s, %s cannot do without it", *ObjectName,
+                       *PropertyName, Required->GetName(), Obj->GetFullName());
     Property->ImportText(Str, (BYTE*)Obj + Property->Offset, PortFlags_LocalizedBools);
     Obj->PostEditChange();
     Ar.Logf("POKED %s.%s", *ObjectName, *PropertyName);
