@@ -3,6 +3,7 @@
     language of the object system.
 =============================================================================*/
 #include "GCNMain.h"
+#include "Engine.h"
 #include "os/os.h"
 
 char CmdLineBuf[GCN_CmdLineSize] = "";
@@ -25,7 +26,7 @@ static UBOOL AppendFitting(const char* Text)
     const INT Room = GCN_CmdLineSize - 1 - appStrlen(IniText) - Used;
     if (appStrlen(Text) > Room)
     {
-        OSReport("Command line: argument left out, too long: %.64s\n", Text);
+        OSReport("Command line: argument left out, too long: %.64s\n", *FURL::HidePasswords(Text));
         return 0;
     }
     appStrncat(CmdLineBuf, Text, GCN_CmdLineSize);
@@ -42,7 +43,7 @@ static void BuildCommandLineFromArguments(INT argc, const char* const* argv)
     UBOOL bFirst = 1;
     for (INT i = 1; i < argc; i++)
     {
-        Log.Logf("arg: %s", argv[i]);
+        Log.Logf("arg: %s", *FURL::HidePasswords(argv[i]));
         char Piece[GCN_CmdLineSize];
         appSnprintf(Piece, ARRAY_COUNT(Piece), "%s%s", bFirst ? "" : " ", argv[i]);
         if (appStrlen(argv[i]) < GCN_CmdLineSize - 1 && AppendFitting(Piece))

@@ -15,6 +15,8 @@
     Passwords: an option "PASSWORD=..." or "ADMINPASSWORD=..." is a secret.
     String(.., 1) masks it, and it never leaves the process: the stored form
     of a URL and the user's saved travel options leave such options out.
+    Whatever text the log is given that may hold a URL (a console line, a
+    command-line word, an error naming a URL) goes through HidePasswords.
 =============================================================================*/
 #pragma once
 
@@ -81,6 +83,12 @@ public:
 
     // An option that carries a password, whatever the case of its key.
     static UBOOL IsPasswordOption(const TCHAR* Option);
+    // Option as it may be shown: a password's value replaced by "XXXXX".
+    static FString ShownOption(const TCHAR* Option);
+    // Text as it may be shown: every option in it (what follows a "?" up to
+    // the next "?" or "#", as the parser reads options) through ShownOption.
+    // Works on any text, a URL that does not parse included.
+    static FString HidePasswords(const TCHAR* Text);
 
     friend FArchive& operator<<(FArchive& Ar, FURL& U);
 

@@ -60,6 +60,38 @@ UBOOL FURL::IsPasswordOption(const TCHAR* Option)
     return appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0 || appStrnicmp(Option, "PASSWORD=", 9) == 0;
 }
 
+FString FURL::ShownOption(const TCHAR* Option)
+{
+    if (appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0)
+        return FString("ADMINPASSWORD=XXXXX");
+    if (appStrnicmp(Option, "PASSWORD=", 9) == 0)
+        return FString("PASSWORD=XXXXX");
+    return FString(Option);
+}
+
+FString FURL::HidePasswords(const TCHAR* Text)
+{
+    const FString All(Text ? Text : "");
+    FString Result;
+    INT At = 0;
+    while (At < All.Len())
+    {
+        INT End = At;
+        while (End < All.Len() && All[End] != '?')
+            End++;
+        Result += All.Mid(At, End - At);
+        if (End == All.Len())
+            break;
+        At = ++End;
+        while (End < All.Len() && All[End] != '?' && All[End] != '#')
+            End++;
+        Result += "?";
+        Result += ShownOption(*All.Mid(At, End - At));
+        At = End;
+    }
+    return Result;
+}
+
 /*-----------------------------------------------------------------------------
     Construction and parsing.
 -----------------------------------------------------------------------------*/
@@ -283,15 +315,8 @@ FString FURL::String(INT FullyQualified, INT bHidePasswords) const
         Result += Map;
     for (INT i = 0; i < Op.Num(); i++)
     {
-        if (bHidePasswords && appStrnicmp(*Op(i), "ADMINPASSWORD=", 14) == 0)
-            Result += "?ADMINPASSWORD=XXXXX";
-        else if (bHidePasswords && appStrnicmp(*Op(i), "PASSWORD=", 9) == 0)
-            Result += "?PASSWORD=XXXXX";
-        else
-        {
-            Result += "?";
-            Result += Op(i);
-        }
+        Result += "?";
+        Result += bHidePasswords ? ShownOption(*Op(i)) : Op(i);
     }
     if (Portal.Len())
     {
