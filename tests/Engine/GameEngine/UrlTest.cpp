@@ -166,8 +166,19 @@ TEST_F(UrlTest, TextIsMaskedOptionByOptionAsTheParserReadsThem)
         { "", "" },
     };
     for (const auto& Case : Cases)
+    {
         EXPECT_STREQ(*FURL::HidePasswords(Case.Text), Case.Shown) << Case.Text;
+        TCHAR Shown[128];
+        FURL::HidePasswords(Case.Text, Shown, ARRAY_COUNT(Shown));
+        EXPECT_STREQ(Shown, Case.Shown) << Case.Text;
+    }
     EXPECT_STREQ(*FURL::HidePasswords(nullptr), "");
+    // Into a buffer too small the masked text is cut, never the text itself shown.
+    TCHAR Cut[16];
+    FURL::HidePasswords("Level?PASSWORD=hunter2", Cut, ARRAY_COUNT(Cut));
+    EXPECT_STREQ(Cut, "Level?PASSWORD=");
+    // An option of no value grows to its mask.
+    EXPECT_STREQ(*FURL::HidePasswords("?AdminPassword=?adminpassword="), "?ADMINPASSWORD=XXXXX?ADMINPASSWORD=XXXXX");
 
     // A URL that parses shows the same either way.
     const char* const Text = "10.0.0.1:99/Level?Name=P1?password=a?ADMINPASSWORD=b#Door";

@@ -86,9 +86,12 @@ public:
     // Option as it may be shown: a password's value replaced by "XXXXX".
     static FString ShownOption(const TCHAR* Option);
     // Text as it may be shown: every option in it (what follows a "?" up to
-    // the next "?" or "#", as the parser reads options) through ShownOption.
-    // Works on any text, a URL that does not parse included.
+    // the next "?" or "#", as the parser reads options) as ShownOption shows
+    // it. Works on any text, a URL that does not parse included.
     static FString HidePasswords(const TCHAR* Text);
+    // The same into Out, OutSize characters with the terminator (cut to fit):
+    // allocates nothing, for what runs before the memory manager.
+    static void HidePasswords(const TCHAR* Text, TCHAR* Out, INT OutSize);
 
     friend FArchive& operator<<(FArchive& Ar, FURL& U);
 
@@ -99,4 +102,6 @@ private:
     UBOOL ParseOptionsAndPortal(TCHAR* Text);
     void CarryPlayerOptions(const FURL& Base);
     UBOOL ParseMapAndPortal(TCHAR* Address, UBOOL& FarMap);
+    // How a password option shows, or null for any other option.
+    static const TCHAR* PasswordMask(const TCHAR* Option);
 };

@@ -60,36 +60,59 @@ UBOOL FURL::IsPasswordOption(const TCHAR* Option)
     return appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0 || appStrnicmp(Option, "PASSWORD=", 9) == 0;
 }
 
-FString FURL::ShownOption(const TCHAR* Option)
+const TCHAR* FURL::PasswordMask(const TCHAR* Option)
 {
     if (appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0)
-        return FString("ADMINPASSWORD=XXXXX");
+        return "ADMINPASSWORD=XXXXX";
     if (appStrnicmp(Option, "PASSWORD=", 9) == 0)
-        return FString("PASSWORD=XXXXX");
-    return FString(Option);
+        return "PASSWORD=XXXXX";
+    return nullptr;
+}
+
+FString FURL::ShownOption(const TCHAR* Option)
+{
+    const TCHAR* const Mask = PasswordMask(Option);
+    return FString(Mask ? Mask : Option);
+}
+
+void FURL::HidePasswords(const TCHAR* Text, TCHAR* Out, INT OutSize)
+{
+    if (OutSize <= 0)
+        return;
+    INT Used = 0;
+    const auto Put = [&](const TCHAR* From, INT Count) {
+        for (INT i = 0; i < Count && Used < OutSize - 1; i++)
+            Out[Used++] = From[i];
+    };
+    const TCHAR* C = Text ? Text : "";
+    while (*C)
+    {
+        const TCHAR* const Before = C;
+        while (*C && *C != '?')
+            C++;
+        Put(Before, (INT)(C - Before));
+        if (!*C)
+            break;
+        Put(C++, 1);
+        const TCHAR* const Option = C;
+        while (*C && *C != '?' && *C != '#')
+            C++;
+        // The keys hold no "?" or "#": the test ends inside the option.
+        const TCHAR* const Mask = PasswordMask(Option);
+        Put(Mask ? Mask : Option, Mask ? appStrlen(Mask) : (INT)(C - Option));
+    }
+    Out[Used] = 0;
 }
 
 FString FURL::HidePasswords(const TCHAR* Text)
 {
-    const FString All(Text ? Text : "");
-    FString Result;
-    INT At = 0;
-    while (At < All.Len())
-    {
-        INT End = At;
-        while (End < All.Len() && All[End] != '?')
-            End++;
-        Result += All.Mid(At, End - At);
-        if (End == All.Len())
-            break;
-        At = ++End;
-        while (End < All.Len() && All[End] != '?' && All[End] != '#')
-            End++;
-        Result += "?";
-        Result += ShownOption(*All.Mid(At, End - At));
-        At = End;
-    }
-    return Result;
+    // A mask is at most 5 characters longer than its option ("ADMINPASSWORD=").
+    INT Size = 1;
+    for (const TCHAR* C = Text ? Text : ""; *C; C++)
+        Size += *C == '?' ? 6 : 1;
+    TArray<TCHAR> Shown(Size);
+    HidePasswords(Text, &Shown(0), Size);
+    return FString(&Shown(0));
 }
 
 /*-----------------------------------------------------------------------------
