@@ -57,7 +57,7 @@ static UBOOL IsPlayerOption(const FString& Option)
 
 UBOOL FURL::IsPasswordOption(const TCHAR* Option)
 {
-    return appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0 || appStrnicmp(Option, "PASSWORD=", 9) == 0;
+    return PasswordMask(Option) != nullptr;
 }
 
 const TCHAR* FURL::PasswordMask(const TCHAR* Option)
