@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     GPeer->SendPacket(std::vector<uint8_t>(Data, Data + std::min<size_t>(Size, FIO_BufferSize)));
-    // A carriage return first ends any text the packet left open. Text that
-    // finds the console's line buffer full is lost: the line is sent again
-    // once the lines before it have been taken. No clock decides: each try
+    // A carriage return first ends any text the packet left open. A line
+    // that finds the console's waiting lines full is refused: it is sent
+    // again once the lines before it have been taken. No clock decides: each try
     // waits until the console's link has handled every packet sent so far,
     // so whether the line came through is known, however busy the host is.
     const std::string Token = "sync" + std::to_string(++GSync);

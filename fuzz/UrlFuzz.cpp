@@ -2,9 +2,13 @@
 // in each way of travel, printed, changed and read back; or any bytes, read
 // as a stored URL (save games and travel keep URLs so). Neither may crash,
 // overrun or hang. The first byte chooses: even, text; odd, stored bytes.
+// The text as the log is given it, passwords masked, must read back with
+// every password option's value masked.
 #include "FuzzSupport.h"
 #include "ByteArchive.h"
 #include "UrlDefaults.h"
+
+#include <cstdlib>
 
 std::vector<std::string> FuzzSeeds()
 {
@@ -49,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             return;
         }
         const FString Text(Rest.c_str());
+        const FURL Shown(nullptr, *FURL::HidePasswords(*Text), TRAVEL_Absolute);
+        for (INT i = 0; i < Shown.Op.Num(); i++)
+            if (FURL::IsPasswordOption(*Shown.Op(i)))
+                for (const TCHAR* C = appStrchr(*Shown.Op(i), '=') + 1; *C; C++)
+                    if (*C != 'X')
+                        std::abort();               // the parse's cut may shorten the mask, never show more
         const FURL Base(nullptr, "Castle?Name=P1?Team=1#Gate", TRAVEL_Absolute);
         for (const ETravelType Type : { TRAVEL_Absolute, TRAVEL_Partial, TRAVEL_Relative })
         {

@@ -16,10 +16,15 @@
     - A host packet shorter than its header or longer than FIO_BufferSize
       bytes is dropped; so is a console text packet shorter than 12 bytes
       and a file reply shorter than 24.
-    - TTYGets hands out one host console line at a time, at most 255
-      characters plus the terminator, with back-spaces applied. Host lines
-      are given out only in development builds (ASHGROVE_DEVELOPMENT):
-      elsewhere TTYGets answers null whatever the host types.
+    - TTYGets hands out one host console line at a time, in the order they
+      were typed, at most 255 characters plus the terminator, with
+      back-spaces applied. Up to FIO_TtyLines complete lines wait for it
+      (the main loop takes one a frame); a line typed while that many wait
+      is refused, and told on the debug output. A line of 256 characters
+      without its carriage return ends there; the rest of it is dropped,
+      told the same way. Host lines are given out only in development
+      builds (ASHGROVE_DEVELOPMENT): elsewhere TTYGets answers null
+      whatever the host types.
     - A failing host-interface call, a missing adapter or a lost link halts
       the console (OSPanic "rfp-hio", 48, "Halting").
 =============================================================================*/
@@ -34,6 +39,7 @@ enum
     FIO_ConsoleToPc  = 0x200,       // where the console writes its requests
     FIO_MaxWrite     = FIO_BufferSize - 24,
     FIO_TtySize      = 256,
+    FIO_TtyLines     = 32,          // complete host console lines that may wait
     FIO_ModeRead     = 1,
     FIO_ModeCreate   = 0x602,       // create or truncate, then write
 };

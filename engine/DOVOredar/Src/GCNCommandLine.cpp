@@ -3,6 +3,7 @@
     language of the object system.
 =============================================================================*/
 #include "GCNMain.h"
+#include "Engine.h"
 #include "os/os.h"
 
 char CmdLineBuf[GCN_CmdLineSize] = "";
@@ -25,7 +26,9 @@ static UBOOL AppendFitting(const char* Text)
     const INT Room = GCN_CmdLineSize - 1 - appStrlen(IniText) - Used;
     if (appStrlen(Text) > Room)
     {
-        OSReport("Command line: argument left out, too long: %.64s\n", Text);
+        char Shown[65];     // the report shows the first 64 characters
+        FURL::HidePasswords(Text, Shown, ARRAY_COUNT(Shown));
+        OSReport("Command line: argument left out, too long: %s\n", Shown);
         return 0;
     }
     appStrncat(CmdLineBuf, Text, GCN_CmdLineSize);
@@ -42,7 +45,9 @@ static void BuildCommandLineFromArguments(INT argc, const char* const* argv)
     UBOOL bFirst = 1;
     for (INT i = 1; i < argc; i++)
     {
-        Log.Logf("arg: %s", argv[i]);
+        char Shown[GCN_CmdLineSize];
+        FURL::HidePasswords(argv[i], Shown, ARRAY_COUNT(Shown));
+        Log.Logf("arg: %s", Shown);
         char Piece[GCN_CmdLineSize];
         appSnprintf(Piece, ARRAY_COUNT(Piece), "%s%s", bFirst ? "" : " ", argv[i]);
         if (appStrlen(argv[i]) < GCN_CmdLineSize - 1 && AppendFitting(Piece))

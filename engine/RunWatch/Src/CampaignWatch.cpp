@@ -79,7 +79,7 @@ namespace
             if (Played(PC->LevelStats[i]))
                 List += FString::Printf(" %i", i);
         GLog->Logf("Campaign: level %s at frame %i, chapter record %i, slot %i, samurai level %i, played:%s",
-                   *Level->URL.String(), GWatchFrame, Game.IsValid() ? Game.Int("CampaignRecord") : -1, PC->iCurrentSlot,
+                   *Level->URL.String(0, 1), GWatchFrame, Game.IsValid() ? Game.Int("CampaignRecord") : -1, PC->iCurrentSlot,
                    Game.Int("RespectLevel"), *List);
         for (INT i = 0; i < (INT)ARRAY_COUNT(PC->LevelStats); i++)
             if (Played(PC->LevelStats[i]))

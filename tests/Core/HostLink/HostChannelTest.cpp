@@ -5,6 +5,7 @@
 #include "os/os_test.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,12 +42,80 @@ TEST_F(HostPeerTest, OnceTheLinkHasHandledTheHostsMailsItsLinesAreThere)
     }
 }
 
+namespace
+{
+std::vector<std::string> GTtyReports;
+}
+
+// What the console tells on its debug output while Body runs.
+static std::vector<std::string> TtyReportsOf(const std::function<void()>& Body)
+{
+    GTtyReports.clear();
+    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { GTtyReports.push_back(Text); });
+    Body();
+    OSTestSetReportHook(Previous);
+    return GTtyReports;
+}
+
+// The rest of a line too long never runs as a line of its own.
 TEST_F(HostPeerTest, AFullConsoleBufferGivesOneLineOf255Characters)
 {
     ASSERT_EQ(Connected, 1);
-    Peer->SendLine(std::string(300, 'k'));
-    const std::string Line = NextLine();
-    EXPECT_EQ(Line, std::string(255, 'k'));
+    const auto Reports = TtyReportsOf([&] {
+        Peer->SendLine(std::string(300, 'k'));
+        Peer->SendLine(std::string(10, 'k') + "\rnext\r");
+        ASSERT_TRUE(HIO2TestWaitForMails(Peer->MailsSent()));
+    });
+    EXPECT_EQ(NextLine(), std::string(255, 'k'));
+    EXPECT_EQ(NextLine(), "next");
+    char Rest[FIO_TtySize];
+    EXPECT_EQ(TTYGets(Rest), nullptr);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "Host console: 1 line(s) longer than 255 characters cut there\n");
+}
+
+// Lines typed faster than the main loop takes them, one a frame, wait and
+// come in order: one packet a line, as the host sends them, or one for all.
+TEST_F(HostPeerTest, LinesTypedAtOnceAllComeInTheirOrder)
+{
+    ASSERT_EQ(Connected, 1);
+    const auto Typed = [](int i) { return "CRACKURL Level" + std::to_string(i) + "?Name=Player" + std::to_string(i) + "?Team=1"; };
+    std::string All;
+    for (int i = 0; i < 12; i++)
+    {
+        Peer->SendLine(Typed(i) + "\r");
+        All += Typed(100 + i) + "\r";
+    }
+    Peer->SendLine(All);
+    ASSERT_GT(All.size(), (size_t)FIO_TtySize);     // past what the console once held
+    ASSERT_TRUE(HIO2TestWaitForMails(Peer->MailsSent()));
+    for (const int First : { 0, 100 })
+        for (int i = 0; i < 12; i++)
+            EXPECT_EQ(NextLine(), Typed(First + i));
+    char Rest[FIO_TtySize];
+    EXPECT_EQ(TTYGets(Rest), nullptr);
+}
+
+// The waiting lines are bounded: past them a line is refused, and told;
+// once one is taken there is room again.
+TEST_F(HostPeerTest, PastTheWaitingLinesALineIsRefusedAndTold)
+{
+    ASSERT_EQ(Connected, 1);
+    std::string Flood;
+    for (int i = 0; i < FIO_TtyLines + 3; i++)
+        Flood += "line" + std::to_string(i) + "\r";
+    const auto Reports = TtyReportsOf([&] {
+        Peer->SendLine(Flood);
+        ASSERT_TRUE(HIO2TestWaitForMails(Peer->MailsSent()));
+    });
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "Host console: 3 line(s) refused: " + std::to_string(FIO_TtyLines) +
+                              " lines already wait to run, one a frame\n");
+    EXPECT_EQ(NextLine(), "line0");
+    Peer->SendLine("after\r");
+    for (int i = 1; i < FIO_TtyLines; i++)
+        EXPECT_EQ(NextLine(), "line" + std::to_string(i));
+    EXPECT_EQ(NextLine(), "after");
     char Rest[FIO_TtySize];
     EXPECT_EQ(TTYGets(Rest), nullptr);
 }

@@ -2,7 +2,9 @@
 // by browsing, disconnect targets, saves and checkpoints, log-name
 // suppression, shut-down, the server-only words, and the SET guard.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
@@ -168,6 +170,53 @@ TEST(GameExec, WithoutAViewportTravelBrowsesAndReportsOnlyRealErrors)
         EXPECT_EQ(W.Said(), "Start failed: no such map");
         EXPECT_TRUE(W.Engine->Exec("DISCONNECT", W.Ar));
         EXPECT_EQ(GCalls().back(), "Browse Entry.qnr?disconnect?Name=P1");   // absolute: only the player options carry
+    });
+}
+
+// Every way the URL parser reads a password option, typed as a travel the
+// console or a menu makes: no password reaches the log or the console's
+// answer, while each START is still logged, masked.
+TEST(GameExec, NoPasswordTypedInATravelReachesTheLog)
+{
+    RunInFreshProcess([] {
+        const char* const Forms[] = {
+            "127.0.0.1?PASSWORD=sekrit1",
+            "127.0.0.1?password=sekrit2",
+            "127.0.0.1?Password=sekrit3",
+            "127.0.0.1?ADMINPASSWORD=sekrit4",
+            "127.0.0.1?adminpassword=sekrit5",
+            "127.0.0.1?PASSWORD=sekrit6?PASSWORD=sekrit6b",         // the last one is the URL's
+            "127.0.0.1?PASSWORD=sekrit7?Name=P1?Team=1",            // before other options
+            "127.0.0.1?Name=P1?PASSWORD=sekrit8#Door",              // before the portal
+            "127.0.0.1#Door?PASSWORD=sekrit9",                      // after it
+            "127.0.0.1?PASSWORD=sekrit10 with blanks",              // a text that does not parse
+            "  10.0.0.2:7777/Level?PASSWORD=?Name=P1?PASSWORD=sekrit11",
+        };
+        FExecWorld W;
+        FLogCapture Log;
+        std::string Answers;
+        const auto Type = [&](const std::string& Line) {
+            W.Engine->Exec(Line.c_str(), W.Ar);
+            Answers += W.Said();
+        };
+        for (const char* Form : Forms)
+            for (const char* Word : { "START ", "MAP ", "OPEN ", "CRACKURL " })
+                Type(Word + std::string(Form));
+        W.AddViewport();
+        W.Viewport->GUIController = FEngineWorld::New<URecordingMenus>();
+        for (const char* Form : Forms)
+            for (const char* Word : { "START ", "OPEN " })
+                Type(Word + std::string(Form));
+
+        const std::string Logged = Log.Joined();
+        EXPECT_EQ(Logged.find("sekrit"), std::string::npos) << Logged;
+        EXPECT_EQ(Answers.find("sekrit"), std::string::npos) << Answers;
+        const size_t Starts = std::count_if(Log.Lines.begin(), Log.Lines.end(),
+                                            [](const FCapturedLine& Line) { return Line.Text.rfind("START ", 0) == 0; });
+        EXPECT_EQ(Starts, 3 * std::size(Forms)) << Logged;       // START and MAP alone, then START with a viewport
+        EXPECT_TRUE(Log.Contains("START 127.0.0.1#Door?PASSWORD=XXXXX")) << Logged;
+        EXPECT_TRUE(Log.Contains("START 10.0.0.2:7777/Level?PASSWORD=XXXXX?Name=P1?PASSWORD=XXXXX")) << Logged;
+        EXPECT_STREQ(*W.Viewport->TravelURL, Forms[10] + 2);    // the travel itself keeps it
     });
 }
 

@@ -150,6 +150,41 @@ TEST_F(UrlTest, FormatsAndMasksPasswords)
     EXPECT_STREQ(*Secret.String(0, 0), "Level?PASSWORD=hunter2?adminpassword=root?Name=P1");
 }
 
+// Any text that may hold a URL is masked as the parser reads options: from
+// a "?" to the next "?" or "#", whether or not the whole parses.
+TEST_F(UrlTest, TextIsMaskedOptionByOptionAsTheParserReadsThem)
+{
+    const struct { const char* Text; const char* Shown; } Cases[] = {
+        { "START 10.0.0.1?Name=P1?password=a#Door?AdminPassword=b", "START 10.0.0.1?Name=P1?PASSWORD=XXXXX#Door?ADMINPASSWORD=XXXXX" },
+        { "Level?PASSWORD=two words?x", "Level?PASSWORD=XXXXX?x" },     // no URL, still masked
+        { "Level?PASSWORD=a#b", "Level?PASSWORD=XXXXX#b" },             // "#" ends the option
+        { "Level?PASSWORD=", "Level?PASSWORD=XXXXX" },
+        // No password option: a bare key, a longer key, a portal, an address.
+        { "Level?PASSWORD?PASSWORDS=a#PASSWORD=b", "Level?PASSWORD?PASSWORDS=a#PASSWORD=b" },
+        { "PASSWORD=a", "PASSWORD=a" },
+        { "Level??", "Level??" },
+        { "", "" },
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_STREQ(*FURL::HidePasswords(Case.Text), Case.Shown) << Case.Text;
+        TCHAR Shown[128];
+        FURL::HidePasswords(Case.Text, Shown, ARRAY_COUNT(Shown));
+        EXPECT_STREQ(Shown, Case.Shown) << Case.Text;
+    }
+    EXPECT_STREQ(*FURL::HidePasswords(nullptr), "");
+    // Into a buffer too small the masked text is cut, never the text itself shown.
+    TCHAR Cut[16];
+    FURL::HidePasswords("Level?PASSWORD=hunter2", Cut, ARRAY_COUNT(Cut));
+    EXPECT_STREQ(Cut, "Level?PASSWORD=");
+    // An option of no value grows to its mask.
+    EXPECT_STREQ(*FURL::HidePasswords("?AdminPassword=?adminpassword="), "?ADMINPASSWORD=XXXXX?ADMINPASSWORD=XXXXX");
+
+    // A URL that parses shows the same either way.
+    const char* const Text = "10.0.0.1:99/Level?Name=P1?password=a?ADMINPASSWORD=b#Door";
+    EXPECT_STREQ(*FURL::HidePasswords(Text), *FURL(nullptr, Text, TRAVEL_Absolute).String(0, 1));
+}
+
 TEST_F(UrlTest, StoredFormRoundTripsWithoutPasswords)
 {
     FURL Saved(nullptr, "10.0.0.1:99/Level?Name=P1?Password=hunter2?AdminPassword=root#Door", TRAVEL_Absolute);

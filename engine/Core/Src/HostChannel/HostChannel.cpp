@@ -124,18 +124,52 @@ namespace
         Value = (INT)GetBE32(Reply + 20);
     }
 
+    // The line received so far joins the waiting ones; 0 when they are
+    // FIO_TtyLines already and it is refused.
+    UBOOL QueueLine(hostchannel::FTty& Tty)
+    {
+        const INT Length = Tty.RecvPos;
+        Tty.RecvPos = 0;
+        if (Tty.WaitingLines == FIO_TtyLines)
+            return 0;
+        const INT Slot = (Tty.FirstLine + Tty.WaitingLines) % FIO_TtyLines;
+        appMemcpy(Tty.Lines[Slot], Tty.TtyBuffer, Length);
+        Tty.LineLengths[Slot] = Length;
+        Tty.WaitingLines++;
+        return 1;
+    }
+
+    // A line ends at its carriage return, or when it fills the buffer: then
+    // what is typed of it after that is dropped.
     void TtypHandler(const BYTE* Text, INT Length)
     {
         hostchannel::FTty& Tty = hostchannel::Tty();
-        std::lock_guard<std::mutex> Guard(Tty.Lock);
-        for (INT i = 0; i < Length && Tty.RecvPos < FIO_TtySize; i++)
+        INT Refused = 0, Cut = 0;
         {
-            Tty.TtyBuffer[Tty.RecvPos++] = (char)Text[i];
-            if (Text[i] == 13)
-                Tty.Flush = 1;
+            std::lock_guard<std::mutex> Guard(Tty.Lock);
+            for (INT i = 0; i < Length; i++)
+            {
+                if (Tty.bSkipping)
+                    Tty.bSkipping = Text[i] != 13;
+                else if (Text[i] == 13)
+                    Refused += !QueueLine(Tty);
+                else
+                {
+                    Tty.TtyBuffer[Tty.RecvPos++] = (char)Text[i];
+                    if (Tty.RecvPos == FIO_TtySize)
+                    {
+                        Refused += !QueueLine(Tty);
+                        Tty.bSkipping = 1;
+                        Cut++;
+                    }
+                }
+            }
         }
-        if (Tty.RecvPos == FIO_TtySize)
-            Tty.Flush = 1;
+        if (Cut)
+            OSReport("Host console: %d line(s) longer than %d characters cut there\n", (int)Cut, FIO_TtySize - 1);
+        if (Refused)
+            OSReport("Host console: %d line(s) refused: %d lines already wait to run, one a frame\n", (int)Refused,
+                     (int)FIO_TtyLines);
     }
 
     void TakePacket()
@@ -263,7 +297,7 @@ void FIOShutdown()
     AwaitedRequest.store(-1);
     hostchannel::FTty& Tty = hostchannel::Tty();
     std::lock_guard<std::mutex> Guard(Tty.Lock);
-    Tty.RecvPos = Tty.Flush = 0;
+    Tty.RecvPos = Tty.bSkipping = Tty.FirstLine = Tty.WaitingLines = 0;
 }
 
 INT FIOQuery()

@@ -18,28 +18,21 @@ char* TTYGets(char* Line)
 {
     hostchannel::FTty& Tty = hostchannel::Tty();
     std::lock_guard<std::mutex> Guard(Tty.Lock);
-    if (!Tty.Flush)
+    if (!Tty.WaitingLines)
         return nullptr;
-    INT Out = 0, In = 0;
-    for (; In < Tty.RecvPos && Tty.TtyBuffer[In] != 13; In++)
+    const char* const Typed = Tty.Lines[Tty.FirstLine];
+    const INT Length = Tty.LineLengths[Tty.FirstLine];
+    INT Out = 0;
+    for (INT In = 0; In < Length; In++)
     {
-        if (Tty.TtyBuffer[In] == 8)
+        if (Typed[In] == 8)
             Out = Out > 0 ? Out - 1 : 0;
         else if (Out < FIO_TtySize - 1)
-            Line[Out++] = Tty.TtyBuffer[In];
+            Line[Out++] = Typed[In];
     }
     Line[Out] = 0;
-    if (In < Tty.RecvPos)
-        In++;   // the carriage return
-    const INT Rest = Tty.RecvPos - In;
-    Tty.Flush = 0;
-    for (INT i = 0; i < Rest; i++)
-    {
-        Tty.TtyBuffer[i] = Tty.TtyBuffer[In + i];
-        if (Tty.TtyBuffer[i] == 13)
-            Tty.Flush = 1;
-    }
-    Tty.RecvPos = Rest;
+    Tty.FirstLine = (Tty.FirstLine + 1) % FIO_TtyLines;
+    Tty.WaitingLines--;
     return ASHGROVE_DEVELOPMENT ? Line : nullptr;
 }
 

@@ -15,6 +15,8 @@
     Passwords: an option "PASSWORD=..." or "ADMINPASSWORD=..." is a secret.
     String(.., 1) masks it, and it never leaves the process: the stored form
     of a URL and the user's saved travel options leave such options out.
+    Whatever text the log is given that may hold a URL (a console line, a
+    command-line word, an error naming a URL) goes through HidePasswords.
 =============================================================================*/
 #pragma once
 
@@ -81,6 +83,15 @@ public:
 
     // An option that carries a password, whatever the case of its key.
     static UBOOL IsPasswordOption(const TCHAR* Option);
+    // Option as it may be shown: a password's value replaced by "XXXXX".
+    static FString ShownOption(const TCHAR* Option);
+    // Text as it may be shown: every option in it (what follows a "?" up to
+    // the next "?" or "#", as the parser reads options) as ShownOption shows
+    // it. Works on any text, a URL that does not parse included.
+    static FString HidePasswords(const TCHAR* Text);
+    // The same into Out, OutSize characters with the terminator (cut to fit):
+    // allocates nothing, for what runs before the memory manager.
+    static void HidePasswords(const TCHAR* Text, TCHAR* Out, INT OutSize);
 
     friend FArchive& operator<<(FArchive& Ar, FURL& U);
 
@@ -91,4 +102,6 @@ private:
     UBOOL ParseOptionsAndPortal(TCHAR* Text);
     void CarryPlayerOptions(const FURL& Base);
     UBOOL ParseMapAndPortal(TCHAR* Address, UBOOL& FarMap);
+    // How a password option shows, or null for any other option.
+    static const TCHAR* PasswordMask(const TCHAR* Option);
 };

@@ -277,13 +277,7 @@ void UEngine::ExecCrackURL(const TCHAR* Str, FOutputDevice& Ar)
     Ar.Logf("          Map: %s", *URL.Map);
     Ar.Logf("   NumOptions: %i", URL.Op.Num());
     for (INT i = 0; i < URL.Op.Num(); i++)
-    {
-        const TCHAR* const Option = *URL.Op(i);
-        const TCHAR* const Shown = appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0 ? "ADMINPASSWORD=XXXXX"
-                                 : appStrnicmp(Option, "PASSWORD=", 9) == 0      ? "PASSWORD=XXXXX"
-                                                                                 : Option;
-        Ar.Logf("     Option %i: %s", i, Shown);
-    }
+        Ar.Logf("     Option %i: %s", i, *FURL::ShownOption(*URL.Op(i)));
     Ar.Logf("       Portal: %s", *URL.Portal);
     Ar.Logf("       String: '%s'", *URL.String(0, 1));
 }

@@ -151,7 +151,7 @@ UGameEngine::FStartURL UGameEngine::ParseStartURL(const TCHAR* CmdLine)
     Start.Word = Parm;
     Start.URL = FURL(&Start.Defaults, Parm, TRAVEL_Partial);
     if (!Start.URL.Valid)
-        GError->Logf("%s", *LocalizeErrorFill("InvalidUrl", "Engine", { Parm }));
+        GError->Logf("%s", *LocalizeErrorFill("InvalidUrl", "Engine", { *FURL::HidePasswords(Parm) }));
     return Start;
 }
 
@@ -216,7 +216,7 @@ void UGameEngine::BrowseToStartURL(const FStartURL& Start)
     if (!bOk && Error.Len() == 0 && appStricmp(*Start.Word, *FURL::DefaultNetBrowseMap) != 0)
         bOk = Browse(FURL(&Start.Defaults, *FURL::DefaultNetBrowseMap, TRAVEL_Partial), nullptr, Error);
     if (!bOk)
-        GError->Logf("%s", *LocalizeErrorFill("FailedBrowse", "Engine", { *Start.Word, *Error }));
+        GError->Logf("%s", *LocalizeErrorFill("FailedBrowse", "Engine", { *FURL::HidePasswords(*Start.Word), *Error }));
 }
 
 void UGameEngine::StartPlay(const FURL& StartURL)

@@ -186,7 +186,7 @@ void UGameEngine::ExecOpen(const TCHAR* Str, FOutputDevice& Ar)
 
 void UGameEngine::ExecStart(const TCHAR* Str, FOutputDevice& Ar)
 {
-    GLog->Logf("START %s", Str);
+    GLog->Logf("START %s", *FURL::HidePasswords(Str));
     if (UViewport* const Viewport = FirstViewport())
     {
         if (!BeginsWithHttp(Str) && Viewport->GUIController)

@@ -85,7 +85,7 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
     }
     if (!URL.Valid)
     {
-        Error = LocalizeErrorFill("InvalidUrl", "Engine", { *URL.String() });
+        Error = LocalizeErrorFill("InvalidUrl", "Engine", { *URL.String(0, 1) });
         return 0;
     }
     if (HasAnyOption(URL, { "failed", "disconnect", "closed", "entry" }))

@@ -57,7 +57,62 @@ static UBOOL IsPlayerOption(const FString& Option)
 
 UBOOL FURL::IsPasswordOption(const TCHAR* Option)
 {
-    return appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0 || appStrnicmp(Option, "PASSWORD=", 9) == 0;
+    return PasswordMask(Option) != nullptr;
+}
+
+const TCHAR* FURL::PasswordMask(const TCHAR* Option)
+{
+    if (appStrnicmp(Option, "ADMINPASSWORD=", 14) == 0)
+        return "ADMINPASSWORD=XXXXX";
+    if (appStrnicmp(Option, "PASSWORD=", 9) == 0)
+        return "PASSWORD=XXXXX";
+    return nullptr;
+}
+
+FString FURL::ShownOption(const TCHAR* Option)
+{
+    const TCHAR* const Mask = PasswordMask(Option);
+    return FString(Mask ? Mask : Option);
+}
+
+void FURL::HidePasswords(const TCHAR* Text, TCHAR* Out, INT OutSize)
+{
+    if (OutSize <= 0)
+        return;
+    INT Used = 0;
+    const auto Put = [&](const TCHAR* From, INT Count) {
+        for (INT i = 0; i < Count && Used < OutSize - 1; i++)
+            Out[Used++] = From[i];
+    };
+    const TCHAR* C = Text ? Text : "";
+    while (*C)
+    {
+        const TCHAR* const Before = C;
+        while (*C && *C != '?')
+            C++;
+        Put(Before, (INT)(C - Before));
+        if (!*C)
+            break;
+        Put(C++, 1);
+        const TCHAR* const Option = C;
+        while (*C && *C != '?' && *C != '#')
+            C++;
+        // The keys hold no "?" or "#": the test ends inside the option.
+        const TCHAR* const Mask = PasswordMask(Option);
+        Put(Mask ? Mask : Option, Mask ? appStrlen(Mask) : (INT)(C - Option));
+    }
+    Out[Used] = 0;
+}
+
+FString FURL::HidePasswords(const TCHAR* Text)
+{
+    // A mask is at most 5 characters longer than its option ("ADMINPASSWORD=").
+    INT Size = 1;
+    for (const TCHAR* C = Text ? Text : ""; *C; C++)
+        Size += *C == '?' ? 6 : 1;
+    TArray<TCHAR> Shown(Size);
+    HidePasswords(Text, &Shown(0), Size);
+    return FString(&Shown(0));
 }
 
 /*-----------------------------------------------------------------------------
@@ -283,15 +338,8 @@ FString FURL::String(INT FullyQualified, INT bHidePasswords) const
         Result += Map;
     for (INT i = 0; i < Op.Num(); i++)
     {
-        if (bHidePasswords && appStrnicmp(*Op(i), "ADMINPASSWORD=", 14) == 0)
-            Result += "?ADMINPASSWORD=XXXXX";
-        else if (bHidePasswords && appStrnicmp(*Op(i), "PASSWORD=", 9) == 0)
-            Result += "?PASSWORD=XXXXX";
-        else
-        {
-            Result += "?";
-            Result += Op(i);
-        }
+        Result += "?";
+        Result += bHidePasswords ? ShownOption(*Op(i)) : Op(i);
     }
     if (Portal.Len())
     {

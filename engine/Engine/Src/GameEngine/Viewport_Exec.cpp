@@ -38,7 +38,7 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     {
         if (UNetConnection* const Server = LevelServerConnection(Level))
         {
-            Ar.Logf("Injecting: %s", Str);
+            Ar.Logf("Injecting: %s", *FURL::HidePasswords(Str));
             Server->Log(Str);
         }
         return 1;
