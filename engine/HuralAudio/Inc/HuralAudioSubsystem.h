@@ -11,7 +11,9 @@
     device through GAudio. The object of a sound is a pointer-sized value:
     -1 (all bits set) for a sound without an actor, a stored position, a
     particle handle, a destroyed actor's snapshot, or a live actor, tested
-    in that order. Reads of actor data and of the snapshot list hold
+    in that order. The listeners (the viewports' players and their view
+    targets) are read on the game thread only, and copied: any other
+    thread hears the copy. Reads of actor data and of the snapshot list hold
     HuralAudioCriticalSection, a recursive lock: the loading-screen thread
     re-enters the device while a level loads (its stage sounds' stops and
     plays, the stream size and the frame's synchronisation) as the main
