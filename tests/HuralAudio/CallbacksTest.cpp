@@ -3,6 +3,7 @@
 #include "HuralAudioTestSupport.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -13,6 +14,30 @@ namespace
         if (std::fabs(V.x - X) < 1e-4f && std::fabs(V.y - Y) < 1e-4f && std::fabs(V.z - Z) < 1e-4f)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "(" << V.x << ", " << V.y << ", " << V.z << ")";
+    }
+
+    // What the audio engine hears of the listeners when the loading
+    // screen's thread synchronises it.
+    struct FHeard
+    {
+        _SND_tdstVectorFloat Pos0, Normal0, Tangent0, Pos1, NoActorPos;
+        INT NoActorSwitch;
+    };
+
+    FHeard HeardOnAnotherThread(UHuralAudioSubsystem* Device)
+    {
+        FHeard Heard = {};
+        Heard.NoActorPos = { 7.f, 7.f, 7.f };
+        std::thread Loading([&] {
+            UHuralAudioSubsystem::GetMicroPos(Device->m_lMicroIds[0], &Heard.Pos0);
+            UHuralAudioSubsystem::GetMicroNormal(Device->m_lMicroIds[0], &Heard.Normal0);
+            UHuralAudioSubsystem::GetMicroTangeant(Device->m_lMicroIds[0], &Heard.Tangent0);
+            UHuralAudioSubsystem::GetMicroPos(Device->m_lMicroIds[1], &Heard.Pos1);
+            UHuralAudioSubsystem::GetActorPos(NoActor, &Heard.NoActorPos);
+            Heard.NoActorSwitch = UHuralAudioSubsystem::GetActorSwitch(NoActor, 1);
+        });
+        Loading.join();
+        return Heard;
     }
 }
 
@@ -200,4 +225,60 @@ TEST_F(HuralCallbacksTest, ASoundOnAParticleLetsGoOfItsEmitterWhenTheEmitterGoes
     _SND_tdstVectorFloat Out = { 7.f, 7.f, 7.f };
     UHuralAudioSubsystem::GetActorPos(Device->m_oSoundParticles(0), &Out);
     EXPECT_TRUE(Near(Out, 0.f, 0.f, 0.f));
+}
+
+// While a travel loads, the game thread gives the viewports new players and
+// spawns the new level's actors where the old ones were: the loading
+// screen's thread hears the listeners as the game thread last read them,
+// never through the actors themselves.
+TEST_F(HuralCallbacksTest, AnotherThreadHearsTheListenersTheGameThreadLastRead)
+{
+    UViewport* const First = ListenerLookingThrough(Actor);
+    AHuralTestSpeaker* const Second = NewObject<AHuralTestSpeaker>();
+    Second->Location = FVector(0.f, 0.f, 1000.f);
+    Device->SetViewport(First);
+    Device->SetViewport(ListenerLookingThrough(Second), 1);
+    Device->AddActorSwitch(First->Actor, 1, 9);
+    Actor->Rotation = FRotator(0, 16384, 0);
+
+    FHeard Heard = HeardOnAnotherThread(Device);
+    EXPECT_TRUE(Near(Heard.Pos0, 0.f, 0.f, 0.f)) << "nothing read on the game thread yet";
+    EXPECT_TRUE(Near(Heard.Normal0, 1.f, 0.f, 0.f));
+    EXPECT_TRUE(Near(Heard.Tangent0, 0.f, 1.f, 0.f));
+    EXPECT_TRUE(Near(Heard.NoActorPos, 7.f, 7.f, 7.f));
+    EXPECT_EQ(Heard.NoActorSwitch, 0);
+
+    // The game thread's synchronisation reads the listeners.
+    _SND_tdstVectorFloat Out = {};
+    UHuralAudioSubsystem::GetMicroPos(Device->m_lMicroIds[0], &Out);
+    UHuralAudioSubsystem::GetMicroPos(Device->m_lMicroIds[1], &Out);
+
+    // Then it replaces viewport 0's player, and the old view target's
+    // memory holds another actor.
+    AHuralTestSpeaker* const Next = NewObject<AHuralTestSpeaker>();
+    Next->Location = FVector(5000.f, 0.f, 0.f);
+    APlayerController* const Old = First->Actor;
+    First->Actor = ListenerLookingThrough(Next)->Actor;
+    Device->AddActorSwitch(First->Actor, 1, 4);
+    Actor->Location = FVector(-1e6f, -1e6f, -1e6f);
+    Actor->Rotation = FRotator(16384, 0, 0);
+
+    Heard = HeardOnAnotherThread(Device);
+    EXPECT_TRUE(Near(Heard.Pos0, 1.f, -2.5f, 0.5f));
+    EXPECT_TRUE(Near(Heard.Normal0, 0.f, 1.f, 0.f)) << "the quarter turn of yaw it was read with";
+    EXPECT_TRUE(Near(Heard.Tangent0, -1.f, 0.f, 0.f));
+    EXPECT_TRUE(Near(Heard.Pos1, 0.f, 0.f, 10.f));
+    EXPECT_TRUE(Near(Heard.NoActorPos, 1.f, -2.5f, 0.5f));
+    EXPECT_EQ(Heard.NoActorSwitch, 9) << "the switches of the controller read";
+
+    // The game thread's next read of the new player is what is heard next.
+    UHuralAudioSubsystem::GetMicroPos(Device->m_lMicroIds[0], &Out);
+    EXPECT_TRUE(Near(Out, 50.f, 0.f, 0.f));
+    EXPECT_EQ(UHuralAudioSubsystem::GetActorSwitch(NoActor, 1), 4);
+    Heard = HeardOnAnotherThread(Device);
+    EXPECT_TRUE(Near(Heard.Pos0, 50.f, 0.f, 0.f));
+    EXPECT_TRUE(Near(Heard.NoActorPos, 50.f, 0.f, 0.f));
+    EXPECT_EQ(Heard.NoActorSwitch, 4);
+    Device->RemoveActorSwitches(Old);
+    Device->RemoveActorSwitches(First->Actor);
 }

@@ -11,7 +11,9 @@
     device through GAudio. The object of a sound is a pointer-sized value:
     -1 (all bits set) for a sound without an actor, a stored position, a
     particle handle, a destroyed actor's snapshot, or a live actor, tested
-    in that order. Reads of actor data and of the snapshot list hold
+    in that order. The listeners (the viewports' players and their view
+    targets) are read on the game thread only, and copied: any other
+    thread hears the copy. Reads of actor data and of the snapshot list hold
     HuralAudioCriticalSection, a recursive lock: the loading-screen thread
     re-enters the device while a level loads (its stage sounds' stops and
     plays, the stream size and the frame's synchronisation) as the main
@@ -209,6 +211,17 @@ private:
 
 typedef int32_t (*FHuralRolloffCallback)(void* Object, _SND_tdstRollOffParam* Out);
 
+// A listener as the game thread last read it: its player controller (only a
+// key of the switch table, never read through) and its view target's place
+// and facing, copied. Another thread answers from it and reads no actor.
+struct FHuralListener
+{
+    AActor*  Controller = nullptr;
+    UBOOL    bHasViewTarget = 0;
+    FVector  Location = FVector(0.f, 0.f, 0.f);
+    FRotator Rotation = FRotator(0, 0, 0);
+};
+
 enum { HURAL_MAX_VIEWPORTS = 4, HURAL_ROLLOFF_PRESETS = 5, HURAL_MAX_ZONE_SOUNDS = 64 };
 
 class UHuralAudioSubsystem : public UAudioSubsystem
@@ -230,6 +243,10 @@ public:
     FLOAT       m_fStrAmbStopFadeDuration;
     BYTE        CurrentEffect;
     void*       m_lMicroIds[HURAL_MAX_VIEWPORTS];
+    // Per viewport, under HuralAudioCriticalSection; written by the thread
+    // that initialised the device (the game thread) only.
+    FHuralListener m_Listeners[HURAL_MAX_VIEWPORTS];
+    void*       m_GameThread;
     TArray<S_VolumeLineInfo> m_aVolumeLines;
     FString     DefaultVolumeLine;
     TArray<SChannelInfo> m_aChannels;

@@ -52,12 +52,25 @@ FSoundObject ClassifySoundObject(const UHuralAudioSubsystem& Device, void* Objec
     return { SOK_Actor, nullptr };
 }
 
-// The view target of a listener's player controller; null when any is missing.
-static AActor* ListenerOf(const UHuralAudioSubsystem& Device, INT Index)
+FHuralListener HuralListenerOf(UHuralAudioSubsystem& Device, INT Index)
 {
+    // The loading screen's thread synchronises while the game thread sets
+    // the viewports' players and spawns the new level's actors over the
+    // old ones: it gets the copy, not the actors.
+    if (appGetCurrentThreadId() != Device.m_GameThread)
+        return Device.m_Listeners[Index];
+    FHuralListener Listener;
     UViewport* const Viewport = Device.MultiViewports[Index];
     APlayerController* const Controller = Viewport ? Viewport->Actor : nullptr;
-    return Controller ? Controller->ViewTarget : nullptr;
+    Listener.Controller = Controller;
+    if (AActor* const Target = Controller ? Controller->ViewTarget : nullptr)
+    {
+        Listener.bHasViewTarget = 1;
+        Listener.Location = Target->Location;
+        Listener.Rotation = Target->Rotation;
+    }
+    Device.m_Listeners[Index] = Listener;
+    return Listener;
 }
 
 /*-----------------------------------------------------------------------------
@@ -76,15 +89,18 @@ void UHuralAudioSubsystem::GetActorPos(void* Object, _SND_tdstVectorFloat* Out)
 {
     if (!DeviceStarted())
         return;
-    const UHuralAudioSubsystem& Device = *GAudio;
+    UHuralAudioSubsystem& Device = *GAudio;
     HuralAudioCriticalSection Lock;
     const FSoundObject What = ClassifySoundObject(Device, Object);
     switch (What.Kind)
     {
     case SOK_NoActor:
-        if (AActor* const Listener = ListenerOf(Device, 0))
-            ToAudio(Listener->Location, Out);
+    {
+        const FHuralListener Listener = HuralListenerOf(Device, 0);
+        if (Listener.bHasViewTarget)
+            ToAudio(Listener.Location, Out);
         return;
+    }
     case SOK_Null:
         return;
     case SOK_Position:
@@ -189,12 +205,14 @@ int32_t UHuralAudioSubsystem::GetRolloffForType4(void* Object, _SND_tdstRollOffP
     Microphone callbacks.
 -----------------------------------------------------------------------------*/
 
-// The listener of a microphone: its viewport's index, else viewport 0's; null when missing.
-static AActor* ListenerOfMicro(void* Micro)
+// The listener of a microphone: its viewport's index, else viewport 0's;
+// without a view target when the device has not started.
+static FHuralListener ListenerOfMicro(void* Micro)
 {
     if (!DeviceStarted())
-        return nullptr;
-    const UHuralAudioSubsystem& Device = *UHuralAudioSubsystem::GAudio;
+        return FHuralListener();
+    UHuralAudioSubsystem& Device = *UHuralAudioSubsystem::GAudio;
+    HuralAudioCriticalSection Lock;
     INT Index = 0;
     for (INT i = 0; i < HURAL_MAX_VIEWPORTS; i++)
         if (Device.m_lMicroIds[i] == Micro)
@@ -202,7 +220,7 @@ static AActor* ListenerOfMicro(void* Micro)
             Index = i;
             break;
         }
-    return ListenerOf(Device, Index);
+    return HuralListenerOf(Device, Index);
 }
 
 static void ToUnitAudio(const FVector& Axis, _SND_tdstVectorFloat* Out)
@@ -213,10 +231,10 @@ static void ToUnitAudio(const FVector& Axis, _SND_tdstVectorFloat* Out)
 
 void UHuralAudioSubsystem::GetMicroPos(void* Micro, _SND_tdstVectorFloat* Out)
 {
-    AActor* const Listener = ListenerOfMicro(Micro);
-    if (!Listener)
+    const FHuralListener Listener = ListenerOfMicro(Micro);
+    if (!Listener.bHasViewTarget)
         return SetVector(Out, 0.f, 0.f, 0.f);
-    ToAudio(Listener->Location, Out);
+    ToAudio(Listener.Location, Out);
 }
 
 void UHuralAudioSubsystem::GetMicroSpeed(void* Micro, _SND_tdstVectorFloat* Out)
@@ -226,18 +244,18 @@ void UHuralAudioSubsystem::GetMicroSpeed(void* Micro, _SND_tdstVectorFloat* Out)
 
 void UHuralAudioSubsystem::GetMicroNormal(void* Micro, _SND_tdstVectorFloat* Out)
 {
-    AActor* const Listener = ListenerOfMicro(Micro);
-    if (!Listener)
+    const FHuralListener Listener = ListenerOfMicro(Micro);
+    if (!Listener.bHasViewTarget)
         return SetVector(Out, 1.f, 0.f, 0.f);
-    ToUnitAudio((GMath.UnitCoords / Listener->Rotation).XAxis, Out);
+    ToUnitAudio((GMath.UnitCoords / Listener.Rotation).XAxis, Out);
 }
 
 void UHuralAudioSubsystem::GetMicroTangeant(void* Micro, _SND_tdstVectorFloat* Out)
 {
-    AActor* const Listener = ListenerOfMicro(Micro);
-    if (!Listener)
+    const FHuralListener Listener = ListenerOfMicro(Micro);
+    if (!Listener.bHasViewTarget)
         return SetVector(Out, 0.f, 1.f, 0.f);
-    ToUnitAudio((GMath.UnitCoords / Listener->Rotation).YAxis, Out);
+    ToUnitAudio((GMath.UnitCoords / Listener.Rotation).YAxis, Out);
 }
 
 /*-----------------------------------------------------------------------------

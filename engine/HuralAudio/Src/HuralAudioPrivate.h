@@ -20,6 +20,11 @@ struct FSoundObject
 // The caller holds HuralAudioCriticalSection: the snapshot list is shared with ActorDied.
 FSoundObject ClassifySoundObject(const UHuralAudioSubsystem& Device, void* Object);
 
+// The listener of viewport Index: read from its player controller's view
+// target on the game thread, and kept; any other thread gets what the game
+// thread last read. The caller holds HuralAudioCriticalSection.
+FHuralListener HuralListenerOf(UHuralAudioSubsystem& Device, INT Index);
+
 // Volumes reach the audio engine between its floor and full level, in dB.
 inline FLOAT HuralClampVolume(FLOAT Volume)
 {

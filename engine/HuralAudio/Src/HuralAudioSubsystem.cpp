@@ -101,6 +101,7 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
 {
     s_poCriticalSection = nullptr;
     m_bInitialized = 0;
+    m_GameThread = nullptr;
     m_bGameOver = 0;
     bIsPaused = 0;
     LastFightTime = -1.0;
@@ -133,6 +134,7 @@ UBOOL UHuralAudioSubsystem::Init()
 {
     if (!s_poCriticalSection)
         s_poCriticalSection = new FCriticalSection();
+    m_GameThread = appGetCurrentThreadId();
     USound::Audio = this;
     USoundBehavior::AudioSystem = this;
     USoundSet::AudioSystem = this;

@@ -66,8 +66,8 @@ int32_t UHuralAudioSubsystem::GetActorSwitch(void* Object, int32_t Switch)
         return 0;
     if (Object == HuralNoActorObject())
     {
-        UViewport* const Viewport = GAudio->MultiViewports[0];
-        AActor* const Controller = Viewport ? Viewport->Actor : nullptr;
+        HuralAudioCriticalSection Lock;
+        AActor* const Controller = HuralListenerOf(*GAudio, 0).Controller;
         return Controller ? SwitchValue(Controller, Switch) : 0;
     }
     if (IsNoActor(*GAudio, Object))
