@@ -184,12 +184,22 @@ namespace
         FString Text;
         if (!File)
             return Text;
+        // Joined, not formatted: a value of any length is written whole.
         const char* Quote = File->Quotes ? "\"" : "";
         for (FConfigFile::TConstIterator Section(*File); Section; ++Section)
         {
-            Text += FString::Printf("[%s]%s", *Section.Key(), "\n");
+            Text += "[";
+            Text += Section.Key();
+            Text += "]\n";
             for (FConfigSection::TConstIterator Key(Section.Value()); Key; ++Key)
-                Text += FString::Printf("%s=%s%s%s%s", *Key.Key(), Quote, *Key.Value(), Quote, "\n");
+            {
+                Text += Key.Key();
+                Text += "=";
+                Text += Quote;
+                Text += Key.Value();
+                Text += Quote;
+                Text += "\n";
+            }
             Text += "\n";
         }
         return Text;
