@@ -198,12 +198,47 @@ UViewport* SaveGameViewportOf(UEngine* Engine, INT Player)
     return nullptr;
 }
 
+// Its characters and, per line, the key and value strings with what the
+// allocator adds to each, and the section's pair and hash entry (the
+// larger, a file's, for every line), counted three times for the old and
+// new copies an array holds while it grows.
+size_t SettingsParseBytes(const TCHAR* Text)
+{
+    const size_t AllocationCost = 32;
+    const size_t EntryCost = 3 * (sizeof(FConfigFile::TPair) + sizeof(INT));
+    size_t Chars = 0, Lines = 1;
+    for (; Text[Chars]; Chars++)
+        Lines += Text[Chars] == '\n' || Text[Chars] == '\r';
+    return Chars + Lines * (2 * AllocationCost + EntryCost);
+}
+
+// Whether the block of the user settings has room for their parse now: the
+// allocation is tried before the parse makes it, as an allocation that
+// fails there is fatal.
+static UBOOL SettingsFitTheirBlock(size_t Bytes)
+{
+    if (Bytes > SettingsBlockBytes)
+        return 0;
+    GMalloc->PushMemblock(SMemBlock::UserProfileMem);
+    void* const Room = GMalloc->Malloc(Bytes, "UserConfig", appCaller());
+    GMalloc->PopMemblock();
+    if (Room)
+        GMalloc->Free(Room);
+    return Room != nullptr;
+}
+
 INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName, INT Player, INT bPerViewport)
 {
     FConfigCacheIni* Cache = dynamic_cast<FConfigCacheIni*>(GConfig);
     FString Resolved;
     if (!Cache || !Cache->ResolveFilename(*IniName, Resolved))
         return 1;
+    if (const size_t Bytes = SettingsParseBytes(*Text); !SettingsFitTheirBlock(Bytes))
+    {
+        GLog->Logf("The user settings %s need up to %llu bytes, more than their memory has free: not read", *IniName,
+                   (unsigned long long)Bytes);
+        return 0;
+    }
     Cache->Set(Resolved, FConfigFile());
     GMalloc->PushMemblock(SMemBlock::UserProfileMem);
     Cache->FConfigCacheIni::TFileMap::Find(Resolved)->ReadFromString(Text);

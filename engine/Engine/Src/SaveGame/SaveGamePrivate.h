@@ -7,3 +7,8 @@
 
 // The viewport of player number Player (its ViewportIndex), or null.
 UViewport* SaveGameViewportOf(UEngine* Engine, INT Player);
+
+// At most the bytes that parsing Text as user settings takes of memory.
+size_t SettingsParseBytes(const TCHAR* Text);
+// The memory the parsed user settings live in, which the profile's must fit.
+inline constexpr size_t SettingsBlockBytes = GMemBlockInfo[MEMBLOCK_UserProfileMem].Size;

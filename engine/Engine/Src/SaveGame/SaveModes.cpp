@@ -88,6 +88,8 @@ namespace
             if (!bText)
                 return "its settings are not a text";
         }
+        if (Chars.Num() && SettingsParseBytes((const TCHAR*)Chars.GetData()) > SettingsBlockBytes)
+            return "its settings are more than the memory kept for them holds";
         return FString();
     }
 
@@ -349,7 +351,8 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
         *Ar << Text;
         if (Ar->IsError() || !Ar->Close())
             return 0;
-        Device->ApplyUserConfig(Text, FUserIniFilename(Player), Player, Player != 0);
+        if (!Device->ApplyUserConfig(Text, FUserIniFilename(Player), Player, Player != 0))
+            return RefuseProfile(Device, "its settings do not fit the memory kept for them");
         GLog->Logf("User configuration of player %d read from profile %s", Player, *Device->UserName);
         return 1;
     });
