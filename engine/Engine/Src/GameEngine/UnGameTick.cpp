@@ -277,7 +277,7 @@ UBOOL UGameEngine::TickClientTravel()
     {
         Viewport->TravelURL = "";
         if (URL.GetOption("SAVE_SLOT=", nullptr))
-            SaveGameDevice->ReadUserConfig(0);
+            SaveGameDevice->RestoreUserConfig(0);
         RefuseTravel(URL, Error);
         return 1;
     }

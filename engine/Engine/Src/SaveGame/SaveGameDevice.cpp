@@ -214,17 +214,25 @@ size_t SettingsParseBytes(const TCHAR* Text)
 
 // Whether the block of the user settings has room for their parse now: the
 // allocation is tried before the parse makes it, as an allocation that
-// fails there is fatal.
-static UBOOL SettingsFitTheirBlock(size_t Bytes)
+// fails there is fatal. A refusal is told.
+UBOOL SettingsFitTheirBlock(const FString& Text, const FString& IniName)
 {
-    if (Bytes > SettingsBlockBytes)
+    const size_t Bytes = SettingsParseBytes(*Text);
+    void* Room = nullptr;
+    if (Bytes <= SettingsBlockBytes)
+    {
+        GMalloc->PushMemblock(SMemBlock::UserProfileMem);
+        Room = GMalloc->Malloc(Bytes, "UserConfig", appCaller());
+        GMalloc->PopMemblock();
+    }
+    if (!Room)
+    {
+        GLog->Logf("The user settings %s need up to %llu bytes, more than their memory has free: not read", *IniName,
+                   (unsigned long long)Bytes);
         return 0;
-    GMalloc->PushMemblock(SMemBlock::UserProfileMem);
-    void* const Room = GMalloc->Malloc(Bytes, "UserConfig", appCaller());
-    GMalloc->PopMemblock();
-    if (Room)
-        GMalloc->Free(Room);
-    return Room != nullptr;
+    }
+    GMalloc->Free(Room);
+    return 1;
 }
 
 INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName, INT Player, INT bPerViewport)
@@ -233,12 +241,8 @@ INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName
     FString Resolved;
     if (!Cache || !Cache->ResolveFilename(*IniName, Resolved))
         return 1;
-    if (const size_t Bytes = SettingsParseBytes(*Text); !SettingsFitTheirBlock(Bytes))
-    {
-        GLog->Logf("The user settings %s need up to %llu bytes, more than their memory has free: not read", *IniName,
-                   (unsigned long long)Bytes);
+    if (!SettingsFitTheirBlock(Text, IniName))
         return 0;
-    }
     Cache->Set(Resolved, FConfigFile());
     GMalloc->PushMemblock(SMemBlock::UserProfileMem);
     Cache->FConfigCacheIni::TFileMap::Find(Resolved)->ReadFromString(Text);
@@ -262,6 +266,13 @@ INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName
     if (Viewport && Viewport->Actor)
         Viewport->Actor->LoadConfig(1, nullptr, *IniName);
     return 1;
+}
+
+INT USaveGameDevice::RestoreUserConfig(INT Player)
+{
+    if (DoSaveMode* const Saving = dynamic_cast<DoSaveMode*>(CurrentMode))
+        return Saving->ReadUserConfig(Player, 1);
+    return CurrentMode->ReadUserConfig(Player);
 }
 
 UBOOL USaveGameDevice::ResetDefaultUserConfig()

@@ -207,6 +207,19 @@ namespace
         return Text;
     }
 
+    // The player's controller takes its class's values of its config properties.
+    void ConfigFromDefaults(UEngine* Engine, INT Player)
+    {
+        UViewport* Viewport = SaveGameViewportOf(Engine, Player);
+        UObject* Controller = Viewport ? Viewport->Actor : nullptr;
+        BYTE* const Defaults = Controller ? (BYTE*)Controller->GetClass()->GetDefaultObject() : nullptr;
+        if (!Defaults)
+            return;
+        for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Controller->GetClass()); It; ++It)
+            if (It->PropertyFlags & PropertyFlags_Config)
+                It->CopyCompleteValue((BYTE*)Controller + It->Offset, Defaults + It->Offset, Controller);
+    }
+
     // The player's controller refreshes its config properties and saves them.
     void SaveControllerConfig(UEngine* Engine, INT Player, const FString& IniName)
     {
@@ -332,6 +345,11 @@ INT FDoSaveMode::WriteToSaveSlot()
 
 INT FDoSaveMode::ReadUserConfig(INT Player)
 {
+    return ReadUserConfig(Player, 0);
+}
+
+INT FDoSaveMode::ReadUserConfig(INT Player, UBOOL bFromDefaults)
+{
     return Guarded(Device, [&]() -> INT {
         if (!Device->Formatter->Check())
         {
@@ -351,7 +369,11 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
         *Ar << Text;
         if (Ar->IsError() || !Ar->Close())
             return 0;
-        if (!Device->ApplyUserConfig(Text, FUserIniFilename(Player), Player, Player != 0))
+        // The controller starts again only from settings that will be applied.
+        const FString IniName = FUserIniFilename(Player);
+        if (bFromDefaults && SettingsFitTheirBlock(Text, IniName))
+            ConfigFromDefaults(Device->Engine, Player);
+        if (!Device->ApplyUserConfig(Text, IniName, Player, Player != 0))
             return RefuseProfile(Device, "its settings do not fit the memory kept for them");
         GLog->Logf("User configuration of player %d read from profile %s", Player, *Device->UserName);
         return 1;
