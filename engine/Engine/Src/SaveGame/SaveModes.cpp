@@ -179,31 +179,14 @@ namespace
         return Ar->Close();
     }
 
+    // The ini's text as its file is written: values of any length whole.
     FString IniText(const FString& IniName)
     {
         FConfigCacheIni* Cache = dynamic_cast<FConfigCacheIni*>(GConfig);
         FConfigFile* File = Cache ? Cache->Find(*IniName, 1) : nullptr;
         FString Text;
-        if (!File)
-            return Text;
-        // Joined, not formatted: a value of any length is written whole.
-        const char* Quote = File->Quotes ? "\"" : "";
-        for (FConfigFile::TConstIterator Section(*File); Section; ++Section)
-        {
-            Text += "[";
-            Text += Section.Key();
-            Text += "]\n";
-            for (FConfigSection::TConstIterator Key(Section.Value()); Key; ++Key)
-            {
-                Text += Key.Key();
-                Text += "=";
-                Text += Quote;
-                Text += Key.Value();
-                Text += Quote;
-                Text += "\n";
-            }
-            Text += "\n";
-        }
+        if (File)
+            File->WriteToString(Text);
         return Text;
     }
 
