@@ -189,7 +189,7 @@ TEST(CoreInit, MissingDefaultsAndBadModsAreFatal)
         FBoot Boot;
         Boot.Disk.Put("Default.ini", DefaultIni);
         const std::string Failure = StartFails(Boot, "");
-        EXPECT_NE(Failure.find("MisingIni: DefUser.ini (User.ini is missing and is made from it)"), std::string::npos)
+        EXPECT_NE(Failure.find("MissingIni: DefUser.ini (User.ini is missing and is made from it)"), std::string::npos)
             << Failure;
         EXPECT_TRUE(Boot.Disk.Exists("Talvik.ini"));
     });

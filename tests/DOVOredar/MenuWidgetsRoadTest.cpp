@@ -1,12 +1,15 @@
 // The menus' widgets on the program's own road, on the generated disc: the
-// split-screen set-up's limit sliders moved by the remote's script, and the
+// split-screen set-up's limit sliders moved by the remote's script, the
 // pause menu's statistics pages and the profile list walked by the front
-// end's scripts, each run's pages checked on its frames.
+// end's scripts, each run's pages checked on its frames, and travels the
+// disc cannot carry out, from the menus and from a chapter's end.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -247,6 +250,48 @@ namespace menu_widgets_road
         ExpectPagesShown(Run, Frames, { "Act1", "MsgBox_Ok", "P_NewGame" });
         EXPECT_NE(Run.Output.find("START K00TutoLook?SAVE_SLOT=0\n", Start), std::string::npos) << Run.Output;
         EXPECT_NE(Run.Output.find("User interface for map K00TutoLook: menu set INGAMETUTO", Start), std::string::npos);
+        EXPECT_EQ(Run.Output.find("Critical:"), std::string::npos) << Run.Output;
+    }
+
+    // The tutorial's end on a slot, on a disc that lacks the next chapter's
+    // level: the travel is refused and told, the record that the end moved
+    // on is put back, so the profile written on the way to the main page
+    // keeps the slot as the new game left it (its record naming no level,
+    // its save the tutorial), and the slot loads again into the tutorial.
+    TEST_F(MenuWidgetsRoadTest, AChapterEndWhoseNextLevelTheDiscLacksLeavesItsSlotAsItWas)
+    {
+        fs::remove(Root / "disc" / "Maps" / "K02Escape.qnr");
+        const FRoadRun Run = Play(RoadScript("--chapter-end-not-on-disc-script camp"), Root / "chapter-end");
+        EXPECT_EQ(Run.Status, 0) << Run.Output;
+        const size_t Began = Run.Output.find("Campaign: level K00TutoLook?SAVE_SLOT=0?");
+        ASSERT_NE(Began, std::string::npos) << Run.Output;
+        const size_t Refused = Run.Output.find("Travel to K02Escape failed: ", Began);
+        ASSERT_NE(Refused, std::string::npos) << Run.Output;
+        EXPECT_NE(Run.Output.find("Message box MsgBox_Ok for action 32\n", Refused), std::string::npos);
+        // The profile is written after the refusal.
+        const size_t Quit = Run.Output.find("START MenuOut\n", Refused);
+        ASSERT_NE(Quit, std::string::npos) << Run.Output;
+        ASSERT_NE(Run.Output.find("User configuration of player 0 written to profile camp\n", Quit), std::string::npos);
+        EXPECT_EQ(Run.Output.find("that its record reached: refused as damaged"), std::string::npos) << Run.Output;
+        EXPECT_TRUE(std::regex_search(Run.Output.substr(Quit),
+                                      std::regex("\nCampaign: level K00TutoLook\\?[^ ]*SAVE_SLOT=0[^ ]* at frame ")))
+            << "the slot did not load into the tutorial\n" << Run.Output;
+        std::string Profile;
+        for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Root / "flash"))
+            if (Entry.path().filename() == "camp.prf")
+            {
+                std::ifstream File(Entry.path(), std::ios::binary);
+                Profile.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+            }
+        const size_t SettingsAt = 32, SlotAt = 204832, SlotBytes = 9216;
+        ASSERT_EQ(Profile.size(), SlotAt + 3 * SlotBytes);
+        const std::string Settings = Profile.substr(SettingsAt, SlotAt - SettingsAt);
+        const size_t Record = Settings.find("\nSlots[0]=(");
+        ASSERT_NE(Record, std::string::npos);
+        const std::string Slot0 = Settings.substr(Record + 1, Settings.find('\n', Record + 1) - Record - 1);
+        EXPECT_NE(Slot0.find(",LastMapReached=,"), std::string::npos) << Slot0;
+        EXPECT_EQ(Profile.find("K02Escape"), std::string::npos) << "the profile keeps the level it never reached";
+        EXPECT_NE(Profile.substr(SlotAt, SlotBytes).find("K00TutoLook"), std::string::npos);
         EXPECT_EQ(Run.Output.find("Critical:"), std::string::npos) << Run.Output;
     }
 }

@@ -57,6 +57,8 @@ void ParseNext(const TCHAR** Stream);
 UBOOL   ParseToken(const TCHAR*& Str, TCHAR* Result, INT MaxLen, UBOOL UseEscape);
 UBOOL   ParseToken(const TCHAR*& Str, FString& Arg, UBOOL UseEscape);
 FString ParseToken(const TCHAR*& Str, UBOOL UseEscape);
+// The same token read whole, however long.
+FString ParseWholeToken(const TCHAR*& Str, UBOOL UseEscape);
 
 // One logical line. Unless Exact, "//" comments are dropped, "|" separates
 // lines and empty lines vanish. 1 while there was or is more text.

@@ -114,7 +114,7 @@ static void ChooseIniFiles(const TCHAR* InPackage, UBOOL RequireConfig)
     if (!Parse(GCmdLine, "USERINI=", GUserIni, ARRAY_COUNT(GUserIni)))
         appStrncpy(GUserIni, "User.ini", ARRAY_COUNT(GUserIni));
     if (!FileExists(GUserIni) && RequireConfig)
-        CreateFromDefault(GUserIni, "DefUser.ini", "MisingIni");
+        CreateFromDefault(GUserIni, "DefUser.ini", "MissingIni");
 }
 
 // Target is Base (the first of Bases that exists) combined with the mod's own

@@ -148,14 +148,18 @@ TEST_F(PropertyWorld, StringImportDelimitedReadsOneToken)
     EXPECT_STRNE(*Back, *Quoted);
 }
 
-TEST_F(PropertyWorld, StringImportOfAnOverLongTokenIsCutToTheBuffer)
+// A token longer than any formatted line is read whole, and what follows
+// it is left to the enclosing text: a cut one would hand it its rest.
+TEST_F(PropertyWorld, StringImportOfAnOverLongTokenReadsItWhole)
 {
     UStrProperty* const Str = Linked<UStrProperty>("Title");
     for (const std::string& Text : {std::string(9000, 'b'), "\"" + std::string(9000, 'q') + "\" tail"})
     {
         FString Value;
-        ASSERT_NE(Str->ImportText(Text.c_str(), (BYTE*)&Value, PortFlags_Delimited), nullptr);
-        EXPECT_EQ(Value.Len(), 4095);
+        const TCHAR* const After = Str->ImportText(Text.c_str(), (BYTE*)&Value, PortFlags_Delimited);
+        ASSERT_NE(After, nullptr);
+        EXPECT_EQ(Value.Len(), 9000);
+        EXPECT_STREQ(After, Text[0] == '"' ? " tail" : "");
     }
 }
 

@@ -340,17 +340,35 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         URecordingSaveGameDevice::WriteResult = 1;
 
         // A map that does not load saves nothing: no slot, no user
-        // settings written over the profile; the travel is dropped and the
-        // player told.
-        W.Engine->SetClientTravel(W.Viewport, "Missing?SAVE_SLOT=2", 0, TRAVEL_Absolute);
-        GCalls().clear();
-        W.Engine->Tick(0.02f);
-        for (const char* Saving : { "SaveGameDevice.SaveAtTransition Missing", "SaveGameDevice.WriteToSaveSlot",
-                                    "SaveGameDevice.WriteUserConfig" })
-            EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), Saving), GCalls().end()) << Saving;
-        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "Browse Missing?SAVE_SLOT=2"), GCalls().end());
-        EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "UI.TravelFailed Missing"), GCalls().end());
-        EXPECT_STREQ(*W.Viewport->TravelURL, "");
+        // settings written over the profile; the player's records, moved on
+        // by the level's end, are read back from the profile; the travel is
+        // dropped and the player told. A travel without a slot reads nothing.
+        struct FReadingMode : USaveGameDevice::DontSaveMode
+        {
+            using DontSaveMode::DontSaveMode;
+            INT ReadUserConfig(INT Player) override
+            {
+                LogCall("SaveMode.ReadUserConfig " + std::to_string(Player));
+                return 1;
+            }
+        } Reading(W.Engine->SaveGameDevice);
+        USaveGameDevice::Mode* const Before = W.Engine->SaveGameDevice->CurrentMode;
+        W.Engine->SaveGameDevice->CurrentMode = &Reading;
+        for (const char* Travel : { "Missing?SAVE_SLOT=2", "Missing" })
+        {
+            W.Engine->SetClientTravel(W.Viewport, Travel, 0, TRAVEL_Absolute);
+            GCalls().clear();
+            W.Engine->Tick(0.02f);
+            for (const char* Saving : { "SaveGameDevice.SaveAtTransition Missing", "SaveGameDevice.WriteToSaveSlot",
+                                        "SaveGameDevice.WriteUserConfig" })
+                EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), Saving), GCalls().end()) << Saving;
+            const auto ReadBack = std::find(GCalls().begin(), GCalls().end(), "SaveMode.ReadUserConfig 0");
+            EXPECT_EQ(ReadBack != GCalls().end(), std::string(Travel).find("SAVE_SLOT") != std::string::npos) << Travel;
+            EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), std::string("Browse ") + Travel), GCalls().end());
+            EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "UI.TravelFailed Missing"), GCalls().end());
+            EXPECT_STREQ(*W.Viewport->TravelURL, "");
+        }
+        W.Engine->SaveGameDevice->CurrentMode = Before;
 
         // A travel with items (the console's "TRAVEL") goes where it names,
         // its player's pawn and inventory along.

@@ -455,6 +455,16 @@ TEST(SaveGameDevice, UserSettingsGoIntoTheProfile)
         EXPECT_TRUE(W.Device->ReadUserConfig(0));
         EXPECT_STREQ(GConfig->GetStr("Engine.Player", "Vibration", "TestUser.ini"), "0");
 
+        // A value longer than any formatted line is written and read back whole.
+        const std::string Long(5000, 'K');
+        GConfig->SetString("Engine.Player", "LastMap", Long.c_str(), "TestUser.ini");
+        EXPECT_TRUE(W.Device->WriteUserConfig(0));
+        GConfig->SetString("Engine.Player", "LastMap", "", "TestUser.ini");
+        EXPECT_TRUE(W.Device->ReadUserConfig(0));
+        const FConfigSection* const Player = GConfig->GetSectionPrivate("Engine.Player", 0, 1, "TestUser.ini");
+        const FString* const Back = Player ? Player->Find(FString("LastMap")) : nullptr;
+        EXPECT_EQ(Back ? std::string(**Back) : std::string(), Long);
+
         // Player 2's ini is empty: nothing is written and the write succeeds.
         const std::vector<BYTE> Before = W.Profile("Ann");
         EXPECT_TRUE(W.Device->WriteUserConfig(2));

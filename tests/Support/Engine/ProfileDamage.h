@@ -82,6 +82,13 @@ inline const FProfileDamage ProfileDamages[] = {
     { "settings running past their block", [](std::string B) {
           return ProfileDamage::Put(std::move(B), ProfileDamage::ConfigAt, ProfileDamage::Index(Profile_ConfigBytes + 100));
       } },
+    // Settings text that fits its block on flash but not the memory it is parsed into.
+    { "3,000 settings lines", [](std::string B) {
+          std::string Lines = "[Game.Controller]\n";
+          for (int i = 0; i < 3000; i++)
+              Lines += "LevelStats=(iMap=" + std::to_string(i) + ")\n";
+          return ProfileDamage::Put(std::move(B), ProfileDamage::ConfigAt, ProfileDamage::Text(Lines));
+      } },
     { "a slot mark that is neither 0 nor 1", [](std::string B) {
           return ProfileDamage::Put(std::move(B), ProfileDamage::SlotInUseAt + 2, std::string(1, '\x07'));
       } },

@@ -142,7 +142,7 @@ TEST_F(LevelLoadingTest, TheLoadPageReadsTheDroppedSlotAndLaunchesOnlyWhatItRead
 // A save is launched only when it is of the level its slot's record
 // reached, or the record names none (a new game's first chapter); one of
 // another chapter's level is refused as a damaged save is: nothing is
-// launched and the device records the same failure.
+// launched, the device records the same failure and the box tells the player.
 TEST_F(LevelLoadingTest, ASaveOfAnotherLevelThanItsSlotReachedIsRefusedAsADamagedOneIs)
 {
     struct FCase
@@ -160,6 +160,7 @@ TEST_F(LevelLoadingTest, ASaveOfAnotherLevelThanItsSlotReachedIsRefusedAsADamage
         { "K04Massage", nullptr, false },
     };
     Host->m_pUViewport[0] = Viewport;                   // the profile's records are viewport 0's player's
+    Game->UserInterface = UI;
     for (const FCase& Case : Cases)
     {
         PC->Slots[1].LastMapReached = Case.Reached;
@@ -189,6 +190,9 @@ TEST_F(LevelLoadingTest, ASaveOfAnotherLevelThanItsSlotReachedIsRefusedAsADamage
         {
             EXPECT_EQ(Device->LastError.Exception.Source, BadProfileError.Source) << Saved;
         }
+        EXPECT_EQ(Top() ? Top()->m_eAction : MsgBoxActionMax,
+                  Case.bLaunched ? MsgBoxActionMax : MsgBoxActionSaveMapFileCorrupted) << Saved;
+        TuffaMsgBoxManager::ms_singleton->PopAllMessageBox();
     }
     Host->m_pUViewport[0] = nullptr;
 }

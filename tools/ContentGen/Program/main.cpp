@@ -30,6 +30,13 @@
     travel failed on a disc that lacks their levels, and goes back to a new
     game in save slot 1.
 
+    ashgrove-content --chapter-end-not-on-disc-script [name]: prints the
+    remote script that starts a new game in save slot 1 with a new profile
+    of that name (default "camp") and walks the tutorial to its exit, whose
+    travel fails on a disc that lacks the second chapter's level; the box
+    that tells it is closed by its OK, the player quits to the main page
+    and loads save slot 1.
+
     ashgrove-content --campaign-script [name]: prints the remote script
     that plays the campaign from 3 s on with a new profile of that name
     (default "camp"): a new game in save slot 1, the tutorial walked to its
@@ -87,6 +94,21 @@ int main(int argc, char** argv)
         Script.Profile(argc >= 3 ? argv[2] : "ash");
         Script.ChapterNotOnDisc();
         Script.NewGameInSlot1();
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--chapter-end-not-on-disc-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.Profile(argc >= 3 ? argv[2] : "camp");
+        Script.NewGameInSlot1();
+        Script.At += 1.0;
+        Script.Walk(5.0);       // the tutorial to its exit: the travel on is tried and refused
+        Script.CloseBox();
+        Script.QuitToFrontEnd();
+        Script.At += 3.0;       // the front end loads again, on its main page
+        Script.LoadGameInSlot(1);
+        Script.At += 3.0;       // the slot is read and its level loads
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

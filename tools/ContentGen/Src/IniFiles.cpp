@@ -193,7 +193,6 @@ std::string CoreLocalisationText()
         { "NotPackaged", "Object is not in a package: %s %s" },                   // class, name
         { "NotWithin", "Object %s %s created in %s instead of %s" },              // class, name, outer class, within
         { "MissingIni", "Can't find the ini file '%s'" },                         // file
-        { "MisingIni", "Can't find the ini file '%s'" },                          // file
         { "BadMod", "Can't find the mod '%s'" },                                  // mod
         { "UrlFailed", "Failed to launch the URL" },
     });

@@ -345,11 +345,14 @@ public:
         {
             Click(MENU_ChapterX + MENU_SlotW / 2, ChapterY + Chapter * MENU_ChapterStep);
             At += 1.0;      // the travel is tried and refused
-            Click(MENU_BoxOkX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+            CloseBox();
         }
         Press("MINUS");
         return Press("MINUS");
     }
+
+    // A message box's OK.
+    FMenuScript& CloseBox() { return Click(MENU_BoxOkX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2); }
 
     // From the main page: its credits button, the credits page's scroll
     // watched to its end (its frames are a tenth of a second each), and A,

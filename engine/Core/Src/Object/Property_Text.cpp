@@ -12,9 +12,6 @@
 IMPLEMENT_CLASS(UNameProperty)
 IMPLEMENT_CLASS(UStrProperty)
 
-// A delimited string's token buffer: as long as a formatted line.
-static const INT StringTokenSize = 4096;
-
 static void AppendQuoted(FString& ValueStr, const TCHAR* Text)
 {
     ValueStr += "\"";
@@ -152,8 +149,9 @@ void UStrProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults,
 }
 
 // Standing alone, the whole text is the value and the position stays at the
-// start. Delimited, one token is the value; a longer token is cut to the
-// buffer. Never fails.
+// start. Delimited, one token is the value, read whole: a cut one would
+// leave its rest to the enclosing text, which then fails with every member
+// it holds. Never fails.
 const TCHAR* UStrProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
     if (!(PortFlags & PortFlags_Delimited))
@@ -161,9 +159,7 @@ const TCHAR* UStrProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortF
         *(FString*)Data = Buffer;
         return Buffer;
     }
-    TCHAR Token[StringTokenSize];
-    ParseToken(Buffer, Token, ARRAY_COUNT(Token), 1);
-    *(FString*)Data = Token;
+    *(FString*)Data = ParseWholeToken(Buffer, 1);
     return Buffer;
 }
 

@@ -193,17 +193,16 @@ void ParseNext(const TCHAR** Stream)
     }
 }
 
-UBOOL ParseToken(const TCHAR*& Str, TCHAR* Result, INT MaxLen, UBOOL UseEscape)
+// One token's characters handed to Sink in order, for as long as it has
+// room: a full sink leaves the rest of a quoted token in the stream and
+// drops the rest of a bare one.
+template<class FSink> static void ScanToken(const TCHAR*& Str, UBOOL UseEscape, FSink& Sink)
 {
-    if (MaxLen <= 0)
-        return 0;
-    INT Len = 0;
     while (IsBlank(*Str))
         Str++;
     if (*Str == '"')
     {
-        // Quoted: a full buffer leaves the rest of the quoted text in the stream.
-        for (Str++; *Str && *Str != '"' && Len < MaxLen - 1; )
+        for (Str++; *Str && *Str != '"' && Sink.HasRoom(); )
         {
             TCHAR C = *Str++;
             if (C == '\\' && UseEscape)
@@ -212,20 +211,47 @@ UBOOL ParseToken(const TCHAR*& Str, TCHAR* Result, INT MaxLen, UBOOL UseEscape)
                     break;
                 C = *Str++;
             }
-            Result[Len++] = C;
+            Sink.Put(C);
         }
         if (*Str == '"')
             Str++;
     }
     else
     {
-        // Unquoted: characters beyond the buffer are consumed and dropped.
         for (; *Str && !IsBlank(*Str); Str++)
-            if (Len < MaxLen - 1)
-                Result[Len++] = *Str;
+            if (Sink.HasRoom())
+                Sink.Put(*Str);
     }
-    Result[Len] = 0;
-    return Len != 0;
+}
+
+UBOOL ParseToken(const TCHAR*& Str, TCHAR* Result, INT MaxLen, UBOOL UseEscape)
+{
+    if (MaxLen <= 0)
+        return 0;
+    struct FBufferSink
+    {
+        TCHAR* Result;
+        INT MaxLen;
+        INT Len = 0;
+        UBOOL HasRoom() const { return Len < MaxLen - 1; }
+        void Put(TCHAR C) { Result[Len++] = C; }
+    } Sink{ Result, MaxLen };
+    ScanToken(Str, UseEscape, Sink);
+    Result[Sink.Len] = 0;
+    return Sink.Len != 0;
+}
+
+FString ParseWholeToken(const TCHAR*& Str, UBOOL UseEscape)
+{
+    struct FStringSink
+    {
+        TArray<TCHAR> Chars;
+        UBOOL HasRoom() const { return 1; }
+        void Put(TCHAR C) { Chars.AddItem(C); }
+    } Sink;
+    ScanToken(Str, UseEscape, Sink);
+    Sink.Chars.AddItem(0);
+    return FString(Sink.Chars.GetData());
 }
 
 UBOOL ParseToken(const TCHAR*& Str, FString& Arg, UBOOL UseEscape)

@@ -250,6 +250,12 @@ class USaveGameDevice : public USubsystem
     INT GetSlotsList(TArray<INT>& List);
     INT ReadFromSaveSlot();
     INT ReadUserConfig(INT Player);
+    // The player's records put back as the profile holds them, after the
+    // game moved them on for a save that did not happen: the controller's
+    // config values start again from its class's, which the profile's last
+    // read set, as a read alone keeps a value the profile holds empty.
+    // Nothing changes when the profile cannot be read.
+    INT RestoreUserConfig(INT Player);
     UBOOL ResetDefaultUserConfig();
     INT ApplyUserConfig(const FString& Text, const FString& IniName, INT Player, INT bPerViewport);
     // The buffer as a compact count and its bytes; a count outside 0 to
@@ -284,6 +290,9 @@ public:
     INT GetSlotsList(TArray<INT>& List) override;
     INT ReadFromSaveSlot() override;
     INT WriteToSaveSlot() override;
+    // With bFromDefaults the player's controller takes its class's config
+    // values before the profile's are applied.
+    INT ReadUserConfig(INT Player, UBOOL bFromDefaults);
 };
 
 class USaveGameDevice::DontSaveMode : public USaveGameDevice::Mode

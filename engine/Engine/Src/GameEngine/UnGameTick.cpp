@@ -267,11 +267,17 @@ UBOOL UGameEngine::TickClientTravel()
     const FURL URL(&LastURL, *TravelURL, Viewport->TravelType);
     // A map that does not load is refused before anything is saved: the
     // slot and the profile would otherwise keep a place that cannot be
-    // reached, over the one they held.
+    // reached, over the one they held. The level's end that asked for a
+    // saving travel has already moved the player's records on (the slot's
+    // last level among them): they are put back as the profile holds them,
+    // or the next write of the profile would keep a place its slot's save
+    // never reached.
     FString Error;
     if (SaveGameDevice && PendingBrowse == 0 && !TravelTargetLoads(URL, Error))
     {
         Viewport->TravelURL = "";
+        if (URL.GetOption("SAVE_SLOT=", nullptr))
+            SaveGameDevice->RestoreUserConfig(0);
         RefuseTravel(URL, Error);
         return 1;
     }

@@ -198,12 +198,51 @@ UViewport* SaveGameViewportOf(UEngine* Engine, INT Player)
     return nullptr;
 }
 
+// Its characters and, per line, the key and value strings with what the
+// allocator adds to each, and the section's pair and hash entry (the
+// larger, a file's, for every line), counted three times for the old and
+// new copies an array holds while it grows.
+size_t SettingsParseBytes(const TCHAR* Text)
+{
+    const size_t AllocationCost = 32;
+    const size_t EntryCost = 3 * (sizeof(FConfigFile::TPair) + sizeof(INT));
+    size_t Chars = 0, Lines = 1;
+    for (; Text[Chars]; Chars++)
+        Lines += Text[Chars] == '\n' || Text[Chars] == '\r';
+    return Chars + Lines * (2 * AllocationCost + EntryCost);
+}
+
+// Whether the block of the user settings has room for their parse now: the
+// allocation is tried before the parse makes it, as an allocation that
+// fails there is fatal. A refusal is told.
+UBOOL SettingsFitTheirBlock(const FString& Text, const FString& IniName)
+{
+    const size_t Bytes = SettingsParseBytes(*Text);
+    void* Room = nullptr;
+    if (Bytes <= SettingsBlockBytes)
+    {
+        GMalloc->PushMemblock(SMemBlock::UserProfileMem);
+        Room = GMalloc->Malloc(Bytes, "UserConfig", appCaller());
+        GMalloc->PopMemblock();
+    }
+    if (!Room)
+    {
+        GLog->Logf("The user settings %s need up to %llu bytes, more than their memory has free: not read", *IniName,
+                   (unsigned long long)Bytes);
+        return 0;
+    }
+    GMalloc->Free(Room);
+    return 1;
+}
+
 INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName, INT Player, INT bPerViewport)
 {
     FConfigCacheIni* Cache = dynamic_cast<FConfigCacheIni*>(GConfig);
     FString Resolved;
     if (!Cache || !Cache->ResolveFilename(*IniName, Resolved))
         return 1;
+    if (!SettingsFitTheirBlock(Text, IniName))
+        return 0;
     Cache->Set(Resolved, FConfigFile());
     GMalloc->PushMemblock(SMemBlock::UserProfileMem);
     Cache->FConfigCacheIni::TFileMap::Find(Resolved)->ReadFromString(Text);
@@ -227,6 +266,13 @@ INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName
     if (Viewport && Viewport->Actor)
         Viewport->Actor->LoadConfig(1, nullptr, *IniName);
     return 1;
+}
+
+INT USaveGameDevice::RestoreUserConfig(INT Player)
+{
+    if (DoSaveMode* const Saving = dynamic_cast<DoSaveMode*>(CurrentMode))
+        return Saving->ReadUserConfig(Player, 1);
+    return CurrentMode->ReadUserConfig(Player);
 }
 
 UBOOL USaveGameDevice::ResetDefaultUserConfig()

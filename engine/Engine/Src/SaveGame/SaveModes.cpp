@@ -88,6 +88,8 @@ namespace
             if (!bText)
                 return "its settings are not a text";
         }
+        if (Chars.Num() && SettingsParseBytes((const TCHAR*)Chars.GetData()) > SettingsBlockBytes)
+            return "its settings are more than the memory kept for them holds";
         return FString();
     }
 
@@ -177,22 +179,28 @@ namespace
         return Ar->Close();
     }
 
+    // The ini's text as its file is written: values of any length whole.
     FString IniText(const FString& IniName)
     {
         FConfigCacheIni* Cache = dynamic_cast<FConfigCacheIni*>(GConfig);
         FConfigFile* File = Cache ? Cache->Find(*IniName, 1) : nullptr;
         FString Text;
-        if (!File)
-            return Text;
-        const char* Quote = File->Quotes ? "\"" : "";
-        for (FConfigFile::TConstIterator Section(*File); Section; ++Section)
-        {
-            Text += FString::Printf("[%s]%s", *Section.Key(), "\n");
-            for (FConfigSection::TConstIterator Key(Section.Value()); Key; ++Key)
-                Text += FString::Printf("%s=%s%s%s%s", *Key.Key(), Quote, *Key.Value(), Quote, "\n");
-            Text += "\n";
-        }
+        if (File)
+            File->WriteToString(Text);
         return Text;
+    }
+
+    // The player's controller takes its class's values of its config properties.
+    void ConfigFromDefaults(UEngine* Engine, INT Player)
+    {
+        UViewport* Viewport = SaveGameViewportOf(Engine, Player);
+        UObject* Controller = Viewport ? Viewport->Actor : nullptr;
+        BYTE* const Defaults = Controller ? (BYTE*)Controller->GetClass()->GetDefaultObject() : nullptr;
+        if (!Defaults)
+            return;
+        for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Controller->GetClass()); It; ++It)
+            if (It->PropertyFlags & PropertyFlags_Config)
+                It->CopyCompleteValue((BYTE*)Controller + It->Offset, Defaults + It->Offset, Controller);
     }
 
     // The player's controller refreshes its config properties and saves them.
@@ -320,6 +328,11 @@ INT FDoSaveMode::WriteToSaveSlot()
 
 INT FDoSaveMode::ReadUserConfig(INT Player)
 {
+    return ReadUserConfig(Player, 0);
+}
+
+INT FDoSaveMode::ReadUserConfig(INT Player, UBOOL bFromDefaults)
+{
     return Guarded(Device, [&]() -> INT {
         if (!Device->Formatter->Check())
         {
@@ -339,7 +352,12 @@ INT FDoSaveMode::ReadUserConfig(INT Player)
         *Ar << Text;
         if (Ar->IsError() || !Ar->Close())
             return 0;
-        Device->ApplyUserConfig(Text, FUserIniFilename(Player), Player, Player != 0);
+        // The controller starts again only from settings that will be applied.
+        const FString IniName = FUserIniFilename(Player);
+        if (bFromDefaults && SettingsFitTheirBlock(Text, IniName))
+            ConfigFromDefaults(Device->Engine, Player);
+        if (!Device->ApplyUserConfig(Text, IniName, Player, Player != 0))
+            return RefuseProfile(Device, "its settings do not fit the memory kept for them");
         GLog->Logf("User configuration of player %d read from profile %s", Player, *Device->UserName);
         return 1;
     });

@@ -17,8 +17,8 @@ namespace
     // One of another level was not written by this slot's game (the
     // profile's records and its slots come from different saves): going on
     // there would play past progress the profile does not hold, so it is
-    // refused as a damaged save is. A record that names no level (a new
-    // game's first chapter) holds the save to nothing.
+    // refused as a damaged save is, with its box. A record that names no
+    // level (a new game's first chapter) holds the save to nothing.
     bool SaveIsOfTheSlotsLevel(USaveGameDevice& Device, int Slot)
     {
         EngineOmbrix* const H = menu::Host();
@@ -34,7 +34,11 @@ namespace
             GLog->Logf("Save slot %d holds %s, not %s that its record reached: refused as damaged", Slot, *Saved.Map,
                        Reached);
         }
+        else
+            GLog->Logf("Save slot %d holds no place to go on from: refused as damaged", Slot);
         Device.SetLastErrorNature(3, BadProfileError);
+        if (UUserInterfaceSubsystem* const UI = Device.Engine ? Device.Engine->GetUserInterface() : nullptr)
+            UI->StartDialogBox(5, Device.GetLastError());
         return false;
     }
 }
