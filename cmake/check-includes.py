@@ -52,18 +52,11 @@ def source_files(folder):
                 yield os.path.join(where, name)
 
 
-def includes(path):
+def includes(path, pattern=INCLUDE):
+    """Each include's line and what it names (pattern COMPUTED: the macro)."""
     with open(path, encoding='utf-8', errors='replace') as text:
         for number, line in enumerate(text, 1):
-            match = INCLUDE.match(line)
-            if match:
-                yield number, match.group(1)
-
-
-def computed_includes(path):
-    with open(path, encoding='utf-8', errors='replace') as text:
-        for number, line in enumerate(text, 1):
-            match = COMPUTED.match(line)
+            match = pattern.match(line)
             if match:
                 yield number, match.group(1)
 
@@ -161,7 +154,7 @@ def is_sdk_header(root, included):
 def computed_breaches(root, packages):
     for package, folder in packages.items():
         for path in source_files(folder):
-            for number, name in computed_includes(path):
+            for number, name in includes(path, COMPUTED):
                 yield (f'{os.path.relpath(path, root)}:{number}: includes the header the macro {name} names, '
                        f'which the check cannot place: write the header\'s name')
 
