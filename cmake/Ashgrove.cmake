@@ -209,10 +209,11 @@ function(ashgrove_add_to_programs DIR)
   endforeach()
 endfunction()
 
-# The packages' include rules, kept by the test Build.IncludeRules: another
-# package's header is included only if it is public (its umbrella or one
-# named in cmake/PublicHeaders.txt), and no public header passes a platform
-# header on. Each breach is named by file and line.
+# The packages' include rules, kept by the test Build.IncludeRules: every
+# include names its header, a package includes only the packages below it in
+# their order, another package's header is included only if it is public (its
+# umbrella or one named in cmake/PublicHeaders.txt), and no public header
+# passes a platform header on. Each breach is named once, by file and line.
 function(ashgrove_include_check)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME Build.IncludeRules

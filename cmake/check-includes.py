@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Keeps the packages' include rules (ARCHITECTURE.md, "Packages"):
 
+- every include names its header: one written through a macro is a header
+  the check cannot place;
+- the packages stand in one order from the ground up ("order: ..."): a
+  package includes only headers of the packages below it, and every package
+  has its place;
 - another package's header is included only if it is public: the package's
   umbrella Inc/<Name>.h or a header named for it in cmake/PublicHeaders.txt;
 - a public header, and every header of its own package that it includes, does
@@ -10,9 +15,9 @@
   the ground up ("rooms Package: ..."): a room's file includes headers of its
   own room and of the rooms below it, and package-wide headers (Inc/*.h) that
   bring in no room above it; every room folder is in the order; and no rooms
-  include each other round a cycle.
+  include each other round a cycle that no include upward already explains.
 
-Every breach is printed as "file:line: ..." and fails the check.
+Every breach is printed once, as "file:line: ...", and fails the check.
   cmake/check-includes.py SOURCE_DIR
 """
 import os
@@ -20,6 +25,8 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+# An include whose header a macro names: #include NAME.
+COMPUTED = re.compile(r'^\s*#\s*include\s+([^\s<"].*?)\s*(//.*)?$')
 
 
 def find_packages(root):
@@ -45,10 +52,11 @@ def source_files(folder):
                 yield os.path.join(where, name)
 
 
-def includes(path):
+def includes(path, pattern=INCLUDE):
+    """Each include's line and what it names (pattern COMPUTED: the macro)."""
     with open(path, encoding='utf-8', errors='replace') as text:
         for number, line in enumerate(text, 1):
-            match = INCLUDE.match(line)
+            match = pattern.match(line)
             if match:
                 yield number, match.group(1)
 
@@ -57,14 +65,18 @@ class Rules:
     """cmake/PublicHeaders.txt: per package, the public headers beside its
     umbrella ("Package: headers"), the public headers that still pass a
     platform header on ("passes-on Package: headers"), the packages that
-    read the others from the inside ("reads-inside: packages") and a
-    package's rooms from the ground up ("rooms Package: rooms")."""
+    read the others from the inside ("reads-inside: packages"), the
+    packages' order from the ground up ("order: Core < Audio Tuffa < ...",
+    a step's packages level with each other) and a package's rooms from the
+    ground up ("rooms Package: rooms")."""
 
     def __init__(self, path, packages):
         self.public = {name: {name + '.h'} for name in packages}
         self.passes_on = set()
         self.reads_inside = set()
         self.rooms = {}
+        self.level = {}
+        self.order = None
         self.errors = []
         with open(path, encoding='utf-8') as text:
             for number, line in enumerate(text, 1):
@@ -75,6 +87,15 @@ class Rules:
     def read_line(self, where, line, packages):
         key, _, names = line.partition(':')
         kind, _, package = key.strip().rpartition(' ')
+        if kind == '' and package == 'order':
+            self.order = (where, ' < '.join(' '.join(step.split()) for step in names.split('<')))
+            for level, step in enumerate(names.split('<')):
+                for name in step.split():
+                    if self.known(where, name, packages):
+                        self.level[name] = level
+            for name in sorted(set(packages) - set(self.level)):
+                self.errors.append(f'{where}: the packages\' order does not place {name}')
+            return
         if kind == '' and package == 'reads-inside':
             for name in names.split():
                 if self.known(where, name, packages):
@@ -130,14 +151,34 @@ def is_sdk_header(root, included):
         and os.path.isdir(os.path.join(root, 'platform', family))
 
 
-def cross_package_breaches(root, packages, rules, headers):
+def computed_breaches(root, packages):
     for package, folder in packages.items():
-        if package in rules.reads_inside:
-            continue
+        for path in source_files(folder):
+            for number, name in includes(path, COMPUTED):
+                yield (f'{os.path.relpath(path, root)}:{number}: includes the header the macro {name} names, '
+                       f'which the check cannot place: write the header\'s name')
+
+
+def is_upward(rules, package, owner):
+    """Whether a package including a header of the package owner breaks the
+    packages' order (an unplaced package is named once, by the order)."""
+    return package in rules.level and owner in rules.level and rules.level[owner] >= rules.level[package]
+
+
+def cross_package_breaches(root, packages, rules, headers):
+    if rules.order is None:
+        yield 'cmake/PublicHeaders.txt: no packages\' order ("order: ...")'
+    for package, folder in packages.items():
         for path in source_files(folder):
             for number, included in includes(path):
                 owner = headers.resolve(included, path, package)
                 if not owner or owner[0] == package:
+                    continue
+                if is_upward(rules, package, owner[0]):
+                    yield (f'{os.path.relpath(path, root)}:{number}: includes {included}, a header of {owner[0]}, '
+                           f'which stands level with or above {package} (the packages\' order: {rules.order[1]})')
+                    continue
+                if package in rules.reads_inside:
                     continue
                 inc = os.path.join(packages[owner[0]], 'Inc')
                 relative = os.path.relpath(owner[1], inc)
@@ -223,6 +264,7 @@ def room_breaches(root, packages, rules, headers):
             return best
 
         edges = {}
+        upward = set()
         for path in source_files(folder):
             room = room_of(folder, path)
             if room is None:
@@ -243,9 +285,11 @@ def room_breaches(root, packages, rules, headers):
                     continue
                 edges.setdefault((room, there), place)
                 if rank[there] > rank[room]:
+                    upward.add((room, there))
                     yield (f'{place}: includes {included}, a header of the room {there}, above {room} '
                            f'({package}\'s rooms: {ground_up}): move what it needs down, or declare it forward')
-        for cycle in room_cycles(edges):
+        # A cycle through an include upward is that include's, named above.
+        for cycle in room_cycles({edge: place for edge, place in edges.items() if edge not in upward}):
             steps = ' -> '.join(cycle + [cycle[0]])
             lines = ', '.join(edges[(a, b)] for a, b in zip(cycle, cycle[1:] + cycle[:1]))
             yield f'{package}: the rooms {steps} include each other round a cycle ({lines})'
@@ -290,6 +334,7 @@ def main():
     rules = Rules(os.path.join(root, 'cmake', 'PublicHeaders.txt'), packages)
     headers = Headers(packages)
     errors = rules.errors
+    errors += computed_breaches(root, packages)
     errors += cross_package_breaches(root, packages, rules, headers)
     errors += sdk_breaches(root, packages, rules, headers)
     errors += room_breaches(root, packages, rules, headers)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -91,6 +92,8 @@ namespace
                 AContentGenProbe::StaticClass();
                 std::vector<FContentFile> Written;
                 EXPECT_TRUE(WriteContent(Written));
+                // An error while the content was made (a stale class default among them) fails the program.
+                EXPECT_EQ(ContentErrorCount(), 0);
             });
         }
 
@@ -1603,6 +1606,29 @@ TEST_F(ContentGenTest, ThePawnYardsLadderPointsAreLinkedAndItsHalvesHearThroughT
         }
         EXPECT_EQ(Level->Model->Zones[0].ZoneIAIndex, INDEX_NONE);
     });
+}
+
+// The generator's code names every native it calls by the engine's tables
+// (ScriptNativeNumbers.h): a number typed in its place, right or wrong, is
+// one the tables no longer keep, and is named by file and line.
+TEST(ContentGenSources, NoScriptNativeNumberIsTypedByHand)
+{
+    const std::regex Typed(R"((\bN_\w+\s*=\s*\d)|(\.Native\(\s*\d))");
+    const fs::path Sources = fs::path(ASHGROVE_SOURCE_DIR) / "tools/ContentGen/Src";
+    INT Files = 0;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Sources))
+    {
+        const std::string Extension = Entry.path().extension().string();
+        if (Extension != ".cpp" && Extension != ".h")
+            continue;
+        Files++;
+        std::ifstream In(Entry.path());
+        std::string Line;
+        for (INT Number = 1; std::getline(In, Line); Number++)
+            EXPECT_FALSE(std::regex_search(Line, Typed))
+                << Entry.path().filename().string() << ":" << Number << ": " << Line;
+    }
+    EXPECT_GT(Files, 0);
 }
 
 // A model's faces become one triangle strip a section: read back as the

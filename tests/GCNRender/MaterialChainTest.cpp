@@ -183,6 +183,28 @@ TEST_F(MaterialChainTest, SourcesPickTheirGeneration)
     }
 }
 
+// A character's environment map is seen from a camera at the view's eye,
+// with the view's up, that looks at the object's origin: eye at the origin,
+// up +Y, the object at (3, 0, -4) give the rows right (0.8, 0, 0.6), up
+// (0, 1, 0) and back (-0.6, 0, 0.8), the way from the object to the eye.
+TEST_F(MaterialChainTest, TheCharacterEnvMapLooksFromTheEyeAtTheObjectsOrigin)
+{
+    RI.SavedWorldToCamera = FMatrix::Identity;
+    RI.SavedLocalToWorld = FMatrix::Identity;
+    RI.SavedLocalToWorld.M[0][3] = 3.f;
+    RI.SavedLocalToWorld.M[2][3] = -4.f;
+    FModifierInfo Info;
+    Info.ModifyTextureTransforms = 1;
+    Info.TexCoordSource = TCS_CharacterEnvMapCoords;
+    RI.currentTexStage = 0;
+    RI.ApplyTexModifier(&Info);
+    const GXTestState State = GXTestGetState();
+    const float Want[3][4] = { { 0.8f, 0.f, 0.6f, 0.f }, { 0.f, 1.f, 0.f, 0.f }, { -0.6f, 0.f, 0.8f, 0.f } };
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++)
+            EXPECT_NEAR(State.TexMtx[0][r][c], Want[r][c], 1e-5f) << r << "," << c;
+}
+
 TEST_F(MaterialChainTest, FinalBlendsSetBlendFogDepthAndCulling)
 {
     struct FCase { BYTE Mode; uint32_t BlendMode, Src, Dst; INT Fog; };   // Fog: 0 kept, 1 black, 2 grey

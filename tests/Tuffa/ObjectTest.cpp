@@ -1,18 +1,19 @@
 // Identifiers, reference counting and class pools.
-#include <zlib.h>
-
 #include "TuffaTestHost.h"
 
 using namespace tuffa;
 
+// The values stored packages name their objects by: the standard CRC-32 of
+// the name's bytes.
 TEST(TuffaId, HashIsTheStandardCrc32OfTheBytes)
 {
-    static const char* const Names[] = {"", "a", "A", "MainMenu", "mainmenu", "page_1000", "\xE9t\xE9"};
-    for (const char* name : Names)
-    {
-        const uint32_t expected = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(name), uInt(strlen(name))));
-        EXPECT_EQ(Id::Hash(name).GetValue(), expected) << name;
-    }
+    static const struct { const char* name; uint32_t crc; } Cases[] = {
+        {"", 0x00000000u},          {"a", 0xE8B7BE43u},        {"123456789", 0xCBF43926u},
+        {"MainMenu", 0x0FF1920Bu},  {"mainmenu", 0x56B55F63u}, {"page_1000", 0x33E3BFCDu},
+        {"\xE9t\xE9", 0xCBF7D413u},
+    };
+    for (const auto& c : Cases)
+        EXPECT_EQ(Id::Hash(c.name).GetValue(), c.crc) << c.name;
     EXPECT_EQ(Id::Hash(""), Id());
     EXPECT_NE(Id::Hash("MainMenu"), Id::Hash("mainmenu"));
 }
@@ -22,6 +23,9 @@ TEST(TuffaId, WideHashUsesLowBytesAndStopsAtAZeroLowByte)
     EXPECT_EQ(Id::Hash(u"MainMenu"), Id::Hash("MainMenu"));
     EXPECT_EQ(Id::Hash(u"ab\u0100cd"), Id::Hash("ab"));
     EXPECT_EQ(Id::Hash(u"\u0141"), Id::Hash("A"));     // only the low byte 0x41 counts
+    // Longer than one piece of the bytes hashed at a time.
+    std::u16string wide(100, u'x');
+    EXPECT_EQ(Id::Hash(wide.c_str()), Id::Hash(std::string(100, 'x').c_str()));
 }
 
 namespace

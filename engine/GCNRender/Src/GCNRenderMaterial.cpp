@@ -189,6 +189,19 @@ namespace
         PSMTXTranspose(X, X);
     }
 
+    // Local to camera for a character's environment map: seen from a camera
+    // at the view's eye, with the view's up, that looks at the object's origin.
+    void CharacterEnvMatrix(const Mtx WorldToCamera, const Mtx LocalToWorld, Mtx X)
+    {
+        Mtx CameraToWorld, View;
+        PSMTXInverse(WorldToCamera, CameraToWorld);
+        const Vec Eye = { CameraToWorld[0][3], CameraToWorld[1][3], CameraToWorld[2][3] };
+        const Vec Up = { CameraToWorld[0][1], CameraToWorld[1][1], CameraToWorld[2][1] };
+        const Vec Target = { LocalToWorld[0][3], LocalToWorld[1][3], LocalToWorld[2][3] };
+        C_MTXLookAt(View, &Eye, &Up, &Target);
+        PSMTXConcat(View, LocalToWorld, X);
+    }
+
     // The post matrix that maps a unit vector into the sphere map's square.
     void LoadEnvPostMatrix(FLOAT ScaleX, FLOAT ScaleY)
     {
@@ -255,16 +268,7 @@ void FGCNRenderInterface::ApplyTexModifier(const FModifierInfo* Info)
         if (Source == TCS_CameraEnvMapCoords)
             PSMTXConcat(WorldToCamera, LocalToWorld, X);
         else
-        {
-            // Seen from a camera that looks at the object's origin.
-            Mtx CameraToWorld, View;
-            PSMTXInverse(WorldToCamera, CameraToWorld);
-            const Vec Eye = { CameraToWorld[0][3], CameraToWorld[1][3], CameraToWorld[2][3] };
-            const Vec Up = { CameraToWorld[0][1], CameraToWorld[1][1], CameraToWorld[2][1] };
-            const Vec Target = { LocalToWorld[0][3], LocalToWorld[1][3], LocalToWorld[2][3] };
-            C_MTXLookAt(View, &Eye, &Up, &Target);
-            PSMTXConcat(View, LocalToWorld, X);
-        }
+            CharacterEnvMatrix(WorldToCamera, LocalToWorld, X);
         NormalMatrix(X);
         GXLoadTexMtxImm(X, N, GX_MTX3x4);
         LoadEnvPostMatrix(0.5f, -0.5f);
@@ -583,18 +587,10 @@ void PatchDL_TextureMatrices(FGCNRenderInterface* RI, GCNDisplayList* displayLis
             Type = GX_MTX3x4;
             break;
         case TCS_CharacterEnvMapCoords:
-        {
-            Mtx CameraToWorld, View;
-            PSMTXInverse(WorldToCamera, CameraToWorld);
-            const Vec Eye = { CameraToWorld[0][3], CameraToWorld[1][3], CameraToWorld[2][3] };
-            const Vec Up = { CameraToWorld[0][1], CameraToWorld[1][1], CameraToWorld[2][1] };
-            const Vec Target = { LocalToWorld[0][3], LocalToWorld[1][3], LocalToWorld[2][3] };
-            C_MTXLookAt(View, &Eye, &Up, &Target);
-            PSMTXConcat(View, LocalToWorld, X);
+            CharacterEnvMatrix(WorldToCamera, LocalToWorld, X);
             NormalMatrix(X);
             Type = GX_MTX3x4;
             break;
-        }
         case TCS_RenormalizeZ:
             PSMTXConcat(WorldToCamera, LocalToWorld, X);
             Type = GX_MTX3x4;

@@ -32,7 +32,6 @@ public:
     static Id Hash(const char* name);
     // Takes the low byte of each unit and stops at the first unit whose low byte is 0.
     static Id Hash(const char16_t* name);
-    static void CreateCRCTable();
 
     constexpr uint32_t GetValue() const { return m_value; }
     constexpr bool operator==(const Id& other) const { return m_value == other.m_value; }
@@ -40,9 +39,6 @@ public:
     constexpr bool operator<(const Id& other) const { return m_value < other.m_value; }
 
     uint32_t m_value;
-
-    static uint32_t crc_table[256];
-    static bool isNotInitialized;
 };
 
 // ----------------------------------------------------------------------------

@@ -7,43 +7,36 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#include <zlib.h>
 
 namespace tuffa
 {
 
-uint32_t Id::crc_table[256];
-bool Id::isNotInitialized = true;
-
-void Id::CreateCRCTable()
-{
-    for (uint32_t n = 0; n < 256; ++n)
-    {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        crc_table[n] = c;
-    }
-    isNotInitialized = false;
-}
-
 Id Id::Hash(const char* name)
 {
-    if (isNotInitialized)
-        CreateCRCTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); p && *p; ++p)
-        c = crc_table[(c ^ *p) & 0xFF] ^ (c >> 8);
-    return Id(c ^ 0xFFFFFFFFu);
+    if (!name)
+        return Id();
+    return Id(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(name), uInt(std::strlen(name)))));
 }
 
 Id Id::Hash(const char16_t* name)
 {
-    if (isNotInitialized)
-        CreateCRCTable();
-    uint32_t c = 0xFFFFFFFFu;
+    // The low bytes, hashed a piece at a time.
+    uLong c = crc32(0, Z_NULL, 0);
+    Bytef piece[64];
+    uInt size = 0;
     for (const char16_t* p = name; p && (*p & 0xFF); ++p)
-        c = crc_table[(c ^ (*p & 0xFF)) & 0xFF] ^ (c >> 8);
-    return Id(c ^ 0xFFFFFFFFu);
+    {
+        piece[size++] = Bytef(*p & 0xFF);
+        if (size == sizeof(piece))
+        {
+            c = crc32(c, piece, size);
+            size = 0;
+        }
+    }
+    return Id(uint32_t(crc32(c, piece, size)));
 }
 
 void NamedObject::CopyFrom(const EngineObject* other)

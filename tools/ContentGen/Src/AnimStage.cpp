@@ -430,11 +430,27 @@ namespace
 
     enum
     {
-        N_GotoState = 113, N_AddIntInt = 146, N_Sleep = 256, N_PlayAnim = 259, N_LoopAnim = 260, N_FinishAnim = 261,
-        N_HasAnim = 263, N_IsAnimating = 282, N_TweenAnim = 294, N_AddVectorVector = 215, N_NotEqualName = 255,
-        N_EqualEqualName = 254, N_Not = 129, N_LessFloatFloat = 176, N_VSize = 225, N_SubtractVectorVector = 216,
-        N_EqualEqualVectorVector = 217, N_EqualEqualRotatorRotator = 142,
-        N_GreaterFloatFloat = 177, N_LessEqualFloatFloat = 178, N_GreaterEqualFloatFloat = 179,
+        N_GotoState = UObjectNatives::GotoState,
+        N_AddIntInt = UObjectNatives::Add_IntInt,
+        N_Sleep = AActorNatives::Sleep,
+        N_PlayAnim = AActorNatives::PlayAnim,
+        N_LoopAnim = AActorNatives::LoopAnim,
+        N_FinishAnim = AActorNatives::FinishAnim,
+        N_HasAnim = AActorNatives::HasAnim,
+        N_IsAnimating = AActorNatives::IsAnimating,
+        N_TweenAnim = AActorNatives::TweenAnim,
+        N_AddVectorVector = UObjectNatives::Add_VectorVector,
+        N_NotEqualName = UObjectNatives::NotEqual_NameName,
+        N_EqualEqualName = UObjectNatives::EqualEqual_NameName,
+        N_Not = UObjectNatives::Not_PreBool,
+        N_LessFloatFloat = UObjectNatives::Less_FloatFloat,
+        N_VSize = UObjectNatives::VSize,
+        N_SubtractVectorVector = UObjectNatives::Subtract_VectorVector,
+        N_EqualEqualVectorVector = UObjectNatives::EqualEqual_VectorVector,
+        N_EqualEqualRotatorRotator = UObjectNatives::EqualEqual_RotatorRotator,
+        N_GreaterFloatFloat = UObjectNatives::Greater_FloatFloat,
+        N_LessEqualFloatFloat = UObjectNatives::LessEqual_FloatFloat,
+        N_GreaterEqualFloatFloat = UObjectNatives::GreaterEqual_FloatFloat,
     };
 
     template<class T> T* Field(UClass* Class, const char* Name)

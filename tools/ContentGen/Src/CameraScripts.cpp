@@ -22,13 +22,13 @@ namespace
 
     enum
     {
-        N_EqualEqualObject = 114,
-        N_NotEqualObject   = 119,
-        N_AddVector        = 215,
-        N_MultiplyVector   = 212,
-        N_SubtractFloat    = 175,
-        N_SetLocation      = 267,
-        N_SetRotation      = 299,
+        N_EqualEqualObject = UObjectNatives::EqualEqual_ObjectObject,
+        N_NotEqualObject   = UObjectNatives::NotEqual_ObjectObject,
+        N_AddVector        = UObjectNatives::Add_VectorVector,
+        N_MultiplyVector   = UObjectNatives::Multiply_VectorFloat,
+        N_SubtractFloat    = UObjectNatives::Subtract_FloatFloat,
+        N_SetLocation      = AActorNatives::SetLocation,
+        N_SetRotation      = AActorNatives::SetRotation,
     };
 
     // How long the sparks of a hit show.

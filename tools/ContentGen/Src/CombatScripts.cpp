@@ -31,22 +31,22 @@ namespace
 
     enum
     {
-        N_Trace            = 277,
-        N_PlaySound        = 264,
-        N_SetLocation      = 267,
-        N_SetRotation      = 299,
-        N_SetBase          = 298,
-        N_SetPhysics       = 3970,
-        N_Spawn            = 278,
-        N_AddVector        = 215,
-        N_MultiplyVector   = 212,
-        N_SubtractInt      = 147,
-        N_LessEqualInt     = 152,
-        N_GreaterInt       = 151,
-        N_LessInt          = 150,
-        N_AddFloat         = 174,
-        N_EqualEqualObject = 114,
-        N_NotEqualObject   = 119,
+        N_Trace            = AActorNatives::Trace,
+        N_PlaySound        = AActorNatives::PlaySound,
+        N_SetLocation      = AActorNatives::SetLocation,
+        N_SetRotation      = AActorNatives::SetRotation,
+        N_SetBase          = AActorNatives::SetBase,
+        N_SetPhysics       = AActorNatives::SetPhysics,
+        N_Spawn            = AActorNatives::Spawn,
+        N_AddVector        = UObjectNatives::Add_VectorVector,
+        N_MultiplyVector   = UObjectNatives::Multiply_VectorFloat,
+        N_SubtractInt      = UObjectNatives::Subtract_IntInt,
+        N_LessEqualInt     = UObjectNatives::LessEqual_IntInt,
+        N_GreaterInt       = UObjectNatives::Greater_IntInt,
+        N_LessInt          = UObjectNatives::Less_IntInt,
+        N_AddFloat         = UObjectNatives::Add_FloatFloat,
+        N_EqualEqualObject = UObjectNatives::EqualEqual_ObjectObject,
+        N_NotEqualObject   = UObjectNatives::NotEqual_ObjectObject,
     };
     enum
     {

@@ -99,7 +99,8 @@ FGuid ContentPackageGuid(const UObject* Package);
 void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Malloc = nullptr);
 
 // How many errors the engine reported while the content was made (a
-// property text naming a member its struct lacks, ...): content made with
+// property text naming a member its struct lacks, a class default no
+// property takes, ...): content made with
 // one is not what its code says, so the program fails on any.
 INT ContentErrorCount();
 
@@ -155,7 +156,8 @@ UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFi
 // climb, ride a lift and drive, and the physics yard ContentPhysicsYardMap,
 // "PhysicsYard", where soft bodies hang and the kit is tuned from the console;
 // then the animation stage "AnimStage".
-extern const char* const ContentMaps[8];
+inline constexpr const char* ContentMaps[] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi",
+                                               "PawnYard", "PhysicsYard", "AnimStage" };
 // The chapters of the campaign table (ChapterMaps.cpp): whether a map is
 // one (the tutorial "K00TutoLook" among them), the chapters' maps besides
 // the tutorial in the table's order, each written as a played level, and

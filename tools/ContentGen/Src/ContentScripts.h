@@ -8,6 +8,7 @@
 
 #include "Engine.h"
 #include "ScriptAssembler.h"
+#include "ScriptNativeNumbers.h"
 
 #include <functional>
 #include <initializer_list>
@@ -350,7 +351,7 @@ namespace ContentScript
     inline void GiveVerdict(FScriptAssembler& A, UStrProperty* Verdict, std::initializer_list<FCondition> Conditions,
                             const char* Ok, const char* Failed, const FCondition& Answer = nullptr)
     {
-        enum { N_ConcatStringString = 112 };
+        enum { N_ConcatStringString = UObjectNatives::Concat_StringString };
         const std::string Name = Verdict->GetName();
         for (const FCondition& Condition : Conditions)
         {

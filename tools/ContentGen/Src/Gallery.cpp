@@ -337,7 +337,7 @@ void MakeGalleryDancerClass()
     UFunction* const SetAnimRate = DeclareNative(AActor::StaticClass(), "SetAnimRate", { { "Rate", 'f' }, { "Channel", 'i' } });
     UFunction* const BlendToAlpha = DeclareNative(AActor::StaticClass(), "AnimBlendToAlpha",
                                                   { { "Stage", 'i' }, { "TargetAlpha", 'f' }, { "TimeInterval", 'f' } });
-    const INT N_PlayAnim = 259, N_LoopAnim = 260;
+    const INT N_PlayAnim = AActorNatives::PlayAnim, N_LoopAnim = AActorNatives::LoopAnim;
     UClass* const Dancer = MakeScriptClass(Package, GalleryDancerClass, ADecoration::StaticClass());
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Dancer, { "DancerLoopsSway", "DancerBlendsSway" });
     FFunctionBuilder F(Dancer, "PostBeginPlay", 0);

@@ -29,18 +29,18 @@ namespace
 
     enum
     {
-        N_EqualEqualObject = 114,
-        N_NotEqualObject   = 119,
-        N_AddIntInt        = 146,
-        N_SubtractIntInt   = 147,
-        N_EqualEqualIntInt = 154,
-        N_GotoState        = 113,
-        N_AllActors        = 304,
-        N_SetTimer         = 280,
-        N_Sleep            = 256,
-        N_MoveToward       = 502,
-        N_FindPathToward   = 517,
-        N_WaitForLanding   = 527,
+        N_EqualEqualObject = UObjectNatives::EqualEqual_ObjectObject,
+        N_NotEqualObject   = UObjectNatives::NotEqual_ObjectObject,
+        N_AddIntInt        = UObjectNatives::Add_IntInt,
+        N_SubtractIntInt   = UObjectNatives::Subtract_IntInt,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
+        N_GotoState        = UObjectNatives::GotoState,
+        N_AllActors        = AActorNatives::AllActors,
+        N_SetTimer         = AActorNatives::SetTimer,
+        N_Sleep            = AActorNatives::Sleep,
+        N_MoveToward       = AControllerNatives::MoveToward,
+        N_FindPathToward   = AControllerNatives::FindPathToward,
+        N_WaitForLanding   = AControllerNatives::WaitForLanding,
     };
 
     UProperty* FieldOf(UStruct* Owner, const char* Name)

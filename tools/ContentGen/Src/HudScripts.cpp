@@ -22,15 +22,15 @@ namespace
 
     enum
     {
-        N_NotEqualObject   = 119,
-        N_GreaterFloatFloat = 177,
-        N_DivideFloatFloat = 172,
-        N_SetTimer         = 280,
-        N_DynamicActors    = 313,
-        N_SubtractVectorVector = 216,
-        N_VSize            = 225,
-        N_AddIntInt        = 146,
-        N_EqualEqualIntInt = 154,
+        N_NotEqualObject   = UObjectNatives::NotEqual_ObjectObject,
+        N_GreaterFloatFloat = UObjectNatives::Greater_FloatFloat,
+        N_DivideFloatFloat = UObjectNatives::Divide_FloatFloat,
+        N_SetTimer         = AActorNatives::SetTimer,
+        N_DynamicActors    = AActorNatives::DynamicActors,
+        N_SubtractVectorVector = UObjectNatives::Subtract_VectorVector,
+        N_VSize            = UObjectNatives::VSize,
+        N_AddIntInt        = UObjectNatives::Add_IntInt,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
     };
 
     // The vent's tuning: its timer's beat, a scald of a few points every

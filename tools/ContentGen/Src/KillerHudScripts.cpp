@@ -31,13 +31,13 @@ namespace
 
     enum
     {
-        N_EqualEqualObject = 114,
-        N_NotEqualObject   = 119,
-        N_SetTimer         = 280,
-        N_DynamicActors    = 313,
-        N_AddIntInt        = 146,
-        N_EqualEqualIntInt = 154,
-        N_ConcatString     = 112,
+        N_EqualEqualObject = UObjectNatives::EqualEqual_ObjectObject,
+        N_NotEqualObject   = UObjectNatives::NotEqual_ObjectObject,
+        N_SetTimer         = AActorNatives::SetTimer,
+        N_DynamicActors    = AActorNatives::DynamicActors,
+        N_AddIntInt        = UObjectNatives::Add_IntInt,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
+        N_ConcatString     = UObjectNatives::Concat_StringString,
     };
     const BYTE IntToStringCast = 83;
 

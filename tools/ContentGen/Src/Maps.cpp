@@ -1403,8 +1403,6 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 
 const char* const ContentMultiplayerMap = "M02Multi";
 const char* const ContentPawnYardMap = "PawnYard";
-const char* const ContentMaps[8] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi", "PawnYard",
-                                     "PhysicsYard", "AnimStage" };
 
 namespace
 {

@@ -37,7 +37,10 @@ namespace
 
     enum
     {
-        N_EqualEqualStringString = 122, N_Not = 129, N_AddIntInt = 146, N_EqualEqualIntInt = 154,
+        N_EqualEqualStringString = UObjectNatives::EqualEqual_StringString,
+        N_Not = UObjectNatives::Not_PreBool,
+        N_AddIntInt = UObjectNatives::Add_IntInt,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
     };
 
     // The server the probe takes apart and the address it prints: 10.0.0.2, port 7778.
@@ -126,7 +129,8 @@ namespace
             "the server's URL comes apart into its host, port, map and portal",
             "the server's URL did not come apart into 10.0.0.2, 7778, PawnYard and North",
             [&](FScriptAssembler& S) {
-                S.Native(112).Native(112).Instance(Host).StringConst(" ").EndParms().Instance(Map).EndParms(); });
+                S.Native(UObjectNatives::Concat_StringString).Native(UObjectNatives::Concat_StringString);
+                S.Instance(Host).StringConst(" ").EndParms().Instance(Map).EndParms(); });
         A.Let().Instance(Printed).Final(IpAddrToString).Instance(Target).EndParms();
         GiveVerdict(A, Verdicts[1], { StrIs(Printed, "10.0.0.2:7778") },
                     "the address prints as 10.0.0.2:7778", "the address does not print as 10.0.0.2:7778",

@@ -24,7 +24,7 @@ namespace
 
     enum
     {
-        N_Sleep = 256, N_GotoState = 113, N_AllActors = 304,
+        N_Sleep = AActorNatives::Sleep, N_GotoState = UObjectNatives::GotoState, N_AllActors = AActorNatives::AllActors,
     };
 
     // The object system's listings and the engine's reports, typed at once.

@@ -32,11 +32,25 @@ namespace
 
     enum
     {
-        N_Sleep = 256, N_Trace = 277, N_NotEqualObject = 119, N_GotoState = 113, N_SetLocation = 267,
-        N_SetRotation = 299, N_AddVectorVector = 215, N_SetBase = 298, N_Not = 129, N_MultiplyFloatFloat = 171,
-        N_AddFloatFloat = 174, N_SubtractFloatFloat = 175, N_LessFloatFloat = 176, N_EqualEqualFloatFloat = 180,
-        N_Abs = 186, N_EqualEqualVectorVector = 217, N_ConcatStringString = 112, N_EqualEqualStringString = 122,
-        N_AddIntInt = 146, N_EqualEqualIntInt = 154,
+        N_Sleep = AActorNatives::Sleep,
+        N_Trace = AActorNatives::Trace,
+        N_NotEqualObject = UObjectNatives::NotEqual_ObjectObject,
+        N_GotoState = UObjectNatives::GotoState,
+        N_SetLocation = AActorNatives::SetLocation,
+        N_SetRotation = AActorNatives::SetRotation,
+        N_AddVectorVector = UObjectNatives::Add_VectorVector,
+        N_SetBase = AActorNatives::SetBase,
+        N_Not = UObjectNatives::Not_PreBool,
+        N_MultiplyFloatFloat = UObjectNatives::Multiply_FloatFloat,
+        N_AddFloatFloat = UObjectNatives::Add_FloatFloat,
+        N_SubtractFloatFloat = UObjectNatives::Subtract_FloatFloat,
+        N_LessFloatFloat = UObjectNatives::Less_FloatFloat,
+        N_EqualEqualFloatFloat = UObjectNatives::EqualEqual_FloatFloat,
+        N_Abs = UObjectNatives::Abs,
+        N_EqualEqualVectorVector = UObjectNatives::EqualEqual_VectorVector,
+        N_ConcatStringString = UObjectNatives::Concat_StringString,
+        N_EqualEqualStringString = UObjectNatives::EqualEqual_StringString,
+        N_AddIntInt = UObjectNatives::Add_IntInt, N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
     };
 
     UStructProperty* VectorField(UClass* Class, const char* Name)

@@ -678,8 +678,10 @@ namespace
         return F.Finish();
     }
 
-    const INT N_StrLen = 464, N_DrawText = 465, N_DrawTile = 466, N_DrawActor = 467, N_DrawTileClipped = 468,
-              N_DrawTextClipped = 469, N_TextSize = 470;
+    const INT N_StrLen = UCanvasNatives::StrLen, N_DrawText = UCanvasNatives::DrawText,
+              N_DrawTile = UCanvasNatives::DrawTile, N_DrawActor = UCanvasNatives::DrawActor,
+              N_DrawTileClipped = UCanvasNatives::DrawTileClipped, N_DrawTextClipped = UCanvasNatives::DrawTextClipped,
+              N_TextSize = UCanvasNatives::TextSize;
 
     // RenderRoomSign: a sign whose PostRender2D draws on the player's
     // canvas through its numbered natives: tiles of its two pictures, a
@@ -705,7 +707,8 @@ namespace
         // player's HUD draw a line across the room.
         UClass* const Player = APlayerController::StaticClass();
         UFunction* const Line = DeclareHudLine();
-        const INT N_NotEqualObject = 119, N_EqualEqualInt = 154, N_DynamicActors = 313;
+        const INT N_NotEqualObject = UObjectNatives::NotEqual_ObjectObject,
+                  N_EqualEqualInt = UObjectNatives::EqualEqual_IntInt, N_DynamicActors = AActorNatives::DynamicActors;
         UProperty* const Effects = Field(Player, "CameraEffects");
         A.JumpIfNot("Sign").Native(N_NotEqualObject).Instance(Own.Overlay).NoObject().EndParms();
         A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(Player).Local(PC).NameConst(NAME_None).EndParms();
@@ -869,7 +872,7 @@ namespace
         UFunction* const ScreenActor = DeclareNative(Canvas, "DrawScreenActor", "o?f?u?u");
         UFunction* const ActorClipped = DeclareNative(Canvas, "DrawActorClipped", "ouffffu?f?f");
         UFunction* const Clear = DeclareNative(Canvas, "Clear", "?u?u");
-        const INT N_AddFloat = 174;
+        const INT N_AddFloat = UObjectNatives::Add_FloatFloat;
 
         FFunctionBuilder F(Easel, "PostRender2D", 0);
         UProperty* const C0 = F.AddObject("C", Canvas, In);
@@ -991,7 +994,7 @@ namespace
         UClass* const Portal = MakeScriptClass(Package, PortalClass, AProjectile::StaticClass());
         const FRoomProperties Own = AddRoomProperties(Portal, "(R=255,G=255,B=255,A=255)");
         UFunction* const CameraLocation = DeclareNative(Canvas, "GetCameraLocation", "&v&r");
-        const INT N_DrawPortal = 480;
+        const INT N_DrawPortal = UCanvasNatives::DrawPortal;
         FFunctionBuilder F(Portal, "PostRender2D", 0);
         UProperty* const C0 = F.AddObject("C", Canvas, In);
         F.Add<UFloatProperty>("ScreenLocX", In);

@@ -48,8 +48,6 @@ SCRIPT_DEFAULT("Mover",         "bIsAMover",        "True")
 SCRIPT_DEFAULT("LevelInfo",  "StallZ",        "1000000.0")
 // The path builder's scout: arrival allows for its full height, the taller test size.
 SCRIPT_DEFAULT("Scout",         "CollisionHeight",  "95.0")
-// A level's lights show at their own brightness.
-SCRIPT_DEFAULT("LevelInfo",  "Brightness",    "1.0")
 // A scattered decoration shows its static mesh.
 SCRIPT_DEFAULT("DecoVolumeObject", "DrawType", "8")
 // A shadow image is a small square render target.

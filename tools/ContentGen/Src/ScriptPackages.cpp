@@ -87,9 +87,11 @@ namespace
     {
         UClass* const Class = FindObject<UClass>(OUTER_Any, Row.Class);
         UProperty* const Property = Class ? FindField<UProperty>(Class, Row.Property) : nullptr;
+        // A row whose class or property is gone is one the classes no
+        // longer read: an error, so that it goes.
         if (!Property)
         {
-            GWarn->Logf("No default %s.%s to set", Row.Class, Row.Property);
+            GWarn->Logf(NAME_Error, "No default %s.%s to set", Row.Class, Row.Property);
             return;
         }
         for (TObjectIterator<UClass> It; It; ++It)

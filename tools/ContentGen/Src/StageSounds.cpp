@@ -385,8 +385,15 @@ namespace
 {
     enum
     {
-        N_GotoState = 113, N_Sleep = 256, N_Not = 129, N_EqualEqualIntInt = 154, N_EqualEqualFloatFloat = 180,
-        N_LessFloatFloat = 176, N_Abs = 186, N_SubtractFloatFloat = 175, N_Destroy = 279,
+        N_GotoState = UObjectNatives::GotoState,
+        N_Sleep = AActorNatives::Sleep,
+        N_Not = UObjectNatives::Not_PreBool,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
+        N_EqualEqualFloatFloat = UObjectNatives::EqualEqual_FloatFloat,
+        N_LessFloatFloat = UObjectNatives::Less_FloatFloat,
+        N_Abs = UObjectNatives::Abs,
+        N_SubtractFloatFloat = UObjectNatives::Subtract_FloatFloat,
+        N_Destroy = AActorNatives::Destroy,
     };
     // The sound set's behaviours the script plays by number.
     enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4, BehaviourInherited = 5 };

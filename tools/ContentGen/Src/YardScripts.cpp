@@ -55,15 +55,42 @@ namespace
 
     enum
     {
-        N_GotoState = 113, N_NotEqualObject = 119, N_SetPhysics = 3970, N_MoveTo = 500, N_MoveToward = 502,
-        N_FinishRotation = 508, N_LineOfSightTo = 514, N_FindPathTo = 518, N_ActorReachable = 520, N_PointReachable = 521,
-        N_EAdjustJump = 523, N_FindRandomDest = 525, N_PickWallAdjust = 526, N_WaitForLanding = 527,
-        N_AddController = 529, N_RemoveController = 530, N_PlayerCanSeeMe = 532, N_LockNavPoint = 1421,
-        N_EqualEqualObject = 114, N_Not = 129, N_LessFloatFloat = 176, N_GreaterFloatFloat = 177, N_Dot = 219,
-        N_VSize = 225, N_MultiplyVectorVector = 296, N_SubtractFloatFloat = 175, N_Abs = 186,
-        N_SubtractVectorVector = 216, N_EqualEqualVectorVector = 217, N_Sleep = 256, N_Len = 125,
-        N_GreaterIntInt = 151, N_EqualEqualIntInt = 154, N_EqualEqualFloatFloat = 180, N_EqualEqualStringString = 122,
-        N_Normal = 226, N_EqualEqualBoolBool = 242,
+        N_GotoState = UObjectNatives::GotoState,
+        N_NotEqualObject = UObjectNatives::NotEqual_ObjectObject,
+        N_SetPhysics = AActorNatives::SetPhysics,
+        N_MoveTo = AControllerNatives::MoveTo,
+        N_MoveToward = AControllerNatives::MoveToward,
+        N_FinishRotation = AControllerNatives::FinishRotation,
+        N_LineOfSightTo = AControllerNatives::LineOfSightTo,
+        N_FindPathTo = AControllerNatives::FindPathTo,
+        N_ActorReachable = AControllerNatives::actorReachable,
+        N_PointReachable = AControllerNatives::pointReachable,
+        N_EAdjustJump = AControllerNatives::EAdjustJump,
+        N_FindRandomDest = AControllerNatives::FindRandomDest,
+        N_PickWallAdjust = AControllerNatives::PickWallAdjust,
+        N_WaitForLanding = AControllerNatives::WaitForLanding,
+        N_AddController = AControllerNatives::AddController,
+        N_RemoveController = AControllerNatives::RemoveController,
+        N_PlayerCanSeeMe = AActorNatives::PlayerCanSeeMe,
+        N_LockNavPoint = AAIControllerNatives::LockNavPoint,
+        N_EqualEqualObject = UObjectNatives::EqualEqual_ObjectObject,
+        N_Not = UObjectNatives::Not_PreBool,
+        N_LessFloatFloat = UObjectNatives::Less_FloatFloat,
+        N_GreaterFloatFloat = UObjectNatives::Greater_FloatFloat,
+        N_Dot = UObjectNatives::Dot_VectorVector,
+        N_VSize = UObjectNatives::VSize,
+        N_MultiplyVectorVector = UObjectNatives::Multiply_VectorVector,
+        N_SubtractFloatFloat = UObjectNatives::Subtract_FloatFloat,
+        N_Abs = UObjectNatives::Abs,
+        N_SubtractVectorVector = UObjectNatives::Subtract_VectorVector,
+        N_EqualEqualVectorVector = UObjectNatives::EqualEqual_VectorVector,
+        N_Sleep = AActorNatives::Sleep,
+        N_Len = UObjectNatives::Len,
+        N_GreaterIntInt = UObjectNatives::Greater_IntInt,
+        N_EqualEqualIntInt = UObjectNatives::EqualEqual_IntInt,
+        N_EqualEqualFloatFloat = UObjectNatives::EqualEqual_FloatFloat,
+        N_EqualEqualStringString = UObjectNatives::EqualEqual_StringString,
+        N_Normal = UObjectNatives::Normal, N_EqualEqualBoolBool = UObjectNatives::EqualEqual_BoolBool,
     };
 
     // A state of Class, ignoring every probe, that Class goes to when play
@@ -408,9 +435,18 @@ void MakeYardSeeker()
     check(Enemy && MoveTarget && PawnOf && Location);
     enum
     {
-        N_WaitToSeeEnemy = 510, N_FindPathToward = 517, N_PickTarget = 531, N_CanSee = 533, N_PickAnyTarget = 534,
-        N_FindBestInventoryPath = 540, N_UpdatePlayerLocation = 1549, N_MoveSmooth = 3969, N_AutonomousPhysics = 3971,
-        N_AllActors = 304, N_FindStairRotation = 524, N_Sleep = 256,
+        N_WaitToSeeEnemy = AAIControllerNatives::WaitToSeeEnemy,
+        N_FindPathToward = AControllerNatives::FindPathToward,
+        N_PickTarget = AControllerNatives::PickTarget,
+        N_CanSee = AControllerNatives::CanSee,
+        N_PickAnyTarget = AControllerNatives::PickAnyTarget,
+        N_FindBestInventoryPath = AControllerNatives::FindBestInventoryPath,
+        N_UpdatePlayerLocation = AAIControllerNatives::UpdatePlayerLocation,
+        N_MoveSmooth = AActorNatives::MoveSmooth,
+        N_AutonomousPhysics = AActorNatives::AutonomousPhysics,
+        N_AllActors = AActorNatives::AllActors,
+        N_FindStairRotation = APlayerControllerNatives::FindStairRotation,
+        N_Sleep = AActorNatives::Sleep,
     };
 
     UState* const State = AddFirstState(Seeker, "Seeking");
@@ -621,7 +657,7 @@ void MakeYardPickup()
     if (FindObject<UClass>(Package, ContentYardPickupClass))
         return;
     UClass* const Pickup = MakeScriptClass(Package, ContentYardPickupClass, APickup::StaticClass());
-    enum { N_Sleep = 256 };
+    enum { N_Sleep = AActorNatives::Sleep };
     UState* const State = AddFirstState(Pickup, "Lying");
     FScriptAssembler A;
     A.Label("Begin").Native(N_Sleep).FloatConst(0.1f).EndParms();
@@ -646,7 +682,7 @@ const char* const ContentYardListenerClass = "YardListener";
 
 namespace
 {
-    enum { N_MakeNoise = 512 };
+    enum { N_MakeNoise = AActorNatives::MakeNoise };
 
     // YardDrummer: a pawn (its own instigator) that makes a noise of
     // loudness 1 every half second.
@@ -727,7 +763,13 @@ void MakeYardWatcher()
     AddFields(Watcher, { Ahead, Beside, Ticks });
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(
         Watcher, { "WatcherSeesAhead", "WatcherBlindBeside", "SwitchWideInt", "SwitchWideFloat", "TimerKeepsTime" });
-    enum { N_AllActors = 304, N_CanSee = 533, N_SetTimer = 280, N_AddIntInt = 146 };
+    enum
+    {
+        N_AllActors = AActorNatives::AllActors,
+        N_CanSee = AControllerNatives::CanSee,
+        N_SetTimer = AActorNatives::SetTimer,
+        N_AddIntInt = UObjectNatives::Add_IntInt,
+    };
     {
         FFunctionBuilder F(Watcher, "Timer", 0);
         UFunction* const Function = F.Finish();
@@ -820,9 +862,19 @@ void MakeYardHearing()
 void MakeYardCar()
 {
     const FLOAT Acceleration = 1500.f, TopSpeed = 900.f, TurnPerUnit = 60.f, BrakeRate = 12.f;
-    enum { N_FClamp = 246, N_FMax = 245, N_AddFloatFloat = 174, N_SubtractFloatFloat = 175,
-           N_MultiplyFloatFloat = 171, N_SubtractIntInt = 147, N_Move = 266, N_SetRotation = 299,
-           N_MultiplyVectorFloat = 212, N_EqualEqualVectorVector = 217 };
+    enum
+    {
+        N_FClamp = UObjectNatives::FClamp,
+        N_FMax = UObjectNatives::FMax,
+        N_AddFloatFloat = UObjectNatives::Add_FloatFloat,
+        N_SubtractFloatFloat = UObjectNatives::Subtract_FloatFloat,
+        N_MultiplyFloatFloat = UObjectNatives::Multiply_FloatFloat,
+        N_SubtractIntInt = UObjectNatives::Subtract_IntInt,
+        N_Move = AActorNatives::Move,
+        N_SetRotation = AActorNatives::SetRotation,
+        N_MultiplyVectorFloat = UObjectNatives::Multiply_VectorFloat,
+        N_EqualEqualVectorVector = UObjectNatives::EqualEqual_VectorVector,
+    };
     enum { CAST_RotatorToVector = 57, CAST_FloatToInt = 68 };
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentYardCarClass))

@@ -184,6 +184,20 @@ public:
     virtual void UpdateMatrices();
 };
 
+// What a canvas's and a scripted texture's DrawPortal take: the rectangle,
+// the camera and its field of view, read off the script stack. The
+// clear-depth flag is read and has no effect: a portal always resets the
+// depth under its rectangle.
+struct FPortalParms
+{
+    INT      X, Y, Width, Height;
+    AActor*  CamActor;
+    FVector  CamLocation;
+    FRotator CamRotation;
+    INT      FOV;
+};
+FPortalParms ReadPortalParms(FFrame& Stack);
+
 class FPlayerSceneNode : public FCameraSceneNode
 {
 public:

@@ -242,10 +242,7 @@ static UBOOL PortalFits(const UViewport* Viewport, INT X, INT Y, INT Width, INT 
     return X < Viewport->SizeX && Y < Viewport->SizeY && (SQWORD)X + Width > 0 && (SQWORD)Y + Height > 0;
 }
 
-// The clear-depth argument is read and has no effect: the portal's black
-// quad already replaces what was under it. A portal without a camera, of no
-// size or wholly off the viewport draws nothing.
-void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
+FPortalParms ReadPortalParms(FFrame& Stack)
 {
     P_GET_INT(X);
     P_GET_INT(Y);
@@ -257,6 +254,14 @@ void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
     P_GET_INT_OPTX(FOV, 90);
     P_GET_UBOOL_OPTX(bClearZ, 1);
     P_FINISH;
+    return { X, Y, Width, Height, CamActor, CamLocation, CamRotation, FOV };
+}
+
+// The portal's black quad already replaces what was under it. A portal
+// without a camera, of no size or wholly off the viewport draws nothing.
+void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
+{
+    const auto [X, Y, Width, Height, CamActor, CamLocation, CamRotation, FOV] = ReadPortalParms(Stack);
 
     APlayerController* const PC = ViewportPlayer(Viewport);
     FRenderInterface* const RI = Viewport ? Viewport->RI : nullptr;

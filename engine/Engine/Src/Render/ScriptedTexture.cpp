@@ -213,16 +213,7 @@ void UScriptedTexture::execDrawTile(FFrame& Stack, void* const Result)
 
 void UScriptedTexture::execDrawPortal(FFrame& Stack, void* const Result)
 {
-    P_GET_INT(X);
-    P_GET_INT(Y);
-    P_GET_INT(Width);
-    P_GET_INT(Height);
-    P_GET_OBJECT(AActor, CamActor);
-    P_GET_STRUCT(FVector, CamLocation);
-    P_GET_STRUCT(FRotator, CamRotation);
-    P_GET_INT_OPTX(FOV, 90);
-    P_GET_UBOOL_OPTX(bClearZ, 1);      // accepted; the portal always resets its depth
-    P_FINISH;
+    const auto [X, Y, Width, Height, CamActor, CamLocation, CamRotation, FOV] = ReadPortalParms(Stack);
     if (!RenderViewport || Invalid)
         return;
     UViewport* const Viewport = RenderViewport;
