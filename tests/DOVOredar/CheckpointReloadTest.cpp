@@ -2,11 +2,14 @@
 // in a single-player run of the start map, against a checkpoint file on the
 // flash memory that has been damaged since it was written.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "CheckpointDamage.h"
 #include "FreshProcess.h"
@@ -75,10 +78,69 @@ namespace
             Frames(Engine, 1);
         return Engine;
     }
+
+    // The maps of the disc under Root, by name.
+    std::vector<std::string> DiscMaps(const fs::path& Root)
+    {
+        std::vector<std::string> Maps;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Root / "disc" / "Maps"))
+            if (Entry.path().extension() == ".qnr")
+                Maps.push_back(Entry.path().stem().string());
+        std::sort(Maps.begin(), Maps.end());
+        return Maps;
+    }
+
+    // Map played alone on the disc under Root: the checkpoint its start
+    // takes, and one the console asks for later, reload through the
+    // console's LOADCHECKPOINT, twice, and the level plays on after each.
+    void ReloadsItsOwnCheckpoint(const fs::path& Root, const std::string& Map)
+    {
+        RunInFreshProcess([&] {
+            // The bound ends a run that crashed into the monitor.
+            const char* const Args[] = { "ashgrove", Map.c_str(), "-novideo", "QUITAFTER=20" };
+            UGameEngine* const Engine = StartAgainOnGeneratedContent(Root, 4, Args);
+            ASSERT_NE(Engine, nullptr);
+            ASSERT_NE(Engine->GLevel, nullptr);
+            GIsRunning = 1;
+            for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
+                Frames(Engine, 1);
+            Frames(Engine, 10);
+            Engine->Exec("SAVECHECKPOINT", *GLog);
+            for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
+                Frames(Engine, 1);
+            if (Engine->LastURL.Map.Caps().InStr("MENUOUT") != INDEX_NONE)
+            {
+                // A menu level is never checkpointed: nothing to reload.
+                EXPECT_FALSE(Engine->bCheckpointAvailable);
+                return;
+            }
+            ASSERT_TRUE(Engine->bCheckpointAvailable);
+            ULevel* const Level = Engine->GLevel;
+            for (INT Reload = 0; Reload < 2; Reload++)
+            {
+                Engine->Exec("LOADCHECKPOINT", *GLog);
+                Frames(Engine, 1);
+                EXPECT_TRUE(Engine->bAllowCheckpoint) << "reload " << Reload;
+                EXPECT_FALSE(GIsCheckpointing);
+                TuffaMsgBoxManager* const Boxes = TuffaMsgBoxManager::ms_singleton;
+                EXPECT_EQ(Boxes ? Boxes->GetTopMsgBox() : nullptr, nullptr) << "reload " << Reload;
+                Frames(Engine, 5);
+                ASSERT_EQ(Engine->GLevel, Level);
+                for (INT i = 0; i < Level->Actors.Num(); i++)
+                {
+                    AActor* const Actor = Level->Actors(i);
+                    if (Actor && !Actor->bDeleteMe)
+                    {
+                        ASSERT_EQ(Actor->XLevel, Level) << Actor->GetName();
+                    }
+                }
+            }
+        });
+    }
 }
 
-// Each damage, and a flash that fails the reload's own read of a whole
-// file, leaves the running level playing: the same level, its kit actors
+// Each damage, another checkpoint forged to the check value of the last, and
+// a flash that fails the reload's own read of a whole file, leaves the running level playing: the same level, its kit actors
 // all in the kit's scene, the player told by the corrupted-checkpoint box
 // with its text (checkpoints then go off: the test turns them on again). Whole again, the
 // checkpoint reloads.
@@ -121,7 +183,19 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
             WriteBytes(File, Damage.Apply(Whole));
             ReloadIsRefused(Damage.What);
         }
-        WriteBytes(File, Whole);
+        // Another checkpoint (here this run's earlier one) whose check value
+        // is forged to that of the last one is another package: refused.
+        Engine->bAllowCheckpoint = 1;
+        Engine->Exec("SAVECHECKPOINT", *GLog);
+        for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
+            Frames(Engine, 1);
+        const std::string Latest = ReadBytes(File);
+        ASSERT_EQ(Latest.size(), Whole.size());
+        const std::string Forged = ForgedToTheCrcOf(Whole, Latest);
+        ASSERT_EQ(appMemCrc(Forged.data(), (INT)Forged.size(), 0), appMemCrc(Latest.data(), (INT)Latest.size(), 0));
+        WriteBytes(File, Forged);
+        ReloadIsRefused("an earlier checkpoint forged to the check value of the last");
+        WriteBytes(File, Latest);
         // The check's open of the file passes, the reload's own fails.
         NANDTestFail("NANDOpen", "Chckpt.sav", NAND_RESULT_ACCESS, 2);
         ReloadIsRefused("a flash failing during the reload");
@@ -174,6 +248,34 @@ TEST(CheckpointReload, AnActorTheReloadDoesNotRewriteKeepsNoLinkIntoTheReleasedS
         EXPECT_GT(LiveKitActors(Level), 0);
         fs::remove_all(Root);
     });
+}
+
+// The disc is written once, by the test's own process; each map's run, in a
+// process of its own that runs the test afresh up to its map, finds it
+// through the environment.
+TEST(CheckpointReload, EachMapOfTheDiscReloadsItsOwnCheckpoint)
+{
+    const char* const Kept = std::getenv("ASHGROVE_EVERYMAP_ROOT");
+    const fs::path Root = Kept ? fs::path(Kept) : fs::temp_directory_path() / ("ashgrove-everymap-" + std::to_string(::getpid()));
+    if (!Kept)
+    {
+        fs::remove_all(Root);
+        fs::create_directories(Root / "disc");
+        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(Generate.c_str()), 0);
+        setenv("ASHGROVE_EVERYMAP_ROOT", Root.c_str(), 1);
+    }
+    const std::vector<std::string> Maps = DiscMaps(Root);
+    ASSERT_GE(Maps.size(), 8u);
+    for (const std::string& Map : Maps)
+    {
+        SCOPED_TRACE(Map);
+        if (!Kept)
+            fs::remove_all(Root / "flash");
+        ReloadsItsOwnCheckpoint(Root, Map);
+    }
+    unsetenv("ASHGROVE_EVERYMAP_ROOT");
+    fs::remove_all(Root);
 }
 
 #endif

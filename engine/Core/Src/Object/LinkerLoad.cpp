@@ -710,6 +710,10 @@ void ULinkerLoad::Preload(UObject* Object)
     Object->Serialize(*this);
     Object->ClearFlags(ObjectFlags_Preloading);
 
+    // An object that refused its own data (the archive left in error) is the
+    // fault, not the next one, which would read nothing from the archive.
+    if (IsError())
+        DataFault(this, *FString::Printf("%s: its data does not read as stored", Object->GetFullName()));
     const INT Read = Tell() - Export.SerialOffset;
     if (Read != Export.SerialSize)
         DataFault(this, *LocalizeErrorFill("SerialSize", "Core", { Object->GetFullName(), appItoa(Read), appItoa(Export.SerialSize) }));

@@ -170,15 +170,19 @@ void CopyHubFile(const FString& Dest, const FString& Src)
 // wrote. It is reported as the corrupted checkpoint file.
 const INT CheckpointDamaged = 1;
 
-// The checkpoint this run wrote last: its file, size and CRC. A checkpoint is
-// read back only by the run that wrote it, so a file that reads otherwise has
-// been damaged; it is refused whole before the running level is touched,
-// since the reload replaces the level's objects in place as it reads them.
+// The checkpoint this run wrote last: its file, size, CRC and the identity
+// its package was given when written. A checkpoint is read back only by the
+// run that wrote it, so a file that reads otherwise has been damaged or
+// replaced; it is refused whole before the running level is touched, since
+// the reload replaces the level's objects in place as it reads them. A check
+// value can be forged; the package's identity is the package's own: another
+// run's checkpoint (another build's among them) is another package.
 struct FCheckpointSeal
 {
     FString Filename;
     INT Size = -1;
     DWORD Crc = 0;
+    FGuid Package;
 };
 FCheckpointSeal CheckpointSeal;
 
@@ -193,6 +197,10 @@ FCheckpointSeal ReadSeal(const TCHAR* Filename)
     Seal.Filename = Filename;
     try
     {
+        FPackageFileSummary Summary;
+        *Reader << Summary;
+        Seal.Package = Summary.Guid;
+        Reader->Seek(0);
         const INT Size = Reader->TotalSize();
         BYTE Chunk[4096];
         for (INT Done = 0; Done < Size; Done += ARRAY_COUNT(Chunk))
@@ -221,7 +229,7 @@ UBOOL CheckpointIsIntact(const TCHAR* Filename, INT& Code)
     try
     {
         const FCheckpointSeal Now = ReadSeal(Filename);
-        return Now.Size == CheckpointSeal.Size && Now.Crc == CheckpointSeal.Crc;
+        return Now.Size == CheckpointSeal.Size && Now.Crc == CheckpointSeal.Crc && Now.Package == CheckpointSeal.Package;
     }
     catch (const FFileError& Error)
     {
