@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -68,8 +69,9 @@ namespace
     // checkpoint taken as the pause menu's button asks for it.
     UGameEngine* StartWithACheckpoint(const fs::path& Root)
     {
-        const char* const Args[] = { "ashgrove", "testleve2", "-novideo" };
-        UGameEngine* const Engine = StartOnGeneratedContent(Root, 3, Args);
+        // The bound ends a run that crashed into the monitor.
+        const char* const Args[] = { "ashgrove", "testleve2", "-novideo", "QUITAFTER=20" };
+        UGameEngine* const Engine = StartOnGeneratedContent(Root, 4, Args);
         if (!Engine || !Engine->GLevel)
             return nullptr;
         GIsRunning = 1;
@@ -140,9 +142,10 @@ namespace
 }
 
 // Each damage, another checkpoint forged to the check value of the last, and
-// a flash that fails the reload's own read of a whole file, leaves the running level playing: the same level, its kit actors
-// all in the kit's scene, the player told by the corrupted-checkpoint box
-// with its text (checkpoints then go off: the test turns them on again). Whole again, the
+// a flash that fails the reload's own read of a whole file, leaves the
+// running level playing: the same level, its kit actors all in the kit's
+// scene, the player told by the corrupted-checkpoint box with its text
+// (checkpoints then go off: the test turns them on again). Whole again, the
 // checkpoint reloads.
 TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
 {
@@ -205,6 +208,91 @@ TEST(CheckpointReload, ADamagedCheckpointIsRefusedAndTheLevelPlaysOn)
         EXPECT_TRUE(Engine->LoadCheckpoint(nullptr));
         Frames(Engine, 3);
         EXPECT_GT(LiveKitActors(Engine->GLevel), 0);
+        fs::remove_all(Root);
+    });
+}
+
+// The flash failing part way through the reload's own read, once the level
+// has been taken apart and some of its objects rebuilt from the checkpoint:
+// the level is read back as the reload found it and plays on (the same
+// actors, each in the level, a change made after the checkpoint still
+// there, its kit actors in the scene), the player told by the box. With the
+// flash whole again, the checkpoint reloads and brings back its own state.
+TEST(CheckpointReload, AReloadThatFailsPartWayLeavesTheLevelAsItWas)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-partway-" + std::to_string(::getpid()));
+        UGameEngine* const Engine = StartWithACheckpoint(Root);
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_TRUE(Engine->bCheckpointAvailable);
+
+        // The reads of a whole reload: the check's, then the reload's own.
+        NANDTestLogCalls(1);
+        NANDTestTakeCalls();
+        ASSERT_TRUE(Engine->LoadCheckpoint(nullptr));
+        INT Opens = 0, CheckReads = 0, OwnReads = 0;
+        for (const NANDTestCall& Call : NANDTestTakeCalls())
+        {
+            if (Call.Path.find("Chckpt.sav") == std::string::npos)
+                continue;
+            Opens += Call.Call == "NANDOpen";
+            if (Call.Call == "NANDRead")
+                (Opens > 1 ? OwnReads : CheckReads)++;
+        }
+        NANDTestLogCalls(0);
+        ASSERT_EQ(Opens, 2);
+        ASSERT_GE(OwnReads, 2);
+        Frames(Engine, 3);
+
+        AActor* Marked = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Marked; i++)
+            if (Level->Actors(i) && Level->Actors(i)->getNxActor() && Level->Actors(i)->Physics == PHYS_RigidBody)
+                Marked = Level->Actors(i);
+        ASSERT_NE(Marked, nullptr);
+        const FName CheckpointTag = Marked->Tag;
+        Marked->Tag = FName("MarkedAfterTheCheckpoint");
+        // Every reload gives the player a new HUD; the other actors stay.
+        std::vector<std::string> Before;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (Level->Actors(i) && !Level->Actors(i)->IsA(AHUD::StaticClass()))
+                Before.push_back(Level->Actors(i)->GetName());
+        std::sort(Before.begin(), Before.end());
+
+        NANDTestFail("NANDRead", "Chckpt.sav", NAND_RESULT_ACCESS, CheckReads + OwnReads / 2 + 1, 1000000);
+        Engine->Exec("LOADCHECKPOINT", *GLog);
+        Frames(Engine, 1);
+        NANDTestClearFaults();
+        EXPECT_FALSE(GIsCheckpointing);
+        ASSERT_EQ(Engine->GLevel, Level);
+        TuffaMsgBoxManager* const Boxes = TuffaMsgBoxManager::ms_singleton;
+        TuffaMsgBox* const Box = Boxes ? Boxes->GetTopMsgBox() : nullptr;
+        ASSERT_NE(Box, nullptr);
+        EXPECT_EQ(Box->m_eAction, MsgBoxActionCheckpointFileCorrupted);
+        Boxes->PopAllMessageBox();
+        std::vector<std::string> After;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AActor* const Actor = Level->Actors(i))
+            {
+                if (!Actor->IsA(AHUD::StaticClass()))
+                    After.push_back(Actor->GetName());
+                EXPECT_EQ(Actor->XLevel, Level) << Actor->GetName();
+            }
+        std::sort(After.begin(), After.end());
+        std::vector<std::string> Changed;
+        std::set_symmetric_difference(Before.begin(), Before.end(), After.begin(), After.end(), std::back_inserter(Changed));
+        EXPECT_TRUE(Changed.empty()) << "not as before: " << ::testing::PrintToString(Changed);
+        EXPECT_EQ(Marked->Tag, FName("MarkedAfterTheCheckpoint"));
+        EXPECT_GT(LiveKitActors(Level), 0);
+        Frames(Engine, 10);
+        EXPECT_EQ(Engine->GLevel, Level);
+        EXPECT_GT(LiveKitActors(Level), 0);
+
+        Engine->bAllowCheckpoint = 1;
+        EXPECT_TRUE(Engine->LoadCheckpoint(nullptr));
+        EXPECT_EQ(Marked->Tag, CheckpointTag);
+        Frames(Engine, 3);
+        EXPECT_GT(LiveKitActors(Level), 0);
         fs::remove_all(Root);
     });
 }
