@@ -16,6 +16,7 @@
 #include "FreshProcess.h"
 #include "ServerOnGeneratedContent.h"
 #include "PhysicsKit.h"
+#include "SkeletalMeshClasses.h"
 #include "TuffaIntegration.h"
 #include "nand/nand_test.h"
 
@@ -93,8 +94,9 @@ namespace
     }
 
     // Map played alone on the disc under Root: the checkpoint its start
-    // takes, and one the console asks for later, reload through the
-    // console's LOADCHECKPOINT, twice, and the level plays on after each.
+    // takes, and one the console asks for later (its skeletal meshes drawn
+    // and their skeletons grown at run time), reload through the console's
+    // LOADCHECKPOINT, twice, and the level plays on after each.
     void ReloadsItsOwnCheckpoint(const fs::path& Root, const std::string& Map)
     {
         RunInFreshProcess([&] {
@@ -107,6 +109,15 @@ namespace
             for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
                 Frames(Engine, 1);
             Frames(Engine, 10);
+            // Each skeletal instance's mesh grows its root-motion bone, as
+            // root-motion physics makes it at run time.
+            for (INT i = 0; i < Engine->GLevel->Actors.Num(); i++)
+            {
+                AActor* const Actor = Engine->GLevel->Actors(i);
+                UMeshInstance* const Instance = Actor && Actor->Mesh ? Actor->Mesh->MeshGetInstance(Actor) : nullptr;
+                if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
+                    Skeletal->vCreateRootMotionInfos();
+            }
             Engine->Exec("SAVECHECKPOINT", *GLog);
             for (INT Frame = 0; Frame < 30 && Engine->bWantSaveCheckpoint; Frame++)
                 Frames(Engine, 1);
