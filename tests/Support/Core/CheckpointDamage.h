@@ -56,3 +56,18 @@ inline const FPackageDamage PackageDamages[] = {
     { "4 KB random at 1 K", [](std::string B) { return PackageDamage::Noise(std::move(B), 1024, 4096, 1); } },
     { "one byte flipped at 1 K", [](std::string B) { return PackageDamage::Flip(std::move(B), 1024, 1); } },
 };
+
+// Other, its last four bytes changed so that its CRC (the Core's appMemCrc)
+// is that of Wanted: a forged check value. The register is run back 32 bits
+// from the one Wanted ends in; the four bytes are the difference.
+inline std::string ForgedToTheCrcOf(std::string Other, const std::string& Wanted)
+{
+    const size_t Prefix = Other.size() - 4;
+    uint32_t Register = ~appMemCrc(Wanted.data(), (INT)Wanted.size(), 0);
+    for (int Bit = 0; Bit < 32; Bit++)
+        Register = (Register & 1) ? ((Register ^ 0x04C11DB7u) >> 1) | 0x80000000u : Register >> 1;
+    const uint32_t Bytes = Register ^ ~appMemCrc(Other.data(), (INT)Prefix, 0);
+    for (int i = 0; i < 4; i++)
+        Other[Prefix + i] = (char)(Bytes >> (24 - 8 * i));
+    return Other;
+}

@@ -707,9 +707,23 @@ void ULinkerLoad::Preload(UObject* Object)
 
     Object->ClearFlags(ObjectFlags_NeedLoad);
     Object->SetFlags(ObjectFlags_Preloading);
-    Object->Serialize(*this);
+    try
+    {
+        Object->Serialize(*this);
+    }
+    catch (...)
+    {
+        // An aborted load leaves the object to be read again by the next
+        // load of its package, which refuses to replace one still being read.
+        Object->ClearFlags(ObjectFlags_Preloading);
+        throw;
+    }
     Object->ClearFlags(ObjectFlags_Preloading);
 
+    // An object that refused its own data (the archive left in error) is the
+    // fault, not the next one, which would read nothing from the archive.
+    if (IsError())
+        DataFault(this, *FString::Printf("%s: its data does not read as stored", Object->GetFullName()));
     const INT Read = Tell() - Export.SerialOffset;
     if (Read != Export.SerialSize)
         DataFault(this, *LocalizeErrorFill("SerialSize", "Core", { Object->GetFullName(), appItoa(Read), appItoa(Export.SerialSize) }));

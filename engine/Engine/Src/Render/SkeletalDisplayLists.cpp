@@ -4,6 +4,7 @@
     recording the lists ahead of time; the impostor quad of a far character.
 =============================================================================*/
 #include "Canvas.h"
+#include "Level.h"
 #include "LevelRender.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
@@ -49,10 +50,22 @@ namespace
         RI->EndCreateDisplayLists();
     }
 
-    // Once recorded, the lists hold the indices: main memory lets them go.
-    void DropIndices(FRawIndexBuffer& Buffer)
+    // A mesh of a level's own package is written again by every checkpoint
+    // of that level and read back in place, its lists recorded anew from
+    // its indices: it must keep them. A mesh of any other package is never
+    // written again.
+    UBOOL RewrittenByCheckpoints(USkeletalMesh* Mesh)
     {
-        if (Buffer.Indices.Num())
+        UObject* Package = Mesh;
+        while (Package->GetOuter())
+            Package = Package->GetOuter();
+        return UObject::StaticFindObject(ULevel::StaticClass(), Package, "MyLevel", 1) != nullptr;
+    }
+
+    // Once recorded, the lists hold the indices: main memory lets them go.
+    void DropIndices(USkeletalMesh* Mesh, FRawIndexBuffer& Buffer)
+    {
+        if (Buffer.Indices.Num() && !RewrittenByCheckpoints(Mesh))
             Buffer.Indices.Empty();
     }
 
@@ -194,7 +207,7 @@ namespace
             DrawSectionProjectors(D, Section, Material, Patched, 1);
         }
         g_wMeshID = 0;
-        DropIndices(Model.SmoothIndexBuffer);
+        DropIndices(D.Mesh, Model.SmoothIndexBuffer);
     }
 
     void DrawRigidSections(const FSectionDraw& D, FStaticLODModel& Model, const TArray<FCoords>& SpaceBases)
@@ -235,7 +248,7 @@ namespace
             if (DrawSectionProjectors(D, Section, Material, Section.gcnDispList, 0))
                 LastMaterial = -1;
         }
-        DropIndices(Model.RigidIndexBuffer);
+        DropIndices(D.Mesh, Model.RigidIndexBuffer);
     }
 }
 
@@ -280,14 +293,14 @@ void CreateDisplayListForSkeletalMesh(USkeletalMesh* Mesh)
         Model.SmoothIndexBuffer.Revision = Max(Model.SmoothIndexBuffer.Revision, 1);
         RI->SetIndexBuffer(&Model.SmoothIndexBuffer, 0);
         RecordSections(RI, Model.SmoothSections);
-        DropIndices(Model.SmoothIndexBuffer);
+        DropIndices(Mesh, Model.SmoothIndexBuffer);
         if (!Model.RigidSections.Num())
             continue;
         RI->SetIndexBuffer(&Model.RigidIndexBuffer, 0);
         FVertexStream* Rigid[1] = { &Model.RigidVertexStream };
         RI->SetVertexStreams(VS_FixedFunction, Rigid, 1);
         RecordSections(RI, Model.RigidSections);
-        DropIndices(Model.RigidIndexBuffer);
+        DropIndices(Mesh, Model.RigidIndexBuffer);
     }
     Stream.Vertices.Empty();
 }

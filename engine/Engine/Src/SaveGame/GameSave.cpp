@@ -20,6 +20,7 @@
 #include "Level.h"
 #include "EngineSeams.h"
 #include "UnGame.h"
+#include "SaveGameDevice.h"
 
 namespace
 {
@@ -170,15 +171,19 @@ void CopyHubFile(const FString& Dest, const FString& Src)
 // wrote. It is reported as the corrupted checkpoint file.
 const INT CheckpointDamaged = 1;
 
-// The checkpoint this run wrote last: its file, size and CRC. A checkpoint is
-// read back only by the run that wrote it, so a file that reads otherwise has
-// been damaged; it is refused whole before the running level is touched,
-// since the reload replaces the level's objects in place as it reads them.
+// The checkpoint this run wrote last: its file, size, CRC and the identity
+// its package was given when written. A checkpoint is read back only by the
+// run that wrote it, so a file that reads otherwise has been damaged or
+// replaced; it is refused whole before the running level is touched, since
+// the reload replaces the level's objects in place as it reads them. A check
+// value can be forged; the package's identity is the package's own: another
+// run's checkpoint (another build's among them) is another package.
 struct FCheckpointSeal
 {
     FString Filename;
     INT Size = -1;
     DWORD Crc = 0;
+    FGuid Package;
 };
 FCheckpointSeal CheckpointSeal;
 
@@ -193,6 +198,10 @@ FCheckpointSeal ReadSeal(const TCHAR* Filename)
     Seal.Filename = Filename;
     try
     {
+        FPackageFileSummary Summary;
+        *Reader << Summary;
+        Seal.Package = Summary.Guid;
+        Reader->Seek(0);
         const INT Size = Reader->TotalSize();
         BYTE Chunk[4096];
         for (INT Done = 0; Done < Size; Done += ARRAY_COUNT(Chunk))
@@ -221,7 +230,7 @@ UBOOL CheckpointIsIntact(const TCHAR* Filename, INT& Code)
     try
     {
         const FCheckpointSeal Now = ReadSeal(Filename);
-        return Now.Size == CheckpointSeal.Size && Now.Crc == CheckpointSeal.Crc;
+        return Now.Size == CheckpointSeal.Size && Now.Crc == CheckpointSeal.Crc && Now.Package == CheckpointSeal.Package;
     }
     catch (const FFileError& Error)
     {
@@ -240,6 +249,178 @@ void ReleaseKitScene(ULevel* Level)
     KReleaseLevelScene(Level);
     GLastRagDollActor = nullptr;
 }
+
+// The running level as a reload found it, written to main memory before the
+// reload takes the level apart: a reload that fails part way (the flash
+// failing under it) has already rebuilt some of the level's objects from the
+// checkpoint and left others at their defaults, so the level is read back
+// in place from this copy. The copy is a package like the checkpoint, held
+// under names of its own by a file manager that stands in for the flash
+// while it is written and read; every other name goes on to the flash.
+class FHeldLevel : public FFileManager
+{
+public:
+    static constexpr const TCHAR* Name = "/held/Level.sav";
+
+    // The level written as a checkpoint writes it; 0 when it could not be.
+    UBOOL Write(ULevel* Level)
+    {
+        const FSwap Swap(this);
+        CaptureCheckpointAnims(Level);
+        UBOOL bWritten = 0;
+        try
+        {
+            bWritten = UObject::SavePackage(Level->GetOuter(), (UObject*)Level, 0, Name, GLog, nullptr);
+        }
+        catch (const FFileError&)
+        {
+            bWritten = 0;
+        }
+        DropCheckpointAnims(Level);
+        return bWritten && Find(Name);
+    }
+
+    // The copy read back in place into Package; null when it does not read.
+    UObject* Read(UObject* Package)
+    {
+        const FSwap Swap(this);
+        UObject::ResetLoaders(Package, 0, 0);
+        try
+        {
+            return UObject::LoadPackage(Package, Name, 0);
+        }
+        catch (const FFileError&)
+        {
+            return nullptr;
+        }
+    }
+
+    FArchive* CreateFileReader(const char* Filename, DWORD ReadFlags, FOutputDevice* Error) override
+    {
+        if (!IsHeld(Filename))
+            return Inner->CreateFileReader(Filename, ReadFlags, Error);
+        FHeldFile* const File = Find(Filename);
+        if (!File)
+            return nullptr;
+        FBufferReader* const Reader = new FBufferReader(File->Bytes);
+        Reader->ArIsPersistent = 1;
+        return Reader;
+    }
+    FArchive* CreateFileWriter(const char* Filename, DWORD WriteFlags, FOutputDevice* Error) override
+    {
+        if (!IsHeld(Filename))
+            return Inner->CreateFileWriter(Filename, WriteFlags, Error);
+        FHeldFile* File = Find(Filename);
+        for (FHeldFile& Free : Files)
+            if (!File && !Free.Name.Len())
+                File = &Free;
+        if (!File)
+            return nullptr;
+        File->Name = Filename;
+        File->Bytes.Empty();
+        return new FWriter(File->Bytes);
+    }
+    INT FileSize(const char* Filename) override
+    {
+        if (!IsHeld(Filename))
+            return Inner->FileSize(Filename);
+        FHeldFile* const File = Find(Filename);
+        return File ? File->Bytes.Num() : -1;
+    }
+    INT Delete(const char* Filename, INT RequireExists, INT EvenReadOnly) override
+    {
+        if (!IsHeld(Filename))
+            return Inner->Delete(Filename, RequireExists, EvenReadOnly);
+        FHeldFile* const File = Find(Filename);
+        if (File)
+            *File = FHeldFile();
+        return File || !RequireExists;
+    }
+    INT Move(const char* Dest, const char* Src, INT Replace, INT EvenIfReadOnly, INT Attributes) override
+    {
+        if (!IsHeld(Dest) && !IsHeld(Src))
+            return Inner->Move(Dest, Src, Replace, EvenIfReadOnly, Attributes);
+        FHeldFile* const From = IsHeld(Dest) && IsHeld(Src) ? Find(Src) : nullptr;
+        if (!From)
+            return 0;
+        if (FHeldFile* const To = Find(Dest); To && To != From)
+            *To = FHeldFile();
+        From->Name = Dest;
+        return 1;
+    }
+    DWORD Copy(const char* Dest, const char* Src, INT Replace, INT EvenIfReadOnly, INT Attributes, DWORD Compress,
+               FCopyProgress* Progress) override
+    {
+        return Inner->Copy(Dest, Src, Replace, EvenIfReadOnly, Attributes, Compress, Progress);
+    }
+    QWORD GetGlobalTime(const char* Filename) override { return Inner->GetGlobalTime(Filename); }
+    INT SetGlobalTime(const char* Filename) override { return Inner->SetGlobalTime(Filename); }
+    INT MakeDirectory(const char* Path, INT Tree) override { return IsHeld(Path) ? 1 : Inner->MakeDirectory(Path, Tree); }
+    INT DeleteDirectory(const char* Path, INT RequireExists, INT Tree) override
+    {
+        return Inner->DeleteDirectory(Path, RequireExists, Tree);
+    }
+    TArray<FString> FindFiles(const char* Filename, INT Files, INT Directories) override
+    {
+        return Inner->FindFiles(Filename, Files, Directories);
+    }
+    INT SetDefaultDirectory(const char* Path) override { return Inner->SetDefaultDirectory(Path); }
+    FString GetDefaultDirectory() override { return Inner->GetDefaultDirectory(); }
+
+private:
+    struct FHeldFile
+    {
+        FString Name;
+        TArray<BYTE> Bytes;
+    };
+    // The package writer's temporary file and the copy it is renamed to.
+    FHeldFile Files[2];
+    FFileManager* Inner = nullptr;
+
+    // The package writer seeks back to fill in its summary.
+    class FWriter : public FArchive
+    {
+    public:
+        explicit FWriter(TArray<BYTE>& InBytes) : Bytes(InBytes) { ArIsSaving = ArIsPersistent = 1; }
+        void Serialize(void* V, INT Length) override
+        {
+            if (Length <= 0)
+                return;
+            if (Length > Bytes.Num() - Pos)
+                Bytes.AddZeroed(Length - (Bytes.Num() - Pos));
+            appMemcpy(Bytes.GetData() + Pos, V, Length);
+            Pos += Length;
+        }
+        void Seek(INT InPos) override { Pos = Clamp(InPos, 0, Bytes.Num()); }
+        INT Tell() override { return Pos; }
+        INT TotalSize() override { return Bytes.Num(); }
+
+    private:
+        TArray<BYTE>& Bytes;
+        INT Pos = 0;
+    };
+
+    // This manager stands in for the flash for its scope.
+    struct FSwap
+    {
+        explicit FSwap(FHeldLevel* Held) : Saved(GPersistFileManager)
+        {
+            Held->Inner = Saved;
+            GPersistFileManager = Held;
+        }
+        ~FSwap() { GPersistFileManager = Saved; }
+        FFileManager* const Saved;
+    };
+
+    static UBOOL IsHeld(const char* Filename) { return Filename && appStrnicmp(Filename, "/held/", 6) == 0; }
+    FHeldFile* Find(const char* Filename)
+    {
+        for (FHeldFile& File : Files)
+            if (File.Name.Len() && appStricmp(*File.Name, Filename) == 0)
+                return &File;
+        return nullptr;
+    }
+};
 
 // A reload that failed once the level was taken apart: the level plays on,
 // its collision back and its kit actors made again in a fresh scene.
@@ -472,6 +653,8 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Audio->StopSounds("All");
     UObject* const Package = GLevel->GetOuter();
     GLevel->CleanupDestroyed(1);
+    FHeldLevel Held;
+    const UBOOL bHeld = Held.Write(GLevel);
     ResetLoaders(Package, 0, 0);
     FCheckpointKeep Keep;
     Keep.Controller = LocalPlayer(GLevel);
@@ -494,6 +677,14 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     {
         Failure = Error.Code;
         Result = nullptr;
+    }
+    // A reload that failed part way is undone: the level as the reload found
+    // it is read back in place, and goes on below as a reloaded level does.
+    UBOOL bUndone = 0;
+    if (!Result && bHeld)
+    {
+        Result = Held.Read(Package);
+        bUndone = Result != nullptr;
     }
     GiveBackDrivers(GLevel, Keep);
     if (!Result)
@@ -534,6 +725,14 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     GLevel->vPostLoadAnimSets();
     if (UserInterface)
         UserInterface->Load(LastURL.Map, OptionsForUI(LastURL));
+    if (bUndone)
+    {
+        // Told once the UI is loaded again, so that the box stays.
+        ReportFlashError(Failure, 0);
+        StopLogo();
+        GLog->Logf("Checkpoint not loaded from %s: the level plays on as it was", Filename);
+        return 0;
+    }
     if (APlayerController* const After = LocalPlayer(GLevel))
         AdaptDifficulty(After, NbDeathSinceLastCheckpoint);
     StopLogo();
