@@ -357,6 +357,14 @@ struct OSThread;
 // Makes Thread the one that issues GPU commands; returns the one before.
 OSThread* GXSetCurrentGXThread(void);
 OSThread* GXGetCurrentGXThread(void);
+// The stand-in's own, for a thread that has stopped every other for good
+// (the crash monitor): GXSetCurrentGXThread, and what a stopped thread
+// still holds of the stand-in (the recorder, the texture cache, the frame
+// writer) past a short wait is left to it and started again from the reset
+// state, the frames counted on, so that this thread's GX calls never wait
+// on a thread that will not run again. Draws are then filled on this
+// thread alone.
+OSThread* GXSetCurrentGXThreadAlone(void);
 
 // A region of texture memory: its even and odd banks.
 enum GXTexCacheSize { GX_TEXCACHE_32K = 0, GX_TEXCACHE_128K = 1, GX_TEXCACHE_512K = 2, GX_TEXCACHE_NONE = 3 };

@@ -19,14 +19,23 @@ GXRenderModeObj GXEurgb60Hz480IntDf = { 20, 640, 480, 480, 40, 0, 640, 480, 1, 0
 
 using namespace gxrec;
 
+namespace
+{
+    // Never destroyed: threads may draw at exit.
+    std::atomic<FRecorder*>& RecorderRoom()
+    {
+        static std::atomic<FRecorder*> Room{ [] {
+            FRecorder* const R = new FRecorder;
+            ResetState(R->State);
+            return R;
+        }() };
+        return Room;
+    }
+}
+
 gxrec::FRecorder& gxrec::Recorder()
 {
-    static FRecorder* Instance = [] {
-        FRecorder* const R = new FRecorder;     // never destroyed: threads may draw at exit
-        ResetState(R->State);
-        return R;
-    }();
-    return *Instance;
+    return *RecorderRoom().load(std::memory_order_acquire);
 }
 
 namespace
@@ -423,6 +432,26 @@ namespace
 OSThread* GXSetCurrentGXThread(void)
 {
     return GGXThread.exchange(OSGetCurrentThread());
+}
+
+OSThread* GXSetCurrentGXThreadAlone(void)
+{
+    // Long enough for a thread that still runs to finish what it does
+    // under a lock, however slow the host.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    TakeRoom(RecorderRoom(), Deadline, [](FRecorder& Old, FRecorder& Fresh) {
+        // The reset state; the frames go on being counted and written.
+        ResetState(Fresh.State);
+        Fresh.Fifo = Old.Fifo;
+        Fresh.State.Fifo = &Fresh.Fifo;
+        Fresh.FrameCount = Old.FrameCount;
+        Fresh.DrawDoneCount = Old.DrawDoneCount;
+        Fresh.FramesSetting = Old.FramesSetting;
+        Fresh.FramesWritten = Old.FramesWritten;
+    });
+    TakeTextureCache(Deadline);
+    TakeFrameWriter(Deadline);
+    return GXSetCurrentGXThread();
 }
 
 OSThread* GXGetCurrentGXThread(void)
