@@ -13,7 +13,10 @@
     takes the picture out (gx_test.h), written as a PNG file when the
     environment's ASHGROVE_FRAMES names a folder ("folder" or
     "folder,count": at most count frames). The enumeration values are the
-    stand-in's own; callers use the names.
+    stand-in's own; callers use the names. A "gx fault" line of the run's
+    script (os_script.h) raises a data-access fault inside the next
+    GXDrawDone once it is due, the recorder's lock held: a fault striking
+    while the game draws.
 =============================================================================*/
 #pragma once
 
