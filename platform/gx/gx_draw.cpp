@@ -313,6 +313,8 @@ namespace
     };
 
     int* volatile GFaultAddress = nullptr;
+    // Once a thread has the graphics alone (the crash monitor), none is raised.
+    std::atomic<bool> GDrawingAlone{ false };
 
     // The sanitizers' checks stay out of the fault's way.
     __attribute__((noinline, no_sanitize("address", "thread", "undefined"))) int FaultOnPurpose()
@@ -322,6 +324,8 @@ namespace
 
     bool ScriptedFaultDue()
     {
+        if (GDrawingAlone.load())
+            return false;
         static FScriptedFaults* const Faults = new FScriptedFaults;     // never destroyed: drawn at exit too
         std::lock_guard<std::mutex> Guard(Faults->Lock);
         const uint32_t Generation = OSScriptGeneration();
@@ -492,6 +496,7 @@ OSThread* GXSetCurrentGXThreadAlone(void)
     // Long enough for a thread that still runs to finish what it does
     // under a lock, however slow the host.
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    GDrawingAlone.store(true);
     TakeRoom(RecorderRoom(), Deadline, [](FRecorder& Old, FRecorder& Fresh) {
         // The reset state; the frames go on being counted and written.
         ResetState(Fresh.State);

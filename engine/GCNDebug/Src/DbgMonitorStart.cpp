@@ -1,7 +1,7 @@
 /*=============================================================================
     DbgMonitorStart.cpp: starting the crash monitor, its action, the
-    stack check and the run's time bound. Alone in their file so that the start-up's stand-ins keep
-    their place until they go.
+    stack check and the run's time bound. Alone in their file so that the
+    start-up's stand-ins keep their place until they go.
 =============================================================================*/
 #include "DbgMonitorPrivate.h"
 
