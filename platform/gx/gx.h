@@ -13,7 +13,10 @@
     takes the picture out (gx_test.h), written as a PNG file when the
     environment's ASHGROVE_FRAMES names a folder ("folder" or
     "folder,count": at most count frames). The enumeration values are the
-    stand-in's own; callers use the names.
+    stand-in's own; callers use the names. A "gx fault" line of the run's
+    script (os_script.h) raises a data-access fault inside the next
+    GXDrawDone once it is due, the recorder's lock held: a fault striking
+    while the game draws.
 =============================================================================*/
 #pragma once
 
@@ -357,6 +360,14 @@ struct OSThread;
 // Makes Thread the one that issues GPU commands; returns the one before.
 OSThread* GXSetCurrentGXThread(void);
 OSThread* GXGetCurrentGXThread(void);
+// The stand-in's own, for a thread that has stopped every other for good
+// (the crash monitor): GXSetCurrentGXThread, and what a stopped thread
+// still holds of the stand-in (the recorder, the texture cache, the frame
+// writer) past a short wait is left to it and started again from the reset
+// state, the frames counted on, so that this thread's GX calls never wait
+// on a thread that will not run again. Draws are then filled on this
+// thread alone.
+OSThread* GXSetCurrentGXThreadAlone(void);
 
 // A region of texture memory: its even and odd banks.
 enum GXTexCacheSize { GX_TEXCACHE_32K = 0, GX_TEXCACHE_128K = 1, GX_TEXCACHE_512K = 2, GX_TEXCACHE_NONE = 3 };

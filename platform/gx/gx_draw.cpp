@@ -4,12 +4,15 @@
 =============================================================================*/
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "os/os_script.h"
 #include "os/os_system.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 GXRenderModeObj GXNtsc480IntDf      = { 0, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0 };
 GXRenderModeObj GXNtsc480ProgSoft   = { 2, 640, 480, 480, 40, 0, 640, 480, 0, 0, 0 };
@@ -19,14 +22,23 @@ GXRenderModeObj GXEurgb60Hz480IntDf = { 20, 640, 480, 480, 40, 0, 640, 480, 1, 0
 
 using namespace gxrec;
 
+namespace
+{
+    // Never destroyed: threads may draw at exit.
+    std::atomic<FRecorder*>& RecorderRoom()
+    {
+        static std::atomic<FRecorder*> Room{ [] {
+            FRecorder* const R = new FRecorder;
+            ResetState(R->State);
+            return R;
+        }() };
+        return Room;
+    }
+}
+
 gxrec::FRecorder& gxrec::Recorder()
 {
-    static FRecorder* Instance = [] {
-        FRecorder* const R = new FRecorder;     // never destroyed: threads may draw at exit
-        ResetState(R->State);
-        return R;
-    }();
-    return *Instance;
+    return *RecorderRoom().load(std::memory_order_acquire);
 }
 
 namespace
@@ -287,11 +299,65 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     QueueCopy(R, bClear != 0);
 }
 
+namespace
+{
+    // The script's "gx fault" lines (os_script.h), each due once after the
+    // main loop's start: a data-access fault raised in the next GXDrawDone
+    // with the recorder's lock held, as a fault the program does not choose
+    // strikes while the game draws.
+    struct FScriptedFaults
+    {
+        std::mutex          Lock;
+        uint32_t            Generation = 0;
+        std::vector<OSTime> Due;
+    };
+
+    int* volatile GFaultAddress = nullptr;
+    // Once a thread has the graphics alone (the crash monitor), none is raised.
+    std::atomic<bool> GDrawingAlone{ false };
+
+    // The sanitizers' checks stay out of the fault's way.
+    __attribute__((noinline, no_sanitize("address", "thread", "undefined"))) int FaultOnPurpose()
+    {
+        return *(volatile int*)GFaultAddress;
+    }
+
+    bool ScriptedFaultDue()
+    {
+        if (GDrawingAlone.load())
+            return false;
+        static FScriptedFaults* const Faults = new FScriptedFaults;     // never destroyed: drawn at exit too
+        std::lock_guard<std::mutex> Guard(Faults->Lock);
+        const uint32_t Generation = OSScriptGeneration();
+        if (Generation != Faults->Generation)
+        {
+            Faults->Generation = Generation;
+            Faults->Due.clear();
+            for (const OSScriptLine& Line : OSScriptLines("gx"))
+                if (Line.Words.size() == 1 && Line.Words[0] == "fault")
+                    Faults->Due.push_back(Line.At);
+        }
+        // The clock is read only for a script that has a fault to raise.
+        if (Faults->Due.empty() || !OSScriptHasStart())
+            return false;
+        const OSTime Now = OSGetTime();
+        for (size_t i = 0; i < Faults->Due.size(); i++)
+            if (Faults->Due[i] <= Now)
+            {
+                Faults->Due.erase(Faults->Due.begin() + (std::ptrdiff_t)i);
+                return true;
+            }
+        return false;
+    }
+}
+
 void GXDrawDone(void)
 {
     OSTraceCall("GXDrawDone");
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
+    if (ScriptedFaultDue())
+        FaultOnPurpose();
     // Everything drawn so far is finished: textures, vertex arrays and lists
     // may change or go once this returns.
     Materialise(R);
@@ -423,6 +489,27 @@ namespace
 OSThread* GXSetCurrentGXThread(void)
 {
     return GGXThread.exchange(OSGetCurrentThread());
+}
+
+OSThread* GXSetCurrentGXThreadAlone(void)
+{
+    // Long enough for a thread that still runs to finish what it does
+    // under a lock, however slow the host.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    GDrawingAlone.store(true);
+    TakeRoom(RecorderRoom(), Deadline, [](FRecorder& Old, FRecorder& Fresh) {
+        // The reset state; the frames go on being counted and written.
+        ResetState(Fresh.State);
+        Fresh.Fifo = Old.Fifo;
+        Fresh.State.Fifo = &Fresh.Fifo;
+        Fresh.FrameCount = Old.FrameCount;
+        Fresh.DrawDoneCount = Old.DrawDoneCount;
+        Fresh.FramesSetting = Old.FramesSetting;
+        Fresh.FramesWritten = Old.FramesWritten;
+    });
+    TakeTextureCache(Deadline);
+    TakeFrameWriter(Deadline);
+    return GXSetCurrentGXThread();
 }
 
 OSThread* GXGetCurrentGXThread(void)

@@ -875,8 +875,19 @@ namespace
     }
 
     // What the frames kept between writes: the strips' room.
-    std::mutex           GPngLock;
-    std::vector<FStrip>  GStrips;
+    struct FPngRoom
+    {
+        std::mutex          Lock;
+        std::vector<FStrip> Strips;
+    };
+    std::atomic<FPngRoom*> GPngRoom{ new FPngRoom };    // never destroyed: frames may be written at exit
+}
+
+void gxrec::TakeFrameWriter(std::chrono::steady_clock::time_point Deadline)
+{
+    // The band threads may be held by a stopped thread's batch.
+    GRasterThreads.store(1);
+    TakeRoom(GPngRoom, Deadline, [](FPngRoom&, FPngRoom&) {});
 }
 
 // Written without a filter: the packer finds the runs and repeats of
@@ -888,10 +899,11 @@ bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
 {
     if (!Picture.Width || !Picture.Height || Picture.Color.size() < (size_t)Picture.Width * Picture.Height)
         return false;
-    std::lock_guard<std::mutex> Guard(GPngLock);
+    FPngRoom& Room = *GPngRoom.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> Guard(Room.Lock);
     const unsigned Threads = std::min<unsigned>(RasterThreads(), Picture.Height);
     const unsigned Count = std::min<unsigned>(2 * Threads, Picture.Height);
-    std::vector<FStrip>& Strips = GStrips;
+    std::vector<FStrip>& Strips = Room.Strips;
     Strips.resize(Count);
     for (unsigned i = 0; i < Count; i++)
     {

@@ -8,10 +8,13 @@
 #include "gx/gx_raster.h"
 #include "gx/gx_test.h"
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gxrec
@@ -109,6 +112,38 @@ namespace gxrec
     };
 
     FRecorder& Recorder();
+
+    // A room of the stand-in's that its one lock guards (T has Lock), which
+    // a thread whose others are stopped for good can always have: when the
+    // lock is still held at Deadline, the holder is taken to be stopped
+    // inside it, the room is left to it and a fresh one takes its place,
+    // Carry moving over what must go on. Answers whether it was replaced.
+    template <typename T, typename C>
+    bool TakeRoom(std::atomic<T*>& Room, std::chrono::steady_clock::time_point Deadline, C&& Carry)
+    {
+        T* const Old = Room.load(std::memory_order_acquire);
+        for (;;)
+        {
+            if (Old->Lock.try_lock())
+            {
+                Old->Lock.unlock();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= Deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        T* const Fresh = new T;                 // the old one is never freed: its holder may still reach it
+        Carry(*Old, *Fresh);
+        Room.store(Fresh, std::memory_order_release);
+        return true;
+    }
+
+    // The same for the rooms beside the recorder's: the texture cache, and
+    // the frames' writer, which from then on draws and packs on the
+    // caller's thread alone.
+    void TakeTextureCache(std::chrono::steady_clock::time_point Deadline);
+    void TakeFrameWriter(std::chrono::steady_clock::time_point Deadline);
 
     // Runs Change on the state model under the recorder's lock.
     template <typename F> void Set(F&& Change)

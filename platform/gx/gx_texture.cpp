@@ -221,10 +221,15 @@ namespace
         std::vector<uint8_t> SpareRaw;
     };
 
+    std::atomic<FTextureCache*>& CacheRoom()
+    {
+        static std::atomic<FTextureCache*> Room{ new FTextureCache };     // never destroyed: draws may sample at exit
+        return Room;
+    }
+
     FTextureCache& Cache()
     {
-        static FTextureCache C;
-        return C;
+        return *CacheRoom().load(std::memory_order_acquire);
     }
 
     void OnCacheWrite(const void* Start, uint32_t Bytes) { InvalidateTextures(Start, Bytes); }
@@ -451,6 +456,12 @@ GXColor Sample(const FSampler& Sm, float S, float T, float Lod)
     }
     }
 }
+}
+
+// An empty cache: what the old one held is decoded again.
+void gxrec::TakeTextureCache(std::chrono::steady_clock::time_point Deadline)
+{
+    gxrec::TakeRoom(gxrast::CacheRoom(), Deadline, [](gxrast::FTextureCache&, gxrast::FTextureCache&) {});
 }
 
 GXColor GXTestDecodeTexel(const GXTexObj* Obj, uint32_t Level, uint32_t X, uint32_t Y)

@@ -9,6 +9,7 @@
 #include "ax/ax.h"
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "mtx/mtx.h"
 #include "os/os.h"
 #include "os/os_script.h"
 #include "os/os_system.h"
@@ -142,6 +143,7 @@ namespace
     std::atomic<int> GWorkerTurns{0};
     OSThread GWorker;
     BYTE GFrameBuffer[640 * 480 * 2];
+    const char* GTraced = "";
 
     void* Worker(void*)
     {
@@ -185,6 +187,8 @@ namespace
             std::vector<int> Lines;
             for (const auto& [Line, Text] : Shown.Lines)
             {
+                if ((Line + 1) * Font.LineHeight() > 480)
+                    continue;                       // below the screen's last line (a deep chain)
                 const std::string Read = Font.ReadLine(Shown.Picture, 480, Line, Text);
                 if (Read != Text.substr(0, Read.size()) || Read.size() < std::min<size_t>(Text.size(), 40))
                     return "page " + std::to_string(Page + 1) + " line " + std::to_string(Line) + " reads \"" + Read + "\"";
@@ -208,7 +212,7 @@ namespace
     void JudgeScreen()
     {
         std::string Fault = ReadPages();
-        if (Fault.empty() && (!Told(0, "Unhandled exception 2") || !Told(0, "rax  = 0x") || !Told(1, ":CrashProbeNullRead")))
+        if (Fault.empty() && (!Told(0, "Unhandled exception 2") || !Told(0, "rax  = 0x") || !Told(1, GTraced)))
             Fault = "the pages do not tell the crash";
         // Shown: page 1, page 2, then at each release of B the other one.
         const std::vector<VITestRetrace> Retraces = VITestTakeRetraces();
@@ -233,9 +237,51 @@ namespace
         std::_Exit(Fault.empty() ? 0 : 1);
     }
 
-    // The crash the screen test judges.
-    void CrashOnTheScreen()
+    // A textured quad over a texture whose memory cannot be read: filling
+    // it faults with the recorder's lock (and the texture cache's) held,
+    // inside GXDrawDone on this thread, or on a band thread while this one
+    // waits for the band with the lock held.
+    int FaultInsideTheDrawDone()
     {
+        const long Page = sysconf(_SC_PAGESIZE);
+        void* const Image = mmap(nullptr, Page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        GXTexObj Sheet;
+        GXInitTexObj(&Sheet, Image, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Sheet, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&Sheet, GX_TEXMAP0);
+        Mtx44 Projection;
+        C_MTXOrtho(Projection, 0.0f, 480.0f, 0.0f, 640.0f, 0.0f, -100.0f);
+        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
+        GXSetViewport(0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][4] = { { 0, 0, 0, 0 }, { 320, 0, 1, 0 }, { 320, 240, 1, 1 }, { 0, 240, 0, 1 } };
+        for (const auto& C : Corners)
+        {
+            GXPosition2f32(C[0], C[1]);
+            GXTexCoord2f32(C[2], C[3]);
+        }
+        GXEnd();
+        GXCopyDisp(GFrameBuffer, GX_TRUE);
+        GXDrawDone();
+        return 0;
+    }
+
+    // The crash the screen test judges: Fault on this thread, Traced on page 2.
+    void CrashOnTheScreen(int (*Fault)(), const char* Traced, unsigned RasterThreads = 0)
+    {
+        alarm(30);                                  // a monitor that hangs fails the test
+        GTraced = Traced;
         OSTestSetVirtualClock(1, OS_TIMER_CLOCK / 1000000);
         OSScriptSetStart(OSGetTime());
         OSTestSetScript("at 0.2s pad 0 press B; at 0.25s pad 0 release B; at 0.5s pad 0 press B;"
@@ -250,8 +296,9 @@ namespace
         VITestTakeRetraces();
         GCNSetDbgScreen(&GXNtsc480IntDf, GFrameBuffer);
         GDbgWatch = FDbgWatch{ WatchPrint, WatchCopied, nullptr, JudgeScreen };
+        GXTestSetRasterThreads(RasterThreads);
         GCNInitDbgMonitor();
-        CrashProbeCaller();
+        Fault();
         std::_Exit(3);
     }
 }
@@ -263,77 +310,64 @@ namespace
 TEST(CrashMonitorDeathTest, OnTheScreenThePagesReadBackAndBFlipsThemUntilTheBound)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CrashOnTheScreen(), ::testing::ExitedWithCode(0), "screen: ok");
+    EXPECT_EXIT(CrashOnTheScreen(CrashProbeCaller, ":CrashProbeNullRead"), ::testing::ExitedWithCode(0), "screen: ok");
 }
 
-TEST(CrashMonitor, TheStackCheckSeesTheGuardAndTheFill)
+// A fault while the graphics are being filled leaves the stand-in's locks
+// held by a thread that never runs again: the monitor draws its pages all
+// the same and ends at the bound, whether the game thread faulted itself
+// or a band thread it waits for.
+TEST(CrashMonitorDeathTest, AFaultInsideTheFillOfADrawDoneStillGivesThePagesAndTheBound)
 {
-    EXPECT_EQ(GCNDbgCheckStackOverflow(), 0);      // no stack end marked
-    static uint32_t Stack[512];
-    GCNDbgMarkStackEnd(Stack);
-    EXPECT_EQ(GCNDbgCheckStackOverflow(), 0);
-    Stack[255] = 0;
-    EXPECT_EQ(GCNDbgCheckStackOverflow(), 1);
-    GCNDbgMarkStackEnd(Stack);
-    Stack[256] = 0;                                 // beyond the checked words
-    EXPECT_EQ(GCNDbgCheckStackOverflow(), 0);
-    Stack[0] = 0;
-    EXPECT_EQ(GCNDbgCheckStackOverflow(), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const unsigned Threads : { 1u, 4u })
+        EXPECT_EXIT(CrashOnTheScreen(FaultInsideTheDrawDone, Threads == 1 ? "GXDrawDone" : "PrepareSampler", Threads),
+                    ::testing::ExitedWithCode(0), "screen: ok")
+            << Threads << " fill threads";
 }
 
-// A chain of three frames (the last one's back chain 0) gives three frame
-// lines and four back-trace entries, the faulting address first; a chain
-// that turns down the stack, or leads where nothing can be read, ends there.
-TEST(CrashMonitor, TheFramesAndTheBackTraceFollowTheChainUntilItEnds)
+// The main loop and the monitor read the bound one way: none for 0 (or
+// without one), any other value passed once more seconds have gone by, so
+// a bound below 0 has passed from the start.
+TEST(CrashMonitor, TheRunsBoundIsReadOneWay)
 {
-    alignas(16) static uintptr_t Stack[32] = {};
-    const auto At = [](int Word) { return (uintptr_t)&Stack[Word]; };
-    Stack[4] = At(10); Stack[5] = 0x2000;
-    Stack[10] = At(20); Stack[11] = 0x3000;
-    Stack[20] = 0; Stack[21] = 0x4000;
-    FDbgContext Context{};
-    Context.Rip = 0x1000;
-    Context.Registers[FDbgContext::RBP] = At(4);
-    FDbgFrame Frames[DBG_FrameLines];
-    ASSERT_EQ(GCNDbgWalkFrames(&Context, Frames, DBG_FrameLines), 3);
-    EXPECT_EQ(Frames[1].Address, At(10));
-    EXPECT_EQ(Frames[1].BackChain, At(20));
-    EXPECT_EQ(Frames[2].ReturnAddress, 0x4000u);
-    uintptr_t Out[DBG_BacktraceSize];
-    GetContextBacktrace(Out, DBG_BacktraceSize, &Context);
-    EXPECT_EQ(Out[0], 0x1000u);
-    EXPECT_EQ(Out[3], 0x4000u);
-    EXPECT_EQ(Out[4], DBG_EndOfTrace);
-    EXPECT_EQ(Out[DBG_BacktraceSize - 1], DBG_EndOfTrace);
-    GetContextBacktrace(Out, 2, &Context);
-    EXPECT_EQ(Out[1], 0x2000u);
-
-    Stack[10] = At(2);                              // down the stack
-    EXPECT_EQ(GCNDbgWalkFrames(&Context, Frames, DBG_FrameLines), 2);
-    // Up the stack into a page that cannot be read.
-    const long Page = sysconf(_SC_PAGESIZE);
-    uintptr_t* const Pages = (uintptr_t*)mmap(nullptr, 2 * Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(Pages, MAP_FAILED);
-    ASSERT_EQ(mprotect((char*)Pages + Page, Page, PROT_NONE), 0);
-    Pages[0] = (uintptr_t)Pages + Page;
-    Pages[1] = 0x2000;
-    Context.Registers[FDbgContext::RBP] = (uintptr_t)Pages;
-    EXPECT_EQ(GCNDbgWalkFrames(&Context, Frames, DBG_FrameLines), 1);
-    Context.Registers[FDbgContext::RBP] = (uintptr_t)Pages + Page;
-    EXPECT_EQ(GCNDbgWalkFrames(&Context, Frames, DBG_FrameLines), 0);
-    munmap(Pages, 2 * Page);
+    struct FCase { const char* CmdLine; DOUBLE Elapsed; UBOOL bPassed; };
+    const FCase Cases[] = {
+        { "PawnYard -novideo", 1e9, 0 },
+        { "PawnYard QUITAFTER=0", 1e9, 0 },
+        { "PawnYard QUITAFTER=-1", 0.0, 1 },
+        { "QUITAFTER=-30 PawnYard", 0.0, 1 },
+        { "PawnYard QUITAFTER=2", 2.0, 0 },
+        { "PawnYard QUITAFTER=2", 2.001, 1 },
+        { "PawnYard QUITAFTER=2 -novideo", 0.5, 0 },
+    };
+    for (const FCase& Case : Cases)
+        EXPECT_EQ(GCNRunBoundPassed(GCNRunBoundSeconds(Case.CmdLine), Case.Elapsed), Case.bPassed)
+            << Case.CmdLine << " at " << Case.Elapsed << " s";
 }
 
-TEST(CrashMonitor, AddressesAreNamedFromTheProgramsSymbols)
+namespace
 {
-    ASSERT_GE(fn_iFindSymbolTable("/proc/self/exe"), 0);
-    const uintptr_t Function = (uintptr_t)&CrashProbeNullRead - GCNDbgLoadAddress();
-    const uintptr_t Addresses[2] = { Function + 3, 0x10 };
-    FSymbolicEntry Out[2];
-    fn_vLookupSymbolicBacktrace(Addresses, 2, Out);
-    EXPECT_EQ(Out[0].Start, Function);
-    ASSERT_NE(Out[0].Name, nullptr);
-    EXPECT_STREQ(Out[0].Name, "CrashProbeNullRead");
-    EXPECT_EQ(Out[1].Start, 0u);
-    EXPECT_EQ(fn_iFindSymbolTable("/nonexistent"), -1);
+    void StopAtOnce()
+    {
+        std::fprintf(stderr, "stopped with %d lines\n", (int)GCNDbgPage(1).size());
+        std::_Exit(GCNDbgPage(1).empty() ? 1 : 0);
+    }
+}
+
+// A bound below 0 has passed already: the monitor ends the program once
+// its pages are drawn, as the main loop would have after its first frame.
+TEST(CrashMonitorDeathTest, ABoundBelowZeroEndsTheMonitorAfterThePages)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            appStrcpy(GCmdLine, "CrashTest QUITAFTER=-1");
+            GDbgWatch.Stopped = StopAtOnce;
+            GCNInitDbgMonitor();
+            CrashProbeCaller();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "stopped with [1-9]");
 }

@@ -61,8 +61,7 @@ namespace
 
 void MainLoop(UEngine* Engine, void (*AfterFrame)(UEngine* Engine, INT Frame))
 {
-    INT QuitAfter = 0;
-    Parse(appCmdLine(), "QUITAFTER=", QuitAfter);
+    const INT QuitAfter = GCNRunBoundSeconds(appCmdLine());
     const DOUBLE StartTime = appSeconds();
     // A scripted run counts its times from here too: the start-up may take
     // long on a busy host, and what is scripted is played on the loop.
@@ -88,7 +87,7 @@ void MainLoop(UEngine* Engine, void (*AfterFrame)(UEngine* Engine, INT Frame))
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 
-        if (QuitAfter != 0 && appSeconds() - StartTime > QuitAfter)
+        if (GCNRunBoundPassed(QuitAfter, appSeconds() - StartTime))
         {
             if (bMapAnalyze)
                 Engine->Exec("MapAnalyze", *GLog);

@@ -16,8 +16,9 @@
     Each release of B on remote 1 then shows the other page, until the
     run's time bound ("QUITAFTER=" on the command line, counted from the
     main loop's start, or from the program's when the crash comes before
-    it) ends the program with status 3; without a bound the monitor stays,
-    as the console does until it is switched off.
+    it, read as the main loop reads it) ends the program with status 3;
+    without a bound the monitor stays, as the console does until it is
+    switched off.
     - The handlers in place before the monitor come back at the first
       crash, so a fault inside the monitor ends the program as usual.
     - The other threads stop at their next pump point (os_thread.h); the
@@ -50,6 +51,14 @@ INT  GCNDbgCheckStackOverflow();
 // The video mode and the frame buffer shown, once the video is up: the
 // pages go to that buffer and a second one of the monitor's own.
 void GCNSetDbgScreen(const GXRenderModeObj* Mode, void* FrameBuffer);
+
+// The run's time bound, read one way by the main loop and the monitor:
+// the seconds of "QUITAFTER=" on CmdLine, 0 (no bound) without it.
+INT   GCNRunBoundSeconds(const TCHAR* CmdLine);
+// Whether a run Elapsed seconds past its main loop's start has passed the
+// bound Seconds: never for 0, else once more than Seconds have gone by (a
+// bound below 0 has passed from the start).
+UBOOL GCNRunBoundPassed(INT Seconds, DOUBLE Elapsed);
 
 enum : uint32_t
 {

@@ -266,15 +266,11 @@ namespace
             OSStandInWaitStopped(Thread, STOP_WAIT_MICROSECONDS);
     }
 
-    // Where the run's time bound ("QUITAFTER=", counted from the main loop's
-    // start) falls on the clock; false without one.
-    bool RunBound(OSTime& Bound)
+    // Whether the run's time bound has come, counted from the main loop's
+    // start (the program's before it).
+    bool RunBoundPassed(INT Seconds)
     {
-        INT Seconds = 0;
-        if (!Parse(appCmdLine(), "QUITAFTER=", Seconds) || Seconds <= 0)
-            return false;
-        Bound = OSScriptStart() + OSSecondsToTicks(Seconds);
-        return true;
+        return GCNRunBoundPassed(Seconds, (DOUBLE)(OSGetTime() - OSScriptStart()) / (DOUBLE)OS_TIMER_CLOCK);
     }
 
     [[noreturn]] void Stop()
@@ -290,8 +286,7 @@ namespace
     [[noreturn]] void PollRemote()
     {
         WPADSetDataFormat(0, WPAD_FMT_CORE);
-        OSTime Bound = 0;
-        const bool bBounded = RunBound(Bound);
+        const INT Bound = GCNRunBoundSeconds(appCmdLine());
         uint16_t old_button = 0;
         for (;;)
         {
@@ -305,7 +300,7 @@ namespace
             }
             else
                 old_button = 0;
-            if (bBounded && OSGetTime() > Bound)
+            if (RunBoundPassed(Bound))
                 Stop();
             OSSleepTicks(OSMicrosecondsToTicks(POLL_MICROSECONDS));
         }

@@ -1,7 +1,7 @@
 /*=============================================================================
-    DbgMonitorStart.cpp: starting the crash monitor, its action and the
-    stack check. Alone in their file so that the start-up's stand-ins keep
-    their place until they go.
+    DbgMonitorStart.cpp: starting the crash monitor, its action, the
+    stack check and the run's time bound. Alone in their file so that the
+    start-up's stand-ins keep their place until they go.
 =============================================================================*/
 #include "DbgMonitorPrivate.h"
 
@@ -26,4 +26,17 @@ INT GCNDbgCheckStackOverflow()
         if (End[i] != DBG_StackFill)
             return 1;
     return 0;
+}
+
+INT GCNRunBoundSeconds(const TCHAR* CmdLine)
+{
+    INT Seconds = 0;
+    if (!Parse(CmdLine, "QUITAFTER=", Seconds))
+        return 0;
+    return Seconds;
+}
+
+UBOOL GCNRunBoundPassed(INT Seconds, DOUBLE Elapsed)
+{
+    return Seconds != 0 && Elapsed > Seconds;
 }

@@ -137,7 +137,9 @@ bool dbgmonitor::ScreenBegin()
     if (!GMode)
         return false;
     const GXRenderModeObj& Mode = *GMode;
-    GXSetCurrentGXThread();
+    // A thread stopped inside a draw may hold what the stand-in draws
+    // with: it is let go of, not waited for.
+    GXSetCurrentGXThreadAlone();
     GXDrawDone();
     GXSetDispCopySrc(0, 0, Mode.fbWidth, Mode.efbHeight);
     GXSetDispCopyDst(Mode.fbWidth, Mode.xfbHeight);
