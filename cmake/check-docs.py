@@ -207,7 +207,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f'{len(faults)} names in the docs that the checkout does not hold')
+        print(f'{len(faults)} things the docs say that the checkout does not hold')
         return 1
     print('every test, script mode, setting and file the docs name exists')
     return 0

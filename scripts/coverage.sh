@@ -234,7 +234,7 @@ reached=$(awk 'head == "" && $1 == "functions" { head = $0; next }
     for (i = 0; i < parts; ++i) line = line sprintf("%s %s %s %s", i ? "," : ":", h[3 + parts + i], $(l + 1 + 2 * i), $(l + 2 + 2 * i))
     print line; exit
   }' "$REPORT/figures.txt")
-scripts/measured-on.sh record "$JOBS jobs, the maps in ${ASHGROVE_RUN_GROUPS:-1} groups" "\`scripts/coverage.sh $MODE\`" \
+scripts/measured-on.sh record "$JOBS jobs, ASHGROVE_RUN_GROUPS=${ASHGROVE_RUN_GROUPS:-1}" "\`scripts/coverage.sh $MODE\`" \
   "$reached; $(awk '{ wall += $2; cpu += $3 } END { printf "%.0f s of wall time, %.0f CPU s in all", wall, cpu }' "$REPORT/times.txt")"
 echo "coverage: the report is $REPORT/summary.txt, $REPORT/files.txt, $REPORT/unreached.txt and $REPORT/index.html"
 exit $STATUS
