@@ -12,6 +12,10 @@ they give of something in the checkout exists.
   and `...` stand for any name; `:<line>` is dropped): it exists; a bare
   source file name (`Maps.cpp`) is a file somewhere in the checkout.
 
+The README's pictures (docs/frames/*.png, made by scripts/readme-frames.sh)
+each carry the commit of the run they show, and the README's line under them
+must name that commit.
+
 Outputs of a run or a build (build/, data/, out/) are not files of the
 checkout. Every name that does not exist is printed as "doc:line: ..." and
 fails the check.
@@ -158,6 +162,38 @@ def check_doc(root, doc, suites, code, names, faults):
                     faults.append(f'{where}: scripts/{script} has no mode {word}')
 
 
+FRAMES_LINE = re.compile(r'^These were taken on \S+ from the run at commit `([0-9a-f]+)`\.$', re.M)
+
+
+def png_commit(path):
+    """The commit a picture's "Commit" text chunk names, or None."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    pos = 8
+    while pos + 8 <= len(data) and data[:8] == b'\x89PNG\r\n\x1a\n':
+        length = int.from_bytes(data[pos:pos + 4], 'big')
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b'tEXt' and body.startswith(b'Commit\0'):
+            return body[len(b'Commit\0'):].decode('ascii', 'replace')
+        pos += 12 + length
+    return None
+
+
+def check_frames(root, faults):
+    """The README names the commit its pictures were taken at."""
+    named = FRAMES_LINE.findall(read(os.path.join(root, 'README.md')))
+    pictures = sorted(glob.glob(os.path.join(root, 'docs', 'frames', '*.png')))
+    if len(named) != 1:
+        faults.append('README.md: no one line "These were taken on <day> from the run at commit `<commit>`."')
+        return
+    for picture in pictures:
+        commit = png_commit(picture)
+        if commit != named[0]:
+            faults.append(f'README.md: its pictures are of commit {named[0]}, but '
+                          f'{os.path.relpath(picture, root)} is of {commit or "no commit"} '
+                          '(scripts/readme-frames.sh after scripts/run.sh brings them up to date)')
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else '.')
     suites = known_tests(root)
@@ -167,10 +203,11 @@ def main():
     for pattern in DOCS:
         for doc in sorted(glob.glob(os.path.join(root, pattern))):
             check_doc(root, doc, suites, code, names, faults)
+    check_frames(root, faults)
     for fault in faults:
         print(fault)
     if faults:
-        print(f'{len(faults)} names in the docs that the checkout does not hold')
+        print(f'{len(faults)} things the docs say that the checkout does not hold')
         return 1
     print('every test, script mode, setting and file the docs name exists')
     return 0

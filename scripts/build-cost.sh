@@ -6,7 +6,8 @@
 # system), the tests' wall time and CPU seconds, and the estimate for a 2-core
 # machine (build and test CPU seconds shared by two cores, and never less than
 # the tests' wall time), each figure with when, on what commit and on how
-# many cores it was measured (scripts/measured-on.sh).
+# many cores it was measured (scripts/measured-on.sh), and adds a row of
+# them to the measurements page, docs/measurements.md.
 #   scripts/build-cost.sh [jobs] [extra cmake arguments...]
 # ASHGROVE_COST_KEEP=1 keeps the temporary build folder.
 set -euo pipefail
@@ -49,7 +50,7 @@ read -r bu bs bw < <(tail -n 1 "$BUILD/build.time")
 read -r tu ts tw < <(tail -n 1 "$BUILD/test.time")
 # Every figure says when, on what commit and on how many cores it was measured.
 stamp=$(scripts/measured-on.sh)
-awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" -v stamp="$stamp" 'BEGIN {
+report=$(awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" -v stamp="$stamp" 'BEGIN {
   build = bu + bs; tests = tu + ts
   # On 2 cores the build is CPU-bound; the tests take their CPU seconds
   # shared by two cores, but no less than the longest they waited here.
@@ -59,5 +60,13 @@ awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v j
   printf "tests: %.0f s wall, %.0f CPU s; %s\n", tw, tests, stamp
   printf "estimate on 2 cores: %.1f minutes (build %.1f + tests %.1f), from figures %s\n", est / 60, build / 120,
     twocore_tests / 60, stamp
-}'
+  # The row for the measurements page.
+  printf "build %.0f CPU s (%.0f s wall), tests %.0f s wall and %.0f CPU s; %.1f minutes on 2 cores (build %.1f, tests %.1f)\n",
+    build, bw, tw, tests, est / 60, build / 120, twocore_tests / 60
+}')
+printf '%s\n' "$report" | head -n 3
+what='`scripts/build-cost.sh`'
+[ $status -eq 0 ] || what="$what, tests failed"
+scripts/measured-on.sh record "$JOBS jobs" "$what" "$(printf '%s\n' "$report" | tail -n 1)"
 exit $status
+

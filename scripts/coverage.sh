@@ -18,7 +18,8 @@
 #                 run.html and tests.html each part's figures per file;
 #   run.log, tests.log, times.txt (each step's wall and CPU seconds).
 # The figures it prints say when, on what commit and on how many cores they
-# were measured (scripts/measured-on.sh).
+# were measured (scripts/measured-on.sh); a row of them goes to the
+# measurements page, docs/measurements.md.
 # A part that fails still has what it reached reported; the script then exits
 # with 1. A program that dies of a crash leaves no counts (gcc writes them at
 # exit, or at SIGTERM or SIGINT in this build).
@@ -221,5 +222,19 @@ awk -v stamp="$stamp" '{ step = $1; if (step ~ /^report/) step = "report"; wall[
     print line
     printf "coverage: on 2 cores some %.0f minutes, from times %s\n", estimate / 60, stamp
   }' "$REPORT/times.txt"
+# The row on the measurements page: what each part reached of all the
+# product's functions and lines, and the estimate for 2 cores.
+reached=$(awk 'head == "" && $1 == "functions" { head = $0; next }
+  head != "" && $1 == "all" {
+    n = split(head, h); parts = (n - 2) / 2
+    line = "of " $2 " product functions"
+    for (i = 0; i < parts; ++i) line = line sprintf("%s %s %s %s", i ? "," : ":", h[2 + i], $(3 + 2 * i), $(4 + 2 * i))
+    l = 3 + 2 * parts
+    line = line "; of " $l " lines"
+    for (i = 0; i < parts; ++i) line = line sprintf("%s %s %s %s", i ? "," : ":", h[3 + parts + i], $(l + 1 + 2 * i), $(l + 2 + 2 * i))
+    print line; exit
+  }' "$REPORT/figures.txt")
+scripts/measured-on.sh record "$JOBS jobs, ASHGROVE_RUN_GROUPS=${ASHGROVE_RUN_GROUPS:-1}" "\`scripts/coverage.sh $MODE\`" \
+  "$reached; $(awk '{ wall += $2; cpu += $3 } END { printf "%.0f s of wall time, %.0f CPU s in all", wall, cpu }' "$REPORT/times.txt")"
 echo "coverage: the report is $REPORT/summary.txt, $REPORT/files.txt, $REPORT/unreached.txt and $REPORT/index.html"
 exit $STATUS

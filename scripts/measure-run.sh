@@ -14,6 +14,8 @@
 # nothing: run scripts/run.sh first. With "run" it times the whole of
 # scripts/run.sh instead, its wall time and the CPU time of all it started,
 # on ASHGROVE_JOBS cores (default 5), its log in $BUILD/measure-run.log.
+# Either way it adds a row of its figures to the measurements page,
+# docs/measurements.md (scripts/measured-on.sh record).
 #   scripts/measure-run.sh [seconds of the virtual clock, default 4] [client|front-end|all, default all]
 #   scripts/measure-run.sh run
 set -euo pipefail
@@ -33,6 +35,8 @@ if [ "$SECONDS_RUN" = run ]; then
   awk '{ printf "measure: scripts/run.sh: %.0f s of wall time, %.0f s of CPU (user %.0f, system %.0f)\n", $1, $2 + $3, $2, $3 }' \
     "$BUILD/measure-run.time"
   stamp "$JOBS"
+  scripts/measured-on.sh record "$JOBS cores" "\`scripts/measure-run.sh run\`, ${MAPS:+the maps }${MAPS:-every map}" \
+    "$(awk '{ printf "%.0f s of wall time, %.0f s of CPU", $1, $2 + $3 }' "$BUILD/measure-run.time")"
   exit 0
 fi
 PROGRAM="$BUILD/engine/ashgrove"
@@ -71,11 +75,19 @@ measure() {
 
 report() {
   local what=$1 frames=$2 wall=$3 cpu=$4 rss=$5 peak=$6
-  awk -v w="$what" -v f="$frames" -v e="$wall" -v c="$cpu" -v r="$rss" -v p="$peak" 'BEGIN {
+  awk -v row="$WORK/row" -v w="$what" -v f="$frames" -v e="$wall" -v c="$cpu" -v r="$rss" -v p="$peak" 'BEGIN {
     ms = 1000 * c / f
     printf "measure: %s: %d frames in %.2f s of CPU: %.1f ms a frame, %.0f frames a second of CPU (the console: 60, 16.7 ms); %.1f ms a frame of wall time\n", w, f, c, ms, 1000 / ms, 1000 * e / f
     printf "measure: %s: engine peak in the console memory %.1f MiB of 88 MiB (%.0f%%), host process peak resident %.1f MiB\n", w, p / 1048576, 100 * p / (88 * 1048576), r / 1024
+    # In short, for the row on the measurements page.
+    printf "%s: %.1f ms a frame of CPU, engine peak %.1f MiB of 88, host peak %.1f MiB; ", w, ms, p / 1048576, r / 1024 >> row
   }'
+}
+
+# The row of the runs measured, on the measurements page.
+record() {
+  scripts/measured-on.sh record "$(nproc) cores" \
+    "\`scripts/measure-run.sh $SECONDS_RUN $RUNS\`, the virtual clock" "$(sed 's/; $//' "$WORK/row")"
 }
 
 stamp "$(nproc)"
@@ -86,7 +98,10 @@ report "with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
 read -r f e c r p < <(measure "")
 report "without frame files (what texture copies need is still rasterised)" "$f" "$e" "$c" "$r" "$p"
 fi
-[ "$RUNS" != client ] || exit 0
+if [ "$RUNS" = client ]; then
+  record
+  exit 0
+fi
 
 # The front end's run as scripts/run.sh makes it: its road script from the
 # content generator, a fresh flash memory each time (the road creates its
@@ -125,3 +140,4 @@ report "front end, with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
 measure_front_end ""
 read -r f e c r p < "$WORK/figures"
 report "front end, without frame files (the GPU stand-in still fills every draw)" "$f" "$e" "$c" "$r" "$p"
+record

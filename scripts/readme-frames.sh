@@ -7,6 +7,11 @@
 #   menu.png    the front end's main page, as its road first shows it;
 #   split.png   the split-screen match, two viewports each with its HUD, on
 #               the frame before the scoreboards cover them.
+# Each picture carries the commit of the checkout it was taken in (a PNG
+# text chunk "Commit"), and the README's line under them names that commit
+# and the day; the test Build.DocsNameWhatExists fails when the two differ.
+# Run it right after scripts/run.sh, on a checkout without uncommitted
+# changes, so that the commit is the one the run was built from.
 # Reads the run's logs in the build folder (ASHGROVE_BUILD_DIR, default
 # build) and its frames in ASHGROVE_OUT (default data/out). Needs python3
 # only (its zlib); builds and runs nothing.
@@ -41,9 +46,12 @@ split=$(frame "$OUT/split" "$((10#$under))")
 for picture in "$level" "$menu" "$split"; do
   [ -f "$picture" ] || fail "no frame $picture"
 done
+commit=$(git rev-parse --short HEAD 2> /dev/null) || fail "not a git checkout: the pictures name the commit they show"
+git diff --quiet HEAD -- . ':(exclude)docs/frames' ':(exclude)README.md' ':(exclude)docs/measurements.md' ||
+  fail "the checkout has uncommitted changes: the pictures would show a run of no commit"
 mkdir -p "$DEST"
 
-python3 - "$level" "$DEST/level.png" "$menu" "$DEST/menu.png" "$split" "$DEST/split.png" <<'EOF'
+COMMIT=$commit python3 - "$level" "$DEST/level.png" "$menu" "$DEST/menu.png" "$split" "$DEST/split.png" <<'EOF'
 import os
 import struct
 import sys
@@ -123,6 +131,7 @@ def write_png(path, width, height, rows):
     with open(path + ".part", "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
         f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"tEXt", b"Commit\0" + os.environ["COMMIT"].encode()))
         f.write(chunk(b"IDAT", zlib.compress(bytes(packed), 9)))
         f.write(chunk(b"IEND", b""))
     os.replace(path + ".part", path)
@@ -136,3 +145,10 @@ for source, dest in zip(args[0::2], args[1::2]):
     write_png(dest, width, height, rows)
     print(f"readme-frames: {dest} ({width} x {height}) from {source}")
 EOF
+
+# The README's line under the pictures says which run they show.
+day=$(date -u +%Y-%m-%d)
+sed -i "s/^These were taken on .* from the run at commit \`[^\`]*\`\.$/These were taken on $day from the run at commit \`$commit\`./" README.md
+grep -q "^These were taken on $day from the run at commit \`$commit\`\.$" README.md ||
+  fail "README.md has no line \"These were taken on <day> from the run at commit \`<commit>\`.\" to bring up to date"
+echo "readme-frames: README.md names commit $commit"
