@@ -209,21 +209,41 @@ inline UBOOL IsProbeEnabled(const UObject* Object, FName EventName)
     FScriptLocals: one call's block of parameters and locals.
 -----------------------------------------------------------------------------*/
 
-// Bytes of locals kept on the native stack; larger blocks (rare) come from the heap.
-enum { SCRIPT_InlineLocals = 512 };
+// Bytes of locals kept on the native stack; larger blocks (rare) come from
+// the heap. A block of at most SCRIPT_SmallLocals bytes is zeroed by fixed stores.
+enum { SCRIPT_InlineLocals = 512, SCRIPT_SmallLocals = 64 };
 
 // Zero-filled, 16-byte aligned; lives on the caller's stack for the call.
+// A caller that fills the first bytes itself (a parameter record copied in)
+// names where the zeroing may start; a small block is zeroed whole by a few
+// fixed stores, which costs less than a call to clear it to its exact size.
 class FScriptLocals
 {
 public:
-    explicit FScriptLocals(INT Size);
-    ~FScriptLocals();
+    explicit FScriptLocals(INT Size, INT ZeroFrom = 0)
+        : Data(Inline)
+    {
+        if (Size <= SCRIPT_SmallLocals) [[likely]]
+            std::memset(Inline, 0, SCRIPT_SmallLocals);
+        else
+            Allocate(Size, ZeroFrom);
+    }
+    ~FScriptLocals()
+    {
+        if (Data != Inline) [[unlikely]]
+            Release();
+    }
     FScriptLocals(const FScriptLocals&) = delete;
     FScriptLocals& operator=(const FScriptLocals&) = delete;
 
     BYTE* GetData() const { return Data; }
 
 private:
+    static_assert(SCRIPT_SmallLocals <= SCRIPT_InlineLocals, "a small block is zeroed inside the inline bytes");
+
+    void Allocate(INT Size, INT ZeroFrom);
+    void Release();
+
     alignas(16) BYTE Inline[SCRIPT_InlineLocals];
     BYTE* Data;
 };

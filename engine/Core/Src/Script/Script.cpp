@@ -87,8 +87,7 @@ FStateFrame::FStateFrame(UObject* InObject)
 {
 }
 
-FScriptLocals::FScriptLocals(INT Size)
-    : Data(Inline)
+void FScriptLocals::Allocate(INT Size, INT ZeroFrom)
 {
     if (Size > SCRIPT_InlineLocals)
     {
@@ -99,14 +98,13 @@ FScriptLocals::FScriptLocals(INT Size)
             GError->Logf("Out of memory for %i bytes of script locals", Size);
         }
     }
-    if (Size > 0)
-        appMemset(Data, 0, Size);
+    const INT From = Clamp(ZeroFrom, 0, Size);
+    appMemset(Data + From, 0, Size - From);
 }
 
-FScriptLocals::~FScriptLocals()
+void FScriptLocals::Release()
 {
-    if (Data != Inline)
-        appFree(Data);
+    appFree(Data);
 }
 
 /*-----------------------------------------------------------------------------
@@ -167,16 +165,18 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
     // A record that claims more than the locals still fits the block.
     const INT ParmsSize = Function->ParmsSize;
     const INT LocalsSize = Max<INT>(Function->PropertiesSize, ParmsSize);
-    FScriptLocals Locals(LocalsSize);
+    const UBOOL bCopyParms = ParmsSize > 0 && Parms;
+    // The record copied in fills the parameters: only the locals after them start at zero.
+    FScriptLocals Locals(LocalsSize, bCopyParms ? ParmsSize : 0);
     BYTE* const Block = Locals.GetData();
     FFrame NewStack(this, Function, Function->Script.GetData(), Block);
 
-    if (ParmsSize > 0 && Parms)
+    if (bCopyParms)
         appMemcpy(Block, Parms, ParmsSize);
     // No return value: the function gets no result address rather than one past its locals.
     void* const ReturnValue = Function->ReturnValueOffset < LocalsSize ? Block + Function->ReturnValueOffset : nullptr;
     (this->*Function->Func)(NewStack, ReturnValue);
-    if (ParmsSize > 0 && Parms)
+    if (bCopyParms)
         appMemcpy(Parms, Block, ParmsSize);
     DestroyLocals(Function, Block, ParmsSize);
 }
@@ -265,28 +265,10 @@ static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block,
     }
 }
 
-UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs)
-{
-    if (Function->iNative || (Function->FunctionFlags & FunctionFlags_Native))
-        return 0;
-    const FScriptOperands* const Table = ScriptParmsOf(Function);
-    if (!Table || NumArgs > Table->NumParms)
-        return 0;
-    for (INT i = 0; i < NumArgs; i++)
-        if (Table->Parms[i].Copy != OPERAND_CopyWord || Table->Parms[i].Flags)
-            return 0;
-    return 1;
-}
-
-void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs)
+void CallScriptWithLocals(UObject* Object, UFunction* Function, void* Result, BYTE* Block)
 {
     FScopedScriptStats CallGraph(Function);
-    FScriptLocals Locals(Function->PropertiesSize);
-    BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
     FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
-    const FScriptParm* const Parms = Function->ScriptOperands->Parms;
-    for (INT i = 0; i < NumArgs; i++)
-        std::memcpy(Block + Parms[i].Offset, &Args[i], sizeof(DWORD));
     Object->ProcessInternal(NewStack, Result);
     if (Block)
         DestroyLocals(Function, Block, 0);

@@ -104,6 +104,7 @@ struct FScriptOperands
     const BYTE*           Code;         // the script the table was made from
     INT                   Size;         // its bytes, and the words of the index
     INT                   NumParms;
+    INT                   NumWordParms; // the leading parameters that take plain words (no out or bool ones)
     const FScriptOperand* Entries;      // entry 0 matches no operand: offsets without one read it
     const FScriptParm*    Parms;        // a function's parameters, in order
     INT                   NumOwned;
@@ -244,11 +245,19 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Func
 }
 
 // Whether Function is a script function whose first NumArgs parameters
-// take plain words (no out or bool parameters), by its present parameter list.
-UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs);
-// Calls such a function on Object with its first parameters set to Args,
-// as a final call from script would pass them; its value goes to Result.
-void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs);
+// take plain words (no out or bool parameters), by its present parameter
+// list: the answer is kept with the list, so a call asks it in a few loads.
+SCRIPT_OPERAND_INLINE UBOOL ScriptCallTakesWords(UFunction* const Function, const INT NumArgs)
+{
+    if (Function->iNative || (Function->FunctionFlags & FunctionFlags_Native))
+        return 0;
+    const FScriptOperands* const Table = ScriptParmsOf(Function);
+    return Table && NumArgs <= Table->NumWordParms;
+}
+// Runs such a function on Object with its locals block Block (zero-filled,
+// the arguments already in their parameters' slots), as a final call from
+// script would; its value goes to Result. The block's locals are destroyed after.
+void CallScriptWithLocals(UObject* Object, UFunction* Function, void* Result, BYTE* Block);
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float

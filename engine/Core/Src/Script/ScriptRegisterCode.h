@@ -71,11 +71,12 @@ struct FScriptRegVar
     BYTE       Base;            // REGBASE_Locals, REGBASE_Object or REGBASE_None
 };
 
-// A token the program stands for, with the handler that must be registered for it.
+// A token the program stands for, with the handler that must be registered
+// for it; Slot is the token's entry of GNatives, so a check reads it directly.
 struct FScriptRegHandler
 {
-    INT    Token;
-    Native Handler;
+    const Native* Slot;
+    Native        Handler;
 };
 
 // An operand of a call's argument.
@@ -140,7 +141,7 @@ inline UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
     for (const FScriptRegHandler& H : Program.Handlers)
     {
         QWORD Now[2], Want[2];
-        std::memcpy(Now, &GNatives[H.Token], sizeof(Now));
+        std::memcpy(Now, H.Slot, sizeof(Now));
         std::memcpy(Want, &H.Handler, sizeof(Want));
         Diff |= (Now[0] ^ Want[0]) | (Now[1] ^ Want[1]);
     }
