@@ -128,7 +128,10 @@ public:
 
     FFrame(UObject* InObject);
     // A function's frame: its code from the start, its locals block (or null).
-    FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals);
+    FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals)
+        : Node(InNode), Object(InObject), Code(InCode), Locals(InLocals), LineNum(0)
+    {
+    }
     virtual ~FFrame() {}
     virtual void Serialize(const char* Text, EName Event) override;
 

@@ -29,15 +29,6 @@ FFrame::FFrame(UObject* InObject)
 {
 }
 
-FFrame::FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals)
-    : Node(InNode)
-    , Object(InObject)
-    , Code(InCode)
-    , Locals(InLocals)
-    , LineNum(0)
-{
-}
-
 // Script warnings end the program in strict mode; critical ones always do.
 void FFrame::Serialize(const char* Text, EName Event)
 {
@@ -125,36 +116,6 @@ static UBOOL EventRuns(UObject* Object, UFunction* Function, void* Parms)
     // A native whose export was never found (a "nobind" run) has no entry to call.
     return Function->Func != nullptr;
 }
-
-// The locals from offset From on; ProcessEvent leaves the parameters to the caller's record.
-static void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
-{
-    for (UProperty* Property = Function->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
-        if (Property->Offset >= From)
-            Property->DestroyValue(Locals + Property->Offset);
-}
-
-// Brackets a call for the call graph profiler, when it records.
-class FScopedScriptStats
-{
-public:
-    explicit FScopedScriptStats(UFunction* InFunction)
-        : Function(GScriptCallGraph ? InFunction : nullptr)
-        , StartCycles(Function ? (DWORD)appCycles() : 0)
-    {
-        if (Function)
-            GScriptCallGraph->FunctionEntry(Function, StartCycles);
-    }
-    ~FScopedScriptStats()
-    {
-        if (Function && GScriptCallGraph)
-            GScriptCallGraph->FunctionExit(Function, appCycles());
-    }
-
-private:
-    UFunction* Function;
-    DWORD      StartCycles;
-};
 
 void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 {
@@ -263,15 +224,6 @@ static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block,
         // Code without a table: each argument through its handler.
         PassArgument(Stack, Function, Block, DescribeScriptParm((UProperty*)Field, OPERAND_CopyByProperty), Outs);
     }
-}
-
-void CallScriptWithLocals(UObject* Object, UFunction* Function, void* Result, BYTE* Block)
-{
-    FScopedScriptStats CallGraph(Function);
-    FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
-    Object->ProcessInternal(NewStack, Result);
-    if (Block)
-        DestroyLocals(Function, Block, 0);
 }
 
 void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)

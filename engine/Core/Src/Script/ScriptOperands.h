@@ -254,10 +254,48 @@ SCRIPT_OPERAND_INLINE UBOOL ScriptCallTakesWords(UFunction* const Function, cons
     const FScriptOperands* const Table = ScriptParmsOf(Function);
     return Table && NumArgs <= Table->NumWordParms;
 }
+// The locals from offset From on; ProcessEvent leaves the parameters to the caller's record.
+inline void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
+{
+    for (UProperty* Property = Function->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
+        if (Property->Offset >= From)
+            Property->DestroyValue(Locals + Property->Offset);
+}
+
+// Brackets a call for the call graph profiler, when it records.
+class FScopedScriptStats
+{
+public:
+    explicit FScopedScriptStats(UFunction* InFunction)
+        : Function(GScriptCallGraph ? InFunction : nullptr)
+        , StartCycles(Function ? (DWORD)appCycles() : 0)
+    {
+        if (Function)
+            GScriptCallGraph->FunctionEntry(Function, StartCycles);
+    }
+    ~FScopedScriptStats()
+    {
+        if (Function && GScriptCallGraph)
+            GScriptCallGraph->FunctionExit(Function, appCycles());
+    }
+
+private:
+    UFunction* Function;
+    DWORD      StartCycles;
+};
+
 // Runs such a function on Object with its locals block Block (zero-filled,
 // the arguments already in their parameters' slots), as a final call from
 // script would; its value goes to Result. The block's locals are destroyed after.
-void CallScriptWithLocals(UObject* Object, UFunction* Function, void* Result, BYTE* Block);
+SCRIPT_OPERAND_INLINE void CallScriptWithLocals(UObject* const Object, UFunction* const Function, void* const Result,
+                                                BYTE* const Block)
+{
+    FScopedScriptStats CallGraph(Function);
+    FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
+    Object->ProcessInternal(NewStack, Result);
+    if (Block)
+        DestroyLocals(Function, Block, 0);
+}
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float

@@ -497,8 +497,13 @@ static inline UBOOL CallWithWords(FFrame& Stack, const FScriptRegisterCode& Prog
     BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
     const FScriptParm* const Parms = Function->ScriptOperands->Parms;
     const FScriptRegArg* const Args = &Program.Args(Call.FirstArg);
-    for (INT i = 0; i < Call.NumArgs; i++)
-        std::memcpy(Block + Parms[i].Offset, Bases[Args[i].Base] + Args[i].Offset, sizeof(DWORD));
+    const INT NumArgs = Call.NumArgs;
+    for (INT i = 0; i < NumArgs; i++)
+    {
+        DWORD Word;
+        std::memcpy(&Word, Bases[Args[i].Base] + Args[i].Offset, sizeof(Word));
+        std::memcpy(Block + Parms[i].Offset, &Word, sizeof(Word));
+    }
     SetStorageGlobals(Stack, Call.AfterArgs, Bases);
     CallScriptWithLocals(Stack.Object, Function, Result, Block);
     return 1;
