@@ -402,4 +402,51 @@ TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHa
     }
 }
 
+// Every call starts the callee's locals at zero and passes each argument
+// whole, whatever the size of its locals block: a few words, more than the
+// block zeroed by fixed stores, more than the native stack holds. The
+// callee keeps a running total in a local, so a block left as the last call
+// left it (the same stack bytes) shows in the sum, and the arguments use
+// their high bytes.
+TEST_F(ScriptFastPath, EveryCallStartsItsLocalsAtZeroAndPassesWholeArguments)
+{
+    for (const INT Pad : { 1, 20, 140 })
+    {
+        const std::string Name = "Bump" + std::to_string(Pad);
+        // Bump(A) { L = L + A; return L; }, L after Pad words of locals.
+        UFunction* const Bump = NewFunction(Class, Name.c_str(), { {S::Int, "A", In}, {S::Int, "ReturnValue", Ret},
+                                                                   {S::Int, "Pad", 0, Pad}, {S::Int, "L", 0} });
+        UProperty* const L = Parm(Bump, "L");
+        FScriptAssembler BumpBody;
+        BumpBody.Let().Local(L).Native(146).Local(L).Local(Parm(Bump, "A")).EndParms();
+        BumpBody.Return().Local(L);
+        BumpBody.Into(Bump);
+        ASSERT_GT(L->Offset, Pad > 100 ? (INT)SCRIPT_InlineLocals : Pad > 1 ? (INT)SCRIPT_SmallLocals : 0) << Name;
+
+        // I = 0; while (I < 4) { J = Bump(I * 2^24); Sum = Sum + J; I = I + 1; } return Sum
+        UFunction* const Loop = NewFunction(Class, ("Loop" + Name).c_str(),
+            { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+        UProperty* const I = Parm(Loop, "I");
+        UProperty* const J = Parm(Loop, "J");
+        UProperty* const Sum = Parm(Loop, "Sum");
+        FScriptAssembler A;
+        A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(4).EndParms();
+        A.Let().Local(J).Final(Bump).Native(144).Local(I).IntConst(1 << 24).EndParms().EndParms();
+        A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+        A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+        A.Jump("Top");
+        A.Label("Done").Return().Local(Sum);
+        A.Into(Loop);
+        EXPECT_EQ(RunInt(Object, Loop), 6 << 24) << Name;
+
+        // From native code, with the parameter record copied in and back.
+        for (const INT Value : { 0x01020304, 0x05060708 })
+        {
+            struct { INT A; INT ReturnValue; } Parms = { Value, -1 };
+            Object->ProcessEvent(Bump, &Parms);
+            EXPECT_EQ(Parms.ReturnValue, Value) << Name;
+        }
+    }
+}
+
 } // namespace
