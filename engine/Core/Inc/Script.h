@@ -30,6 +30,11 @@ enum { EX_Max = 0x1000, CAST_Max = 0x100, NATIVE_LookupSlots = 128, NATIVE_ByNam
 // Set while script may run; lookups that would start script answer nothing while clear.
 extern UBOOL GIsScriptable;
 extern Native GNatives[EX_Max];
+// Counts the times script ran a handler or a native function. Only native
+// code changes GNatives, so a caller that finds the count unchanged after a
+// call knows its handlers are unchanged too. (The remote-call hook only sends
+// or records a call: it runs no native and is not counted.)
+extern DWORD GScriptNativeRuns;
 // Indexed by a cast's one-byte code: every byte value has an entry.
 extern Native GCasts[CAST_Max];
 // The number registered twice (0 when none); read every frame.
@@ -139,6 +144,7 @@ public:
     void Step(UObject* Context, void* const Result)
     {
         const INT Op = *Code++;
+        GScriptNativeRuns++;
         (Context->*GNatives[Op])(*this, Result);
     }
 

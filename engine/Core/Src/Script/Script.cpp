@@ -136,6 +136,7 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
         appMemcpy(Block, Parms, ParmsSize);
     // No return value: the function gets no result address rather than one past its locals.
     void* const ReturnValue = Function->ReturnValueOffset < LocalsSize ? Block + Function->ReturnValueOffset : nullptr;
+    GScriptNativeRuns++;
     (this->*Function->Func)(NewStack, ReturnValue);
     if (bCopyParms)
         appMemcpy(Parms, Block, ParmsSize);
@@ -235,6 +236,7 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
         Stack.Fatal("Native function %s is not bound", Function->GetName());
     if (Function->iNative)
     {
+        GScriptNativeRuns++;
         (this->*Function->Func)(Stack, Result);
         return;
     }
@@ -246,6 +248,7 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
         bRemote = ProcessRemoteFunction(Function, Buffer, &Stack);
         if (!bRemote)
         {
+            GScriptNativeRuns++;
             (this->*Function->Func)(Stack, Result);
             return;
         }

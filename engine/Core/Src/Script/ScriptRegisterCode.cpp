@@ -573,6 +573,7 @@ CallLet:
         Keep = ~(DWORD)0;
         BYTE* const Script = Stack.Node->Script.GetData();
         BYTE* const Into = Bases[Op->BaseD] + Op->OffD;
+        const DWORD NativeRuns = GScriptNativeRuns;
         // Passing words designates what the arguments read, over the target.
         if (!CallWithWords(Stack, Program, Call, Bases, Into))
         {
@@ -582,9 +583,9 @@ CallLet:
             if (Stack.Code != Script + Call.Next) [[unlikely]]
                 return Stack.Code;
         }
-        // The call left the globals as it ran, and may have swapped a handler.
+        // The call left the globals as it ran; a native it ran may have swapped a handler.
         Last = nullptr;
-        if (!ScriptRegisterHandlersStandard(Program)) [[unlikely]]
+        if (GScriptNativeRuns != NativeRuns && !ScriptRegisterHandlersStandard(Program)) [[unlikely]]
             return Script + Call.Next;
         Op++;
         SCRIPT_REG_NEXT;
