@@ -177,8 +177,10 @@ public:
     // Code must lie inside Node's script before a statement runs.
     void CheckInScript()
     {
+        // One unsigned compare takes a null Code or one before Start as well.
         const BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
-        if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
+        const uintptr_t Size = Node ? (uintptr_t)Node->Script.Num() : 0;
+        if ((uintptr_t)Code - (uintptr_t)Start >= Size || !Start)
             RanOffTheScript();
     }
     // The VM's fatal error for code outside its script.

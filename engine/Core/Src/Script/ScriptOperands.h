@@ -179,8 +179,7 @@ SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* 
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const FScriptOperands* const Table,
                                                            const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand, EX_LocalVariable);
-    return Entry && Stack.Locals ? Entry : nullptr;
+    return Stack.Locals ? FindScriptOperand(Table, Operand, EX_LocalVariable) : nullptr;
 }
 
 // The same for an instance variable of Context, which must hold it.
