@@ -325,68 +325,58 @@ TEST_F(ScriptFastPath, CompiledStatementsServeOnlyTheirBytesAndAnObjectThatHolds
     EXPECT_FATAL("lies outside the object", RunInt(Bare, Grow));
 }
 
+// The call runs the native that wraps the addition: called itself, or run
+// by a script callee that takes its argument as a plain word.
 TEST_F(ScriptFastPath, AHandlerWrappedDuringACallServesTheRestOfTheCaller)
 {
     UFunction* const Wrap = NewFunction(Class, "WrapAdd", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
     Wrap->Func = static_cast<Native>(&UCountingAdd::execWrapAdd);
-    UFunction* const Loop = NewFunction(Class, "WrapLoop",
-        { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
-    Finish(Class, { Wrap, Loop });
-    UProperty* const I = Parm(Loop, "I");
-    UProperty* const J = Parm(Loop, "J");
-    UProperty* const Sum = Parm(Loop, "Sum");
-    // while (I < 3) { Sum = Sum + J; J = WrapAdd(); I = I + 1; } return Sum
-    FScriptAssembler A;
-    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
-    A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
-    A.Let().Local(J).Final(Wrap).EndParms();
-    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
-    A.Jump("Top");
-    A.Label("Done").Return().Local(Sum);
-    A.Into(Loop);
-
-    const Native Saved = GNatives[146];
-    UCountingAdd::Calls = 0;
-    const INT Result = RunInt(Object, Loop);
-    GNatives[146] = Saved;
-    EXPECT_EQ(Result, 14);
-    // Every addition after the first call went through the wrapper.
-    EXPECT_EQ(UCountingAdd::Calls, 5);
-}
-
-// The same through a script callee that takes its argument as a word: the
-// callee's own native swaps the handler, and the caller still notices.
-TEST_F(ScriptFastPath, AHandlerWrappedInsideAScriptCalleeServesTheRestOfTheCaller)
-{
-    UFunction* const Wrap = NewFunction(Class, "WrapAddInside", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
-    Wrap->Func = static_cast<Native>(&UCountingAdd::execWrapAdd);
     UFunction* const Relay = NewFunction(Class, "Relay", { {S::Int, "X", In}, {S::Int, "ReturnValue", Ret} });
-    UFunction* const Loop = NewFunction(Class, "RelayLoop",
-        { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
-    Finish(Class, { Wrap, Relay, Loop });
-    // Relay(X) { return WrapAddInside(); }
+    struct FCase
+    {
+        const char* Name;
+        UFunction*  Callee;
+        UBOOL       bArgument;
+    };
+    const FCase Cases[] = { { "WrapLoop", Wrap, 0 }, { "RelayLoop", Relay, 1 } };
+    UFunction* Loops[2];
+    for (INT c = 0; c < 2; c++)
+        Loops[c] = NewFunction(Class, Cases[c].Name,
+            { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+    Finish(Class, { Wrap, Relay, Loops[0], Loops[1] });
+    // Relay(X) { return WrapAdd(); }
     FScriptAssembler RelayBody;
     RelayBody.Return().Final(Wrap).EndParms();
     RelayBody.Into(Relay);
-    UProperty* const I = Parm(Loop, "I");
-    UProperty* const J = Parm(Loop, "J");
-    UProperty* const Sum = Parm(Loop, "Sum");
-    // while (I < 3) { Sum = Sum + J; J = Relay(I); I = I + 1; } return Sum
-    FScriptAssembler A;
-    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
-    A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
-    A.Let().Local(J).Final(Relay).Local(I).EndParms();
-    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
-    A.Jump("Top");
-    A.Label("Done").Return().Local(Sum);
-    A.Into(Loop);
 
-    const Native Saved = GNatives[146];
-    UCountingAdd::Calls = 0;
-    const INT Result = RunInt(Object, Loop);
-    GNatives[146] = Saved;
-    EXPECT_EQ(Result, 14);
-    EXPECT_EQ(UCountingAdd::Calls, 5);
+    for (INT c = 0; c < 2; c++)
+    {
+        const FCase& C = Cases[c];
+        UFunction* const Loop = Loops[c];
+        UProperty* const I = Parm(Loop, "I");
+        UProperty* const J = Parm(Loop, "J");
+        UProperty* const Sum = Parm(Loop, "Sum");
+        // while (I < 3) { Sum = Sum + J; J = WrapAdd() or Relay(I); I = I + 1; } return Sum
+        FScriptAssembler A;
+        A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
+        A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+        A.Let().Local(J).Final(C.Callee);
+        if (C.bArgument)
+            A.Local(I);
+        A.EndParms();
+        A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+        A.Jump("Top");
+        A.Label("Done").Return().Local(Sum);
+        A.Into(Loop);
+
+        const Native Saved = GNatives[146];
+        UCountingAdd::Calls = 0;
+        const INT Result = RunInt(Object, Loop);
+        GNatives[146] = Saved;
+        EXPECT_EQ(Result, 14) << C.Name;
+        // Every addition after the first call went through the wrapper.
+        EXPECT_EQ(UCountingAdd::Calls, 5) << C.Name;
+    }
 }
 
 TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHandlerWould)
