@@ -30,6 +30,11 @@ enum { EX_Max = 0x1000, CAST_Max = 0x100, NATIVE_LookupSlots = 128, NATIVE_ByNam
 // Set while script may run; lookups that would start script answer nothing while clear.
 extern UBOOL GIsScriptable;
 extern Native GNatives[EX_Max];
+// Counts the times script ran a handler or a native function. Only native
+// code changes GNatives, so a caller that finds the count unchanged after a
+// call knows its handlers are unchanged too. (The remote-call hook only sends
+// or records a call: it runs no native and is not counted.)
+extern DWORD GScriptNativeRuns;
 // Indexed by a cast's one-byte code: every byte value has an entry.
 extern Native GCasts[CAST_Max];
 // The number registered twice (0 when none); read every frame.
@@ -128,7 +133,10 @@ public:
 
     FFrame(UObject* InObject);
     // A function's frame: its code from the start, its locals block (or null).
-    FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals);
+    FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals)
+        : Node(InNode), Object(InObject), Code(InCode), Locals(InLocals), LineNum(0)
+    {
+    }
     virtual ~FFrame() {}
     virtual void Serialize(const char* Text, EName Event) override;
 
@@ -136,6 +144,7 @@ public:
     void Step(UObject* Context, void* const Result)
     {
         const INT Op = *Code++;
+        GScriptNativeRuns++;
         (Context->*GNatives[Op])(*this, Result);
     }
 
@@ -168,8 +177,10 @@ public:
     // Code must lie inside Node's script before a statement runs.
     void CheckInScript()
     {
+        // One unsigned compare takes a null Code or one before Start as well.
         const BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
-        if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
+        const uintptr_t Size = Node ? (uintptr_t)Node->Script.Num() : 0;
+        if ((uintptr_t)Code - (uintptr_t)Start >= Size || !Start)
             RanOffTheScript();
     }
     // The VM's fatal error for code outside its script.
@@ -209,21 +220,41 @@ inline UBOOL IsProbeEnabled(const UObject* Object, FName EventName)
     FScriptLocals: one call's block of parameters and locals.
 -----------------------------------------------------------------------------*/
 
-// Bytes of locals kept on the native stack; larger blocks (rare) come from the heap.
-enum { SCRIPT_InlineLocals = 512 };
+// Bytes of locals kept on the native stack; larger blocks (rare) come from
+// the heap. A block of at most SCRIPT_SmallLocals bytes is zeroed by fixed stores.
+enum { SCRIPT_InlineLocals = 512, SCRIPT_SmallLocals = 64 };
 
 // Zero-filled, 16-byte aligned; lives on the caller's stack for the call.
+// A caller that fills the first bytes itself (a parameter record copied in)
+// names where the zeroing may start; a small block is zeroed whole by a few
+// fixed stores, which costs less than a call to clear it to its exact size.
 class FScriptLocals
 {
 public:
-    explicit FScriptLocals(INT Size);
-    ~FScriptLocals();
+    explicit FScriptLocals(INT Size, INT ZeroFrom = 0)
+        : Data(Inline)
+    {
+        if (Size <= SCRIPT_SmallLocals) [[likely]]
+            std::memset(Inline, 0, SCRIPT_SmallLocals);
+        else
+            Allocate(Size, ZeroFrom);
+    }
+    ~FScriptLocals()
+    {
+        if (Data != Inline) [[unlikely]]
+            Release();
+    }
     FScriptLocals(const FScriptLocals&) = delete;
     FScriptLocals& operator=(const FScriptLocals&) = delete;
 
     BYTE* GetData() const { return Data; }
 
 private:
+    static_assert(SCRIPT_SmallLocals <= SCRIPT_InlineLocals, "a small block is zeroed inside the inline bytes");
+
+    void Allocate(INT Size, INT ZeroFrom);
+    void Release();
+
     alignas(16) BYTE Inline[SCRIPT_InlineLocals];
     BYTE* Data;
 };

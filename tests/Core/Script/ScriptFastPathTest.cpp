@@ -325,33 +325,58 @@ TEST_F(ScriptFastPath, CompiledStatementsServeOnlyTheirBytesAndAnObjectThatHolds
     EXPECT_FATAL("lies outside the object", RunInt(Bare, Grow));
 }
 
+// The call runs the native that wraps the addition: called itself, or run
+// by a script callee that takes its argument as a plain word.
 TEST_F(ScriptFastPath, AHandlerWrappedDuringACallServesTheRestOfTheCaller)
 {
     UFunction* const Wrap = NewFunction(Class, "WrapAdd", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
     Wrap->Func = static_cast<Native>(&UCountingAdd::execWrapAdd);
-    UFunction* const Loop = NewFunction(Class, "WrapLoop",
-        { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
-    Finish(Class, { Wrap, Loop });
-    UProperty* const I = Parm(Loop, "I");
-    UProperty* const J = Parm(Loop, "J");
-    UProperty* const Sum = Parm(Loop, "Sum");
-    // while (I < 3) { Sum = Sum + J; J = WrapAdd(); I = I + 1; } return Sum
-    FScriptAssembler A;
-    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
-    A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
-    A.Let().Local(J).Final(Wrap).EndParms();
-    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
-    A.Jump("Top");
-    A.Label("Done").Return().Local(Sum);
-    A.Into(Loop);
+    UFunction* const Relay = NewFunction(Class, "Relay", { {S::Int, "X", In}, {S::Int, "ReturnValue", Ret} });
+    struct FCase
+    {
+        const char* Name;
+        UFunction*  Callee;
+        UBOOL       bArgument;
+    };
+    const FCase Cases[] = { { "WrapLoop", Wrap, 0 }, { "RelayLoop", Relay, 1 } };
+    UFunction* Loops[2];
+    for (INT c = 0; c < 2; c++)
+        Loops[c] = NewFunction(Class, Cases[c].Name,
+            { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+    Finish(Class, { Wrap, Relay, Loops[0], Loops[1] });
+    // Relay(X) { return WrapAdd(); }
+    FScriptAssembler RelayBody;
+    RelayBody.Return().Final(Wrap).EndParms();
+    RelayBody.Into(Relay);
 
-    const Native Saved = GNatives[146];
-    UCountingAdd::Calls = 0;
-    const INT Result = RunInt(Object, Loop);
-    GNatives[146] = Saved;
-    EXPECT_EQ(Result, 14);
-    // Every addition after the first call went through the wrapper.
-    EXPECT_EQ(UCountingAdd::Calls, 5);
+    for (INT c = 0; c < 2; c++)
+    {
+        const FCase& C = Cases[c];
+        UFunction* const Loop = Loops[c];
+        UProperty* const I = Parm(Loop, "I");
+        UProperty* const J = Parm(Loop, "J");
+        UProperty* const Sum = Parm(Loop, "Sum");
+        // while (I < 3) { Sum = Sum + J; J = WrapAdd() or Relay(I); I = I + 1; } return Sum
+        FScriptAssembler A;
+        A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
+        A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+        A.Let().Local(J).Final(C.Callee);
+        if (C.bArgument)
+            A.Local(I);
+        A.EndParms();
+        A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+        A.Jump("Top");
+        A.Label("Done").Return().Local(Sum);
+        A.Into(Loop);
+
+        const Native Saved = GNatives[146];
+        UCountingAdd::Calls = 0;
+        const INT Result = RunInt(Object, Loop);
+        GNatives[146] = Saved;
+        EXPECT_EQ(Result, 14) << C.Name;
+        // Every addition after the first call went through the wrapper.
+        EXPECT_EQ(UCountingAdd::Calls, 5) << C.Name;
+    }
 }
 
 TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHandlerWould)
@@ -399,6 +424,53 @@ TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHa
         EXPECT_EQ(GProperty, C.bInstanceArgument ? (UProperty*)P.Ratio : N) << C.Name;
         EXPECT_EQ(GPropAddr, C.bInstanceArgument ? (BYTE*)&Object->Ratio : nullptr) << C.Name;
         EXPECT_EQ(GPropObject, C.bInstanceArgument ? (UObject*)Object : nullptr) << C.Name;
+    }
+}
+
+// Every call starts the callee's locals at zero and passes each argument
+// whole, whatever the size of its locals block: a few words, more than the
+// block zeroed by fixed stores, more than the native stack holds. The
+// callee keeps a running total in a local, so a block left as the last call
+// left it (the same stack bytes) shows in the sum, and the arguments use
+// their high bytes.
+TEST_F(ScriptFastPath, EveryCallStartsItsLocalsAtZeroAndPassesWholeArguments)
+{
+    for (const INT Pad : { 1, 20, 140 })
+    {
+        const std::string Name = "Bump" + std::to_string(Pad);
+        // Bump(A) { L = L + A; return L; }, L after Pad words of locals.
+        UFunction* const Bump = NewFunction(Class, Name.c_str(), { {S::Int, "A", In}, {S::Int, "ReturnValue", Ret},
+                                                                   {S::Int, "Pad", 0, Pad}, {S::Int, "L", 0} });
+        UProperty* const L = Parm(Bump, "L");
+        FScriptAssembler BumpBody;
+        BumpBody.Let().Local(L).Native(146).Local(L).Local(Parm(Bump, "A")).EndParms();
+        BumpBody.Return().Local(L);
+        BumpBody.Into(Bump);
+        ASSERT_GT(L->Offset, Pad > 100 ? (INT)SCRIPT_InlineLocals : Pad > 1 ? (INT)SCRIPT_SmallLocals : 0) << Name;
+
+        // I = 0; while (I < 4) { J = Bump(I * 2^24); Sum = Sum + J; I = I + 1; } return Sum
+        UFunction* const Loop = NewFunction(Class, ("Loop" + Name).c_str(),
+            { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+        UProperty* const I = Parm(Loop, "I");
+        UProperty* const J = Parm(Loop, "J");
+        UProperty* const Sum = Parm(Loop, "Sum");
+        FScriptAssembler A;
+        A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(4).EndParms();
+        A.Let().Local(J).Final(Bump).Native(144).Local(I).IntConst(1 << 24).EndParms().EndParms();
+        A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+        A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+        A.Jump("Top");
+        A.Label("Done").Return().Local(Sum);
+        A.Into(Loop);
+        EXPECT_EQ(RunInt(Object, Loop), 6 << 24) << Name;
+
+        // From native code, with the parameter record copied in and back.
+        for (const INT Value : { 0x01020304, 0x05060708 })
+        {
+            struct { INT A; INT ReturnValue; } Parms = { Value, -1 };
+            Object->ProcessEvent(Bump, &Parms);
+            EXPECT_EQ(Parms.ReturnValue, Value) << Name;
+        }
     }
 }
 

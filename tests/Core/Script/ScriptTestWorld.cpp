@@ -152,7 +152,7 @@ UFunction* ScriptWorld::NewFunction(UStruct* Owner, const char* Name, std::initi
             break;
         }
         Property->PropertyFlags = Spec.Flags;
-        Property->ArrayDim = 1;
+        Property->ArrayDim = Spec.Dim;
         Fields.push_back(Property);
     }
     UField** Link = &Function->Children;

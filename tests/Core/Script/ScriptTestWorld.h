@@ -115,6 +115,7 @@ struct FParmSpec
     enum EKind { Int, Bool, Str, Float, Byte, Object, NameValue } Kind;
     const char* Name;
     DWORD       Flags;      // PropertyFlags_Parm, _OutParm, _ReturnParm; 0 for a local
+    INT         Dim = 1;    // elements of a fixed array
 };
 
 class ScriptWorld : public ReflectionWorld

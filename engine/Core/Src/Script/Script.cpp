@@ -29,15 +29,6 @@ FFrame::FFrame(UObject* InObject)
 {
 }
 
-FFrame::FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals)
-    : Node(InNode)
-    , Object(InObject)
-    , Code(InCode)
-    , Locals(InLocals)
-    , LineNum(0)
-{
-}
-
 // Script warnings end the program in strict mode; critical ones always do.
 void FFrame::Serialize(const char* Text, EName Event)
 {
@@ -87,8 +78,7 @@ FStateFrame::FStateFrame(UObject* InObject)
 {
 }
 
-FScriptLocals::FScriptLocals(INT Size)
-    : Data(Inline)
+void FScriptLocals::Allocate(INT Size, INT ZeroFrom)
 {
     if (Size > SCRIPT_InlineLocals)
     {
@@ -99,14 +89,13 @@ FScriptLocals::FScriptLocals(INT Size)
             GError->Logf("Out of memory for %i bytes of script locals", Size);
         }
     }
-    if (Size > 0)
-        appMemset(Data, 0, Size);
+    const INT From = Clamp(ZeroFrom, 0, Size);
+    appMemset(Data + From, 0, Size - From);
 }
 
-FScriptLocals::~FScriptLocals()
+void FScriptLocals::Release()
 {
-    if (Data != Inline)
-        appFree(Data);
+    appFree(Data);
 }
 
 /*-----------------------------------------------------------------------------
@@ -128,36 +117,6 @@ static UBOOL EventRuns(UObject* Object, UFunction* Function, void* Parms)
     return Function->Func != nullptr;
 }
 
-// The locals from offset From on; ProcessEvent leaves the parameters to the caller's record.
-static void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
-{
-    for (UProperty* Property = Function->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
-        if (Property->Offset >= From)
-            Property->DestroyValue(Locals + Property->Offset);
-}
-
-// Brackets a call for the call graph profiler, when it records.
-class FScopedScriptStats
-{
-public:
-    explicit FScopedScriptStats(UFunction* InFunction)
-        : Function(GScriptCallGraph ? InFunction : nullptr)
-        , StartCycles(Function ? (DWORD)appCycles() : 0)
-    {
-        if (Function)
-            GScriptCallGraph->FunctionEntry(Function, StartCycles);
-    }
-    ~FScopedScriptStats()
-    {
-        if (Function && GScriptCallGraph)
-            GScriptCallGraph->FunctionExit(Function, appCycles());
-    }
-
-private:
-    UFunction* Function;
-    DWORD      StartCycles;
-};
-
 void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 {
     if (!EventRuns(this, Function, Parms))
@@ -167,16 +126,19 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
     // A record that claims more than the locals still fits the block.
     const INT ParmsSize = Function->ParmsSize;
     const INT LocalsSize = Max<INT>(Function->PropertiesSize, ParmsSize);
-    FScriptLocals Locals(LocalsSize);
+    const UBOOL bCopyParms = ParmsSize > 0 && Parms;
+    // The record copied in fills the parameters: only the locals after them start at zero.
+    FScriptLocals Locals(LocalsSize, bCopyParms ? ParmsSize : 0);
     BYTE* const Block = Locals.GetData();
     FFrame NewStack(this, Function, Function->Script.GetData(), Block);
 
-    if (ParmsSize > 0 && Parms)
+    if (bCopyParms)
         appMemcpy(Block, Parms, ParmsSize);
     // No return value: the function gets no result address rather than one past its locals.
     void* const ReturnValue = Function->ReturnValueOffset < LocalsSize ? Block + Function->ReturnValueOffset : nullptr;
+    GScriptNativeRuns++;
     (this->*Function->Func)(NewStack, ReturnValue);
-    if (ParmsSize > 0 && Parms)
+    if (bCopyParms)
         appMemcpy(Parms, Block, ParmsSize);
     DestroyLocals(Function, Block, ParmsSize);
 }
@@ -265,33 +227,6 @@ static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block,
     }
 }
 
-UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs)
-{
-    if (Function->iNative || (Function->FunctionFlags & FunctionFlags_Native))
-        return 0;
-    const FScriptOperands* const Table = ScriptParmsOf(Function);
-    if (!Table || NumArgs > Table->NumParms)
-        return 0;
-    for (INT i = 0; i < NumArgs; i++)
-        if (Table->Parms[i].Copy != OPERAND_CopyWord || Table->Parms[i].Flags)
-            return 0;
-    return 1;
-}
-
-void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs)
-{
-    FScopedScriptStats CallGraph(Function);
-    FScriptLocals Locals(Function->PropertiesSize);
-    BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
-    FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
-    const FScriptParm* const Parms = Function->ScriptOperands->Parms;
-    for (INT i = 0; i < NumArgs; i++)
-        std::memcpy(Block + Parms[i].Offset, &Args[i], sizeof(DWORD));
-    Object->ProcessInternal(NewStack, Result);
-    if (Block)
-        DestroyLocals(Function, Block, 0);
-}
-
 void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
 {
     FScopedScriptStats CallGraph(Function);
@@ -301,6 +236,7 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
         Stack.Fatal("Native function %s is not bound", Function->GetName());
     if (Function->iNative)
     {
+        GScriptNativeRuns++;
         (this->*Function->Func)(Stack, Result);
         return;
     }
@@ -312,6 +248,7 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
         bRemote = ProcessRemoteFunction(Function, Buffer, &Stack);
         if (!bRemote)
         {
+            GScriptNativeRuns++;
             (this->*Function->Func)(Stack, Result);
             return;
         }

@@ -106,6 +106,7 @@ void UObject::execBoolVariable(FFrame& Stack, void* const Result)
     if (Token > EX_DefaultVariable || !Peeked || !(Peeked->GetClass()->ClassFlags & ClassFlags_IsABoolProperty))
         Stack.Fatal("Bool variable expected");
     UBoolProperty* const Property = (UBoolProperty*)Peeked;
+    GScriptNativeRuns++;
     (this->*GNatives[Token])(Stack, nullptr);
     GPropObject = this;
     GProperty = Property;
@@ -830,6 +831,7 @@ void UObject::execMetaCast(FFrame& Stack, void* const Result)
 void UObject::execPrimitiveCast(FFrame& Stack, void* const Result)
 {
     const BYTE CastCode = Stack.ReadByte();
+    GScriptNativeRuns++;
     (Stack.Object->*GCasts[CastCode])(Stack, Result);
 }
 

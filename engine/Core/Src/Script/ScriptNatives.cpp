@@ -5,6 +5,7 @@
 #include "CorePrivate.h"
 
 Native GNatives[EX_Max];
+DWORD GScriptNativeRuns = 0;
 Native GCasts[CAST_Max];
 INT    GNativeDuplicate = 0;
 INT    GCastDuplicate = 0;
@@ -90,6 +91,7 @@ Native* FindCoreUObjectNative(const char* NativeName)
     void UObject::execHighNative##N(FFrame& Stack, void* const Result)  \
     {                                                                   \
         const INT Number = N * 256 + *Stack.Code++;                     \
+        GScriptNativeRuns++;                                            \
         (this->*GNatives[Number])(Stack, Result);                       \
     }
 IMPLEMENT_HIGH_NATIVE(0)

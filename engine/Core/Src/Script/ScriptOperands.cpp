@@ -140,6 +140,10 @@ static FScriptOperands* PackScriptOperands(UStruct* Node, const TArray<WORD>& At
     Table->Code = Node->Script.GetData();
     Table->Size = At.Num();
     Table->NumParms = Parms.Num();
+    Table->NumWordParms = 0;
+    while (Table->NumWordParms < Parms.Num() && Parms(Table->NumWordParms).Copy == OPERAND_CopyWord
+        && !Parms(Table->NumWordParms).Flags)
+        Table->NumWordParms++;
     Table->NumOwned = Owned.Num();
     FScriptOperand* const PackedEntries = (FScriptOperand*)(Memory + sizeof(FScriptOperands) + IndexBytes);
     FScriptParm* const PackedParms = (FScriptParm*)((BYTE*)PackedEntries + EntryBytes);

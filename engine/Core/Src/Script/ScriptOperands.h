@@ -104,6 +104,7 @@ struct FScriptOperands
     const BYTE*           Code;         // the script the table was made from
     INT                   Size;         // its bytes, and the words of the index
     INT                   NumParms;
+    INT                   NumWordParms; // the leading parameters that take plain words (no out or bool ones)
     const FScriptOperand* Entries;      // entry 0 matches no operand: offsets without one read it
     const FScriptParm*    Parms;        // a function's parameters, in order
     INT                   NumOwned;
@@ -178,8 +179,7 @@ SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* 
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const FScriptOperands* const Table,
                                                            const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand, EX_LocalVariable);
-    return Entry && Stack.Locals ? Entry : nullptr;
+    return Stack.Locals ? FindScriptOperand(Table, Operand, EX_LocalVariable) : nullptr;
 }
 
 // The same for an instance variable of Context, which must hold it.
@@ -244,11 +244,57 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Func
 }
 
 // Whether Function is a script function whose first NumArgs parameters
-// take plain words (no out or bool parameters), by its present parameter list.
-UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs);
-// Calls such a function on Object with its first parameters set to Args,
-// as a final call from script would pass them; its value goes to Result.
-void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs);
+// take plain words (no out or bool parameters), by its present parameter
+// list: the answer is kept with the list, so a call asks it in a few loads.
+SCRIPT_OPERAND_INLINE UBOOL ScriptCallTakesWords(UFunction* const Function, const INT NumArgs)
+{
+    if (Function->iNative || (Function->FunctionFlags & FunctionFlags_Native))
+        return 0;
+    const FScriptOperands* const Table = ScriptParmsOf(Function);
+    return Table && NumArgs <= Table->NumWordParms;
+}
+// The locals from offset From on; ProcessEvent leaves the parameters to the caller's record.
+inline void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
+{
+    for (UProperty* Property = Function->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
+        if (Property->Offset >= From)
+            Property->DestroyValue(Locals + Property->Offset);
+}
+
+// Brackets a call for the call graph profiler, when it records.
+class FScopedScriptStats
+{
+public:
+    explicit FScopedScriptStats(UFunction* InFunction)
+        : Function(GScriptCallGraph ? InFunction : nullptr)
+        , StartCycles(Function ? (DWORD)appCycles() : 0)
+    {
+        if (Function)
+            GScriptCallGraph->FunctionEntry(Function, StartCycles);
+    }
+    ~FScopedScriptStats()
+    {
+        if (Function && GScriptCallGraph)
+            GScriptCallGraph->FunctionExit(Function, appCycles());
+    }
+
+private:
+    UFunction* Function;
+    DWORD      StartCycles;
+};
+
+// Runs such a function on Object with its locals block Block (zero-filled,
+// the arguments already in their parameters' slots), as a final call from
+// script would; its value goes to Result. The block's locals are destroyed after.
+SCRIPT_OPERAND_INLINE void CallScriptWithLocals(UObject* const Object, UFunction* const Function, void* const Result,
+                                                BYTE* const Block)
+{
+    FScopedScriptStats CallGraph(Function);
+    FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
+    Object->ProcessInternal(NewStack, Result);
+    if (Block)
+        DestroyLocals(Function, Block, 0);
+}
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float

@@ -129,9 +129,9 @@ INT FRegCompiler::Emit(BYTE Op, FRegOperand A, FRegOperand B, FRegOperand D)
 void FRegCompiler::NeedHandler(INT Token)
 {
     for (const FScriptRegHandler& H : Program.Handlers)
-        if (H.Token == Token)
+        if (H.Slot == &GNatives[Token])
             return;
-    Program.Handlers.AddItem({ Token, StandardHotHandler((BYTE)Token) });
+    Program.Handlers.AddItem({ &GNatives[Token], StandardHotHandler((BYTE)Token) });
 }
 
 // A word variable of the operand table.
@@ -429,7 +429,7 @@ FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands
     // In table order, so the check before each run walks the native table forwards.
     Sort(Program->Handlers.GetData(), Program->Handlers.Num(), [](const FScriptRegHandler& A, const FScriptRegHandler& B) -> INT
     {
-        return A.Token - B.Token;
+        return A.Slot < B.Slot ? -1 : (A.Slot > B.Slot ? 1 : 0);
     });
     return Program;
 }
@@ -485,20 +485,27 @@ static inline void SetStorageGlobals(const FFrame& Stack, const FScriptRegVar& V
     GPropObject = Var.Base == REGBASE_Object ? Stack.Object : nullptr;
 }
 
-// A call whose arguments compiled, when the callee takes them as plain words.
+// A call whose arguments compiled, when the callee takes them as plain
+// words: each word straight into its parameter's slot of the callee's block.
 static inline UBOOL CallWithWords(FFrame& Stack, const FScriptRegisterCode& Program, const FScriptRegCall& Call,
                                   BYTE* const* Bases, void* const Result)
 {
-    if (Call.NumArgs < 0 || !ScriptCallTakesWords(Call.Function, Call.NumArgs))
+    UFunction* const Function = Call.Function;
+    if (Call.NumArgs < 0 || !ScriptCallTakesWords(Function, Call.NumArgs))
         return 0;
-    DWORD Args[SCRIPT_RegTemps];
-    for (INT i = 0; i < Call.NumArgs; i++)
+    FScriptLocals Locals(Function->PropertiesSize);
+    BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
+    const FScriptParm* const Parms = Function->ScriptOperands->Parms;
+    const FScriptRegArg* const Args = &Program.Args(Call.FirstArg);
+    const INT NumArgs = Call.NumArgs;
+    for (INT i = 0; i < NumArgs; i++)
     {
-        const FScriptRegArg& Arg = Program.Args(Call.FirstArg + i);
-        Args[i] = ReadReg<DWORD>(Bases, Arg.Base, Arg.Offset);
+        DWORD Word;
+        std::memcpy(&Word, Bases[Args[i].Base] + Args[i].Offset, sizeof(Word));
+        std::memcpy(Block + Parms[i].Offset, &Word, sizeof(Word));
     }
     SetStorageGlobals(Stack, Call.AfterArgs, Bases);
-    CallScriptWithWords(Stack.Object, Call.Function, Result, Args, Call.NumArgs);
+    CallScriptWithLocals(Stack.Object, Function, Result, Block);
     return 1;
 }
 
@@ -509,6 +516,9 @@ BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT 
     const FScriptRegOp* const Ops = Program.Ops.GetData();
     const FScriptRegOp* Op = Ops + First;
     const FScriptRegOp* Last = nullptr;     // an operation of the last statement that read a variable
+    // The flags the assignments so far keep: nothing in a run but a call
+    // sets a flag, so they are applied once, before a call and on leaving.
+    DWORD Keep = ~(DWORD)0;
 
     // Threaded dispatch: one indirect jump per operation, each predicted on its own.
     static const void* const Labels[REGOP_Count] = {
@@ -529,7 +539,7 @@ Op_##Name:                                                                      
         const Type A = ReadReg<Type>(Bases, Op->BaseA, Op->OffA);                       \
         const Type B = ReadReg<Type>(Bases, Op->BaseB, Op->OffB);                       \
         WriteReg(Bases, Op->BaseD, Op->OffD, (TypeR)(Expr));                            \
-        GRuntimeUCFlags &= Op->KeepFlags;                                               \
+        Keep &= Op->KeepFlags;                                                          \
         Last = Op;                                                                      \
         Op++;                                                                           \
         SCRIPT_REG_NEXT;                                                                \
@@ -550,7 +560,7 @@ JumpIfNot_##Name:                                                               
 
 Move:
     WriteReg(Bases, Op->BaseD, Op->OffD, ReadReg<DWORD>(Bases, Op->BaseA, Op->OffA));
-    GRuntimeUCFlags &= Op->KeepFlags;
+    Keep &= Op->KeepFlags;
     Last = Op;
     Op++;
     SCRIPT_REG_NEXT;
@@ -559,20 +569,23 @@ CallLet:
         // As the assignment's handler: the target designated, the left-over
         // length flag dropped, then the call by its own handler into the target.
         const FScriptRegCall& Call = Program.Calls(Op->OffA);
-        SetStorageGlobals(Stack, Call.Target, Bases);
-        GRuntimeUCFlags &= ~RUNTIME_ArrayLength;
+        GRuntimeUCFlags &= Keep & ~RUNTIME_ArrayLength;
+        Keep = ~(DWORD)0;
         BYTE* const Script = Stack.Node->Script.GetData();
         BYTE* const Into = Bases[Op->BaseD] + Op->OffD;
+        const DWORD NativeRuns = GScriptNativeRuns;
+        // Passing words designates what the arguments read, over the target.
         if (!CallWithWords(Stack, Program, Call, Bases, Into))
         {
+            SetStorageGlobals(Stack, Call.Target, Bases);
             Stack.Code = Script + Call.ArgsAt;
             Stack.Object->CallFunction(Stack, Into, Call.Function);
             if (Stack.Code != Script + Call.Next) [[unlikely]]
                 return Stack.Code;
         }
-        // The call left the globals as it ran, and may have swapped a handler.
+        // The call left the globals as it ran; a native it ran may have swapped a handler.
         Last = nullptr;
-        if (!ScriptRegisterHandlersStandard(Program)) [[unlikely]]
+        if (GScriptNativeRuns != NativeRuns && !ScriptRegisterHandlersStandard(Program)) [[unlikely]]
             return Script + Call.Next;
         Op++;
         SCRIPT_REG_NEXT;
@@ -582,6 +595,7 @@ Jump:
     SCRIPT_REG_NEXT;
 Exit:
 #undef SCRIPT_REG_NEXT
+    GRuntimeUCFlags &= Keep;
     if (Last)
         SetStorageGlobals(Stack, Program.Vars(INT(Last - Ops)), Bases);
     return Stack.Node->Script.GetData() + Op->OffD;

@@ -71,11 +71,12 @@ struct FScriptRegVar
     BYTE       Base;            // REGBASE_Locals, REGBASE_Object or REGBASE_None
 };
 
-// A token the program stands for, with the handler that must be registered for it.
+// A token the program stands for, with the handler that must be registered
+// for it; Slot is the token's entry of GNatives, so a check reads it directly.
 struct FScriptRegHandler
 {
-    INT    Token;
-    Native Handler;
+    const Native* Slot;
+    Native        Handler;
 };
 
 // An operand of a call's argument.
@@ -132,19 +133,24 @@ void FreeScriptRegisters(FScriptRegisterCode* Program);
 UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Stack);
 
 // Whether every handler Program stands for is the standard one: read before
-// each run, so compared without a branch per handler.
+// each run and after each call, so compared without a branch per handler,
+// a handler's two words at once.
 inline UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
 {
     static_assert(sizeof(Native) == 2 * sizeof(QWORD), "a handler is a function and an adjustment");
-    QWORD Diff = 0;
-    for (const FScriptRegHandler& H : Program.Handlers)
+    typedef QWORD FHandlerWords __attribute__((vector_size(2 * sizeof(QWORD))));
+    FHandlerWords Diff = { 0, 0 };
+    const FScriptRegHandler* const Handlers = Program.Handlers.GetData();
+    const INT Num = Program.Handlers.Num();
+#pragma GCC unroll 4
+    for (INT i = 0; i < Num; i++)
     {
-        QWORD Now[2], Want[2];
-        std::memcpy(Now, &GNatives[H.Token], sizeof(Now));
-        std::memcpy(Want, &H.Handler, sizeof(Want));
-        Diff |= (Now[0] ^ Want[0]) | (Now[1] ^ Want[1]);
+        FHandlerWords Now, Want;
+        std::memcpy(&Now, Handlers[i].Slot, sizeof(Now));
+        std::memcpy(&Want, &Handlers[i].Handler, sizeof(Want));
+        Diff |= Now ^ Want;
     }
-    return Diff == 0;
+    return (Diff[0] | Diff[1]) == 0;
 }
 
 // Runs Program from operation First; answers the code of the statement it left at.
