@@ -2,7 +2,8 @@
 // The profile they start from is whole: its slot 0 holds a save (the place
 // "M#Gate", no travel pairs) and the header marks it in use; the other slots
 // are free. The slot damages spoil slot 0's record (or cut the file after
-// it); the profile damages spoil the rest of the file.
+// it); the profile damages spoil the rest of the file. Among both, values
+// the campaign's records never hold, in a layout that reads whole.
 #pragma once
 
 #include <cstdint>
