@@ -4,8 +4,10 @@
     GEngineHooks: what the console packages answer: the loading screen
     and the please-wait notice before a travel, the platform's split-screen
     set-up, the remotes' acceleration filters and the render device's part
-    in display lists; and the one question the console driver's screens ask
-    of the program above it (the game's frame layout given back). An unset
+    in display lists; the one question the console driver's screens ask
+    of the program above it (the game's frame layout given back); and the
+    two the save-game device asks of the game above it (whether a profile's
+    progress and a save's place hold values the game can take). An unset
     hook does nothing. What the engine asks of its own subsystems goes to
     their rooms' own classes and functions.
 =============================================================================*/
@@ -54,5 +56,11 @@ struct FEngineHooks
     // The please-wait notice drawn at once with the GPU, before a client
     // travel's browse (the loading screen owns the GPU from then on).
     void (*DisplaySavingBeforeBrowse)();
+    // The game's rules for what a profile keeps of its progress: why the
+    // user settings text, or the place a save slot returns to, holds a value
+    // the game's records cannot (empty when it holds none). Unset, the
+    // device checks only the profile's own layout.
+    FString (*ProgressDamage)(const FString& Settings);
+    FString (*SavedPlaceDamage)(const FURL& Place);
 };
 extern FEngineHooks GEngineHooks;

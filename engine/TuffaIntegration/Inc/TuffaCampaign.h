@@ -58,6 +58,20 @@ extern const __mapInfo (&mapNames)[CAMPAIGN_MapCount];
 // "Act1" to "Act3" with the identifiers of their buttons on the chapters page.
 extern const __mapInfo (&actNames)[CAMPAIGN_ActCount];
 
+// What the campaign's script takes of a level URL's save slot (0 to 2,
+// else none) and samurai level (0 to 10; a negative one is the chapter's
+// own), read as it reads them; each value it does not take as written is
+// told on the log with what it takes instead. Options as the level's URL
+// gives them ("?Key=Value..."). Called once per level's start.
+void TellLevelOptions(const FString& MapName, const FString& Options);
+// The game's rules for what a profile keeps of the campaign (the save-game
+// device asks them through the engine's hooks): why the user settings
+// text holds a progress record past its table or with a value no record
+// takes (a negative time or count, a chapter outside the table), or a
+// save's place a samurai level outside 0 to 10; empty when none.
+FString ProgressDamage(const FString& Settings);
+FString SavedPlaceDamage(const FURL& Place);
+
 int GetZovozeroLevelAccordingToProfileName();
 FString GetMapNameAccordingToProfileName(int& ZovozeroLevel);
 int LoadLevel(const FString& level);

@@ -114,6 +114,7 @@ static const char* MenuSetName(EngineOmbrix& Host)
 void UTuffaUISubsystem::Load(const FString& MapName, const FString& Options)
 {
     Unload(true);
+    tuffa::TellLevelOptions(MapName, Options);
     numberOfTuffaTexture256InFast = 0;
     if (!m_pEngine)
         return;

@@ -1,6 +1,7 @@
 // The campaign table: new games from the profile name and slot, chapter
 // buttons within their act, level names for the slot pages, statistics.
 #include "CampaignWorld.h"
+#include "ErrorTrap.h"
 
 namespace
 {
@@ -160,4 +161,40 @@ TEST_F(CampaignTest, StatisticsOfAMap)
     EXPECT_EQ(tuffa::GetTime(nullptr), 0.f);
 }
 
+}
+
+// A level URL's slot and samurai level are read as the campaign's script
+// reads them; each value not taken as written is told once, with what was
+// taken instead, and a value taken as written is not told.
+TEST_F(CampaignTest, LevelOptionsNotTakenAsWrittenAreToldWithWhatWasTaken)
+{
+    struct FCase { const char* Map; const char* Options; const char* Told; };
+    const FCase Cases[] = {
+        { "K13HarborTraffics", "?SAVE_SLOT=1?ZOVOZERO_LEVEL=4", nullptr },
+        { "K13HarborTraffics", "?ZOVOZERO_LEVEL=11", "ZOVOZERO_LEVEL=11 is taken as samurai level 10" },
+        { "K13HarborTraffics", "?ZOVOZERO_LEVEL=100000000000000000000", "ZOVOZERO_LEVEL=100000000000000000000 is taken as samurai level 10" },
+        { "K13HarborTraffics", "?ZOVOZERO_LEVEL=1e20", "ZOVOZERO_LEVEL=1e20 is taken as samurai level 1" },
+        { "K13HarborTraffics", "?ZOVOZERO_LEVEL=-2", "ZOVOZERO_LEVEL=-2 is taken as samurai level 3, the chapter's own" },
+        { "k13harbortraffics", "?zovozero_level=-2147483649", "ZOVOZERO_LEVEL=-2147483649 is taken as samurai level 3, the chapter's own" },
+        { "MenuOut", "?ZOVOZERO_LEVEL=-2", "ZOVOZERO_LEVEL=-2 is taken as samurai level 0" },  // no chapter: clamped
+        { "K04Massage", "?ZOVOZERO_LEVEL=text", "ZOVOZERO_LEVEL=text is taken as samurai level 0" },
+        { "K04Massage", "?ZOVOZERO_LEVEL=4abc", "ZOVOZERO_LEVEL=4abc is taken as samurai level 4" },
+        { "K04Massage", "?SAVE_SLOT=99", "SAVE_SLOT=99 is taken as no slot" },
+        { "K04Massage", "?SAVE_SLOT=-7?ZOVOZERO_LEVEL=0", "SAVE_SLOT=-7 is taken as no slot" },
+        { "K04Massage", "?SAVE_SLOT=2147483648", "SAVE_SLOT=2147483648 is taken as no slot" },
+        { "K04Massage", "?SAVE_SLOT=02", "SAVE_SLOT=02 is taken as slot 2" },
+    };
+    for (const FCase& C : Cases)
+    {
+        FLogCapture Log;
+        tuffa::TellLevelOptions(C.Map, C.Options);
+        const std::string Joined = Log.Joined();
+        if (!C.Told)
+        {
+            EXPECT_EQ(Joined, "") << C.Options;
+            continue;
+        }
+        const std::string Line = std::string("Level ") + C.Map + ": " + C.Told + "\n";
+        EXPECT_EQ(Joined, Line) << C.Options;
+    }
 }

@@ -9,6 +9,7 @@
 #include "nand/nand.h"
 #include "ControllerClasses.h"
 #include "Viewport.h"
+#include "EngineSeams.h"
 
 typedef USaveGameDevice::DoSaveMode FDoSaveMode;
 
@@ -90,7 +91,28 @@ namespace
         }
         if (Chars.Num() && SettingsParseBytes((const TCHAR*)Chars.GetData()) > SettingsBlockBytes)
             return "its settings are more than the memory kept for them holds";
+        if (Chars.Num() && GEngineHooks.ProgressDamage)
+            return GEngineHooks.ProgressDamage(FString((const TCHAR*)Chars.GetData()));
         return FString();
+    }
+
+    // Why a save's place is not one the game travels to as it stands: text
+    // the travel reads whole (its parse keeps 1,023 characters), with no
+    // format mark (no place the game saves has one), naming no slot but one
+    // of the profile's, and holding what the game's own rules allow.
+    FString PlaceDamage(const FString& Place)
+    {
+        const INT MaxPlace = 1023;
+        if (Place.Len() > MaxPlace)
+            return FString::Printf("its place is %i characters long, more than a travel reads (%i)", Place.Len(), MaxPlace);
+        if (Place.InStr("%") >= 0)
+            return "its place holds a format mark";
+        // Its options as the travel reads them; whether the travel goes is the travel's to say.
+        const FURL URL(nullptr, *Place, TRAVEL_Absolute);
+        if (const TCHAR* const Slot = URL.GetOption("SAVE_SLOT=", nullptr))
+            if (appStrlen(Slot) != 1 || Slot[0] < '0' || Slot[0] >= '0' + Profile_SlotCount)
+                return FString::Printf("its place names save slot %s", Slot);
+        return GEngineHooks.SavedPlaceDamage ? GEngineHooks.SavedPlaceDamage(URL) : FString();
     }
 
     // Why the slot record at the reader's place is not one whole save point
@@ -100,9 +122,10 @@ namespace
         const INT Start = Ar.Tell();
         if (!Into.SerializeRecord(Ar) || Ar.Tell() - Start > Profile_SlotBytes)
             return "its record does not fit its slot";
-        if (!Into.Holds())
+        FString Place;
+        if (!Into.Holds() || !Into.ReadPlace(Place))
             return "its record is not a save point";
-        return FString();
+        return PlaceDamage(Place);
     }
 
     struct FProfileCheck

@@ -3,7 +3,10 @@
 =============================================================================*/
 #include "MenuHandlerPrivate.h"
 #include "GameContent.h"
+#include "EngineSeams.h"
+#include "SaveGameDevice.h"
 
+#include <cmath>
 #include <cstring>
 
 /*-----------------------------------------------------------------------------
@@ -268,6 +271,169 @@ int tuffa::NewGame()
     if (UrlLevel != -1)
         Url += FString::Printf("?ZOVOZERO_LEVEL=%d", UrlLevel);
     return LoadLevel(Url);
+}
+
+/*-----------------------------------------------------------------------------
+    A level's options as the campaign's script reads them, and the
+    campaign's records a profile may keep.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    enum { MaxZovozeroLevel = 10 };
+
+    // The number after Key in the options as the script reads it: where the
+    // key first stands, in any case, and the digits after it (a number past
+    // the integer's range stops at its end); false without the key. Written
+    // is the option's text up to the next option.
+    bool ScriptOption(const FString& Options, const char* Key, INT& Value, FString& Written)
+    {
+        const INT At = Options.Caps().InStr(Key);
+        if (At < 0)
+            return false;
+        const FString Rest = Options.Mid(At + appStrlen(Key));
+        Value = appAtoi(*Rest);
+        const INT End = Rest.InStr("?");
+        Written = End >= 0 ? Rest.Left(End) : Rest;
+        return true;
+    }
+
+    // The samurai level of the chapter that starts the map, -1 when no chapter does.
+    INT ChapterLevel(const FString& MapName)
+    {
+        for (const tuffa::__mapInfo& Row : tuffa::mapNames)
+            if (Row.m_zovozeroLevel >= 0 && !appStricmp(Row.m_mapName, *MapName))
+                return Row.m_zovozeroLevel;
+        return -1;
+    }
+
+    // Whether Text is a whole decimal number from Low to High, as the game writes one.
+    bool IsDecimalWithin(const TCHAR* Text, INT Low, INT High)
+    {
+        const INT Length = appStrlen(Text);
+        if (Length < 1 || Length > 9)
+            return false;
+        for (INT i = 0; i < Length; i++)
+            if (Text[i] < '0' || Text[i] > '9' || (i == 0 && Length > 1 && Text[0] == '0'))
+                return false;
+        const INT Value = appAtoi(Text);
+        return Value >= Low && Value <= High;
+    }
+
+    // Why the game variables a slot keeps (name=value, entries) hold a
+    // chapter outside the campaign table; the chapter reached is a map index.
+    FString GameVariablesDamage(const FString& Values, const FString& Path)
+    {
+        static const char Chapter[] = "ChapterReached=";
+        for (FString Rest = Values; Rest.Len();)
+        {
+            const INT Comma = Rest.InStr(",");
+            const FString Entry = Comma >= 0 ? Rest.Left(Comma) : Rest;
+            Rest = Comma >= 0 ? Rest.Mid(Comma + 1) : FString();
+            if (Entry.Len() < (INT)sizeof(Chapter) - 1 || appStrnicmp(*Entry, Chapter, sizeof(Chapter) - 1))
+                continue;
+            const FString Value = Entry.Mid(sizeof(Chapter) - 1);
+            if (!IsDecimalWithin(*Value, 0, tuffa::CAMPAIGN_MapCount - 1))
+                return FString::Printf("%s chapter %s, outside the campaign's %i", *Path, *Value, (INT)tuffa::CAMPAIGN_MapCount);
+        }
+        return FString();
+    }
+
+    // Why a progress record holds a value no record of the campaign takes:
+    // its times, counts and respect are never negative (nor not a number),
+    // and the chapter its game variables reached is one of the table's.
+    FString RecordValuesDamage(UStruct* Struct, const BYTE* Data, const FString& Path)
+    {
+        for (TFieldIterator<UProperty> It(Struct); It; ++It)
+        {
+            UProperty* const Field = *It;
+            const BYTE* const Value = Data + Field->Offset;
+            const FString Name = Path + "." + Field->GetName();
+            if (Field->IsA(UIntProperty::StaticClass()) && *(const INT*)Value < 0)
+                return FString::Printf("%s %i", *Name, *(const INT*)Value);
+            if (Field->IsA(UFloatProperty::StaticClass()) && !(std::isfinite(*(const FLOAT*)Value) && *(const FLOAT*)Value >= 0.f))
+                return FString::Printf("%s %g", *Name, (double)*(const FLOAT*)Value);
+            if (const UStructProperty* const Inner = Cast<UStructProperty>(Field); Inner && Inner->ArrayDim == 1)
+                if (const FString Why = RecordValuesDamage(Inner->Struct, Value, Name); Why.Len())
+                    return Why;
+            if (Field->IsA(UStrProperty::StaticClass()) && !appStricmp(Field->GetName(), "VGameVariableValues"))
+                if (const FString Why = GameVariablesDamage(*(const FString*)Value, Name); Why.Len())
+                    return Why;
+        }
+        return FString();
+    }
+
+    // The game's rules, asked by the save-game device of every profile it checks.
+    [[maybe_unused]] const bool GProgressRules = [] {
+        GEngineHooks.ProgressDamage = &tuffa::ProgressDamage;
+        GEngineHooks.SavedPlaceDamage = &tuffa::SavedPlaceDamage;
+        return true;
+    }();
+}
+
+void tuffa::TellLevelOptions(const FString& MapName, const FString& Options)
+{
+    INT Value = 0;
+    FString Written;
+    if (ScriptOption(Options, "SAVE_SLOT=", Value, Written))
+    {
+        const INT Slot = Value >= 0 && Value < Profile_SlotCount ? Value : -1;
+        if (FString::Printf("%i", Slot) != Written)
+            GLog->Logf("Level %s: SAVE_SLOT=%s is taken as %s", *MapName, *Written,
+                       Slot < 0 ? "no slot" : *FString::Printf("slot %i", Slot));
+    }
+    if (ScriptOption(Options, "ZOVOZERO_LEVEL=", Value, Written))
+    {
+        const INT Own = ChapterLevel(MapName);
+        const bool bOwn = Value < 0 && Own >= 0;
+        const INT Level = Clamp(bOwn ? Own : Value, 0, (INT)MaxZovozeroLevel);
+        if (FString::Printf("%i", Level) != Written)
+            GLog->Logf("Level %s: ZOVOZERO_LEVEL=%s is taken as samurai level %i%s", *MapName, *Written, Level,
+                       bOwn ? ", the chapter's own" : "");
+    }
+}
+
+FString tuffa::ProgressDamage(const FString& Settings)
+{
+    UClass* const Controller = FindObject<UClass>(OUTER_Any, "PC_PlayerController");
+    if (!Controller)
+        return FString();
+    FConfigFile File;
+    File.ReadFromString(Settings);
+    const FConfigSection* const Section = File.Find(Controller->GetPathName());
+    if (!Section)
+        return FString();
+    for (FConfigSection::TConstIterator It(*Section); It; ++It)
+    {
+        const FString& Key = It.Key();
+        const INT Open = Key.InStr("[");
+        const FString Name = Open >= 0 ? Key.Left(Open) : Key;
+        if (appStricmp(*Name, "LevelStats") && appStricmp(*Name, "Slots"))
+            continue;
+        UStructProperty* const Records = FindField<UStructProperty>(Controller, *Name);
+        if (!Records)
+            continue;
+        const INT Index = Open >= 0 ? appAtoi(*Key.Mid(Open + 1)) : 0;
+        if (Index < 0 || Index >= Records->ArrayDim)
+            return FString::Printf("its progress names %s, past the %i records of %s", *Key, Records->ArrayDim, *Name);
+        TArray<BYTE> Record;
+        Record.AddZeroed(Records->ArrayDim * Records->ElementSize);
+        FString Why;
+        if (Records->ImportText(*It.Value(), Record.GetData(), 0))
+            Why = RecordValuesDamage(Records->Struct, Record.GetData(), Key);
+        Records->DestroyValue(Record.GetData());
+        if (Why.Len())
+            return FString("its progress holds ") + Why;
+    }
+    return FString();
+}
+
+FString tuffa::SavedPlaceDamage(const FURL& Place)
+{
+    const TCHAR* const Level = Place.GetOption("ZOVOZERO_LEVEL=", nullptr);
+    if (Level && !IsDecimalWithin(Level, 0, MaxZovozeroLevel))
+        return FString::Printf("its place names samurai level %s, not one of 0 to %i", Level, (INT)MaxZovozeroLevel);
+    return FString();
 }
 
 /*-----------------------------------------------------------------------------
