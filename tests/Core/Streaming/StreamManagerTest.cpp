@@ -667,7 +667,7 @@ TEST_F(StreamManagerTest, DamagesAreNamedAndWhatIsWholeStillStreams)
     struct FCase
     {
         const char* Name;
-        FDescriptionDamage Describe;    // on the description's spec
+        FDescriptionDamage Describe;    // on the map the description is written from
         DWORD ZoneFive[3];              // big-endian count, first resource and offset written over merged zone 5's
         const char* Told;
         INT Tex2Refs;                   // copies of resource 2 linked near (1000, 0, 0)
