@@ -6,6 +6,7 @@
 #include "ax/ax_test.h"
 #include "os/os.h"
 #include "os/os_alarm.h"
+#include "os/os_test.h"
 #include "os/os_exit.h"
 
 #include <atomic>
@@ -365,6 +366,11 @@ double AXStandInSoundFileStart()
 {
     std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
     return Speaker().File ? Speaker().Start : -1.0;
+}
+
+int32_t AXStandInClockIsVirtual()
+{
+    return OSTestVirtualClockOn();
 }
 
 void AXStandInRunOnClock(int32_t bOn)

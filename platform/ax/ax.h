@@ -151,6 +151,9 @@ int32_t AXRmtAdvancePtr(int32_t count);
 // The host program's own: from the next AXInit on (or at once, between AXInit
 // and AXQuit), audio frames run by themselves on the console's clock.
 void AXStandInRunOnClock(int32_t bOn);
+// The host program's own: 1 when the console's clock is the virtual one, so
+// audio frames come as the program's own time goes, not the host's.
+int32_t AXStandInClockIsVirtual();
 // The host program's own: how far into the sound file (ASHGROVE_SOUND) the
 // mix has come, in seconds; 0 without one. What the program does now is
 // heard there.

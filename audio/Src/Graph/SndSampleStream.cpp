@@ -166,11 +166,34 @@ int32_t StreamFreeSpace()
     return (int32_t)Free;
 }
 
+// On the virtual clock the DSP drains the ring as the program's own time
+// goes, however fast the host runs: a ring topped up by the host's clock
+// would take each slice of the mix at a point of the program's time that
+// changes from run to run, and a sound's start, pause or end would move by
+// up to the ring's slack between runs. There, each sound frame tops the
+// ring up itself; the thread fills only while no frame comes (a long load),
+// so the DSP never runs dry.
+std::atomic<int64_t> gs_llLastFrameFill{0};     // host clock, ns; 0 before the first
+const int64_t FRAME_FILL_GRACE_NS = 250000000;
+
+int64_t HostNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool FramesFillTheRing()
+{
+    const int64_t Last = gs_llLastFrameFill.load();
+    return Last != 0 && HostNowNs() - Last < FRAME_FILL_GRACE_NS;
+}
+
 void fn_v_updateStreamBufferThread()
 {
     while (!gs_bThreadStop)
     {
-        fn_v_updateStreamBuffer();
+        if (!AXStandInClockIsVirtual() || !FramesFillTheRing())
+            fn_v_updateStreamBuffer();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -297,7 +320,13 @@ void InitAndStartHWBuffer(AXVPB* Voice, uint32_t Start, uint32_t End, int32_t Mo
 -----------------------------------------------------------------------------*/
 
 int32_t SND_fn_lGetNbVoiceWishedSample() { return SND_SAMPLE_VOICES; }
-void SND_fn_vSynchroSample() {}
+void SND_fn_vSynchroSample()
+{
+    if (!AXStandInClockIsVirtual() || !g_ToolThread.joinable())
+        return;
+    gs_llLastFrameFill.store(HostNowNs());
+    fn_v_updateStreamBuffer();
+}
 
 int32_t SND_fn_eInitSample()
 {

@@ -126,6 +126,10 @@ public:
     // the heap cannot hold (longer than MaxLen), and a duplication count no
     // row could need. Returns the number of entries dropped or corrected.
     INT Validate(DWORD DataFileLength, DWORD MaxLen);
+    // Holds the largest place's size to what its portals' readable merged
+    // zones can require (and the heap, with Slack, can be): a size beyond
+    // it is named and replaced. 0 when it was replaced.
+    UBOOL CheckPlaceSize(DWORD DataFileLength, INT Slack);
 };
 
 /*-----------------------------------------------------------------------------
@@ -147,9 +151,14 @@ public:
 // Converts a merged zone's header, just read, from the disc's big-endian
 // order to host order, in place, and neutralises the entries that name no
 // resource below NbResources or whose data does not lie inside the Len bytes
-// after the header. Returns the number of entries neutralised (a count that
-// does not fit counts as one).
-INT PrepareMergedZoneHeader(BYTE* Data, DWORD Len, INT NbResources);
+// after the header. Returns the number of faults (a count that does not fit
+// counts as one), the first described in Why; a merged zone with any is
+// damaged.
+INT PrepareMergedZoneHeader(BYTE* Data, DWORD Len, INT NbResources, FString* Why = nullptr);
+// Names, once per resource (Told), each entry of a prepared merged zone
+// whose resource no texture registered. Returns the zone's entry count.
+INT NameUnregisteredEntries(const BYTE* Data, INT MergedZone, ResourceTable& Table, const TArray<FString>& Paths,
+                            TArray<BYTE>& Told);
 
 // What the engine's textures implement. The non-virtual operations walk a
 // merged zone's (prepared) header and keep the location rows in step.
@@ -270,6 +279,7 @@ public:
 
 private:
     UBOOL m_bMapLoaded = 0;     // a description, heap and reader to release
+    TArray<BYTE> m_aToldUnregistered;   // per resource: its missing texture was named
 
     UBOOL ReadDescription(const char* Filename);
     void  StartStreaming(const char* DataFilename);
@@ -279,6 +289,8 @@ private:
     void  FreeAreaMemory(FStreamArea& Area);
     INT   FindMergedZoneAt(const void* Address) const;
     UBOOL IsLoaded(const FPhysicalPointer* Pointer) const;
+    INT   MergedZoneOf(const FStreamArea& Area) const;
+    UBOOL TakeInArea(FStreamArea& Area);
 };
 
 } // namespace Streaming

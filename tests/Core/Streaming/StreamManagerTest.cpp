@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -654,6 +655,84 @@ TEST_F(StreamManagerTest, MissingOrBadFilesLeaveStreamingOff)
     Description.resize(Description.size() - 5);
     Manager->LoadMap("Map");
     EXPECT_FALSE(Manager->m_bIsActive) << "a truncated description";
+}
+
+// Each damage of the description or of a merged zone's data is named on the
+// log with its portal, zone or merged zone; a merged zone whose data does not
+// match its description is refused (never linked, never read again); what
+// is whole still streams.
+TEST_F(StreamManagerTest, DamagesAreNamedAndWhatIsWholeStillStreams)
+{
+    using FDescriptionDamage = void (*)(FMapSpec&);
+    struct FCase
+    {
+        const char* Name;
+        FDescriptionDamage Describe;    // on the map the description is written from
+        DWORD ZoneFive[3];              // big-endian count, first resource and offset written over merged zone 5's
+        const char* Told;
+        INT Tex2Refs;                   // copies of resource 2 linked near (1000, 0, 0)
+    };
+    const DWORD Keep = 0xFFFFFFFF;
+    static const FCase Cases[] = {
+        { "portal names a merged zone past the table", [](FMapSpec& S) { S.Portals[1].MergedZones = { 9, 2 }; },
+          { Keep, Keep, Keep }, "portal 1 entry 0 names merged zone 9", 1 },
+        { "zone names a portal past the table", [](FMapSpec& S) { S.Zones[0].Portals = { 0, 1, 7 }; },
+          { Keep, Keep, Keep }, "zone 0 entry 2 names portal 7 of 3", 2 },
+        { "zone's own merged zone past the table", [](FMapSpec& S) { S.Zones[0].Own = 40; },
+          { Keep, Keep, Keep }, "zone 0 names merged zone 40 as its own", 2 },
+        { "a resource path flipped", [](FMapSpec& S) { S.Resources[2] = "Pkg.Tey2"; },
+          { Keep, Keep, Keep }, "merged zone 5 entry 0 holds resource 2 (Pkg.Tey2), which no texture registered", 0 },
+        { "resource paths out of order", [](FMapSpec& S) { S.Resources[0] = "Pkg.Tex9"; },
+          { Keep, Keep, Keep }, "resource 1 (Pkg.Tex1) does not sort after resource 0 (Pkg.Tex9)", 2 },
+        { "largest place past what its places require", [](FMapSpec& S) { S.MaxInVisibilitySize = 0x7FFF0000; },
+          { Keep, Keep, Keep }, "the largest place is said to require 2147418112 bytes; its places can require 128: 128 used", 2 },
+        { "no place size at all", [](FMapSpec& S) { S.MaxInVisibilitySize = -1; },
+          { Keep, Keep, Keep }, "said to require -1 bytes", 2 },
+        { "merged zone's count zeroed", nullptr, { 0, Keep, Keep }, "merged zone 5 (64 bytes at 320) holds no copy", 1 },
+        { "merged zone's count past it", nullptr, { 9, Keep, Keep },
+          "merged zone 5 (64 bytes at 320) does not match its description (its count of 9 copies does not fit 64 bytes): refused as damaged", 1 },
+        { "merged zone's entry names no resource", nullptr, { Keep, 99, Keep }, "entry 0 names resource 99 of 3", 1 },
+        { "merged zone's entry inside its header", nullptr, { Keep, Keep, 4 }, "entry 0 names resource 2 of 3 at byte 4", 1 },
+        { "merged zone's count negative", nullptr, { 0x80000000, Keep, Keep }, "merged zone 5 (64 bytes at 320) does not match", 1 },
+        { "merged zone zeroed", nullptr, { 0, 0, 0 }, "merged zone 5 (64 bytes at 320) holds no copy", 1 },
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        const FMapSpec Spec = PriorityMap();
+        FMapSpec Described = Spec;
+        if (C.Describe)
+            C.Describe(Described);
+        Install(Described);
+        {
+            std::fstream Data(Root / "Streaming" / "Map.sdt_GC", std::ios::in | std::ios::out | std::ios::binary);
+            for (int k = 0; k < 3; k++)
+                if (C.ZoneFive[k] != Keep)
+                {
+                    const BYTE Word[4] = { (BYTE)(C.ZoneFive[k] >> 24), (BYTE)(C.ZoneFive[k] >> 16),
+                                           (BYTE)(C.ZoneFive[k] >> 8), (BYTE)C.ZoneFive[k] };
+                    Data.seekp(Offsets[5] + 4 * k);
+                    Data.write((const char*)Word, 4);
+                }
+        }
+        FWarnCapture Warnings;
+        Load(Spec);
+        ASSERT_TRUE(Manager->m_bIsActive);
+        for (int i = 0; i < 6; i++)
+            Frame(0, FVector(1000, 0, 0));
+        EXPECT_TRUE(Warnings.Contains(C.Told)) << Warnings.Joined();
+        EXPECT_EQ(Textures[2].Refs, C.Tex2Refs);
+        const std::vector<DWORD> Reads = ReadOffsets();
+        EXPECT_LE(std::count(Reads.begin(), Reads.end(), Offsets[5]), 1) << "a damaged merged zone is not read again";
+        if (C.Tex2Refs)
+            ExpectPointsAtOwnData(2, C.Tex2Refs == 2 ? 5 : 2);
+        // The other place's merged zone, whole, streams its texture.
+        for (int i = 0; i < 3; i++)
+            Frame(0, FVector(0, 0, 0));
+        EXPECT_EQ(Textures[1].Refs, 1);
+        ExpectPointsAtOwnData(1, 1);
+        Manager->UnloadMap();
+    }
 }
 
 TEST_F(StreamManagerTest, UnloadingNeverLetsTheOldReadLand)

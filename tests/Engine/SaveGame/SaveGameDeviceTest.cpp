@@ -180,6 +180,31 @@ TEST(SaveGameDevice, AProfileOfTheWrongSizeOrVersionHasNatureThree)
     });
 }
 
+// A profile whose size is not a profile's is named when the profiles are
+// listed, and still listed; a whole one is not named.
+TEST(SaveGameDevice, ListingNamesAProfileOfTheWrongSize)
+{
+    RunInFreshProcess([] {
+        FDeviceWorld W;
+        ASSERT_TRUE(W.NewProfile("ash"));
+        ASSERT_TRUE(W.NewProfile("Ann"));
+        const std::string Host = NANDTestHostPath("ash.prf");
+        const INT Whole = (INT)fs::file_size(Host);
+        for (const INT Size : { 0, 1, Whole / 2, Whole - 1, Whole + 1 })
+        {
+            fs::resize_file(Host, (uintmax_t)Size);
+            FLogCapture Log;
+            TArray<FString> Profiles;
+            W.Device->GetProfilesList(Profiles);
+            EXPECT_EQ(Profiles.Num(), 2) << Size;
+            const std::string Told = "Profile ash is damaged (it is " + std::to_string(Size) + " bytes long, not "
+                + std::to_string(Whole) + ")";
+            EXPECT_TRUE(Log.Contains(Told.c_str())) << Log.Joined();
+            EXPECT_FALSE(Log.Contains("Profile Ann")) << Log.Joined();
+        }
+    });
+}
+
 TEST(SaveGameDevice, FreeSpaceBootCheck)
 {
     RunInFreshProcess([] {

@@ -120,19 +120,22 @@ void FStreamManager::StartStreaming(const char* DataFilename)
     FStreamFileGC* const Reader = new FStreamFileGC(DataFilename, 0, 0);
     m_MapStreamBigFile = Reader;
     m_iLastLoadingTime = 0;
-    const INT MaxInVisibility = m_oStreamLevel.m_iMaxInVisibilitySize;
-    if (!Reader->IsOpen() || MaxInVisibility < 0 || MaxInVisibility > MAXINT - HeapSlack)
+    if (!Reader->IsOpen())
     {
-        // Nothing could ever be read (or held): the map streams nothing and
-        // its textures keep their data the usual way.
+        // Nothing could ever be read: the map streams nothing and its
+        // textures keep their data the usual way.
         m_bIsActive = 0;
         m_ResourceTable.SetSize(0, 0);
         return;
     }
-    m_iHeapSize = MaxInVisibility + HeapSlack;
+    m_oStreamLevel.CheckPlaceSize(Reader->FileLength(), HeapSlack);
+    m_iHeapSize = m_oStreamLevel.m_iMaxInVisibilitySize + HeapSlack;
     m_oStreamLevel.Validate(Reader->FileLength(), (DWORD)m_iHeapSize);
     if (!m_oHeap.bCreate((DWORD)m_iHeapSize, (DWORD)m_iHeapSize, EHeapType_Normal, 32))
+    {
+        Warn().Logf("Streaming: no heap of %i bytes: streaming off", m_iHeapSize);
         m_bIsActive = 0;        // the description stays loaded
+    }
     const INT NbResources = m_oStreamLevel.m_aResourceTable.Num();
     const INT RowLength = m_oStreamLevel.m_iNbMaxDuplications + 4;
     if ((QWORD)NbResources * RowLength > MaxLocationEntries)
@@ -143,6 +146,8 @@ void FStreamManager::StartStreaming(const char* DataFilename)
         return;
     }
     m_ResourceTable.SetSize(NbResources, RowLength);
+    m_aToldUnregistered.Empty(NbResources);
+    m_aToldUnregistered.AddZeroed(NbResources);
 }
 
 void FStreamManager::UnloadMap()
@@ -161,6 +166,7 @@ void FStreamManager::UnloadMap()
         m_oHeap.bDestroy();
         m_oStreamLevel.Clear();
         m_ResourceTable.SetSize(0, 0);
+        m_aToldUnregistered.Empty();
         m_bMapLoaded = 0;
     }
     m_aLoadedAreas.Empty();
@@ -201,9 +207,9 @@ void FStreamManager::vTransferProcessedAreasFromFile()
     const TArray<FStreamArea>* Areas = nullptr;
     const TArray<DWORD>* Times = nullptr;
     m_MapStreamBigFile->vBeginProcessedRequestsTransfer(Areas, Times);
-    const INT First = m_aLoadedAreas.Num();
+    TArray<FStreamArea> Taken;
     for (const FStreamArea& Area : *Areas)
-        m_aLoadedAreas.AddItem(Area);
+        Taken.AddItem(Area);
     if (Times->Num() > 0)
     {
         DOUBLE Cycles = 0.0;
@@ -212,18 +218,45 @@ void FStreamManager::vTransferProcessedAreasFromFile()
         m_iLastLoadingTime = (INT)(1000.0 * Cycles * GSecondsPerCycle / Times->Num());
     }
     m_MapStreamBigFile->vEndProcessedRequestsTransfer();
-    for (INT i = First; i < m_aLoadedAreas.Num(); i++)
+    for (FStreamArea& Area : Taken)
+        if (TakeInArea(Area))
+            m_aLoadedAreas.AddItem(Area);
+}
+
+INT FStreamManager::MergedZoneOf(const FStreamArea& Area) const
+{
+    for (INT i = 0; i < m_oStreamLevel.m_aoMergedZone.Num(); i++)
+        if (&m_oStreamLevel.m_aoMergedZone(i).m_oPhysicalPointer == Area.m_oPointer.m_pIndirectPointer)
+            return i;
+    return INDEX_NONE;
+}
+
+// A merged zone just read: its header made ours and checked against the
+// description, then its copies linked. One that does not match is damaged:
+// named, its memory freed, and never asked for again in this map.
+UBOOL FStreamManager::TakeInArea(FStreamArea& Area)
+{
+    BYTE* const Data = Area.m_oPointer.Get();
+    if (!Data)
+        return 1;
+    const INT MergedZone = MergedZoneOf(Area);
+    FString Why;
+    if (PrepareMergedZoneHeader(Data, Area.m_iLen, m_ResourceTable.Num(), &Why))
     {
-        BYTE* const Data = m_aLoadedAreas(i).m_oPointer.Get();
-        if (!Data)
-            continue;
-        // The header came off the disc as it is: make it ours once.
-        const INT Bad = PrepareMergedZoneHeader(Data, m_aLoadedAreas(i).m_iLen, m_ResourceTable.Num());
-        if (Bad)
-            Warn().Logf("Streaming: %i bad entries in the merged zone at %u skipped", Bad, m_aLoadedAreas(i).m_iOffset);
-        if (m_pLinker)
-            m_pLinker->Link(Data, m_ResourceTable);
+        Warn().Logf("Streaming: merged zone %i (%u bytes at %u) does not match its description (%s): refused as damaged",
+                    MergedZone, Area.m_iLen, Area.m_iOffset, *Why);
+        FreeAreaMemory(Area);
+        if (MergedZone != INDEX_NONE)
+            m_oStreamLevel.m_aoMergedZone(MergedZone).m_iLen = 0;
+        return 0;
     }
+    // An empty merged zone is allowed, but one a place asks for holding
+    // nothing is what zeroed data looks like: said, so it is not silent.
+    if (!NameUnregisteredEntries(Data, MergedZone, m_ResourceTable, m_oStreamLevel.m_aResourceTable, m_aToldUnregistered))
+        Warn().Logf("Streaming: merged zone %i (%u bytes at %u) holds no copy", MergedZone, Area.m_iLen, Area.m_iOffset);
+    if (m_pLinker)
+        m_pLinker->Link(Data, m_ResourceTable);
+    return 1;
 }
 
 // Reads that failed leave their memory behind; the areas are asked for
@@ -267,6 +300,8 @@ INT FStreamManager::iListRequiredAreas(const FVector& Position, INT CurrentZoneN
     for (INT i = 0; i < Nearest->m_aiMergedZoneByPriority.Num() && Count < MAX_REQUIRED_AREAS; i++)
     {
         FStreamMergedZone& MergedZone = m_oStreamLevel.m_aoMergedZone(Nearest->m_aiMergedZoneByPriority(i));
+        if (MergedZone.m_iLen == 0)
+            continue;           // found damaged
         FStreamArea& Area = Required[Count++];
         Area.m_iOffset = MergedZone.m_iOffset;
         Area.m_iLen = MergedZone.m_iLen;

@@ -61,41 +61,63 @@ static UBOOL MergedZoneReadable(const FStreamMergedZone& Zone, DWORD DataFileLen
 }
 
 // Keeps the merged-zone indices that name a readable merged zone, at most
-// MAX_REQUIRED_AREAS of them.
-static INT CleanPortal(FStreamPortal& Portal, const TArray<FStreamMergedZone>& MergedZones)
+// MAX_REQUIRED_AREAS of them; each one dropped is named with its portal.
+static INT CleanPortal(FStreamPortal& Portal, INT PortalIndex, const TArray<FStreamMergedZone>& MergedZones)
 {
     INT Dropped = 0;
     TArray<BYTE>& List = Portal.m_aiMergedZoneByPriority;
     for (INT i = List.Num() - 1; i >= 0; i--)
         if (List(i) >= MergedZones.Num() || MergedZones(List(i)).m_iLen == 0)
         {
+            Warn().Logf("Streaming: portal %i entry %i names merged zone %i, %s: skipped", PortalIndex, i, (INT)List(i),
+                        List(i) >= MergedZones.Num() ? "past the merged zones" : "which cannot be read");
             List.Remove(i);
             Dropped++;
         }
     if (List.Num() > FStreamManager::MAX_REQUIRED_AREAS)
     {
+        Warn().Logf("Streaming: portal %i lists %i merged zones, more than a place may require: the first %i kept",
+                    PortalIndex, List.Num(), (INT)FStreamManager::MAX_REQUIRED_AREAS);
         Dropped += List.Num() - FStreamManager::MAX_REQUIRED_AREAS;
         List.Remove(FStreamManager::MAX_REQUIRED_AREAS, List.Num() - FStreamManager::MAX_REQUIRED_AREAS);
     }
     return Dropped;
 }
 
-static INT CleanZone(FStreamZone& Zone, INT NbPortals, const TArray<FStreamMergedZone>& MergedZones)
+static INT CleanZone(FStreamZone& Zone, INT ZoneIndex, INT NbPortals, const TArray<FStreamMergedZone>& MergedZones)
 {
     INT Dropped = 0;
     for (INT i = Zone.m_aiPortal.Num() - 1; i >= 0; i--)
         if (Zone.m_aiPortal(i) < 0 || Zone.m_aiPortal(i) >= NbPortals)
         {
+            Warn().Logf("Streaming: zone %i entry %i names portal %i of %i: skipped", ZoneIndex, i, Zone.m_aiPortal(i),
+                        NbPortals);
             Zone.m_aiPortal.Remove(i);
             Dropped++;
         }
     const INT Own = Zone.m_iMergedZoneIndex;
     if (Own != INDEX_NONE && (Own < 0 || Own >= MergedZones.Num() || MergedZones(Own).m_iLen == 0))
     {
+        Warn().Logf("Streaming: zone %i names merged zone %i as its own, which cannot be streamed: none kept",
+                    ZoneIndex, Own);
         Zone.m_iMergedZoneIndex = INDEX_NONE;   // nothing protected in this zone
         Dropped++;
     }
     return Dropped;
+}
+
+// Names the first resource path out of byte order: a binary search misses
+// the paths around it, so their textures would not stream.
+static INT CheckResourceOrder(const TArray<FString>& Table)
+{
+    for (INT i = 1; i < Table.Num(); i++)
+        if (std::strcmp(*Table(i - 1), *Table(i)) >= 0)
+        {
+            Warn().Logf("Streaming: resource %i (%s) does not sort after resource %i (%s): "
+                        "textures near it may not find their entries", i, *Table(i), i - 1, *Table(i - 1));
+            return 1;
+        }
+    return 0;
 }
 
 INT FStreamLevel::Validate(DWORD DataFileLength, DWORD MaxLen)
@@ -109,13 +131,11 @@ INT FStreamLevel::Validate(DWORD DataFileLength, DWORD MaxLen)
             m_aoMergedZone(i).m_iLen = 0;
             Dropped++;
         }
-    INT Entries = 0;
     for (INT i = 0; i < m_aoPortal.Num(); i++)
-        Entries += CleanPortal(m_aoPortal(i), m_aoMergedZone);
+        Dropped += CleanPortal(m_aoPortal(i), i, m_aoMergedZone);
     for (INT i = 0; i < m_aoZone.Num(); i++)
-        Entries += CleanZone(m_aoZone(i), m_aoPortal.Num(), m_aoMergedZone);
-    if (Entries)
-        Warn().Logf("Streaming: %i bad portal or zone entries skipped", Entries);
+        Dropped += CleanZone(m_aoZone(i), i, m_aoPortal.Num(), m_aoMergedZone);
+    Dropped += CheckResourceOrder(m_aResourceTable);
     // A resource has at most one copy per merged zone a portal can name.
     const INT MaxDuplications = m_aoMergedZone.Num() < 256 ? m_aoMergedZone.Num() : 256;
     if (m_iNbMaxDuplications < 0 || m_iNbMaxDuplications > MaxDuplications)
@@ -123,9 +143,33 @@ INT FStreamLevel::Validate(DWORD DataFileLength, DWORD MaxLen)
         Warn().Logf("Streaming: %i duplications per resource cannot be, %i used",
                     m_iNbMaxDuplications, MaxDuplications);
         m_iNbMaxDuplications = MaxDuplications;
-        Entries++;
+        Dropped++;
     }
-    return Dropped + Entries;
+    return Dropped;
+}
+
+UBOOL FStreamLevel::CheckPlaceSize(DWORD DataFileLength, INT Slack)
+{
+    // What the largest place can require: the readable merged zones its
+    // portal lists, each once.
+    QWORD Largest = 0;
+    for (const FStreamPortal& Portal : m_aoPortal)
+    {
+        QWORD Place = 0;
+        const TArray<BYTE>& List = Portal.m_aiMergedZoneByPriority;
+        for (INT i = 0; i < List.Num(); i++)
+            if (List(i) < m_aoMergedZone.Num() && List.FindItemIndex(List(i)) == i
+                && MergedZoneReadable(m_aoMergedZone(List(i)), DataFileLength, MAXDWORD))
+                Place += m_aoMergedZone(List(i)).m_iLen;
+        Largest = Max(Largest, Place);
+    }
+    const QWORD Limit = Min(Largest, (QWORD)(MAXINT - Slack));
+    if (m_iMaxInVisibilitySize >= 0 && (QWORD)m_iMaxInVisibilitySize <= Limit)
+        return 1;
+    Warn().Logf("Streaming: the largest place is said to require %i bytes; its places can require %u: %u used",
+                m_iMaxInVisibilitySize, (DWORD)Largest, (DWORD)Limit);
+    m_iMaxInVisibilitySize = (INT)Limit;
+    return 0;
 }
 
 /*-----------------------------------------------------------------------------
@@ -167,16 +211,27 @@ static INT ReadBigEndianInt(const BYTE* At)
 static const INT HeaderCountSize = 4;
 static const INT HeaderEntrySize = 8;
 
-INT PrepareMergedZoneHeader(BYTE* Data, DWORD Len, INT NbResources)
+// Keeps the first fault found, for the warning that refuses the zone.
+static void Fault(FString* Why, const FString& What)
+{
+    if (Why && !Why->Len())
+        *Why = What;
+}
+
+INT PrepareMergedZoneHeader(BYTE* Data, DWORD Len, INT NbResources, FString* Why)
 {
     if (Len < (DWORD)HeaderCountSize)
+    {
+        Fault(Why, FString::Printf("%u bytes hold no header", Len));
         return 1;
+    }
     INT Bad = 0;
     const DWORD MaxCount = (Len - HeaderCountSize) / HeaderEntrySize;
     INT Count = ReadBigEndianInt(Data);
     if (Count < 0 || (DWORD)Count > MaxCount)
     {
-        Count = Count < 0 ? 0 : (INT)MaxCount;      // a count that does not fit in the zone
+        Fault(Why, FString::Printf("its count of %i copies does not fit %u bytes", Count, Len));
+        Count = Count < 0 ? 0 : (INT)Min((DWORD)Count, MaxCount);
         Bad++;
     }
     const DWORD HeaderEnd = HeaderCountSize + (DWORD)Count * HeaderEntrySize;
@@ -187,6 +242,8 @@ INT PrepareMergedZoneHeader(BYTE* Data, DWORD Len, INT NbResources)
         const INT Offset = ReadBigEndianInt(Entry + 4);
         if (Resource < 0 || Resource >= NbResources || (DWORD)Offset < HeaderEnd || (DWORD)Offset >= Len)
         {
+            Fault(Why, FString::Printf("entry %i names resource %i of %i at byte %i of %u", i, Resource, NbResources,
+                                       Offset, Len));
             Resource = INDEX_NONE;
             Bad++;
         }
@@ -215,6 +272,22 @@ static INT FindInRow(void* const* Row, INT RowLength, const void* Copy)
         if (Row[j] == Copy)
             return j;
     return INDEX_NONE;
+}
+
+INT NameUnregisteredEntries(const BYTE* Data, INT MergedZone, ResourceTable& Table, const TArray<FString>& Paths,
+                            TArray<BYTE>& Told)
+{
+    const INT Count = ReadHostInt(Data);
+    for (INT i = 0; i < Count; i++)
+    {
+        INT Resource, Offset;
+        if (EntryObject(Data, i, Table, Resource, Offset) || Resource < 0 || Resource >= Told.Num() || Told(Resource))
+            continue;
+        Told(Resource) = 1;
+        Warn().Logf("Streaming: merged zone %i entry %i holds resource %i (%s), which no texture registered: skipped",
+                    MergedZone, i, Resource, Resource < Paths.Num() ? *Paths(Resource) : "");
+    }
+    return Count;
 }
 
 /*-----------------------------------------------------------------------------

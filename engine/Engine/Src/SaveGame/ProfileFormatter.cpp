@@ -152,7 +152,14 @@ UBOOL FSFProfileFormatter::GetProfilesList(TArray<FString>& List)
 {
     const FString Pattern = FString(USaveGameDevice::Dir) + "*" + Extension;
     for (const FString& Name : Files()->FindFiles(*Pattern, 1, 0))
+    {
         List.AddItem(Name.Left(Name.Len() - 4));
+        // Listed as it is; only its size is looked at here, so a damaged
+        // file is named before anything tries to read it.
+        const INT Size = Files()->FileSize(*(FString(USaveGameDevice::Dir) + Name));
+        if (Size != Profile_FileSize)
+            GLog->Logf("Profile %s is damaged (it is %i bytes long, not %i)", *List(List.Num() - 1), Size, (INT)Profile_FileSize);
+    }
     return 1;
 }
 
