@@ -11,6 +11,8 @@
 #pragma once
 
 #include "Core.h"
+#include "HudSubsystems.h"
+#include "SaveGameDevice.h"
 
 class UEngine;
 class UViewport;
@@ -156,9 +158,6 @@ class UAudioSubsystem : public USubsystem
     INT m_LogSounds;
 };
 
-// The HUD and tutorial objects of the viewports.
-#include "HudSubsystems.h"
-
 // The split-screen scoreboard of one viewport, as the user interface
 // implements it and the multiplayer HUD actor's natives drive it. Which
 // player goes on which line is the game script's to decide.
@@ -212,6 +211,3 @@ class UUserInterfaceSubsystem : public USubsystem
     // A client travel to Map could not load it; the player stays where it was.
     virtual void TravelFailed(const FString& Map) {}
 };
-
-// The save data on flash memory: USaveGameDevice.
-#include "SaveGameDevice.h"
