@@ -2,7 +2,8 @@
     EngineSubsystems.h: the abstract bases of the engine's replaceable parts
     that the engine object creates from class names in the ini: the audio
     subsystem, the user-interface subsystem with the HUD objects it hands
-    out, and the save-game device (SaveGameDevice.h, concrete itself).
+    out. The save-game device, concrete itself, is the save room's
+    (SaveGame/SaveGameDevice.h).
 
     The engine reaches the audio engine and the UI engine only through these
     bases; the concrete classes live with their own subsystems. The base answers are the quiet ones: Init fails (0), the
@@ -12,7 +13,6 @@
 
 #include "Core.h"
 #include "HudSubsystems.h"
-#include "SaveGameDevice.h"
 
 class UEngine;
 class UViewport;
@@ -25,6 +25,7 @@ class USound;
 class USoundSet;
 struct FParticleHandle;
 class UParticleEmitter;
+class USaveGameDevice;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
