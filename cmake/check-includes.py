@@ -14,8 +14,9 @@
 - a package in rooms (Inc/<Room>/, Src/<Room>/) names its rooms' order from
   the ground up ("rooms Package: ..."): a room's file includes headers of its
   own room and of the rooms below it, and package-wide headers (Inc/*.h) that
-  bring in no room above it; every room folder is in the order; and no rooms
-  include each other round a cycle that no include upward already explains.
+  bring in no room above it; every room folder is in the order; no rooms
+  include each other round a cycle that no include upward already explains;
+  and no header stays in a room below the one room whose files include it.
 
 Every breach is printed once, as "file:line: ...", and fails the check.
   cmake/check-includes.py SOURCE_DIR
@@ -265,6 +266,8 @@ def room_breaches(root, packages, rules, headers):
 
         edges = {}
         upward = set()
+        # Per header of a room: the rooms whose files include it, and where first.
+        users = {}
         for path in source_files(folder):
             room = room_of(folder, path)
             if room is None:
@@ -275,6 +278,8 @@ def room_breaches(root, packages, rules, headers):
                     continue
                 there = room_of(folder, target)
                 place = f'{os.path.relpath(path, root)}:{number}'
+                if there is not None:
+                    users.setdefault(target, {}).setdefault(room, place)
                 if there is None:
                     high = brings_in(target)
                     if high and rank[high[0]] > rank[room]:
@@ -288,6 +293,14 @@ def room_breaches(root, packages, rules, headers):
                     upward.add((room, there))
                     yield (f'{place}: includes {included}, a header of the room {there}, above {room} '
                            f'({package}\'s rooms: {ground_up}): move what it needs down, or declare it forward')
+        # A header only one room above its own includes belongs to that room.
+        for target, rooms in sorted(users.items()):
+            there = room_of(folder, target)
+            if len(rooms) == 1:
+                (room, place), = rooms.items()
+                if rank[room] > rank[there]:
+                    yield (f'{os.path.relpath(target, root)}:1: a header of the room {there} that only the room '
+                           f'{room} includes ({place}): move it to {room} ({package}\'s rooms: {ground_up})')
         # A cycle through an include upward is that include's, named above.
         for cycle in room_cycles({edge: place for edge, place in edges.items() if edge not in upward}):
             steps = ' -> '.join(cycle + [cycle[0]])

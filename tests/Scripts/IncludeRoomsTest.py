@@ -2,9 +2,10 @@
 """The include check (cmake/check-includes.py), on packages of this test's
 own: packages whose rooms and packages include only downward pass; an
 include from a room to one above it, a package-wide header that brings a
-higher room in, a room folder the order does not place, an include a macro
-names, and a package including one level with or above it in the packages'
-order each fail the check, named by file and line, once.
+higher room in, a room folder the order does not place, a header that only
+one room above its own includes, an include a macro names, and a package
+including one level with or above it in the packages' order each fail the
+check, named by file and line, once.
   tests/Scripts/IncludeRoomsTest.py <source folder>"""
 import os
 import subprocess
@@ -15,7 +16,8 @@ SOURCE = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__fi
 CHECK = os.path.join(SOURCE, 'cmake', 'check-includes.py')
 
 # A package Pack in three rooms, Low < Mid < High, each of whose files
-# includes only what lies at or below it.
+# includes only what lies at or below it, each header included by its own
+# room or by more than one.
 CLEAN = {
     'engine/Pack/Inc/Pack.h': '#include "Wide.h"\n#include "Top.h"\n',
     'engine/Pack/Inc/Wide.h': '#pragma once\n',
@@ -23,6 +25,8 @@ CLEAN = {
     'engine/Pack/Inc/Mid/Middle.h': '#pragma once\n#include "Base.h"\n',
     'engine/Pack/Inc/High/Top.h': '#pragma once\n#include "Middle.h"\n#include "Base.h"\n',
     'engine/Pack/Src/Low/Base.cpp': '#include "Base.h"\n',
+    'engine/Pack/Src/Low/Private.cpp': '#include "Low/Private.h"\n',
+    'engine/Pack/Src/Mid/Middle.cpp': '#include "Middle.h"\n',
     'engine/Pack/Src/High/Top.cpp': '#include "Top.h"\n#include "Low/Private.h"\n',
     'engine/Pack/Src/Low/Private.h': '#pragma once\n',
     # A package Upper above Pack, which includes Pack's umbrella.
@@ -45,6 +49,9 @@ CASES = [
      ['engine/Pack/Src/Low/Base.cpp:1: includes High/Secret.h, a header of the room High, above Low']),
     ('a package-wide header bringing a higher room in', {'engine/Pack/Inc/Wide.h': '#pragma once\n#include "Middle.h"\n'},
      ['engine/Pack/Inc/Low/Base.h:2: includes Wide.h, which brings in Inc/Mid/Middle.h of the room Mid, above Low']),
+    ('a header only one room above includes', {'engine/Pack/Src/Mid/Middle.cpp': '#include "Base.h"\n'},
+     ['engine/Pack/Inc/Mid/Middle.h:1: a header of the room Mid that only the room High includes '
+      '(engine/Pack/Inc/High/Top.h:2): move it to High']),
     ('a room the order does not place', {'engine/Pack/Src/Side/Side.cpp': '#include "Base.h"\n'},
      ['PublicHeaders.txt:2: Pack has a room Side that its rooms\' order does not place']),
     ('a room the order names that is not there', {'cmake/PublicHeaders.txt': 'order: Pack < Upper\nrooms Pack: Low Mid Gone High\n'},

@@ -12,7 +12,7 @@
 #include "Engine.h"
 #include "GCNViewport.h"
 #include "PackageMapLevel.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "PendingLevel.h"
 #include "Download.h"
 #include "LoopbackNetDriver.h"

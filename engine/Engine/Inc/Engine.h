@@ -24,6 +24,9 @@
 // The engine object, URLs, viewports, input and the frame driver.
 #include "GameEngine.h"
 
+// The save data on flash memory.
+#include "SaveGameDevice.h"
+
 // The level: actors' life cycle, ticks, movement and collision queries.
 #include "Level.h"
 

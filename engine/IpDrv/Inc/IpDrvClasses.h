@@ -15,7 +15,7 @@
 #pragma once
 
 #include "Engine.h"
-#include "NetConnection.h"
+#include "Channel.h"
 
 #include "InternetLink.h"
 

@@ -10,7 +10,7 @@
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "PendingLevel.h"
 
 #include <vector>

@@ -9,7 +9,7 @@
 #include "LevelTestSupport.h"
 #include "MemoryFileManager.h"
 #include "NativeCalls.h"
-#include "NetConnection.h"
+#include "Channel.h"
 
 // Records the commands it is given and prints a line for each.
 class ULevelExecEngine : public UEngine

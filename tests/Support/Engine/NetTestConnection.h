@@ -28,7 +28,7 @@
 #include <functional>
 
 #include "Engine.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "Bunch.h"
 #include "PackageMapLevel.h"
 

@@ -7,6 +7,7 @@
 
 #include "Core.h"
 #include "NativeFields.h"
+#include "EngineNatives.h"
 
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) class TClass;
 #include "EngineClassList.inl"
@@ -46,8 +47,5 @@ class UInfoOfAnim;
 #include "MatineeFields.inl"
 #include "PatternFields.inl"
 #include "MinorClassFields.inl"
-
-// Native functions, which the classes declare.
-#include "EngineNatives.h"
 
 // Classes.

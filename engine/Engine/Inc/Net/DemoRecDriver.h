@@ -25,7 +25,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 #include "PendingLevel.h"
 
 enum

@@ -21,7 +21,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 
 class UFileChannel;
 

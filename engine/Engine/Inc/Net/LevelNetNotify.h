@@ -5,7 +5,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 
 class FLevelNetNotify : public FNetworkNotify
 {

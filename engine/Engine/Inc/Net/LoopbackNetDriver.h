@@ -20,7 +20,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 
 enum { LOOPBACK_MaxPacket = 512 };
 

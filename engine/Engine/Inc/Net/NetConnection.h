@@ -417,5 +417,3 @@ inline UNetDriver* AsNetDriver(UDemoRecDriver* Driver) { return (UNetDriver*)(UO
 // Widens a value received modulo Max (a power of two) to the one nearest Reference.
 INT BestSignedDifference(INT Value, INT Reference, INT Max);
 INT MakeRelative(INT Value, INT Reference, INT Max);
-
-#include "Channel.h"

@@ -12,7 +12,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 
 struct FActorPriority
 {

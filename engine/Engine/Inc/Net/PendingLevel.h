@@ -19,7 +19,7 @@
 =============================================================================*/
 #pragma once
 
-#include "NetConnection.h"
+#include "Channel.h"
 #include "Level.h"
 
 // Whether the package of the entry is already here, by name, GUID and generation.

@@ -13,6 +13,7 @@
 #include "UnEngine.h"
 #include "UnGame.h"
 #include "Viewport.h"
+#include "SaveGameDevice.h"
 
 IMPLEMENT_CLASS(UAudioSubsystem)
 IMPLEMENT_CLASS(UUserInterfaceSubsystem)

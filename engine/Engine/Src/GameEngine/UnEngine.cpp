@@ -12,6 +12,7 @@
 #include "Url.h"
 #include "ViewportDrawing.h"
 #include "VerletManager.h"
+#include "ParticleClasses.h"
 
 #include <cstddef>
 

@@ -11,6 +11,7 @@
 #include "Viewport.h"
 #include "MaterialClasses.h"
 #include "ControllerClasses.h"
+#include "SaveGameDevice.h"
 
 INT GIsClocking = 0;
 

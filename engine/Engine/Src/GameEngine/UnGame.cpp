@@ -14,6 +14,7 @@
 #include "Viewport.h"
 #include "Level.h"
 #include "ProjectorClasses.h"
+#include "SaveGameDevice.h"
 
 INT GameEngineIsInitialized = 0;
 INT GOverrideMainMenu = 0;

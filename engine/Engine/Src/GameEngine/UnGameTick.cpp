@@ -21,6 +21,7 @@
 #include "EngineSeams.h"
 #include "UnGame.h"
 #include "GameStateClasses.h"
+#include "SaveGameDevice.h"
 
 QWORD GTicks = 0;
 

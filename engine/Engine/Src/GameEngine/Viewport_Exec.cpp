@@ -5,7 +5,7 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 #include "LevelNet.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "Viewport.h"
 
 // Command files may run command files; this many deep at most, so a file

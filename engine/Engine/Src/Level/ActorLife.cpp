@@ -10,6 +10,7 @@
 #include "Model.h"
 #include "ActorServices.h"
 #include "UnEngine.h"
+#include "ProjectorLists.h"
 
 /*-----------------------------------------------------------------------------
     Destruction.

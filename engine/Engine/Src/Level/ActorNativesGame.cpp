@@ -5,7 +5,7 @@
     text, colour arithmetic and the HUD's lines.
 =============================================================================*/
 #include "LevelPrivate.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "Canvas.h"
 #include "TextureClasses.h"
 #include "Info.h"

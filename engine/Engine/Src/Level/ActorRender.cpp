@@ -17,6 +17,7 @@
 #include "EngineNames.h"
 #include "MaterialClasses.h"
 #include "Viewport.h"
+#include "ParticleClasses.h"
 
 namespace
 {

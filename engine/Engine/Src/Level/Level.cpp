@@ -11,6 +11,7 @@
 #include "PhysicsKit.h"
 #include "Model.h"
 #include "UnEngine.h"
+#include "ProjectorLists.h"
 
 IMPLEMENT_CLASS(ULevelBase)
 IMPLEMENT_CLASS(ULevel)

@@ -7,7 +7,7 @@
 #include "Level.h"
 #include "PhysicsKitEntry.h"
 #include "VolumeClasses.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "Net/NetScriptFields.h"
 #include "Corona.h"
 #include "EngineNames.h"

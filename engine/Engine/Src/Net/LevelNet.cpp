@@ -4,7 +4,7 @@
     starting a demo recording or playback.
 =============================================================================*/
 #include "LevelNet.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "NetObjects.h"
 #include "LevelNetNotify.h"
 #include "PendingLevel.h"

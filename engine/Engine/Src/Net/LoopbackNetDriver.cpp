@@ -1,7 +1,7 @@
 /*=============================================================================
     LoopbackNetDriver.cpp: links between drivers of one process.
 =============================================================================*/
-#include "NetConnection.h"
+#include "Channel.h"
 #include "LoopbackNetDriver.h"
 
 IMPLEMENT_CLASS(ULoopbackConnection)

@@ -9,7 +9,7 @@
     a time, on the main thread, its two hooks back to back.
 =============================================================================*/
 #include "PickupClasses.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "NetScriptFields.h"
 #include "NetReceiveSaved.h"
 #include "MeshClasses.h"

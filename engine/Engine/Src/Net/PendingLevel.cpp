@@ -3,7 +3,7 @@
     client half, the server's package list and the downloads of what is
     missing.
 =============================================================================*/
-#include "NetConnection.h"
+#include "Channel.h"
 #include "PendingLevel.h"
 #include "Download.h"
 #include "NetObjects.h"

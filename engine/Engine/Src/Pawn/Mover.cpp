@@ -6,7 +6,7 @@
 =============================================================================*/
 #include "PawnPrivate.h"
 #include "SkeletalMath.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "../Net/RepList.h"
 #include "PhysicsKitEntry.h"
 #include "StaticMesh.h"

@@ -12,7 +12,7 @@
 #include "ControllerClasses.h"
 #include "SceneNode.h"
 #include "LevelNet.h"
-#include "NetConnection.h"
+#include "Channel.h"
 #include "EngineNames.h"
 #include "Input.h"
 #include "UnEngine.h"

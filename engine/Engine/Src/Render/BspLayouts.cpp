@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "BspLayouts.h"
 #include "StoredLayout.h"
+#include "ProjectorLists.h"
 
 /*-----------------------------------------------------------------------------
     Vertex pool, leaves, nodes and surfaces.

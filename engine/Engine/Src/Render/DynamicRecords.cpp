@@ -14,6 +14,7 @@
 #include "SeenActors.h"
 #include "VerletClasses.h"
 #include "Viewport.h"
+#include "ParticleClasses.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor.

@@ -23,6 +23,7 @@
 #include "Player.h"
 #include "Interaction.h"
 #include "Input.h"
+#include "RenderResources.h"
 
 class UCanvas;
 class UInput;
@@ -30,9 +31,6 @@ class URenderDevice;
 class FRenderInterface;
 class FSceneNode;
 class AActor;
-
-// The texture family and the cache-id counter.
-#include "RenderResources.h"
 
 // The viewport's frame buffer as a render target. A copy names the same
 // viewport and id; it owns no texels.

@@ -2,7 +2,8 @@
     EngineSubsystems.h: the abstract bases of the engine's replaceable parts
     that the engine object creates from class names in the ini: the audio
     subsystem, the user-interface subsystem with the HUD objects it hands
-    out, and the save-game device (SaveGameDevice.h, concrete itself).
+    out. The save-game device, concrete itself, is the save room's
+    (SaveGame/SaveGameDevice.h).
 
     The engine reaches the audio engine and the UI engine only through these
     bases; the concrete classes live with their own subsystems. The base answers are the quiet ones: Init fails (0), the
@@ -11,6 +12,7 @@
 #pragma once
 
 #include "Core.h"
+#include "HudSubsystems.h"
 
 class UEngine;
 class UViewport;
@@ -23,6 +25,7 @@ class USound;
 class USoundSet;
 struct FParticleHandle;
 class UParticleEmitter;
+class USaveGameDevice;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -156,9 +159,6 @@ class UAudioSubsystem : public USubsystem
     INT m_LogSounds;
 };
 
-// The HUD and tutorial objects of the viewports.
-#include "HudSubsystems.h"
-
 // The split-screen scoreboard of one viewport, as the user interface
 // implements it and the multiplayer HUD actor's natives drive it. Which
 // player goes on which line is the game script's to decide.
@@ -212,6 +212,3 @@ class UUserInterfaceSubsystem : public USubsystem
     // A client travel to Map could not load it; the player stays where it was.
     virtual void TravelFailed(const FString& Map) {}
 };
-
-// The save data on flash memory: USaveGameDevice.
-#include "SaveGameDevice.h"

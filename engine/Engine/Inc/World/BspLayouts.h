@@ -20,14 +20,13 @@
 =============================================================================*/
 #pragma once
 
-#include "ProjectorLists.h"
 #include "RenderResources.h"
-#include "ParticleClasses.h"
 
 class AActor;
 class ABrush;
 class ULevel;
 class UMaterial;
+struct FStaticProjectorInfo;
 
 /*-----------------------------------------------------------------------------
     Vertex pool, leaves, nodes and surfaces.
