@@ -3,8 +3,6 @@
 =============================================================================*/
 #include "MenuHandlerPrivate.h"
 #include "GameContent.h"
-#include "EngineSeams.h"
-#include "SaveGameDevice.h"
 
 #include <cmath>
 #include <cstring>
