@@ -7,14 +7,6 @@
 #include "GCNDrv.h"
 #include "DemoRecDriver.h"
 
-namespace
-{
-    const TCHAR* LevelName(ULevel* Level)
-    {
-        return Level->GetOuter() ? Level->GetOuter()->GetName() : Level->GetName();
-    }
-}
-
 void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -22,7 +14,7 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
         return;
     const QWORD Frame = GCNDisplayCopies();
     const DOUBLE Now = appSeconds();
-    if (Level != Watch.Level)
+    if (!IsSameLevel(Level, Watch.Level, Watch.LevelName))
     {
         if (Watch.Level)
             GLog->Logf("Played level %s: from frame %llu, at %.3f s of the clock; the last frame of %s was %llu, at %.3f s",

@@ -31,8 +31,9 @@ static void ReportHudActor(UEngine* Engine, INT Player, APlayerController* Contr
                Hud->GetClass()->GetName(), Bound);
 }
 
-// The level whose players were last reported.
+// The level whose players were last reported, and its map.
 static ULevel* GReportedPlayersLevel = nullptr;
+static FString GReportedPlayersMap;
 
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
@@ -41,9 +42,10 @@ static ULevel* GReportedPlayersLevel = nullptr;
 void ReportPlayers(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
-    if (!Level || !Engine->Client || Level == GReportedPlayersLevel)
+    if (!Level || !Engine->Client || IsSameLevel(Level, GReportedPlayersLevel, GReportedPlayersMap))
         return;
     GReportedPlayersLevel = Level;
+    GReportedPlayersMap = LevelName(Level);
     AActor* Start = nullptr;
     for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
         if (Level->Actors(i) && Level->Actors(i)->IsA(APlayerStart::StaticClass()))

@@ -30,6 +30,20 @@ inline ULevel* PlayedLevel(UEngine* Engine)
     return Game ? Game->GLevel : nullptr;
 }
 
+// The map a level was loaded from: its package's name.
+inline const TCHAR* LevelName(ULevel* Level)
+{
+    return Level->GetOuter() ? Level->GetOuter()->GetName() : Level->GetName();
+}
+
+// Whether the level played is still the one a watch last saw: a level the
+// run travels to may be allocated where the freed one stood, so the address
+// alone does not tell two maps apart.
+inline bool IsSameLevel(ULevel* Level, ULevel* Seen, const FString& SeenName)
+{
+    return Level == Seen && SeenName == LevelName(Level);
+}
+
 // The start map's reports (StartWatch.cpp): the map, its map check, its
 // projectors and its navigation points.
 void ReportStartMap(UEngine* Engine);
