@@ -2767,17 +2767,19 @@ TEST_F(ProgramStartTest, EachKindSeenInTheClientsLastFrameLosesItsPictureWithout
     std::map<std::string, RunOutput::FPicture> Without;
     for (size_t First = 0; First < Seen.size(); First += 3)
     {
-        std::vector<std::future<bool>> Runs;
+        std::vector<std::future<FRun>> Runs;
         for (size_t i = First; i < Seen.size() && i < First + 3; i++)
             Runs.push_back(std::async(std::launch::async, [&, Actor = Seen[i].Actor] {
                 const fs::path Folder = Root / ("without-" + Actor);
-                const FRun Other = GenerateContent(Folder / "disc", "-undrawn " + Actor)
-                                       ? RunClient(Folder / "disc", Folder / "frames") : FRun();
-                return WIFEXITED(Other.Status) && WEXITSTATUS(Other.Status) == 0;
+                FRun Other;
+                Other.Output = "the content without it was not written";
+                return GenerateContent(Folder / "disc", "-undrawn " + Actor) ? RunClient(Folder / "disc", Folder / "frames")
+                                                                             : Other;
             }));
         for (size_t i = First; i < Seen.size() && i < First + 3; i++)
         {
-            EXPECT_TRUE(Runs[i - First].get()) << Seen[i].Actor;
+            const FRun Other = Runs[i - First].get();
+            EXPECT_TRUE(WIFEXITED(Other.Status) && WEXITSTATUS(Other.Status) == 0) << Seen[i].Actor << ":\n" << Other.Output;
             std::string Ignored;
             EXPECT_TRUE(RunOutput::ReadLastFrame(Root / ("without-" + Seen[i].Actor) / "frames",
                                                  Without[Seen[i].Actor], Ignored)) << Seen[i].Actor;

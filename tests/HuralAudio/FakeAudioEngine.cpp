@@ -114,7 +114,21 @@ void* HM_fn_lGetSoundObjectFromHMObject(void* SoundObject)
     const auto Found = GFakeAudio.MarkerObjects.find(SoundObject);
     return Found != GFakeAudio.MarkerObjects.end() ? Found->second : (void*)~(PTRINT)0;
 }
-void HM_fn_vSynchro() { Record("HM_fn_vSynchro"); }
+void HM_fn_vSynchro()
+{
+    Record("HM_fn_vSynchro");
+    if (!GFakeAudio.bFreeAtSynchro)
+        return;
+    for (void* const Handle : GFakeAudio.EndAtSynchro)
+        GFakeAudio.EndRequest(Handle);
+    GFakeAudio.EndAtSynchro.clear();
+    for (FFakeAudioEngine::FRequest& Request : GFakeAudio.Requests)
+        if (Request.Handle && !Request.bPlaying)
+        {
+            GFakeAudio.FreeHandles.push_back(Request.Handle);
+            Request.Handle = nullptr;
+        }
+}
 
 // Wave-marker occurrences as the audio engine keeps them: an owned copy of the name.
 _SND_tdstWaveMarkerOccurence::_SND_tdstWaveMarkerOccurence(void* Object, const char* Name) : hObjectId(Object) { SetName(Name); }
@@ -169,7 +183,12 @@ void* HM_fn_hSendSoundRequest(void* Object, void* Type, SNDObjectHandle Event, i
     Record("HM_fn_hSendSoundRequest", ObjectName(Object), NameOf(Type), NameOf(Event), Fade, (int)FadeType);
     if (GFakeAudio.bRefuseRequests)
         return (void*)~(PTRINT)0;
-    void* const Handle = (void*)(PTRINT)(0x5000 + GFakeAudio.Requests.size() + 1);
+    void* Handle = (void*)(PTRINT)(0x5000 + GFakeAudio.Requests.size() + 1);
+    if (!GFakeAudio.FreeHandles.empty())
+    {
+        Handle = GFakeAudio.FreeHandles.back();
+        GFakeAudio.FreeHandles.pop_back();
+    }
     GFakeAudio.Requests.push_back({ Handle, Object, Type, Event, Fade, (int)FadeType, true });
     return Handle;
 }

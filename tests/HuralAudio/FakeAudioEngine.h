@@ -38,6 +38,13 @@ struct FFakeAudioEngine
     std::map<std::pair<void*, void*>, float> ObjectVolumes;     // (object, type)
     std::vector<FRequest> Requests;
     bool bRefuseRequests = false;
+    // With bFreeAtSynchro, each synchro first ends the requests of
+    // EndAtSynchro (an end told after the frame's own bookkeeping), then
+    // frees the ended ones, whose handles the next sends take again, the
+    // last freed first, as the audio engine's records are reused; a freed
+    // request's handle becomes null.
+    bool bFreeAtSynchro = false;
+    std::vector<void*> EndAtSynchro, FreeHandles;
 
     // Bank sets the project has, the bank files each one loads, what is
     // loaded, and the list of the last bank files loaded (ten entries).

@@ -139,6 +139,24 @@ TEST_F(HuralUpdateTest, IdleObjectsAndEndedRequestsAreDropped)
     EXPECT_EQ(Device->m_oSoundPositions.Num(), 0);
 }
 
+// A request whose end is told after the frame's bookkeeping is freed by the
+// frame's synchro, and the next send may take its address: the channel it
+// played on still counts it full only while a sound of its own plays there.
+TEST_F(HuralUpdateTest, AFreedRequestsAddressTakenByASoundOnAnotherChannelLeavesItsOldChannelFree)
+{
+    Device->m_aChannels(1).m_iPolyphonie = 1;
+    GFakeAudio.bFreeAtSynchro = true;
+    ASSERT_GT(Device->PlaySound(Actor, Shot, "voice", 0.f, 0.f, FADE_LINEAR, 1), 0);
+    void* const First = GFakeAudio.Requests.back().Handle;
+    EXPECT_EQ(Device->PlaySound(Actor, Shot, "voice", 0.f, 0.f, FADE_LINEAR, 1), 0) << "the voices' channel is full";
+    GFakeAudio.EndAtSynchro.push_back(First);
+    RunFor(0.05);
+    ASSERT_GT(Device->PlaySound(Actor, Shot, "music", 0.f, 0.f, FADE_LINEAR, 1), 0);
+    ASSERT_EQ(GFakeAudio.Requests.back().Handle, First) << "the music takes the freed address";
+    EXPECT_GT(Device->PlaySound(Actor, Shot, "voice", 0.f, 0.f, FADE_LINEAR, 1), 0) << "nothing plays on the voices' channel";
+    EXPECT_EQ(Device->PlaySound(Actor, Shot, "voice", 0.f, 0.f, FADE_LINEAR, 1), 0) << "and now its own sound does";
+}
+
 TEST_F(HuralUpdateTest, NothingHappensBeforeTheStartAndSynchroSoundSynchronises)
 {
     GFakeAudio.Log.clear();

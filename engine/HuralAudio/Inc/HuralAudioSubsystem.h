@@ -527,6 +527,7 @@ private:
     void FireRandomEffects(DOUBLE Now);
     UBOOL AnyChannelPlaysOn(void* Object) const;
     void DropIdleObjects();
+    void FreeEndedRequests();
     void StartStreamedAmbience();
     void RunZonePass();
     void RunFightTimer(DOUBLE Now);

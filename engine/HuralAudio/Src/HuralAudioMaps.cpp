@@ -245,7 +245,7 @@ void UHuralAudioSubsystem::LoadMap(const FString& MapName, ULevel* Level)
     for (INT& Zone : m_CurrentZISindex)
         Zone = -1;
     LastFightTime = -1.0;
-    HM_fn_vSynchro();
+    FreeEndedRequests();
     SND_fn_vSynchroSound();
     while (SND_fn_bIsAsyncLoading())
         SND_fn_vSynchroASyncLoad(0.f);

@@ -318,7 +318,7 @@ void UHuralAudioSubsystem::ParticleEmitterDestroyed(UParticleEmitter* Emitter)
     }
     if (bStopped)
     {
-        HM_fn_vSynchro();
+        FreeEndedRequests();
         SND_fn_vSynchroSound();
     }
 }

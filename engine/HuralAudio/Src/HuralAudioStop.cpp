@@ -98,7 +98,7 @@ void UHuralAudioSubsystem::StopSoundActor(AActor* Actor, FString Slot)
         });
     }
     // The stop takes effect before the caller goes on.
-    HM_fn_vSynchro();
+    FreeEndedRequests();
     SND_fn_vSynchroSound();
 }
 

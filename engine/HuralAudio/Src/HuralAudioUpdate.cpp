@@ -378,14 +378,25 @@ UBOOL UHuralAudioSubsystem::AnyChannelPlaysOn(void* Object) const
     return 0;
 }
 
-void UHuralAudioSubsystem::DropIdleObjects()
+// The audio engine frees the requests that have ended, and the next send
+// may take the address of one: a list still naming it would take the new
+// sound for the old (a channel counted full of a sound that plays on
+// another). So the lists drop their ended requests right after the free,
+// before any send; a request whose end is told in between is freed by the
+// next one.
+void UHuralAudioSubsystem::FreeEndedRequests()
 {
+    HuralAudioCriticalSection Lock;
+    HM_fn_vSynchro();
     for (TMap<FString, TArray<void*>>::TIterator It(ChannelsPolyphonie); It; ++It)
         DropEndedRequests(It.Value());
     for (TMap<AActor*, TArray<void*>>::TIterator It(ActorsPolyphonie); It; ++It)
         DropEndedRequests(It.Value());
     RequestIds.Prune();
+}
 
+void UHuralAudioSubsystem::DropIdleObjects()
+{
     HuralAudioCriticalSection Lock;
     for (INT i = m_oSoundPositions.Num() - 1; i >= 0; i--)
     {
@@ -428,7 +439,7 @@ void UHuralAudioSubsystem::Update(FLOAT DeltaTime)
         RunZonePass();
     RunFightTimer(Now);
     DropIdleObjects();
-    HM_fn_vSynchro();
+    FreeEndedRequests();
     SND_fn_vSynchroSound();
 }
 
@@ -437,6 +448,6 @@ void UHuralAudioSubsystem::SynchroSound()
     if (!GAudio || !m_bInitialized)
         return;
     HuralAudioCriticalSection Lock;
-    HM_fn_vSynchro();
+    FreeEndedRequests();
     SND_fn_vSynchroSound();
 }
