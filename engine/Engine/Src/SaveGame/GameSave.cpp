@@ -618,8 +618,7 @@ static FString OptionsForUI(const FURL& URL)
     FString Result;
     for (INT i = 0; i < URL.Op.Num(); i++)
     {
-        const FString Caps = URL.Op(i).Caps();
-        if (Caps.Left(9) == "PASSWORD=" || Caps.Left(14) == "ADMINPASSWORD=")
+        if (FURL::IsPasswordOption(*URL.Op(i)))
             continue;
         Result += "?";
         Result += URL.Op(i);
