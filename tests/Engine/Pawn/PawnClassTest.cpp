@@ -188,11 +188,13 @@ TEST_F(PawnClass, TracesPrioritiesAndTheControllerComeFirst)
 
 TEST_F(PawnClass, ASimulatedPawnWalksOrFallsByTheFloorBelow)
 {
-    struct FCase { FLOAT Z; FVector Velocity; BYTE Physics; };
+    // Falling under gravity -950 for 0.1 s adds half a step, 0.5 x -950 x 0.1 = -47.5;
+    // one that was level starts at 0.15 x -950 = -142.5 first: -190. Rising at 50: 2.5.
+    struct FCase { FLOAT Z; FVector Velocity; BYTE Physics; FLOAT VelocityZ; };
     const FCase Cases[] = {
-        { 40.3f, FVector(100.f, 0.f, 0.f), PHYS_Walking },     // on the floor
-        { 140.f, FVector(100.f, 0.f, 0.f), PHYS_Falling },     // nothing within reach below
-        { 40.3f, FVector(0.f, 0.f, 50.f), PHYS_Falling },      // rising: no floor test
+        { 40.3f, FVector(100.f, 0.f, 0.f), PHYS_Walking, 0.f },       // on the floor
+        { 140.f, FVector(100.f, 0.f, 0.f), PHYS_Falling, -190.f },    // nothing within reach below
+        { 40.3f, FVector(0.f, 0.f, 50.f), PHYS_Falling, 2.5f },       // rising: no floor test
     };
     for (const FCase& C : Cases)
     {
@@ -204,10 +206,7 @@ TEST_F(PawnClass, ASimulatedPawnWalksOrFallsByTheFloorBelow)
         Pawn->TickSimulated(0.1f);
         EXPECT_EQ(Pawn->Physics, C.Physics) << C.Z;
         EXPECT_NEAR(Pawn->Location.X, Start.X + 0.1f * C.Velocity.X, 1e-3f) << C.Z;
-        if (C.Physics == PHYS_Walking)
-            EXPECT_EQ(Pawn->Velocity.Z, 0.f);
-        else
-            EXPECT_LT(Pawn->Velocity.Z, C.Velocity.Z) << "gravity pulls";
+        EXPECT_NEAR(Pawn->Velocity.Z, C.VelocityZ, 1e-3f) << C.Z;
         EXPECT_EQ(CountEvents("Tick", Pawn), 1);
         Level->DestroyActor(Pawn);
     }

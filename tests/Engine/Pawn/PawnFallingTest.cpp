@@ -139,21 +139,34 @@ TEST_F(PawnFalling, ADecorationFallsAndLands)
     EXPECT_EQ(Box->Velocity, FVector(0.f, 0.f, 0.f));
 }
 
-// A massless body in water falls on the whole of gravity, as it walks: its
-// buoyancy over no mass would make its speed infinite.
-TEST_F(PawnFalling, AMasslessBuoyantBodyFallsOnTheWholeOfGravity)
+// One step of 0.05 s from rest runs the midpoint rule: the half-step speed
+// g' x 0.5 x 0.05 moves the body, and the measured speed is doubled: v = g' t,
+// z = 220 - g' t^2 / 2. In water the buoyancy over the mass scales gravity
+// (1 - 50 / 100 = 0.5); a massless body in water falls on the whole of gravity,
+// as it walks: its buoyancy over no mass would make its speed infinite.
+TEST_F(PawnFalling, AFallingBodyRunsTheMidpointRuleOnItsBuoyantGravity)
 {
+    struct FCase { UBOOL bWater; FLOAT Mass; FLOAT VelocityZ; FLOAT Z; };
+    static const FCase Cases[] = {
+        { 0, 100.f, -47.5f, 218.8125f },      // -950 x 0.05; 220 - 475 x 0.0025
+        { 1, 100.f, -23.75f, 219.40625f },    // -475 x 0.05; 220 - 237.5 x 0.0025
+        { 1, 0.f, -47.5f, 218.8125f },        // massless: the whole of gravity
+    };
     APhysicsVolume* const Water = Info->GetDefaultPhysicsVolume();
-    Water->bWaterVolume = 1;
-    ADecoration* const Box = Crate(FVector(0.f, 0.f, 220.f));
-    Box->Mass = 0.f;
-    Box->Buoyancy = 50.f;
-    Box->performPhysics(0.05f);
-    Water->bWaterVolume = 0;
-    EXPECT_TRUE(std::isfinite(Box->Velocity.Z)) << Box->Velocity.Z;
-    EXPECT_LT(Box->Velocity.Z, 0.f);
-    EXPECT_LT(Box->Location.Z, 220.f);
-    EXPECT_TRUE(std::isfinite(Box->Location.X) && std::isfinite(Box->Location.Y));
+    for (const FCase& C : Cases)
+    {
+        Water->bWaterVolume = C.bWater;
+        ADecoration* const Box = Crate(FVector(0.f, 0.f, 220.f));
+        Box->Mass = C.Mass;
+        Box->Buoyancy = 50.f;
+        Box->performPhysics(0.05f);
+        Water->bWaterVolume = 0;
+        EXPECT_TRUE(std::isfinite(Box->Velocity.Z)) << Box->Velocity.Z;
+        EXPECT_NEAR(Box->Velocity.Z, C.VelocityZ, 1e-3f) << C.bWater << " " << C.Mass;
+        EXPECT_NEAR(Box->Location.Z, C.Z, 1e-3f) << C.bWater << " " << C.Mass;
+        EXPECT_TRUE(std::isfinite(Box->Location.X) && std::isfinite(Box->Location.Y));
+        Level->DestroyActor(Box);
+    }
 }
 
 TEST_F(PawnFalling, ADecorationOverAnEdgeTipsOffUntilItsFifthTry)

@@ -120,14 +120,36 @@ TEST_F(DynamicLights, SampleIntensityByEffect)
     AActor* const Spot = Light(1, 0, 1);
     Spot->LightCone = 32;
     FDynamicLight L(Spot);
-    const FLOAT Inside = L.SampleIntensity(FVector(20, 0, 0), FVector(-1, 0, 0), 128);
-    EXPECT_GT(Inside, 0.f);
+    // Radius 25 x (3 + 1) = 100; curve 128: a = 0.5 + 128 x 0.013671875 = 2.25,
+    // b = 0.45 + 0.05 x 2.25 = 0.5625, k = 8 / 225^2 = 1.5802e-4. The cone
+    // 32 / 256 = 0.125 opens to the cosine c0 = 0.875.
+    // On the axis at 20: 1 / (0.5625 + 400 k) = 1.59818, x ((1 - 0.875) / 0.125)^2 = 1.
+    EXPECT_NEAR(L.SampleIntensity(FVector(20, 0, 0), FVector(-1, 0, 0), 128), 1.59818f, 1e-4f);
+    // At (20, 10, 0): cos = 20 / sqrt(500) = 0.894427; 0.894427 / (0.5625 + 500 k)
+    // = 1.394249, x ((0.894427 - 0.875) / 0.125)^2 = 0.024155 gives 0.033678.
+    EXPECT_NEAR(L.SampleIntensity(FVector(20, 10, 0), FVector(-1, 0, 0), 128), 0.033678f, 2e-5f);
+    // The cone's edge at 20 along the axis is 20 tan(acos 0.875) = 11.066 across:
+    // 11.0 is just inside (cos 0.87622, a sliver of light), 11.2 just outside.
+    const FLOAT Edge = L.SampleIntensity(FVector(20, 11.f, 0), FVector(-1, 0, 0), 128);
+    EXPECT_GT(Edge, 0.f);
+    EXPECT_LT(Edge, 1e-3f);
+    EXPECT_EQ(L.SampleIntensity(FVector(20, 11.2f, 0), FVector(-1, 0, 0), 128), 0.f);
     EXPECT_EQ(L.SampleIntensity(FVector(20, 20, 0), FVector(-1, 0, 0), 128), 0.f);     // outside the cone
     EXPECT_EQ(L.SampleIntensity(FVector(-20, 0, 0), FVector(1, 0, 0), 128), 0.f);     // behind the light
-    // A point light falls off with distance and faces only the side it lights.
+    // A point light falls off as c / (b + k d^2) and faces only the side it lights.
     FDynamicLight P(Light(1));
-    EXPECT_GT(P.SampleIntensity(FVector(10, 0, 0), FVector(-1, 0, 0), 128),
-              P.SampleIntensity(FVector(40, 0, 0), FVector(-1, 0, 0), 128));
+    struct FFalloff { FLOAT Distance; BYTE Curve; FLOAT Intensity; };
+    static const FFalloff Falloffs[] = {
+        // curve 128 (b 0.5625, k 1.5802e-4): 1 / (0.5625 + 0.0158) and 1 / (0.5625 + 0.2528)
+        { 10.f, 128, 1.729199f }, { 40.f, 128, 1.226483f },
+        // curve 0: a = 0.5, b = 0.475, k = 8 / 50^2 = 0.0032: 1 / 0.795 and 1 / 5.595
+        { 10.f, 0, 1.257862f }, { 40.f, 0, 0.178731f },
+    };
+    for (const FFalloff& F : Falloffs)
+        EXPECT_NEAR(P.SampleIntensity(FVector(F.Distance, 0, 0), FVector(-1, 0, 0), F.Curve), F.Intensity, 1e-4f)
+            << F.Distance << " " << (INT)F.Curve;
+    // Tilted 60 degrees away from the light, the cosine halves it: 0.5 / 0.795.
+    EXPECT_NEAR(P.SampleIntensity(FVector(10, 0, 0), FVector(-0.5f, 0.8660254f, 0), 0), 0.628931f, 1e-4f);
     EXPECT_EQ(P.SampleIntensity(FVector(10, 0, 0), FVector(1, 0, 0), 128), 0.f);
 }
 
