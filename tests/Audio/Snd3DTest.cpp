@@ -60,6 +60,9 @@ TEST(Snd3D, TypeAndObjectFadesFollowTheirCurve)
     Host.Clock.Advance(1.0);
     EXPECT_EQ(GetDynamicVolumeForType(Type, 0), -20 << 16);
     EXPECT_EQ(GetDynamicVolumeForType(Type, 1), fn_rGetVolFadeAttenuationFromTo(0x8000, SND_E_FADE_LINEAR, 0, -20 << 16));
+    // Halfway the linear curve's entry 64 is 65/128 = 0.5078 of the way from gain 0.1
+    // to 1: 0.5078 x 0.9 + 0.1 = 0.5570, -5.08 dB.
+    EXPECT_NEAR(GetDynamicVolumeForType(Type, 1) / 65536.0, -5.08, 0.05);
     Host.Clock.Advance(1.5);
     EXPECT_EQ(GetDynamicVolumeForType(Type, 1), -20 << 16);
     EXPECT_EQ(SND_fn_pstGetType(Type)->stFade.lState, (int32_t)SND_FADE_NONE);
@@ -70,7 +73,8 @@ TEST(Snd3D, TypeAndObjectFadesFollowTheirCurve)
     EXPECT_EQ(SND_fn_pstGetType(Type)->stVolumes.ulCount, 1u);
     ChangeVolumeForObjectWithFade(&Object, Type, 0, 1.0f, SND_E_FADE_LINEAR);
     Host.Clock.Advance(0.5);
-    EXPECT_LT(GetDynamicVolumeForObject(&Object, Type, 1), 0);
+    // Rising from -6 dB (gain 0.5012) halfway: 0.5078 x 0.4988 + 0.5012 = 0.7545, -2.45 dB.
+    EXPECT_NEAR(GetDynamicVolumeForObject(&Object, Type, 1) / 65536.0, -2.45, 0.05);
     Host.Clock.Advance(0.6);
     EXPECT_EQ(GetDynamicVolumeForObject(&Object, Type, 1), 0);
     EXPECT_EQ(SND_fn_pstGetType(Type)->stVolumes.ulCount, 0u);

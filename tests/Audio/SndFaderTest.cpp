@@ -76,8 +76,10 @@ TEST(SndFader, SecondFadeStartsFromTheLevelReached)
     SND_tdstFadeInfo_ Info;
     Rig.Fader->GetFadeInfos(&Info);
     const SndReal Halfway = Info.rCurrent;
-    EXPECT_LT(Halfway, -4 * 65536);                    // linear in amplitude: about -6 dB
-    EXPECT_GT(Halfway, -8 * 65536);
+    // The 31st block starts 30 x 512 frames in: 16640 of 32000 left, x = 0.52
+    // (raw 34078). Falling from 0 dB the curve runs backwards from entry
+    // 34078 >> 9 = 66, 20 log10(67 / 128) = -5.62 dB, and -96 dB adds nothing.
+    EXPECT_NEAR(Halfway / 65536.0, -5.62, 0.05);
     Rig.Fader->StartFade(0x10000, SND_E_FADE_LINEAR, 0);
     Rig.Pull();
     EXPECT_NEAR(Rig.Probe.Last, Halfway, 65536);

@@ -22,13 +22,14 @@ public:
         LastCaller = Caller;
         const uint32_t N = B->ulFrames < Left ? B->ulFrames : Left;
         for (uint32_t I = 0; I < N; ++I)
-            B->psData[I] = (int16_t)(Next++ % 30000);
+            B->psData[I] = (int16_t)((Next++ % 30000) * Scale);
         Left -= N;
         *Count = N;
         return Left == 0 ? C_END_OF_STREAM : C_OK;
     }
     uint32_t Left;
     uint32_t Next = 0;
+    int32_t Scale = 1;                  // frame i holds Scale x i
     int16_t* LastBuffer = nullptr;
     uint32_t LastAsked = 0;
     void* LastCaller = nullptr;
@@ -107,6 +108,38 @@ TEST(SndPitch, ResamplesChildFrequencies)
     EXPECT_EQ(FSndTestMemory::Live(), 0u);
 }
 
+// Linear interpolation weighs the next frame by the fraction: at pitch 1.25
+// over frames holding 8 i, output frame i sits at 1.25 i and reads
+// 8 k + ((8 x f) >> 12) with f = 0, 1024, 2048, 3072: 10 i exactly.
+TEST(SndPitch, InterpolationWeighsTheFraction)
+{
+    FSndTestMemory Memory;
+    FRamp Child(32000);
+    Child.Scale = 8;
+    TPitchShifter* Tool = MakeShifter(Child, 0x14000);
+    EXPECT_EQ(Tool->GetStep(), 5120u);
+    for (int Block = 0; Block < 2; ++Block)
+    {
+        const std::vector<int16_t> Out = Pull(Tool, 512);
+        for (uint32_t I = 0; I < 512; ++I)
+            ASSERT_EQ(Out[I], (int16_t)(10 * (Block * 512 + I))) << "block " << Block << " frame " << I;
+    }
+    Destroy_TPitchShifter(&Tool);
+    {
+        // Half speed from 16000 Hz: step 0.5 x 2048 = 1024, f = 0, 1024, 2048, 3072
+        // again; output frame i reads 8 x i / 4, so 2 i.
+        FRamp Slow(16000);
+        Slow.Scale = 8;
+        TPitchShifter* Half = MakeShifter(Slow, 0x8000);
+        EXPECT_EQ(Half->GetStep(), 1024u);
+        const std::vector<int16_t> Out = Pull(Half, 512);
+        for (uint32_t I = 0; I < 512; ++I)
+            ASSERT_EQ(Out[I], (int16_t)(2 * I)) << "frame " << I;
+        Destroy_TPitchShifter(&Half);
+    }
+    EXPECT_EQ(FSndTestMemory::Live(), 0u);
+}
+
 TEST(SndPitch, PitchLimitsAreClampedAndReported)
 {
     FSndTestMemory Memory;
@@ -130,8 +163,12 @@ TEST(SndPitch, PitchLimitsAreClampedAndReported)
 TEST(SndPitch, ConsecutiveBlocksMatchOneBlock)
 {
     FSndTestMemory Memory;
-    for (int32_t Pitch : { 0x18000, 0x14CCC, 0x9999, 0x20000 })
+    // The step is int(4096 p + 0.5): 1.5 gives 6144, 1.29999 (0x14CCC) 5325.45 -> 5325,
+    // 0.59999 (0x9999) 2458.06 -> 2458, 2.0 8192.
+    struct FCase { int32_t Pitch; uint32_t Step; };
+    for (const FCase& Case : { FCase{ 0x18000, 6144 }, FCase{ 0x14CCC, 5325 }, FCase{ 0x9999, 2458 }, FCase{ 0x20000, 8192 } })
     {
+        const int32_t Pitch = Case.Pitch;
         FRamp WholeChild(32000), SplitChild(32000);
         TPitchShifter* Whole = MakeShifter(WholeChild, Pitch);
         TPitchShifter* Split = MakeShifter(SplitChild, Pitch);
@@ -141,10 +178,7 @@ TEST(SndPitch, ConsecutiveBlocksMatchOneBlock)
         Joined.insert(Joined.end(), B.begin(), B.begin() + 300);
         Joined.insert(Joined.end(), C.begin(), C.begin() + 212);
         EXPECT_EQ(std::vector<int16_t>(One.begin(), One.begin() + 1024), Joined) << "pitch " << Pitch;
-        if (Pitch == 0x18000)
-        {
-            EXPECT_EQ(Whole->GetStep(), 6144u);
-        }
+        EXPECT_EQ(Whole->GetStep(), Case.Step) << "pitch " << Pitch;
         Destroy_TPitchShifter(&Whole);
         Destroy_TPitchShifter(&Split);
     }
@@ -155,16 +189,20 @@ TEST(SndPitch, ConsecutiveBlocksMatchOneBlock)
 TEST(SndPitch, ShortEndConvertsOnlyWhatArrived)
 {
     FSndTestMemory Memory;
-    for (int32_t Pitch : { 0x18000, 0x8000, 0x20000 })
+    // From 100 frames at fraction 0: (100 x 4096) / step, less one: 409600 / 6144
+    // = 66 -> 65, / 8192 = 50 -> 49. At step 2048 that gives 199, but frame 198
+    // sits at input 99 and would blend in frame 100, which never came: 198.
+    struct FCase { int32_t Pitch; uint32_t Made; };
+    for (const FCase& Case : { FCase{ 0x18000, 65 }, FCase{ 0x8000, 198 }, FCase{ 0x20000, 49 } })
     {
+        const int32_t Pitch = Case.Pitch;
         FRamp Child(32000, 100);
         TPitchShifter* Tool = MakeShifter(Child, Pitch);
         int32_t Result = 0;
         uint32_t Got = 0;
         const std::vector<int16_t> Out = Pull(Tool, 512, &Result, &Got);
         EXPECT_EQ(Result, C_END_OF_STREAM);
-        EXPECT_GT(Got, 0u);
-        EXPECT_LT(Got, 512u);
+        EXPECT_EQ(Got, Case.Made) << "pitch " << Pitch;
         const uint64_t Step = Tool->GetStep();
         for (uint32_t I = 0; I < Got; ++I)
         {

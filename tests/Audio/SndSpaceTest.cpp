@@ -24,8 +24,11 @@ TEST_F(SndSpaceTest, LogarithmicRollOff)
     static const FCase Cases[] = { { 0.5f, 0.0 }, { 2.0f, -6.02 }, { 4.0f, -12.04 }, { 16.0f, -24.08 }, { 100.0f, -40.0 } };
     for (const FCase& C : Cases)
         EXPECT_NEAR(dB(SND_fn_rDistanceToVolumeEx(C.Distance, &RollOff)), C.Level, 0.1) << C.Distance;
-    // Beyond the tables the level falls linearly with the distance.
-    EXPECT_LT(SND_fn_rDistanceToVolumeEx(1000.0f, &RollOff), SND_fn_rDistanceToVolumeEx(500.0f, &RollOff));
+    // Beyond the tables (row 3's entry (44577 r - 2813552) >> 16 past 127) the level
+    // falls on the line -2278 r - 2573395 (raw): r = 500 gives -3712395
+    // (-56.65 dB), r = 1000 gives -4851395 (-74.03 dB).
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(500.0f, &RollOff), -3712395);
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(1000.0f, &RollOff), -4851395);
     // The default roll-off saturates at 0.5.
     EXPECT_NEAR(dB(SND_fn_rDistanceToVolume(1.0f)), -6.02, 0.1);
 }
@@ -40,6 +43,18 @@ TEST_F(SndSpaceTest, BackgroundTransitionAndInaudible)
     const double At10 = dB(SND_fn_rDistanceToVolumeEx(10.0f, &Fading));
     const double At15 = dB(SND_fn_rDistanceToVolumeEx(15.0f, &Fading));
     EXPECT_NEAR(At15, At10 - 6.02, 1.5);                     // half the gain, on the table's coarse steps
+    // L(10) is -20 dB: as an 8-bit gain 12.8 / 128, truncated to 12 (raw 6144 once
+    // shifted to 16.16). The share left, 1 - (d - 10) / 10, scales it and the
+    // linear fade entry (gain >> 9) turns it back: 20 log10((entry + 1) / 128).
+    struct FCase { float Distance; double Level; };
+    static const FCase Transition[] = {
+        { 10.0f, -19.87 },       // 6144 >> 9 = 12: 13/128
+        { 12.5f, -22.14 },       // 4608 >> 9 = 9: 10/128
+        { 15.0f, -25.24 },       // 3072 >> 9 = 6: 7/128
+        { 17.5f, -30.10 },       // 1536 >> 9 = 3: 4/128
+    };
+    for (const FCase& C : Transition)
+        EXPECT_NEAR(dB(SND_fn_rDistanceToVolumeEx(C.Distance, &Fading)), C.Level, 0.01) << C.Distance;
 
     const _RollOffParam Defaults = { -2, -2, -2, -2 };       // every field from the default
     EXPECT_EQ(SND_fn_rDistanceToVolumeEx(3.0f, &Defaults), SND_fn_rDistanceToVolume(3.0f));

@@ -59,6 +59,26 @@ TEST(SndVolume, FadeBetweenLevelsRunsTheCurveBothWays)
         EXPECT_EQ(Up, Down) << Progress;
     }
     EXPECT_EQ(fn_rGetVolFadeAttenuationFromTo(0x10000, SND_E_FADE_LINEAR, SND_VOLUME_SILENCE, 0), 0);
+
+    // The linear curve's entry k is 20 log10((k + 1) / 128), k = progress >> 9; its
+    // gain c blends the two levels' gains o and t: c |t - o| + (rising ? o : t).
+    // From -20 dB (gain 0.1) up to 0 dB: c 0.9 + 0.1; back down: the curve runs
+    // backwards from entry (0x10000 - progress) >> 9.
+    struct FBlend { SndReal Progress, From, To; double Level; };
+    static const FBlend Blends[] = {
+        { 0, SND_VOLUME_SILENCE, 0, -42.14 },          // entry 0: 1/128
+        { 0x4000, SND_VOLUME_SILENCE, 0, -11.77 },     // entry 32: 33/128
+        { 0x8000, SND_VOLUME_SILENCE, 0, -5.89 },      // entry 64: 65/128
+        { 0, Real(-20), 0, -19.41 },                   // 0.0078 x 0.9 + 0.1 = 0.1070
+        { 0x4000, Real(-20), 0, -9.58 },               // 0.2578 x 0.9 + 0.1 = 0.3320
+        { 0x10000, Real(-20), 0, 0.0 },                // entry 127: 1
+        { 0, 0, Real(-20), 0.0 },                      // entry 127 backwards: 1 x 0.9 + 0.1
+        { 0x4000, 0, Real(-20), -2.14 },               // entry 96: 97/128 = 0.7578: 0.7820
+        { 0x10000, 0, Real(-20), -19.41 },             // entry 0 again: the target takes over after
+    };
+    for (const FBlend& B : Blends)
+        EXPECT_NEAR(dB(fn_rGetVolFadeAttenuationFromTo(B.Progress, SND_E_FADE_LINEAR, B.From, B.To)), B.Level, 0.05)
+            << B.Progress << " from " << dB(B.From) << " to " << dB(B.To);
 }
 
 TEST(SndVolume, OcclusionFromPresets)
