@@ -167,6 +167,13 @@ TEST_F(PawnFalling, AFallingBodyRunsTheMidpointRuleOnItsBuoyantGravity)
         EXPECT_TRUE(std::isfinite(Box->Location.X) && std::isfinite(Box->Location.Y));
         Level->DestroyActor(Box);
     }
+    // A second step from -47.5 halves to -71.25, moves 3.5625 and doubles back
+    // to -95: after 0.1 s, v = -950 x 0.1 and z = 220 - 475 x 0.01 = 215.25.
+    ADecoration* const Box = Crate(FVector(0.f, 0.f, 220.f));
+    Box->performPhysics(0.05f);
+    Box->performPhysics(0.05f);
+    EXPECT_NEAR(Box->Velocity.Z, -95.f, 1e-3f);
+    EXPECT_NEAR(Box->Location.Z, 215.25f, 1e-3f);
 }
 
 TEST_F(PawnFalling, ADecorationOverAnEdgeTipsOffUntilItsFifthTry)
