@@ -223,7 +223,7 @@ TEST_F(RenderInterfaceTest, LightsAreBuiltByTheirEffectInCameraSpace)
     Lamp.LightrAttenuationCurve = 0;
     Spot.LightEffect = 1;
     Spot.Radius = 100.f;
-    Spot.LightrAttenuationCurve = 0;
+    Spot.LightrAttenuationCurve = 128;
     Spot.LightCone = 128;
     Spot.Direction = FVector(1.f, 0.f, 0.f);
 
@@ -245,8 +245,13 @@ TEST_F(RenderInterfaceTest, LightsAreBuiltByTheirEffectInCameraSpace)
     EXPECT_EQ(S.Lights[3].Pos[2], -3.f);
     EXPECT_FLOAT_EQ(S.Lights[3].K0, 0.475f);
     EXPECT_FLOAT_EQ(S.Lights[3].K2, 8.f / 2500.f);
-    // A spot's cut-off follows its cone.
-    EXPECT_NEAR(S.Lights[5].SpotCutoff, 360.0 * 1.15 * std::acos(0.25) / 6.28, 1e-3);
+    // A spot of curve 128 reaches s = 0.5 + 128 x 0.013671875 = 2.25 of its radius:
+    // k0 = 0.45 + 0.05 x 2.25 = 0.5625, k2 = 8 / 225^2 = 1.5802e-4.
+    EXPECT_FLOAT_EQ(S.Lights[5].K0, 0.5625f);
+    EXPECT_EQ(S.Lights[5].K1, 0.f);
+    EXPECT_NEAR(S.Lights[5].K2, 8.0 / 50625.0, 1e-9);
+    // A spot's cut-off follows its cone: 360 x 1.15 x acos(0.5^2) / 6.28 = 86.895 degrees.
+    EXPECT_NEAR(S.Lights[5].SpotCutoff, 86.895, 1e-3);
     EXPECT_EQ(S.Lights[5].SpotFn, (uint32_t)GX_SP_COS2);
     EXPECT_EQ(S.Lights[5].Dir[0], 1.f);
 
