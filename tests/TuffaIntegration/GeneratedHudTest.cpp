@@ -298,13 +298,16 @@ TEST_F(GeneratedHudTest, TheTutorialStyleLineSetsEachWordsStyleByItsCommandsAndB
     EXPECT_NE(Style(0).m_fontFamily, nullptr);
 
     // Half way through the blend the values lie between the keyframes'; at its end they are the second's.
+    // Linear at 0.5, each step truncated toward zero: a shadow 3 -> 1 is 3 + int(-1) = 2 and
+    // -3 -> -1 is -2, an offset -6 -> -2 is -4, a tracking 5 -> 2 is 5 + int(-1.5) = 4 and
+    // an alpha 255 -> 128 is 255 + int(-63.5) = 192.
     const unsigned Span = HUD_HintFrames * Panel->GetTimePerFrame();
     Run(Span / 2);
     EXPECT_EQ(int(Style(3).m_shadowOffsetX), 2);
-    EXPECT_LT(Style(4).m_offsetY, -2.0f);
-    EXPECT_GT(Style(4).m_offsetY, -6.0f);
-    EXPECT_GT(int(Style(6).m_color.m_channels.a), 128);
-    EXPECT_LT(int(Style(6).m_color.m_channels.a), 255);
+    EXPECT_EQ(int(Style(3).m_shadowOffsetY), -2);
+    EXPECT_FLOAT_EQ(Style(4).m_offsetY, -4.0f);
+    EXPECT_EQ(int(Style(5).m_tracking), 4);
+    EXPECT_EQ(int(Style(6).m_color.m_channels.a), 192);
     EXPECT_EQ(int(Style(6).m_shadowColor.m_channels.a), int(Style(6).m_color.m_channels.a));
     Run(Span);
     EXPECT_EQ(int(Style(3).m_shadowOffsetX), 1);
