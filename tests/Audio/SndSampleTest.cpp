@@ -169,13 +169,15 @@ TEST_F(SndSampleTest, ParameterUpdatesWaitTwoFrames)
     ASSERT_GE(Voice, 0);
     AXVPB* Ax = g_stVoicesArray[Voice].pLeft;
     const uint16_t Level = Ax->mix.vL;
+    EXPECT_EQ(Level, 0x8000);                           // 0 dB is the DSP's unity gain
     _SoundParam Quiet = Centre();
     Quiet.rVolume = -20 * 65536;
     EXPECT_EQ(SND_fn_bSetParamSample(Voice, &Quiet, SND_POSITION_PAN), 1);
     EXPECT_EQ(Ax->mix.vL, Level);
     AXTestRunFrames(3);
     EXPECT_EQ(SND_fn_bSetParamSample(Voice, &Quiet, SND_POSITION_PAN), 1);
-    EXPECT_LT(Ax->mix.vL, Level / 5);
+    // -20 dB: a tenth of unity, 3276.8, on the decibel table's chord.
+    EXPECT_NEAR(Ax->mix.vL, 3277, 4);
     AXTestDropVoice(Ax);                                // the DSP takes it away
     EXPECT_EQ(SND_fn_bSetParamSample(Voice, &Quiet, SND_POSITION_PAN), 0);
 }
