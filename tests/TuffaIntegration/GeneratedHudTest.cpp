@@ -147,12 +147,12 @@ TEST_F(GeneratedHudTest, AShownHitArrowHoldsAndAHiddenOneFadesOutByItsGroupsOwnC
     EXPECT_LT(Arrow->GetTime(), 2 * Frame);
     EXPECT_EQ(Alpha(), 255);
 
-    // Hidden: from frame 10 it fades over four frames, half gone after two.
+    // Hidden: from frame 10 it fades over four frames, half gone after two:
+    // 255 + int(0.5 x -255) = 128.
     Hud->HideHitArrow(1);
     Run(2 * Frame);
     EXPECT_TRUE(Arrow->IsPlaying());
-    EXPECT_GT(Alpha(), 0);
-    EXPECT_LT(Alpha(), 255);
+    EXPECT_EQ(Alpha(), 128);
     Run(5 * Frame);
     EXPECT_FALSE(Arrow->IsPlaying());
     EXPECT_GE(Arrow->GetTime(), 14 * Frame);
