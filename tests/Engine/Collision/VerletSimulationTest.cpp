@@ -205,7 +205,8 @@ TEST_F(VerletSimulation, AnImpulseActsOnEveryPartialSubStepUntilTheLast)
     USoftBody* const Body = Chain->GetSoftBody();
     Body->AddImpulse(4, FVector(0.f, 1.f, 0.f));
     const FVector Kick = Body->vertices(4).instForce;
-    EXPECT_GT(Kick.Y, 0.f);
+    // Spread over the step, half the chain's period of 1/30: 1 / (1/60) = 60.
+    EXPECT_NEAR(Kick.Y, 60.f, 1e-3f);
 
     // During a partial sub-step the impulse stays for the next one.
     Chain->mb_PartialTick = 1;
