@@ -541,7 +541,9 @@ TEST_F(Snd3DSynchro, PauseFadeResumedEarlyFadesBackFromTheLevelReached)
     Host.Clock.Advance(0.25);
     SND_fn_vSynchroSound();
     const SndReal Reached = WantedLeft(Id);
-    EXPECT_LT(Reached, Full);
+    // A quarter into the fall to silence the linear curve runs back from entry
+    // (1 - 0.25) x 128 = 96: a gain of 97 / 128 = 0.758 of the full level.
+    EXPECT_NEAR((double)Reached / Full, 97.0 / 128.0, 0.002);
     SND_fn_vResumeSoundObjectWithFade(&Object, Type, 1.0f, SND_E_FADE_LINEAR);
     SND_fn_vSynchroSound();
     EXPECT_NEAR(WantedLeft(Id), Reached, 16);                 // the same level, now rising
