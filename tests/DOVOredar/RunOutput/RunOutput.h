@@ -87,8 +87,9 @@ namespace RunOutput
     // How far, in pixels, the glyph rows of a HUD text judged against its
     // font may lie from the rows its rectangle gives them (its top the
     // glyphs' top): the rectangle's corners are whole pixels, the fit's
-    // steps a quarter pixel, and a line drawn a pixel off lies beyond.
-    constexpr double HudGlyphRows = 0.75;
+    // steps a quarter pixel, and a line drawn a pixel off lies beyond
+    // (the fit makes up a quarter of it by its scale).
+    constexpr double HudGlyphRows = 0.5;
 
     // Each text's rectangle in the picture must show the text against what
     // it stands on: the rectangle's most common colour counts as the
