@@ -206,13 +206,26 @@ namespace RunOutput
             const int Box[4] = { (int)T.X0 - 2 < 0 ? 0 : (int)T.X0 - 2, (int)T.Y0 - 2 < 0 ? 0 : (int)T.Y0 - 2,
                                  std::min((int)T.X1 + 2, (int)Picture.Width), std::min((int)T.Y1 + 2, (int)Picture.Height) };
             bool bSmall = false;
-            const std::string Fault = JudgeGlyphs(Picture, *Judge, T.Text, Box, &Hint, bSmall);
+            FTextFit Fit;
+            const std::string Fault = JudgeGlyphs(Picture, *Judge, T.Text, Box, &Hint, bSmall, &Fit);
+            // The glyphs' rows where the rectangle puts them, not merely
+            // near: the fit looks a pixel and more around its start.
+            const double Rows = std::abs(Fit.Y - Hint.Y);
             if (!Fault.empty())
                 Result.Faults.push_back(Where + ": " + Fault);
             else if (bSmall)
                 Result.Faults.push_back(Where + ": drawn too small to judge against the font");
+            else if (Rows > HudGlyphRows)
+            {
+                char Why[160];
+                std::snprintf(Why, sizeof(Why), ": its glyph rows lie %.2f pixels %s the rectangle's (at most %.2f)", Rows,
+                              Fit.Y > Hint.Y ? "below" : "above", HudGlyphRows);
+                Result.Faults.push_back(Where + Why);
+            }
             else
                 Result.GlyphsJudged++;
+            if (Fault.empty() && !bSmall)
+                Result.FarthestRows = std::max(Result.FarthestRows, Rows);
         }
         return Result;
     }

@@ -80,8 +80,16 @@ namespace RunOutput
     {
         size_t Count = 0;
         size_t GlyphsJudged = 0;        // texts whose glyphs were judged against the font
+        double FarthestRows = 0.0;      // of them, the farthest a text's glyph rows lay from its rectangle's, in pixels
         std::vector<std::string> Faults;
     };
+
+    // How far, in pixels, the glyph rows of a HUD text judged against its
+    // font may lie from the rows its rectangle gives them (its top the
+    // glyphs' top): the rectangle's corners are whole pixels, the fit's
+    // steps a quarter pixel, and a line drawn a pixel off lies beyond
+    // (the fit makes up a quarter of it by its scale).
+    constexpr double HudGlyphRows = 0.5;
 
     // Each text's rectangle in the picture must show the text against what
     // it stands on: the rectangle's most common colour counts as the
@@ -89,7 +97,8 @@ namespace RunOutput
     // differ from it. Every element of Required must be among the texts;
     // with a Judge, each of them must show its string in the font's glyphs
     // laid out from its rectangle (its left, its top, its height the
-    // glyphs' and its width their advances), the right way up.
+    // glyphs' and its width their advances), the right way up, its glyph
+    // rows within HudGlyphRows of the rectangle's.
     FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
                                 const std::vector<std::string>& Required, const FGlyphJudge* Judge = nullptr);
     // The same on the last frame of Folder and the texts of Log.
@@ -170,8 +179,9 @@ namespace RunOutput
     // A text's glyphs in the picture: empty when they hold (or, with
     // bSmall set, when the text is too small to judge), else what is wrong.
     // With Hint, the layout starts from it, else from the ink in Box.
+    // Found, when given, takes the best layout.
     std::string JudgeGlyphs(const FPicture& Picture, const FGlyphJudge& Judge, const std::string& Text, const int* Box,
-                            const FTextFit* Hint, bool& bSmall);
+                            const FTextFit* Hint, bool& bSmall, FTextFit* Found = nullptr);
 
     // A colour as the content gives it, "R,G,B" from 0 to 255.
     struct FColour
@@ -214,7 +224,10 @@ namespace RunOutput
     // drawn), that colour blended by Mode over the ground's pixel there.
     // Lit (a surface under a white light, the same over the place), the
     // colours are first scaled by the one light from 0 to LitMost, in
-    // LitSteps, that brings the place nearest to them.
+    // LitSteps, that brings the place nearest to them; with a Light above
+    // 0, by that one: the light the content and the lighting's formula
+    // give the place, so that a light of the wrong strength or falloff
+    // fails where a light found to fit would hide it.
     struct FColoursCheck
     {
         size_t Pixels = 0;
@@ -227,7 +240,8 @@ namespace RunOutput
     constexpr double LitMost = 2.0;
     constexpr int LitSteps = 400;
     FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
-                               double Tolerance, const std::vector<FColour>& Colours, bool bLit = false);
+                               double Tolerance, const std::vector<FColour>& Colours, bool bLit = false,
+                               double Light = 0.0);
 
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.
     struct FSound

@@ -165,7 +165,8 @@ namespace
             RunOutput::CheckHudTexts(argv[2], argv[3], std::vector<std::string>(argv + At, argv + argc), Judge.get());
         std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, argv[3]);
         if (Judge)
-            std::printf("check: %zu of them hold the font's glyphs\n", Texts.GlyphsJudged);
+            std::printf("check: %zu of them hold the font's glyphs, their rows at most %.2f pixels from their rectangles'\n",
+                        Texts.GlyphsJudged, Texts.FarthestRows);
         for (const std::string& Fault : Texts.Faults)
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
         return Texts.Faults.empty() ? 0 : 1;
@@ -327,7 +328,7 @@ namespace
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Like.Faults.empty() ? 0 : 1;
     }
-    // --colours <picture> <place> <tolerance> [lit] <colour> [<colour>] and
+    // --colours <picture> <place> <tolerance> [lit|lit=<light>] <colour> [<colour>] and
     // --blend <picture> <ground> <place> <mode> <tolerance> <colour> [<colour>].
     int CheckPlaceColours(int argc, char** argv, bool bBlend)
     {
@@ -342,7 +343,12 @@ namespace
             Fault = std::string("the tolerance \"") + argv[At] + "\" is not a number of steps from 0 to 255";
         else if (bBlend && !RunOutput::ReadBlendMode(argv[5], Mode))
             Fault = std::string("the blend \"") + argv[5] + "\" is none of add, modulate2x, alpha=<0 to 1>";
-        const bool bLit = !bBlend && At + 1 < argc && std::strcmp(argv[At + 1], "lit") == 0;
+        // "lit": the light that fits the place best; "lit=<light>": the content's.
+        const bool bLit = !bBlend && At + 1 < argc && std::strncmp(argv[At + 1], "lit", 3) == 0 &&
+                          (!argv[At + 1][3] || argv[At + 1][3] == '=');
+        double Light = 0.0;
+        if (bLit && argv[At + 1][3] && (!ReadNumber(argv[At + 1] + 4, Light) || !(Light > 0.0) || Light > RunOutput::LitMost))
+            Fault = std::string("the light \"") + argv[At + 1] + "\" is not lit=<a light above 0, at most 2>";
         for (int i = At + 1 + bLit; Fault.empty() && i < argc; i++)
             if (!RunOutput::ReadColour(argv[i], Colours.emplace_back()))
                 Fault = std::string("the colour \"") + argv[i] + "\" is not R,G,B from 0 to 255";
@@ -359,11 +365,14 @@ namespace
         else if (!RunOutput::ReadPlace(argv[bBlend ? 4 : 3], Place, Fault))
             Check.Faults.push_back(Fault);
         else
-            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours, bLit);
+            Check = RunOutput::CheckColours(Picture, bBlend ? &Ground : nullptr, Place, Mode, Tolerance, Colours, bLit,
+                                            Light);
         if (Check.Pixels)
-            std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours\n",
+            std::printf("check: %s: %s (%d, %d)-(%d, %d), %zu pixels, the farthest %.0f steps from the content's colours%s\n",
                         Name.c_str(), Place.Name.c_str(), Place.Box[0], Place.Box[1], Place.Box[2], Place.Box[3],
-                        Check.Pixels, Check.Farthest);
+                        Check.Pixels, Check.Farthest,
+                        bLit ? (std::string(Light > 0.0 ? " under the light " : " under the light found, ") +
+                                std::to_string(Check.Light).substr(0, 5)).c_str() : "");
         for (const std::string& Each : Check.Faults)
             std::fprintf(stderr, "check: %s\n", Each.c_str());
         return Check.Faults.empty() ? 0 : 1;
@@ -686,7 +695,7 @@ int RunCheck(int argc, char** argv)
                      "       %s --movie <log file> <frame folder> [<sound file> <tone Hz>] "
                      "[picture <ground> <block> <frames> <tolerance>]\n"
                      "       %s --tone-rise <sound file> <tone Hz> <from> <to> <from> <to> <from> <to> <min> <max>\n"
-                     "       %s --colours <frame or folder> <place> <tolerance> [lit] <colour> [<colour>]\n"
+                     "       %s --colours <frame or folder> <place> <tolerance> [lit|lit=<light>] <colour> [<colour>]\n"
                      "       %s --blend <frame or folder> <ground frame or folder> <place> add|modulate2x|alpha=<a> "
                      "<tolerance> <colour> [<colour>]\n"
                      "       %s --level <sound file> <from> <to> <band> <dB> <tolerance dB>\n"

@@ -144,7 +144,7 @@ namespace RunOutput
     }
 
     FColoursCheck CheckColours(const FPicture& Picture, const FPicture* Ground, const FPlace& Place, const FBlendMode& Mode,
-                               double Tolerance, const std::vector<FColour>& Colours, bool bLit)
+                               double Tolerance, const std::vector<FColour>& Colours, bool bLit, double Light)
     {
         FColoursCheck Result;
         const int* const B = Place.Box;
@@ -179,7 +179,9 @@ namespace RunOutput
                 }
             return Most;
         };
-        if (bLit)
+        if (bLit && Light > 0.0)
+            Result.Light = Light;
+        else if (bLit)
             for (int k = 1, Best = -1; k <= LitSteps; k++)
             {
                 const double Light = k * LitMost / LitSteps, Step = Farthest(Light);
@@ -213,9 +215,9 @@ namespace RunOutput
             char Text[320];
             std::snprintf(Text, sizeof(Text),
                           "%s: the pixel at (%d, %d) is (%.0f, %.0f, %.0f), %.0f steps from what the content gives it "
-                          "(at most %.0f)",
+                          "(at most %.0f)%s",
                           Where, Result.At[0], Result.At[1], Result.Seen.C[0], Result.Seen.C[1], Result.Seen.C[2],
-                          Result.Farthest, Tolerance);
+                          Result.Farthest, Tolerance, bLit ? Light > 0.0 ? " under its light" : " under the light found" : "");
             Result.Faults.push_back(Text);
         }
         return Result;

@@ -88,6 +88,12 @@ TEST(RunOutputPictures, PlacesHoldTheirContentsColoursPixelByPixel)
     EXPECT_FALSE(RunOutput::CheckColours(Dim, nullptr, Box(0, 0, 4, 2), {}, 4, Checker).Faults.empty());
     EXPECT_FALSE(RunOutput::CheckColours(Dim, nullptr, Box(0, 0, 4, 2), {}, 8, Colours({ "128,128,128", "255,255,255" }), true)
                      .Faults.empty());
+    // Under the light the content gives: that one, not the one found, so a
+    // light a fifth too strong fails where a light found would fit.
+    EXPECT_TRUE(RunOutput::CheckColours(Dim, nullptr, Box(0, 0, 4, 2), {}, 4, Checker, true, 0.365).Faults.empty());
+    const RunOutput::FColoursCheck Brighter = RunOutput::CheckColours(Dim, nullptr, Box(0, 0, 4, 2), {}, 4, Checker, true, 0.44);
+    EXPECT_FALSE(Brighter.Faults.empty());
+    EXPECT_DOUBLE_EQ(Brighter.Light, 0.44);
     Put(Dim, 0, 1, 30, 58, 116);
     EXPECT_FALSE(RunOutput::CheckColours(Dim, nullptr, Box(0, 0, 4, 2), {}, 4, Checker, true).Faults.empty());
 
@@ -226,6 +232,16 @@ namespace
             }
         return Out;
     }
+
+    // A copy of the picture with the rectangle and two pixels around it moved down a row.
+    RunOutput::FPicture Lowered(const RunOutput::FPicture& P, const RunOutput::FHudText& T)
+    {
+        RunOutput::FPicture Out = P;
+        for (uint32_t Y = T.Y1 + 2; Y > T.Y0 - 2; Y--)
+            for (uint32_t X = T.X0 - 2; X < T.X1 + 2; X++)
+                std::copy_n(&P.Rgb[((size_t)(Y - 1) * P.Width + X) * 3], 3, &Out.Rgb[((size_t)Y * P.Width + X) * 3]);
+        return Out;
+    }
 }
 
 // The tutorial level's HUD, drawn by the program on the generated content:
@@ -272,6 +288,11 @@ TEST(RunOutputText, TheTutorialsTextsAreTheirGlyphsTheRightWayUpInTheirPlace)
             EXPECT_NE(Wrong.Faults[0].find(T.Element + " \"" + T.Text + "\""), std::string::npos) << Wrong.Faults[0];
             EXPECT_NE(Wrong.Faults[0].find("upside down, mirrored or misplaced"), std::string::npos) << Wrong.Faults[0];
         }
+        // Drawn a pixel below its rectangle, its glyphs still fit, their rows do not.
+        const RunOutput::FHudTextsSeen Low = RunOutput::CheckHudTexts(Lowered(Last, T), Texts, Plain, &Judge);
+        ASSERT_EQ(Low.Faults.size(), 1u) << T.Element;
+        EXPECT_NE(Low.Faults[0].find("pixels below the rectangle's (at most 0.50)"), std::string::npos)
+            << Low.Faults[0];
     }
 
     // A font file cut short, or of another kind, is refused by what is wrong with it.

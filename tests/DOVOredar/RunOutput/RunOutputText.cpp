@@ -508,7 +508,7 @@ namespace RunOutput
     }
 
     std::string JudgeGlyphs(const FPicture& Picture, const FGlyphJudge& Judge, const std::string& Text, const int* Box,
-                            const FTextFit* Hint, bool& bSmall)
+                            const FTextFit* Hint, bool& bSmall, FTextFit* Found)
     {
         bSmall = false;
         for (const char Char : Text)
@@ -516,6 +516,8 @@ namespace RunOutput
                 return std::string("the font has no glyph for '") + Char + "'";
         const FTextFit Fit = Hint ? FitText(Picture, Judge.Font, Text, Box, Hint->ScaleX, Hint->ScaleY, Hint->X, Hint->Y)
                                   : FitText(Picture, Judge.Font, Text, Box, 0.0, 0.0, NAN, NAN);
+        if (Found)
+            *Found = Fit;
         if (Fit.Judged && std::min(Fit.ScaleY, Fit.StartScaleY) < TextMinScale)
         {
             bSmall = true;
