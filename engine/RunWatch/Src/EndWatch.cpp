@@ -23,7 +23,7 @@ static void ReportPawns(UEngine* Engine)
         APawn* const Pawn = Cast<APawn>(Level->Actors(i));
         if (Pawn && !Pawn->bDeleteMe)
         {
-            GLog->Logf("Pawn %s at (%.1f, %.1f, %.1f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
+            GLog->Logf("Pawn %s at (%.2f, %.2f, %.2f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
                        Pawn->Location.Z, (INT)Pawn->Physics);
             if (Pawn->Mesh)
                 GLog->Logf("Pawn %s: mesh %s, instance %s", Pawn->GetName(), Pawn->Mesh->GetName(),

@@ -115,6 +115,12 @@ namespace RunOutput
             Result.Faults.push_back("the recording's log does not say when its level played and where its sound starts");
         if (!Result.Faults.empty())
             return Result;
+        // The recorded level's pace: as long in the playback as in the recording.
+        Result.PlayedSeconds = C.Played.LastAt - C.Played.FirstAt;
+        Result.RecordedSeconds = Record.LastAt - Record.FirstAt;
+        if (std::fabs(Result.PlayedSeconds - Result.RecordedSeconds) > DemoPaceSeconds)
+            Result.Faults.push_back(Text("the demo played its level for %.3f s, the recording for %.3f s",
+                                         Result.PlayedSeconds, Result.RecordedSeconds));
         const uint32_t X0 = C.ViewX, Y0 = C.ViewY;
         const auto View = [&](const FPicture& P, uint32_t& X1, uint32_t& Y1) {
             X1 = C.ViewWidth ? X0 + C.ViewWidth : P.Width;
@@ -259,6 +265,8 @@ namespace RunOutput
                     "of its level\n",
                     C.Played.Level.c_str(), (unsigned long long)C.Played.FirstFrame, C.Played.FirstAt - C.SoundStart,
                     (unsigned long long)C.Played.LastFrame, C.Played.LastAt - C.SoundStart, Demo.PlayedFrames);
+        std::printf("check: the demo's level played for %.3f s, the recording's for %.3f s\n", Demo.PlayedSeconds,
+                    Demo.RecordedSeconds);
         std::printf("check: after it, %s from frame %llu to %llu: %zu frames of one picture, %.1f frames a second; "
                     "its sound at most RMS %.1f\n",
                     C.After.Level.c_str(), (unsigned long long)C.After.FirstFrame, (unsigned long long)C.After.LastFrame,

@@ -56,6 +56,15 @@ namespace RunOutput
     // quarter second after it (the mixer's last block) to the file's end,
     // every block silent.
     constexpr double DemoSoundSettles = 0.5, AfterSoundFades = 0.25, AfterSoundBlock = 0.25;
+    // The demo plays its level for as long as the recording played it: the
+    // playback's span of the level, from the recorded game's first frame to
+    // its last, against the recording's level from its first frame to its
+    // last. The playback takes in the first records (two or three of the
+    // recorder's 20 a second) before its level shows; the rest play at the
+    // pace their delta times give, so a playback a tenth too fast or too
+    // slow is off by 0.2 s and more. Within DemoPaceSeconds: the records
+    // taken before the level and one more (two plain runs: 0.133 s short).
+    constexpr double DemoPaceSeconds = 0.2;
 
     struct FDemoCheck
     {
@@ -63,6 +72,7 @@ namespace RunOutput
         size_t PlayedFrames = 0, AfterFrames = 0;
         double AfterRate = 0.0;
         double LoudestAfter = 0.0;                  // the loudest block's RMS after the end
+        double PlayedSeconds = 0.0, RecordedSeconds = 0.0;  // the level's span in the playback and the recording
         FLikeRecording Like;
         std::vector<std::string> Faults;
     };

@@ -98,6 +98,15 @@ TEST(DemoCheck, ThePlaybackAndTheClientAfterItsEndAreWhatTheyMustBe)
               P.End = "Played level Entry: 72 frames from frame 115 at 4.490 s of the clock to frame 187 at "
                       "4.491 s, 72000.0 a second\n"; },
           2.95, Demo, "after the demo's end the client shows 72000.0 frames a second, not 40" },
+        // The recording's level lasted 2.000 s; the playback's 1.853 s holds.
+        { "a fifth too fast", [](FPlayback& P) {
+              P.Left = "Played level Entry: from frame 115, at 4.490 s of the clock; the last frame of testleve2 "
+                       "was 78, at 2.879 s\n"; },
+          2.95, Demo, "the demo played its level for 1.544 s, the recording for 2.000 s" },
+        { "a tenth too slow", [](FPlayback& P) {
+              P.Left = "Played level Entry: from frame 115, at 4.490 s of the clock; the last frame of testleve2 "
+                       "was 78, at 3.555 s\n"; },
+          2.95, Demo, "the demo played its level for 2.220 s, the recording for 2.000 s" },
     };
     const RunOutput::FPicture Entry = EntryPicture();
     for (const FCase& C : Cases)
