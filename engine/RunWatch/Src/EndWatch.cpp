@@ -261,7 +261,7 @@ static void ReportRigidBodies(UEngine* Engine)
             continue;
         const KParams* const P = Body->KinemParamsPtr;
         NxActor* const Kit = (NxActor*)Body->getNxActor();
-        GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
+        GLog->Logf("Rigid body %s at (%.2f, %.2f, %.2f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
                    Body->GetName(), Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
                    Kit != nullptr, P ? P->KTimeAsleep : -1.f, Kit ? (FLOAT)Kit->getMass() : -1.f);
     }

@@ -133,7 +133,7 @@ static void ReportPushedBody(ULevel* Level, INT Player, const APawn* Pawn, FPlay
     if (Seen.StillFrames < PLAYER_RestFrames)
         return;
     Seen.bRested = 1;
-    GLog->Logf("Player %i: rigid body %s pushed by pawn %s rests at (%.1f, %.1f, %.1f), frame %i", Player,
+    GLog->Logf("Player %i: rigid body %s pushed by pawn %s rests at (%.2f, %.2f, %.2f), frame %i", Player,
                Seen.Pushed->GetName(), Pawn->GetName(), Place.X, Place.Y, Place.Z, GWatchFrame);
 }
 
