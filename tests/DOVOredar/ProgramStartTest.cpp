@@ -1479,7 +1479,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     EXPECT_EQ(Points, (std::vector<std::string>{ "InterpolationPoint3", "InterpolationPoint4", "InterpolationPoint5",
                                                  "InterpolationPoint6" }))
         << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Rigid body KSplineActor0 at (1700.0, 0.0, 300.0), ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Rigid body KSplineActor0 at (1700.00, 0.00, 300.00), ")) << Run.Output;
     // The projectile flies to the south wall, the decoration falls onto the
     // floor and rests (its 16 high above it), the trailer keeps to the hoverer.
     const auto LastPlace = [&](const std::string& Actor) {
@@ -1491,7 +1491,7 @@ TEST_F(ProgramStartTest, ThePawnYardsPawnsSwimFlyCrawlHoverClimbRideAndDriveAndI
     };
     EXPECT_LT(LastPlace("Projectile0").Y, -2000.f) << Run.Output;
     // The decoration's name follows the start map's (the generator numbers its actors across maps).
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Actor Decoration\\d+: physics 0 at \\(1800\\.0, 400\\.0, 16\\.")))
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Actor Decoration\\d+: physics 0 at \\(1800\\.00, 400\\.00, 16\\.")))
         << Run.Output;
     const FPawnEnd Hoverer = FindPawnEnd(Run.Output, PawnOf(" 15").c_str());
     EXPECT_NEAR(LastPlace("Note1").X, Hoverer.X, 1.f) << Run.Output;

@@ -23,7 +23,7 @@ static void ReportPawns(UEngine* Engine)
         APawn* const Pawn = Cast<APawn>(Level->Actors(i));
         if (Pawn && !Pawn->bDeleteMe)
         {
-            GLog->Logf("Pawn %s at (%.1f, %.1f, %.1f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
+            GLog->Logf("Pawn %s at (%.2f, %.2f, %.2f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
                        Pawn->Location.Z, (INT)Pawn->Physics);
             if (Pawn->Mesh)
                 GLog->Logf("Pawn %s: mesh %s, instance %s", Pawn->GetName(), Pawn->Mesh->GetName(),
@@ -261,7 +261,7 @@ static void ReportRigidBodies(UEngine* Engine)
             continue;
         const KParams* const P = Body->KinemParamsPtr;
         NxActor* const Kit = (NxActor*)Body->getNxActor();
-        GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
+        GLog->Logf("Rigid body %s at (%.2f, %.2f, %.2f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
                    Body->GetName(), Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
                    Kit != nullptr, P ? P->KTimeAsleep : -1.f, Kit ? (FLOAT)Kit->getMass() : -1.f);
     }

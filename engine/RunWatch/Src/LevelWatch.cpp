@@ -14,12 +14,15 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
         return;
     const QWORD Frame = GCNDisplayCopies();
     const DOUBLE Now = appSeconds();
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    const FLOAT LevelTime = Info ? Info->TimeSeconds : 0.f;
     if (!IsSameLevel(Level, Watch.Level, Watch.LevelName))
     {
         if (Watch.Level)
-            GLog->Logf("Played level %s: from frame %llu, at %.3f s of the clock; the last frame of %s was %llu, at %.3f s",
+            GLog->Logf("Played level %s: from frame %llu, at %.3f s of the clock; the last frame of %s was %llu, at %.3f s, "
+                       "%.3f s of its own time",
                        LevelName(Level), (unsigned long long)Frame, Now, *Watch.LevelName, (unsigned long long)Watch.LastFrame,
-                       Watch.LastTime);
+                       Watch.LastTime, Watch.LastLevelTime);
         Watch = FLevelWatch();
         Watch.Level = Level;
         Watch.LevelName = LevelName(Level);
@@ -28,14 +31,15 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
     }
     Watch.LastFrame = Frame;
     Watch.LastTime = Now;
+    Watch.LastLevelTime = LevelTime;
     UDemoRecDriver* const Demo = Level->DemoRecDriver;
     if (!Demo || !Demo->IsPlaying())
         return;
     if (!Watch.bDemoPlays && Demo->ServerConnection->State == USOCK_Open)
     {
         Watch.bDemoPlays = 1;
-        GLog->Logf("Demo %s: plays from frame %llu, at %.3f s of the clock", *Demo->DemoFilename,
-                   (unsigned long long)Frame, Now);
+        GLog->Logf("Demo %s: plays from frame %llu, at %.3f s of the clock, %.3f s of its level's time",
+                   *Demo->DemoFilename, (unsigned long long)Frame, Now, LevelTime);
     }
     if (!Watch.bDemoEnded && Demo->DemoEnded)
     {
@@ -51,7 +55,9 @@ void ReportLevelRate(const FLevelWatch& Watch)
         return;
     const DOUBLE Seconds = Watch.LastTime - Watch.FirstTime;
     const QWORD Frames = Watch.LastFrame - Watch.FirstFrame;
-    GLog->Logf("Played level %s: %llu frames from frame %llu at %.3f s of the clock to frame %llu at %.3f s, %.1f a second",
+    GLog->Logf("Played level %s: %llu frames from frame %llu at %.3f s of the clock to frame %llu at %.3f s, %.1f a second, "
+               "%.3f s of its own time",
                *Watch.LevelName, (unsigned long long)Frames, (unsigned long long)Watch.FirstFrame, Watch.FirstTime,
-               (unsigned long long)Watch.LastFrame, Watch.LastTime, Seconds > 0.0 ? Frames / Seconds : 0.0);
+               (unsigned long long)Watch.LastFrame, Watch.LastTime, Seconds > 0.0 ? Frames / Seconds : 0.0,
+               Watch.LastLevelTime);
 }

@@ -40,7 +40,7 @@ void NoteBeacon(APawn* Pawn, APlayerController* Viewer, UCanvas* Canvas, INT Tea
         return;
     const FString Named = Name ? FString::Printf("\"%s\"", **Name) : FString("none");
     const FString Line = FString::Printf(
-        "Beacon of %s for %s: team %d, depth %.1f, tile at (%.1f, %.1f) %.2f x %.2f of the %d x %d texture, "
+        "Beacon of %s for %s: team %d, depth %.1f, tile at (%.2f, %.2f) %.2f x %.2f of the %d x %d texture, "
         "colour (%.2f, %.2f, %.2f, %.2f), canvas %.0f x %.0f, name %s",
         Pawn->GetName(), Viewer->GetName(), Team, Depth, X, Y, XL, YL, Texture->USize, Texture->VSize, Color.X,
         Color.Y, Color.Z, Color.W, Canvas->ClipX, Canvas->ClipY,

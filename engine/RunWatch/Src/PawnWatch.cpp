@@ -103,7 +103,7 @@ void WatchThrown(FPawnWatch& Watch, AActor* Actor)
     {
         Seen->Physics = Actor->Physics;
         Seen->Place = At;
-        GLog->Logf("Actor %s: physics %i at (%.1f, %.1f, %.1f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
+        GLog->Logf("Actor %s: physics %i at (%.2f, %.2f, %.2f), frame %i", Actor->GetName(), Actor->Physics, At.X, At.Y,
                    At.Z, GWatchFrame);
     }
     else if (GWatchFrame % PLAYER_PlaceFrames == 0 && At != Seen->Place)

@@ -133,7 +133,7 @@ static void ReportPushedBody(ULevel* Level, INT Player, const APawn* Pawn, FPlay
     if (Seen.StillFrames < PLAYER_RestFrames)
         return;
     Seen.bRested = 1;
-    GLog->Logf("Player %i: rigid body %s pushed by pawn %s rests at (%.1f, %.1f, %.1f), frame %i", Player,
+    GLog->Logf("Player %i: rigid body %s pushed by pawn %s rests at (%.2f, %.2f, %.2f), frame %i", Player,
                Seen.Pushed->GetName(), Pawn->GetName(), Place.X, Place.Y, Place.Z, GWatchFrame);
 }
 
@@ -260,7 +260,7 @@ static void ReportPlayerFall(INT Player, const APawn* Pawn, FPlayerWatch& Seen, 
     {
         Seen.bFalling = 0;
         if (Pawn->Physics == PHYS_Walking)
-            GLog->Logf("Player %i: pawn %s fell %.3f s from Z %.1f, topping %.1f above it, and lands at Z %.1f, frame %i",
+            GLog->Logf("Player %i: pawn %s fell %.3f s from Z %.1f, topping %.1f above it, and lands at Z %.2f, frame %i",
                        Player, Pawn->GetName(), Now - Seen.FallTime, Seen.FallFrom.Z, Seen.FallTop - Seen.FallFrom.Z,
                        Pawn->Location.Z, GWatchFrame);
     }
@@ -296,7 +296,7 @@ static void ReportPlayerSlide(INT Player, const APawn* Pawn, FPlayerWatch& Seen,
         return;
     }
     Seen.bSliding = 0;
-    GLog->Logf("Player %i: pawn %s slides %.1f in %i frames, %.4f s, from speed %.1f to rest at (%.1f, %.1f, %.1f), "
+    GLog->Logf("Player %i: pawn %s slides %.1f in %i frames, %.4f s, from speed %.1f to rest at (%.1f, %.1f, %.2f), "
                "frame %i",
                Player, Pawn->GetName(), (Pawn->Location - Seen.SlideFrom).Size2D(), Seen.SlideFrames,
                Seen.SlideMoved - Seen.SlideTime, Seen.SlideSpeed, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,

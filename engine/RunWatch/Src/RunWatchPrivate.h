@@ -456,15 +456,18 @@ struct FLevelWatch
     FString LevelName;                          // kept: the level may go before the next frame
     QWORD   FirstFrame = 0, LastFrame = 0;     // the level's first and latest frame shown
     DOUBLE  FirstTime = 0.0, LastTime = 0.0;
+    FLOAT   LastLevelTime = 0.f;                // the level's own time at its latest frame
     UBOOL   bDemoPlays = 0, bDemoEnded = 0;
 };
 // Called after each frame: a line when the level played changes ("Played
 // level L: from frame F, at T s of the clock; the last frame of K was F2,
-// at T2 s"), and for a demo it plays back, when its recorded game begins
-// and when the demo ends ("Demo D: plays from frame F, at T s of the
-// clock", "Demo D: ended at frame F, at T s of the clock").
+// at T2 s, G s of its own time"), and for a demo it plays back, when its
+// recorded game begins and when the demo ends ("Demo D: plays from frame
+// F, at T s of the clock, G s of its level's time", "Demo D: ended at
+// frame F, at T s of the clock"). The level's own time is its TimeSeconds,
+// what a played-back demo's recorded delta times add up to.
 void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch);
 // At the end of the run: the level's frames and their rate ("Played level
 // L: N frames from frame F at T s of the clock to frame F2 at T2 s, R a
-// second").
+// second, G s of its own time").
 void ReportLevelRate(const FLevelWatch& Watch);

@@ -18,9 +18,9 @@ namespace RunOutput
 {
     namespace
     {
-        const std::regex PlaysLine(R"(^Demo .*: plays from frame (\d+), at ([0-9.]+) s of the clock$)");
-        const std::regex LeftLine(R"(^Played level (\S+): from frame (\d+), at ([0-9.]+) s of the clock; the last frame of (\S+) was (\d+), at ([0-9.]+) s$)");
-        const std::regex EndLine(R"(^Played level (\S+): \d+ frames from frame (\d+) at ([0-9.]+) s of the clock to frame (\d+) at ([0-9.]+) s, )");
+        const std::regex PlaysLine(R"(^Demo .*: plays from frame (\d+), at ([0-9.]+) s of the clock, ([0-9.]+) s of its level's time$)");
+        const std::regex LeftLine(R"(^Played level (\S+): from frame (\d+), at ([0-9.]+) s of the clock; the last frame of (\S+) was (\d+), at ([0-9.]+) s, ([0-9.]+) s of its own time$)");
+        const std::regex EndLine(R"(^Played level (\S+): \d+ frames from frame (\d+) at ([0-9.]+) s of the clock to frame (\d+) at ([0-9.]+) s, [0-9.]+ a second, ([0-9.]+) s of its own time$)");
         const std::regex SoundLine(R"(^Sound file: starts at ([0-9.]+) s of the clock$)");
         const std::regex ViewportLine(R"(^Viewport 0: (\d+) x (\d+) at \((\d+), (\d+)\))");
 
@@ -47,7 +47,8 @@ namespace RunOutput
         for (std::string L; std::getline(In, L);)
             if (std::regex_search(L, M, EndLine))
             {
-                Span = FLevelSpan{ M[1], std::stoull(M[2]), std::stoull(M[4]), std::stod(M[3]), std::stod(M[5]) };
+                Span = FLevelSpan{ M[1], std::stoull(M[2]), std::stoull(M[4]), std::stod(M[3]), std::stod(M[5]), 0.0,
+                                   std::stod(M[6]) };
                 bFound = true;
             }
             else if (std::regex_search(L, M, SoundLine))
@@ -68,6 +69,7 @@ namespace RunOutput
                 bPlays = true;
                 Course.Played.FirstFrame = std::stoull(M[1]);
                 Course.Played.FirstAt = std::stod(M[2]);
+                Course.Played.FirstOwn = std::stod(M[3]);
             }
             else if (bPlays && !bLeft && std::regex_search(L, M, LeftLine))
             {
@@ -76,6 +78,7 @@ namespace RunOutput
                 Course.Played.Level = M[4];
                 Course.Played.LastFrame = std::stoull(M[5]);
                 Course.Played.LastAt = std::stod(M[6]);
+                Course.Played.LastOwn = std::stod(M[7]);
             }
             else if (std::regex_search(L, M, ViewportLine))
             {
@@ -115,6 +118,17 @@ namespace RunOutput
             Result.Faults.push_back("the recording's log does not say when its level played and where its sound starts");
         if (!Result.Faults.empty())
             return Result;
+        // The recorded level's pace: as long in the playback, on the clock
+        // and in its own time, as the recording's level's own time.
+        Result.PlayedSeconds = C.Played.LastAt - C.Played.FirstAt;
+        Result.PlayedOwnSeconds = C.Played.LastOwn - C.Played.FirstOwn;
+        Result.RecordedSeconds = Record.LastOwn;
+        if (std::fabs(Result.PlayedSeconds - Result.RecordedSeconds) > DemoPaceSeconds)
+            Result.Faults.push_back(Text("the demo played its level for %.3f s of the clock, the recording for %.3f s",
+                                         Result.PlayedSeconds, Result.RecordedSeconds));
+        if (std::fabs(Result.PlayedOwnSeconds - Result.RecordedSeconds) > DemoPaceSeconds)
+            Result.Faults.push_back(Text("the demo played its level for %.3f s of its own time, the recording for %.3f s",
+                                         Result.PlayedOwnSeconds, Result.RecordedSeconds));
         const uint32_t X0 = C.ViewX, Y0 = C.ViewY;
         const auto View = [&](const FPicture& P, uint32_t& X1, uint32_t& Y1) {
             X1 = C.ViewWidth ? X0 + C.ViewWidth : P.Width;
@@ -259,6 +273,8 @@ namespace RunOutput
                     "of its level\n",
                     C.Played.Level.c_str(), (unsigned long long)C.Played.FirstFrame, C.Played.FirstAt - C.SoundStart,
                     (unsigned long long)C.Played.LastFrame, C.Played.LastAt - C.SoundStart, Demo.PlayedFrames);
+        std::printf("check: the demo's level played for %.3f s of the clock and %.3f s of its own time, the "
+                    "recording's for %.3f s\n", Demo.PlayedSeconds, Demo.PlayedOwnSeconds, Demo.RecordedSeconds);
         std::printf("check: after it, %s from frame %llu to %llu: %zu frames of one picture, %.1f frames a second; "
                     "its sound at most RMS %.1f\n",
                     C.After.Level.c_str(), (unsigned long long)C.After.FirstFrame, (unsigned long long)C.After.LastFrame,

@@ -17,12 +17,14 @@
 namespace RunOutput
 {
     // One level of a run as the watch tells it: from its first frame shown
-    // to its last, on the clock.
+    // to its last, on the clock, and the level's own time at its last frame
+    // (and at the first, for a demo's recorded game).
     struct FLevelSpan
     {
         std::string Level;
         uint64_t FirstFrame = 0, LastFrame = 0;
         double FirstAt = 0.0, LastAt = 0.0;
+        double FirstOwn = 0.0, LastOwn = 0.0;
     };
 
     // A playback's course: the demo's level from the frame its recorded game
@@ -56,6 +58,17 @@ namespace RunOutput
     // quarter second after it (the mixer's last block) to the file's end,
     // every block silent.
     constexpr double DemoSoundSettles = 0.5, AfterSoundFades = 0.25, AfterSoundBlock = 0.25;
+    // The demo plays its level for as long as the recording played it: the
+    // playback's span of the level, from the recorded game's first frame to
+    // its last, on the clock and in the level's own time (the recorded
+    // delta times played), each against the recording's level's own time
+    // to its last frame. The playback takes in the first records (two or
+    // three of the recorder's 20 a second) before its level shows; the rest
+    // play at the pace their delta times give, so a playback a tenth too
+    // fast or too slow is off by 0.2 s and more. Within DemoPaceSeconds:
+    // the records taken before the level and one more (two plain runs:
+    // 0.117 s short on the clock, 0.118 s in the level's own time).
+    constexpr double DemoPaceSeconds = 0.2;
 
     struct FDemoCheck
     {
@@ -63,6 +76,9 @@ namespace RunOutput
         size_t PlayedFrames = 0, AfterFrames = 0;
         double AfterRate = 0.0;
         double LoudestAfter = 0.0;                  // the loudest block's RMS after the end
+        // The level's span in the playback, on the clock and in its own
+        // time, and the recording's level's own time.
+        double PlayedSeconds = 0.0, PlayedOwnSeconds = 0.0, RecordedSeconds = 0.0;
         FLikeRecording Like;
         std::vector<std::string> Faults;
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,15 +10,24 @@
 namespace
 {
     // A played-back demo as the watch tells it: the recorded game from frame
-    // 41 (1.335 s of the clock) to frame 78 (3.188 s), the entry level from
-    // frame 115 (4.490 s) to 187 (6.290 s), the sound file from 0.250 s on.
+    // 41 (1.335 s of the clock, 0.050 s of the level's time) to frame 78
+    // (3.188 s, 1.910 s), the entry level from frame 115 (4.490 s) to 187
+    // (6.290 s), the sound file from 0.250 s on.
     struct FPlayback
     {
-        std::string Plays = "Demo ..\\Demos\\t.demo4: plays from frame 41, at 1.335 s of the clock\n";
-        std::string Left = "Played level Entry: from frame 115, at 4.490 s of the clock; the last frame of testleve2 "
-                           "was 78, at 3.188 s\n";
+        std::string Plays = "Demo ..\\Demos\\t.demo4: plays from frame 41, at 1.335 s of the clock, 0.050 s of its "
+                            "level's time\n";
+        std::string Left = Leaves(3.188, 1.910);
         std::string End = "Played level Entry: 72 frames from frame 115 at 4.490 s of the clock to frame 187 at "
-                          "6.290 s, 40.0 a second\n";
+                          "6.290 s, 40.0 a second, 1.800 s of its own time\n";
+        // The client leaves the demo's level, its last frame at At s of the clock and Own s of its time.
+        static std::string Leaves(double At, double Own)
+        {
+            char Line[200];
+            std::snprintf(Line, sizeof(Line), "Played level Entry: from frame 115, at 4.490 s of the clock; the last "
+                          "frame of testleve2 was 78, at %.3f s, %.3f s of its own time\n", At, Own);
+            return Line;
+        }
         std::string Log() const
         {
             return Plays + "Demo ..\\Demos\\t.demo4 ended: 40 frames in 3.2 seconds\n" + Left +
@@ -26,7 +36,7 @@ namespace
     };
     const std::string RecordLog = "Sound file: starts at 0.250 s of the clock\n"
                                   "Played level testleve2: 80 frames from frame 39 at 1.300 s of the clock to frame 119 "
-                                  "at 3.300 s, 40.0 a second\n";
+                                  "at 3.300 s, 40.0 a second, 2.000 s of its own time\n";
 
     // Small frames of 80 x 60, the view's 80 x 45 from row 7, as the
     // letterboxed console picture is. A level through the view: a colour of
@@ -96,8 +106,18 @@ TEST(DemoCheck, ThePlaybackAndTheClientAfterItsEndAreWhatTheyMustBe)
           "after the demo's end the client's frame 150 is not the level's picture" },
         { "a spin", [](FPlayback& P) {
               P.End = "Played level Entry: 72 frames from frame 115 at 4.490 s of the clock to frame 187 at "
-                      "4.491 s, 72000.0 a second\n"; },
+                      "4.491 s, 72000.0 a second, 1.800 s of its own time\n"; },
           2.95, Demo, "after the demo's end the client shows 72000.0 frames a second, not 40" },
+        // The recording's level lasted 2.000 s of its own time; the
+        // playback's 1.853 s of the clock and 1.860 s of its own hold.
+        { "frames a fifth too fast", [](FPlayback& P) { P.Left = FPlayback::Leaves(2.879, 1.910); }, 2.95, Demo,
+          "the demo played its level for 1.544 s of the clock, the recording for 2.000 s" },
+        { "frames a tenth too slow", [](FPlayback& P) { P.Left = FPlayback::Leaves(3.555, 1.910); }, 2.95, Demo,
+          "the demo played its level for 2.220 s of the clock, the recording for 2.000 s" },
+        { "time a fifth too fast", [](FPlayback& P) { P.Left = FPlayback::Leaves(3.188, 2.282); }, 2.95, Demo,
+          "the demo played its level for 2.232 s of its own time, the recording for 2.000 s" },
+        { "time a tenth too slow", [](FPlayback& P) { P.Left = FPlayback::Leaves(3.188, 1.710); }, 2.95, Demo,
+          "the demo played its level for 1.660 s of its own time, the recording for 2.000 s" },
     };
     const RunOutput::FPicture Entry = EntryPicture();
     for (const FCase& C : Cases)
