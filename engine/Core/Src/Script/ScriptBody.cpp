@@ -392,6 +392,10 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         return;
     }
 
+    const FScriptOperands* const Table = Function->ScriptOperands;
+    if (Table && Table->Registers && RunScriptLeaf(Stack, *Table->Registers, Result))
+        return;
+
     // Undone however the body ends, a fatal error's unwinding included.
     struct FBodyScope
     {
@@ -410,7 +414,6 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
     } Scope(this, Singular);
 
     // A function frame keeps its node: its table is read once.
-    const FScriptOperands* const Table = Function->ScriptOperands;
     const FScriptRegisterCode* const Registers = Table && Table->Registers && ScriptRegistersServe(*Table->Registers, Stack)
                                                ? Table->Registers : nullptr;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
@@ -419,16 +422,18 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
     {
         Stack.Code = Code;
         Stack.CheckInScript();
-        if (*Code == EX_Return)
-            break;
         // Anything run since the last run may have swapped a handler the program stands for.
         if (Registers)
             if (const WORD Entry = Registers->EntryAt(INT(Code - Function->Script.GetData())))
-                if (ScriptRegisterHandlersStandard(*Registers))
+                if (ScriptRegistersMayRun() && ScriptRegisterHandlersStandard(*Registers))
                 {
-                    Code = RunScriptRegisters(Stack, *Registers, Entry - 1);
+                    Code = RunScriptRegisters(Stack, *Registers, Entry - 1, Result);
+                    if (!Code)
+                        return;         // it ran the return
                     continue;
                 }
+        if (*Code == EX_Return)
+            break;
         if (BYTE* const Next = RunHotStatement(Stack, Table, Code))
         {
             Code = Next;
