@@ -19,8 +19,7 @@
 #include "Script/ScriptRegisterCode.h"
 #include <array>
 
-// Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
-static INT GScriptCallDepth = 0;
+INT GScriptCallDepth = 0;
 
 
 static inline UBOOL IsStandard(INT Token, Native Handler)
@@ -377,24 +376,15 @@ static BYTE* RunHotStatement(FFrame& Stack, const FScriptOperands* const Table, 
 
 void UObject::ProcessInternal(FFrame& Stack, void* Result)
 {
+    RunScriptFunction(this, Stack, Result);
+}
+
+void RunScriptBody(UObject* const Object, FFrame& Stack, void* const Result)
+{
     UFunction* const Function = (UFunction*)Stack.Node;
     // The object carries the function's singular bit while a singular function runs.
     const DWORD Singular = Function->FunctionFlags & FunctionFlags_Singular;
-    if (ProcessRemoteFunction(Function, Stack.Locals, nullptr))
-        return;
-    if (!IsProbeEnabled(this, Function->GetFName()) || (ObjectFlags & Singular))
-        return;
-    if (!Stack.Code)
-        return;                         // a function without code has no body to run
-    if (GScriptCallDepth >= SCRIPT_MaxCallDepth)
-    {
-        Stack.Logf(NAME_Error, "Runaway recursion: more than %i nested script calls", (INT)SCRIPT_MaxCallDepth);
-        return;
-    }
-
     const FScriptOperands* const Table = Function->ScriptOperands;
-    if (Table && Table->Registers && RunScriptLeaf(Stack, *Table->Registers, Result))
-        return;
 
     // Undone however the body ends, a fatal error's unwinding included.
     struct FBodyScope
@@ -411,7 +401,7 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
             Object->ClearFlags(Singular);
             GScriptCallDepth--;
         }
-    } Scope(this, Singular);
+    } Scope(Object, Singular);
 
     // A function frame keeps its node: its table is read once.
     const FScriptRegisterCode* const Registers = Table && Table->Registers && ScriptRegistersServe(*Table->Registers, Stack)

@@ -548,17 +548,21 @@ static inline UBOOL SameBytes(const BYTE* const A, const BYTE* const B, const IN
         return Diff == 0;
     }
     QWORD Diff = 0;
-    for (INT i = 0; i + 8 < Size; i += 8)
+    for (INT i = 0; i + 16 < Size; i += 8)
     {
         QWORD X, Y;
         std::memcpy(&X, A + i, 8);
         std::memcpy(&Y, B + i, 8);
         Diff |= X ^ Y;
     }
-    QWORD X, Y;
-    std::memcpy(&X, A + Size - 8, 8);
-    std::memcpy(&Y, B + Size - 8, 8);
-    return (Diff | (X ^ Y)) == 0;
+    // The last sixteen (or the only eight to sixteen) bytes without a loop.
+    const INT Tail = Size > 16 ? Size - 16 : 0;
+    QWORD X, Y, Z, W;
+    std::memcpy(&X, A + Tail, 8);
+    std::memcpy(&Y, B + Tail, 8);
+    std::memcpy(&Z, A + Size - 8, 8);
+    std::memcpy(&W, B + Size - 8, 8);
+    return (Diff | (X ^ Y) | (Z ^ W)) == 0;
 }
 
 UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Stack)
