@@ -524,6 +524,20 @@ TEST_F(ScriptFastPath, ALeafFunctionGivesWhatItsBodyGives)
         Object->ProcessEvent(Function, &Parms);
         EXPECT_EQ(Parms.ReturnValue, C.Patched) << C.Name;
     }
+
+    // A wrapped operator runs through its handler.
+    UFunction* const Next = NewFunction(Class, "NextOf", { {S::Int, "X", In}, {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler NextBody;
+    NextBody.Return().Native(146).Local(Parm(Next, "X")).IntOne().EndParms();
+    NextBody.Into(Next);
+    const Native Saved = GNatives[146];
+    GNatives[146] = static_cast<Native>(&UCountingAdd::execCountedAdd);
+    UCountingAdd::Calls = 0;
+    struct { INT X; INT ReturnValue; } Parms = { 9, -1 };
+    Object->ProcessEvent(Next, &Parms);
+    GNatives[146] = Saved;
+    EXPECT_EQ(Parms.ReturnValue, 10);
+    EXPECT_EQ(UCountingAdd::Calls, 1);
 }
 
 // A native that leaves an array length flag behind, as a length read for
