@@ -412,6 +412,9 @@ void RunScriptBody(UObject* const Object, FFrame& Stack, void* const Result)
     {
         Stack.Code = Code;
         Stack.CheckInScript();
+        // A return reached here runs below; a run that reaches a compiled one runs it itself.
+        if (*Code == EX_Return)
+            break;
         // Anything run since the last run may have swapped a handler the program stands for.
         if (Registers)
             if (const WORD Entry = Registers->EntryAt(INT(Code - Function->Script.GetData())))
@@ -422,8 +425,6 @@ void RunScriptBody(UObject* const Object, FFrame& Stack, void* const Result)
                         return;         // it ran the return
                     continue;
                 }
-        if (*Code == EX_Return)
-            break;
         if (BYTE* const Next = RunHotStatement(Stack, Table, Code))
         {
             Code = Next;

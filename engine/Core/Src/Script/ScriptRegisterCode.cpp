@@ -536,8 +536,8 @@ void FreeScriptRegisters(FScriptRegisterCode* Program)
 -----------------------------------------------------------------------------*/
 
 // Whether Size bytes at A and B are the same: read eight at a time, the
-// last eight overlapping the ones before, as a short span is checked on
-// every body entry (a call of a small function pays for it each time).
+// last sixteen without a loop (overlapping the ones before), as a short
+// span is checked on every call of a small function.
 static inline UBOOL SameBytes(const BYTE* const A, const BYTE* const B, const INT Size)
 {
     if (Size < 8)
