@@ -15,10 +15,12 @@
     final call's value to such a variable is compiled too, its value going
     straight into the variable: word arguments compiled like any operand
     and passed by the call itself to a script function taking plain words,
-    anything else by the call's own handler. A run
-    of compiled statements chains by operation index without returning to
-    the body loop; it leaves at the first statement that was not compiled
-    (a return, a string, anything else), which the body loop runs as before.
+    anything else by the call's own handler. A run of compiled statements
+    chains by operation index without returning to the body loop; it
+    leaves at the first statement that was not compiled (a string,
+    anything else), which the body loop runs as before. The body loop runs
+    a return it reaches itself; a run runs a compiled return it reaches,
+    and a call runs a leaf's (RunScriptLeaf).
 
     What a run does is what the handlers do: the same values, the same
     storage globals when it leaves (those of the last variable the last
