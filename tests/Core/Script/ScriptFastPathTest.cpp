@@ -474,4 +474,102 @@ TEST_F(ScriptFastPath, EveryCallStartsItsLocalsAtZeroAndPassesWholeArguments)
     }
 }
 
+// A function that only returns a variable, or one operator over variables
+// and a constant, gives its value without its body loop: the value and the
+// storage globals the body gives, and a constant patched in place counts.
+TEST_F(ScriptFastPath, ALeafFunctionGivesWhatItsBodyGives)
+{
+    struct FCase
+    {
+        const char* Name;
+        void (*Build)(FScriptAssembler& A, UProperty* X, UProperty* Count);
+        INT   Expected;
+        UBOOL bCountReadLast;   // else X
+        INT   ConstAt;          // the constant's bytes in the code, patched to 4 afterwards; 0 for none
+        INT   Patched;
+    };
+    const FCase Cases[] = {
+        { "Local", [](FScriptAssembler& A, UProperty* X, UProperty*) { A.Return().Local(X); }, 9, 0, 0, 0 },
+        { "Instance", [](FScriptAssembler& A, UProperty*, UProperty* C) { A.Return().Instance(C); }, 5, 1, 0, 0 },
+        { "TimesThree", [](FScriptAssembler& A, UProperty* X, UProperty*) { A.Return().Native(144).Local(X).IntConst(3).EndParms(); },
+          27, 0, 8, 36 },
+        { "LessCount", [](FScriptAssembler& A, UProperty* X, UProperty* C) { A.Return().Native(147).Local(X).Instance(C).EndParms(); },
+          4, 1, 0, 0 },
+        { "CountLessTwo", [](FScriptAssembler& A, UProperty*, UProperty* C) { A.Return().Native(147).Instance(C).IntConst(2).EndParms(); },
+          3, 1, 8, 1 },
+    };
+    Object->Count = 5;
+    for (const FCase& C : Cases)
+    {
+        UFunction* const Function = NewFunction(Class, C.Name, { {S::Int, "X", In}, {S::Int, "ReturnValue", Ret} });
+        UProperty* const X = Parm(Function, "X");
+        FScriptAssembler Body;
+        C.Build(Body, X, P.Count);
+        Body.Into(Function);
+        struct { INT X; INT ReturnValue; } Parms = { 9, -1 };
+        GProperty = nullptr;
+        Object->ProcessEvent(Function, &Parms);
+        EXPECT_EQ(Parms.ReturnValue, C.Expected) << C.Name;
+        EXPECT_EQ(GProperty, C.bCountReadLast ? (UProperty*)P.Count : X) << C.Name;
+        EXPECT_EQ(GPropObject, C.bCountReadLast ? (UObject*)Object : nullptr) << C.Name;
+        if (C.bCountReadLast)
+        {
+            EXPECT_EQ(GPropAddr, (BYTE*)&Object->Count) << C.Name;
+        }
+        if (!C.ConstAt)
+            continue;
+        const INT Four = 4;
+        std::memcpy(Function->Script.GetData() + C.ConstAt, &Four, sizeof(Four));
+        Parms.ReturnValue = -1;
+        Object->ProcessEvent(Function, &Parms);
+        EXPECT_EQ(Parms.ReturnValue, C.Patched) << C.Name;
+    }
+
+    // A wrapped operator runs through its handler.
+    UFunction* const Next = NewFunction(Class, "NextOf", { {S::Int, "X", In}, {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler NextBody;
+    NextBody.Return().Native(146).Local(Parm(Next, "X")).IntOne().EndParms();
+    NextBody.Into(Next);
+    const Native Saved = GNatives[146];
+    GNatives[146] = static_cast<Native>(&UCountingAdd::execCountedAdd);
+    UCountingAdd::Calls = 0;
+    struct { INT X; INT ReturnValue; } Parms = { 9, -1 };
+    Object->ProcessEvent(Next, &Parms);
+    GNatives[146] = Saved;
+    EXPECT_EQ(Parms.ReturnValue, 10);
+    EXPECT_EQ(UCountingAdd::Calls, 1);
+}
+
+// A native that leaves an array length flag behind, as a length read for
+// an assignment leaves it.
+class ULengthLeaver : public UObject
+{
+public:
+    void execLeaveLength(FFrame& Stack, void* const Result)
+    {
+        P_FINISH;
+        GRuntimeUCFlags |= RUNTIME_ArrayLength;
+        *(INT*)Result = 5;
+    }
+};
+
+// Compiled statements run only while no length flag is left over: after a
+// call that left one, the next assignment drops it as its handler does.
+TEST_F(ScriptFastPath, AnAssignmentAfterACallDropsTheLengthFlagTheCallLeft)
+{
+    UFunction* const Leave = NewFunction(Class, "LeaveLength", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
+    Leave->Func = static_cast<Native>(&ULengthLeaver::execLeaveLength);
+    UFunction* const Caller = NewFunction(Class, "AfterLength", { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0} });
+    Finish(Class, { Leave, Caller });
+    UProperty* const I = Parm(Caller, "I");
+    FScriptAssembler A;
+    A.Let().Local(I).Final(Leave).EndParms();
+    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+    A.Return().Local(I);
+    A.Into(Caller);
+    GRuntimeUCFlags &= ~RUNTIME_ArrayLength;
+    EXPECT_EQ(RunInt(Object, Caller), 6);
+    EXPECT_EQ(GRuntimeUCFlags & RUNTIME_ArrayLength, 0u);
+}
+
 } // namespace

@@ -19,8 +19,7 @@
 #include "Script/ScriptRegisterCode.h"
 #include <array>
 
-// Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
-static INT GScriptCallDepth = 0;
+INT GScriptCallDepth = 0;
 
 
 static inline UBOOL IsStandard(INT Token, Native Handler)
@@ -377,20 +376,15 @@ static BYTE* RunHotStatement(FFrame& Stack, const FScriptOperands* const Table, 
 
 void UObject::ProcessInternal(FFrame& Stack, void* Result)
 {
+    RunScriptFunction(this, Stack, Result);
+}
+
+void RunScriptBody(UObject* const Object, FFrame& Stack, void* const Result)
+{
     UFunction* const Function = (UFunction*)Stack.Node;
     // The object carries the function's singular bit while a singular function runs.
     const DWORD Singular = Function->FunctionFlags & FunctionFlags_Singular;
-    if (ProcessRemoteFunction(Function, Stack.Locals, nullptr))
-        return;
-    if (!IsProbeEnabled(this, Function->GetFName()) || (ObjectFlags & Singular))
-        return;
-    if (!Stack.Code)
-        return;                         // a function without code has no body to run
-    if (GScriptCallDepth >= SCRIPT_MaxCallDepth)
-    {
-        Stack.Logf(NAME_Error, "Runaway recursion: more than %i nested script calls", (INT)SCRIPT_MaxCallDepth);
-        return;
-    }
+    const FScriptOperands* const Table = Function->ScriptOperands;
 
     // Undone however the body ends, a fatal error's unwinding included.
     struct FBodyScope
@@ -407,10 +401,9 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
             Object->ClearFlags(Singular);
             GScriptCallDepth--;
         }
-    } Scope(this, Singular);
+    } Scope(Object, Singular);
 
     // A function frame keeps its node: its table is read once.
-    const FScriptOperands* const Table = Function->ScriptOperands;
     const FScriptRegisterCode* const Registers = Table && Table->Registers && ScriptRegistersServe(*Table->Registers, Stack)
                                                ? Table->Registers : nullptr;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
@@ -419,14 +412,17 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
     {
         Stack.Code = Code;
         Stack.CheckInScript();
+        // A return reached here runs below; a run that reaches a compiled one runs it itself.
         if (*Code == EX_Return)
             break;
         // Anything run since the last run may have swapped a handler the program stands for.
         if (Registers)
             if (const WORD Entry = Registers->EntryAt(INT(Code - Function->Script.GetData())))
-                if (ScriptRegisterHandlersStandard(*Registers))
+                if (ScriptRegistersMayRun() && ScriptRegisterHandlersStandard(*Registers))
                 {
-                    Code = RunScriptRegisters(Stack, *Registers, Entry - 1);
+                    Code = RunScriptRegisters(Stack, *Registers, Entry - 1, Result);
+                    if (!Code)
+                        return;         // it ran the return
                     continue;
                 }
         if (BYTE* const Next = RunHotStatement(Stack, Table, Code))

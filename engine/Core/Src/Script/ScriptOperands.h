@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include "Script/ScriptRegisterCode.h"
 
 // The look-ups sit on the machine's hottest path: always inlined.
 #define SCRIPT_OPERAND_INLINE inline __attribute__((always_inline))
@@ -283,6 +284,38 @@ private:
     DWORD      StartCycles;
 };
 
+// Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
+extern INT GScriptCallDepth;
+
+// The body of a script function past its entry checks: its statements run
+// with the call depth and the singular bit raised (ScriptBody.cpp).
+void RunScriptBody(UObject* Object, FFrame& Stack, void* Result);
+
+// A script function's body on Object, its frame Stack: what stops it
+// first, in the order tested (the remote call hook took the call, the
+// probe is off, the singular function runs already, there is no code, too
+// many calls are nested: a script error), then a leaf's value or the body.
+// Inline so a compiled call runs a leaf without a call of its own.
+SCRIPT_OPERAND_INLINE void RunScriptFunction(UObject* const Object, FFrame& Stack, void* const Result)
+{
+    UFunction* const Function = (UFunction*)Stack.Node;
+    if (Object->ProcessRemoteFunction(Function, Stack.Locals, nullptr))
+        return;
+    if (!IsProbeEnabled(Object, Function->GetFName()) || (Object->GetFlags() & Function->FunctionFlags & FunctionFlags_Singular))
+        return;
+    if (!Stack.Code)
+        return;                         // a function without code has no body to run
+    if (GScriptCallDepth >= SCRIPT_MaxCallDepth) [[unlikely]]
+    {
+        Stack.Logf(NAME_Error, "Runaway recursion: more than %i nested script calls", (INT)SCRIPT_MaxCallDepth);
+        return;
+    }
+    const FScriptOperands* const Table = Function->ScriptOperands;
+    if (Table && Table->Registers && RunScriptLeaf(Stack, *Table->Registers, Result))
+        return;
+    RunScriptBody(Object, Stack, Result);
+}
+
 // Runs such a function on Object with its locals block Block (zero-filled,
 // the arguments already in their parameters' slots), as a final call from
 // script would; its value goes to Result. The block's locals are destroyed after.
@@ -291,7 +324,7 @@ SCRIPT_OPERAND_INLINE void CallScriptWithLocals(UObject* const Object, UFunction
 {
     FScopedScriptStats CallGraph(Function);
     FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
-    Object->ProcessInternal(NewStack, Result);
+    RunScriptFunction(Object, NewStack, Result);
     if (Block)
         DestroyLocals(Function, Block, 0);
 }

@@ -15,14 +15,33 @@ enum EScriptRegOpcode : BYTE
 #define SCRIPT_REG_OP(Name, Type, TypeR, Expr) REGOP_JumpIfNot_##Name,
     SCRIPT_HOT_BINARIES(SCRIPT_REG_OP)          // unless A op B, go to operation OffD
 #undef SCRIPT_REG_OP
+#define SCRIPT_REG_OP(Name, Type, TypeR, Expr) REGOP_##Name##_Const,
+    SCRIPT_HOT_BINARIES(SCRIPT_REG_OP)          // D = A op the constant OffB
+#undef SCRIPT_REG_OP
+#define SCRIPT_REG_OP(Name, Type, TypeR, Expr) REGOP_JumpIfNot_##Name##_Const,
+    SCRIPT_HOT_BINARIES(SCRIPT_REG_OP)          // unless A op the constant OffB, go to operation OffD
+#undef SCRIPT_REG_OP
     REGOP_Move,                                 // D = A
     REGOP_CallLet,                              // D = the call Calls(OffA), by its handler
     REGOP_Jump,                                 // go to operation OffD
     REGOP_Exit,                                 // leave at code offset OffD
+    REGOP_Return,                               // the function's value = A; its code goes on at OffD
     REGOP_Count
 };
-static_assert(REGOP_JumpIfNot_Multiply_IntInt - REGOP_Multiply_IntInt == REGOP_Move - REGOP_JumpIfNot_Multiply_IntInt,
-              "each operator has its conditional jump at a fixed distance");
+// Each operator's conditional jump, and the forms with a constant, lie at fixed distances.
+enum
+{
+    REGOP_ToJumpIfNot = REGOP_JumpIfNot_Multiply_IntInt - REGOP_Multiply_IntInt,
+    REGOP_ToConst     = REGOP_Multiply_IntInt_Const - REGOP_Multiply_IntInt,
+};
+static_assert(REGOP_ToConst == 2 * REGOP_ToJumpIfNot && REGOP_Move - REGOP_JumpIfNot_Multiply_IntInt_Const == REGOP_ToJumpIfNot,
+              "the operators, their jumps, and both again with a constant");
+
+static UBOOL IsConditionalJump(BYTE Op)
+{
+    return (Op >= REGOP_JumpIfNot_Multiply_IntInt && Op < REGOP_Multiply_IntInt_Const)
+        || (Op >= REGOP_JumpIfNot_Multiply_IntInt_Const && Op < REGOP_Move);
+}
 
 /*-----------------------------------------------------------------------------
     Compiling.
@@ -108,6 +127,7 @@ private:
     UBOOL CallLet(INT Cursor, INT Next, FRegOperand Target);
     UBOOL JumpIfNot(INT At, INT Next);
     UBOOL Jump(INT At, INT Next);
+    UBOOL Return(INT At, INT Next);
     void NeedHandler(INT Token);
 };
 
@@ -121,7 +141,6 @@ INT FRegCompiler::Emit(BYTE Op, FRegOperand A, FRegOperand B, FRegOperand D)
     R.OffA = A.Offset;
     R.OffB = B.Offset;
     R.OffD = D.Offset;
-    R.KeepFlags = ~(DWORD)0;
     Program.Vars.AddItem(FScriptRegVar{});
     return Program.Ops.AddItem(R);
 }
@@ -195,7 +214,15 @@ UBOOL FRegCompiler::Operator(INT& At, INT Depth, FRegOperand& Out)
     At++;
     NeedHandler(Token);
     Out = { REGBASE_Temps, Depth * (INT)sizeof(DWORD) };
-    Emit((BYTE)Op, A, B, Out);
+    if (B.Base == REGBASE_Consts)
+    {
+        // The constant goes into the operation: one load less when it runs.
+        INT Value;
+        std::memcpy(&Value, &Program.Consts(B.Offset / (INT)sizeof(DWORD)), sizeof(Value));
+        Emit((BYTE)(Op + REGOP_ToConst), A, { REGBASE_Consts, Value }, Out);
+    }
+    else
+        Emit((BYTE)Op, A, B, Out);
     return 1;
 }
 
@@ -236,7 +263,6 @@ UBOOL FRegCompiler::Let(INT At, INT Next)
     }
     else
         Emit(REGOP_Move, Value, {}, Target);
-    Program.Ops.Last().KeepFlags = ~(DWORD)RUNTIME_ArrayLength;
     NeedHandler(EX_Let);
     return 1;
 }
@@ -318,7 +344,7 @@ UBOOL FRegCompiler::JumpIfNot(INT At, INT Next)
     if (HotOperatorOf(Code[Cursor]) < 0 || !Operator(Cursor, 0, Value) || Cursor != Next || !bReadVar)
         return 0;
     FScriptRegOp& Op = Program.Ops.Last();
-    Op.Op = (BYTE)(Op.Op + (REGOP_JumpIfNot_Multiply_IntInt - REGOP_Multiply_IntInt));
+    Op.Op = (BYTE)(Op.Op + REGOP_ToJumpIfNot);
     Op.OffD = Target;
     NeedHandler(EX_JumpIfNot);
     return 1;
@@ -335,6 +361,26 @@ UBOOL FRegCompiler::Jump(INT At, INT Next)
     return 1;
 }
 
+// The return of a word expression that reads a variable (which it leaves
+// in the storage globals), from a function whose value is a plain word,
+// with no debug record after it; the body loop runs a return itself, so no
+// handler stands behind it.
+UBOOL FRegCompiler::Return(INT At, INT Next)
+{
+    const FScriptParm* ReturnParm = nullptr;
+    for (INT i = 0; i < Table.NumParms; i++)
+        if (Table.Parms[i].Property->PropertyFlags & PropertyFlags_ReturnParm)
+            ReturnParm = &Table.Parms[i];
+    if (!ReturnParm || ReturnParm->Copy != OPERAND_CopyWord || ReturnParm->Flags)
+        return 0;
+    INT Cursor = At + 1;
+    FRegOperand Value;
+    if (!Expr(Cursor, 0, Value) || !bReadVar || Cursor != Next || Next >= Size || Code[Next] == EX_DebugInfo)
+        return 0;
+    Emit(REGOP_Return, Value, { 0, At }, { 0, Next });
+    return 1;
+}
+
 UBOOL FRegCompiler::Statement(INT At, INT Next)
 {
     const FMark Before = Mark();
@@ -346,6 +392,7 @@ UBOOL FRegCompiler::Statement(INT At, INT Next)
     case EX_Let:       bDone = Let(At, Next); break;
     case EX_JumpIfNot: bDone = JumpIfNot(At, Next); break;
     case EX_Jump:      bDone = Jump(At, Next); break;
+    case EX_Return:    bDone = Return(At, Next); break;
     }
     // Entries are WORDs: a program that would outgrow them stops growing.
     if (!bDone || Program.Ops.Num() >= (INT)MAXWORD - 1)
@@ -358,7 +405,10 @@ UBOOL FRegCompiler::Statement(INT At, INT Next)
         for (INT i = Ops; i < Program.Ops.Num(); i++)
             Program.Vars(i) = LastVar;
     Program.EntryAt(At) = (WORD)(Ops + 1);
-    Program.Spans.AddItem({ At, Next - At });
+    if (Program.Spans.Num() && Program.Spans.Last().At + Program.Spans.Last().Size == At)
+        Program.Spans.Last().Size += Next - At;
+    else
+        Program.Spans.AddItem({ At, Next - At });
     for (INT i = At; i < Next; i++)
         Program.Bytes.AddItem(Code[i]);
     return 1;
@@ -370,7 +420,7 @@ void FRegCompiler::ResolveTargets()
     for (INT i = 0; i < Compiled; i++)
     {
         FScriptRegOp& Op = Program.Ops(i);
-        if (Op.Op != REGOP_Jump && !(Op.Op >= REGOP_JumpIfNot_Multiply_IntInt && Op.Op < REGOP_Move))
+        if (Op.Op != REGOP_Jump && !IsConditionalJump(Op.Op))
             continue;
         const INT Target = Op.OffD;
         if (Target < Size && Program.EntryAt(Target))
@@ -393,6 +443,38 @@ void FRegCompiler::ResolveTargets()
 
 } // namespace
 
+// A leaf: the code's first statement a compiled return of a variable, or of
+// one operator whose operands are variables and constants.
+static void FindLeaf(FScriptRegisterCode& Program, const BYTE* const Code)
+{
+    if (Program.EntryAt.Num() == 0 || !Program.EntryAt(0) || Code[0] != EX_Return)
+        return;
+    const INT First = Program.EntryAt(0) - 1;
+    const FScriptRegOp& Op = Program.Ops(First);
+    if (Op.Op == REGOP_Return)
+    {
+        if (Op.BaseA >= REGBASE_Consts)
+            return;
+        Program.LeafOp = Program.LeafReturn = First;
+        return;
+    }
+    if (First + 1 >= Program.Ops.Num() || IsConditionalJump(Op.Op) || Op.Op >= REGOP_Move)
+        return;
+    const FScriptRegOp& Return = Program.Ops(First + 1);
+    const UBOOL bConstB = Op.Op >= REGOP_Multiply_IntInt_Const;
+    if (Return.Op != REGOP_Return || Return.BaseA != Op.BaseD || Return.OffA != Op.OffD || Op.BaseD != REGBASE_Temps
+     || Op.BaseA >= REGBASE_Consts || (!bConstB && Op.BaseB >= REGBASE_Consts))
+        return;
+    const INT Token = Code[1];
+    for (const FScriptRegHandler& Handler : Program.Handlers)
+        if (Handler.Slot == &GNatives[Token])
+            Program.LeafHandler = Handler;
+    if (!Program.LeafHandler.Slot)
+        return;
+    Program.LeafOp = First;
+    Program.LeafReturn = First + 1;
+}
+
 FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands& Table, const TArray<INT>& Statements)
 {
     const INT Size = Node->Script.Num();
@@ -411,7 +493,7 @@ FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands
         const INT Next = i + 1 < Statements.Num() ? Statements(i + 1) : Size - 1;
         if (Compiler.Statement(At, Next))
         {
-            Open = Node->Script(At) == EX_Jump ? INDEX_NONE : Next;
+            Open = Node->Script(At) == EX_Jump || Node->Script(At) == EX_Return ? INDEX_NONE : Next;
             continue;
         }
         if (Open != INDEX_NONE)
@@ -420,7 +502,14 @@ FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands
     }
     if (Open != INDEX_NONE)
         Compiler.Exit(Open);
-    if (Program->Spans.Num() == 0)
+    FindLeaf(*Program, Node->Script.GetData());
+    // A program of returns only costs a body more than it saves, unless it is a leaf.
+    UBOOL bOnlyReturns = 1;
+    for (const FScriptRegSpan& Span : Program->Spans)
+        for (INT At = Span.At; At < Span.At + Span.Size; At++)
+            if (Program->EntryAt(At) && Node->Script(At) != EX_Return)
+                bOnlyReturns = 0;
+    if (Program->Spans.Num() == 0 || (bOnlyReturns && Program->LeafReturn == INDEX_NONE))
     {
         FreeScriptRegisters(Program);
         return nullptr;
@@ -446,6 +535,36 @@ void FreeScriptRegisters(FScriptRegisterCode* Program)
     Running.
 -----------------------------------------------------------------------------*/
 
+// Whether Size bytes at A and B are the same: read eight at a time, the
+// last sixteen without a loop (overlapping the ones before), as a short
+// span is checked on every call of a small function.
+static inline UBOOL SameBytes(const BYTE* const A, const BYTE* const B, const INT Size)
+{
+    if (Size < 8)
+    {
+        BYTE Diff = 0;
+        for (INT i = 0; i < Size; i++)
+            Diff |= A[i] ^ B[i];
+        return Diff == 0;
+    }
+    QWORD Diff = 0;
+    for (INT i = 0; i + 16 < Size; i += 8)
+    {
+        QWORD X, Y;
+        std::memcpy(&X, A + i, 8);
+        std::memcpy(&Y, B + i, 8);
+        Diff |= X ^ Y;
+    }
+    // The last sixteen (or the only eight to sixteen) bytes without a loop.
+    const INT Tail = Size > 16 ? Size - 16 : 0;
+    QWORD X, Y, Z, W;
+    std::memcpy(&X, A + Tail, 8);
+    std::memcpy(&Y, B + Tail, 8);
+    std::memcpy(&Z, A + Size - 8, 8);
+    std::memcpy(&W, B + Size - 8, 8);
+    return (Diff | (X ^ Y) | (Z ^ W)) == 0;
+}
+
 UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Stack)
 {
     const TArray<BYTE>& Script = Stack.Node->Script;
@@ -454,7 +573,7 @@ UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Sta
     const BYTE* Kept = Program.Bytes.GetData();
     for (const FScriptRegSpan& Span : Program.Spans)
     {
-        if (std::memcmp(Kept, Script.GetData() + Span.At, (size_t)Span.Size) != 0)
+        if (!SameBytes(Kept, Script.GetData() + Span.At, Span.Size))
             return 0;
         Kept += Span.Size;
     }
@@ -468,6 +587,15 @@ template<class T> static inline __attribute__((always_inline)) T ReadReg(BYTE* c
 {
     T Value;
     std::memcpy(&Value, Bases[Base] + Offset, sizeof(T));
+    return Value;
+}
+
+// A constant held in an operation.
+template<class T> static inline __attribute__((always_inline)) T ReadConst(const INT Bits)
+{
+    static_assert(sizeof(T) == sizeof(Bits), "constants are words");
+    T Value;
+    std::memcpy(&Value, &Bits, sizeof(T));
     return Value;
 }
 
@@ -509,16 +637,64 @@ static inline UBOOL CallWithWords(FFrame& Stack, const FScriptRegisterCode& Prog
     return 1;
 }
 
-BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First)
+UBOOL RunScriptLeaf(FFrame& Stack, const FScriptRegisterCode& Program, void* const Result)
+{
+    if (Program.LeafReturn == INDEX_NONE || !Result)
+        return 0;
+    TArray<BYTE>& Script = Stack.Node->Script;
+    const FScriptRegOp& Op = Program.Ops(Program.LeafOp);
+    const FScriptRegOp& Return = Program.Ops(Program.LeafReturn);
+    // The return's bytes lead the kept ones: its span starts the code.
+    if (Program.EntryAt.Num() != Script.Num() || !SameBytes(Program.Bytes.GetData(), Script.GetData(), Return.OffD))
+        return 0;
+    if ((Program.bLocals && !Stack.Locals)
+     || (Program.InstanceEnd && !(Stack.Object && Program.InstanceEnd <= Stack.Object->GetClass()->PropertiesSize)))
+        return 0;
+    if (Program.LeafHandler.Slot && std::memcmp(Program.LeafHandler.Slot, &Program.LeafHandler.Handler, sizeof(Native)) != 0)
+        return 0;
+    // A leaf's operands are variables or a constant held in its operation.
+    BYTE* const Bases[REGBASE_Consts] = { Stack.Locals, (BYTE*)Stack.Object };
+    DWORD Value;
+    switch (Op.Op)
+    {
+#define SCRIPT_LEAF_CASE(Name, Type, TypeR, Expr)                                   \
+    case REGOP_##Name:                                                              \
+    {                                                                               \
+        const Type A = ReadReg<Type>(Bases, Op.BaseA, Op.OffA);                     \
+        const Type B = ReadReg<Type>(Bases, Op.BaseB, Op.OffB);                     \
+        const TypeR R = (TypeR)(Expr);                                              \
+        std::memcpy(&Value, &R, sizeof(Value));                                     \
+        break;                                                                      \
+    }                                                                               \
+    case REGOP_##Name##_Const:                                                      \
+    {                                                                               \
+        const Type A = ReadReg<Type>(Bases, Op.BaseA, Op.OffA);                     \
+        const Type B = ReadConst<Type>(Op.OffB);                                    \
+        const TypeR R = (TypeR)(Expr);                                              \
+        std::memcpy(&Value, &R, sizeof(Value));                                     \
+        break;                                                                      \
+    }
+    SCRIPT_HOT_BINARIES(SCRIPT_LEAF_CASE)
+#undef SCRIPT_LEAF_CASE
+    case REGOP_Return:
+        Value = ReadReg<DWORD>(Bases, Op.BaseA, Op.OffA);
+        break;
+    default:
+        return 0;
+    }
+    SetStorageGlobals(Stack, Program.Vars(Program.LeafReturn), Bases);
+    std::memcpy(Result, &Value, sizeof(Value));
+    Stack.Code = Script.GetData() + Return.OffD;
+    return 1;
+}
+
+BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First, void* const Result)
 {
     alignas(16) DWORD Temps[SCRIPT_RegTemps];
     BYTE* const Bases[REGBASE_Count] = { Stack.Locals, (BYTE*)Stack.Object, (BYTE*)Program.Consts.GetData(), (BYTE*)Temps };
     const FScriptRegOp* const Ops = Program.Ops.GetData();
     const FScriptRegOp* Op = Ops + First;
     const FScriptRegOp* Last = nullptr;     // an operation of the last statement that read a variable
-    // The flags the assignments so far keep: nothing in a run but a call
-    // sets a flag, so they are applied once, before a call and on leaving.
-    DWORD Keep = ~(DWORD)0;
 
     // Threaded dispatch: one indirect jump per operation, each predicted on its own.
     static const void* const Labels[REGOP_Count] = {
@@ -528,26 +704,33 @@ BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT 
 #define SCRIPT_REG_LABEL(Name, Type, TypeR, Expr) &&JumpIfNot_##Name,
         SCRIPT_HOT_BINARIES(SCRIPT_REG_LABEL)
 #undef SCRIPT_REG_LABEL
-        &&Move, &&CallLet, &&Jump, &&Exit,
+#define SCRIPT_REG_LABEL(Name, Type, TypeR, Expr) &&Op_##Name##_Const,
+        SCRIPT_HOT_BINARIES(SCRIPT_REG_LABEL)
+#undef SCRIPT_REG_LABEL
+#define SCRIPT_REG_LABEL(Name, Type, TypeR, Expr) &&JumpIfNot_##Name##_Const,
+        SCRIPT_HOT_BINARIES(SCRIPT_REG_LABEL)
+#undef SCRIPT_REG_LABEL
+        &&Move, &&CallLet, &&Jump, &&Exit, &&Return,
     };
 #define SCRIPT_REG_NEXT goto *Labels[Op->Op]
     SCRIPT_REG_NEXT;
 
-#define SCRIPT_REG_BODY(Name, Type, TypeR, Expr)                                        \
-Op_##Name:                                                                              \
+// Each operator four times: into D or as a condition, its second operand
+// from a base or held in the operation.
+#define SCRIPT_REG_FORMS(Name, Suffix, Type, TypeR, Expr, ReadB)                        \
+Op_##Name##Suffix:                                                                      \
     {                                                                                   \
         const Type A = ReadReg<Type>(Bases, Op->BaseA, Op->OffA);                       \
-        const Type B = ReadReg<Type>(Bases, Op->BaseB, Op->OffB);                       \
+        const Type B = ReadB;                                                           \
         WriteReg(Bases, Op->BaseD, Op->OffD, (TypeR)(Expr));                            \
-        Keep &= Op->KeepFlags;                                                          \
         Last = Op;                                                                      \
         Op++;                                                                           \
         SCRIPT_REG_NEXT;                                                                \
     }                                                                                   \
-JumpIfNot_##Name:                                                                       \
+JumpIfNot_##Name##Suffix:                                                               \
     {                                                                                   \
         const Type A = ReadReg<Type>(Bases, Op->BaseA, Op->OffA);                       \
-        const Type B = ReadReg<Type>(Bases, Op->BaseB, Op->OffB);                       \
+        const Type B = ReadB;                                                           \
         const TypeR Value = (TypeR)(Expr);                                              \
         DWORD Word;                                                                     \
         std::memcpy(&Word, &Value, sizeof(Word));                                       \
@@ -555,22 +738,23 @@ JumpIfNot_##Name:                                                               
         Op = Word ? Op + 1 : Ops + Op->OffD;                                            \
         SCRIPT_REG_NEXT;                                                                \
     }
+#define SCRIPT_REG_BODY(Name, Type, TypeR, Expr)                                        \
+    SCRIPT_REG_FORMS(Name, , Type, TypeR, Expr, (ReadReg<Type>(Bases, Op->BaseB, Op->OffB)))   \
+    SCRIPT_REG_FORMS(Name, _Const, Type, TypeR, Expr, (ReadConst<Type>(Op->OffB)))
     SCRIPT_HOT_BINARIES(SCRIPT_REG_BODY)
 #undef SCRIPT_REG_BODY
+#undef SCRIPT_REG_FORMS
 
 Move:
     WriteReg(Bases, Op->BaseD, Op->OffD, ReadReg<DWORD>(Bases, Op->BaseA, Op->OffA));
-    Keep &= Op->KeepFlags;
     Last = Op;
     Op++;
     SCRIPT_REG_NEXT;
 CallLet:
     {
-        // As the assignment's handler: the target designated, the left-over
-        // length flag dropped, then the call by its own handler into the target.
+        // As the assignment's handler: the target designated (a run has no
+        // length flag to drop), then the call by its own handler into the target.
         const FScriptRegCall& Call = Program.Calls(Op->OffA);
-        GRuntimeUCFlags &= Keep & ~RUNTIME_ArrayLength;
-        Keep = ~(DWORD)0;
         BYTE* const Script = Stack.Node->Script.GetData();
         BYTE* const Into = Bases[Op->BaseD] + Op->OffD;
         const DWORD NativeRuns = GScriptNativeRuns;
@@ -583,9 +767,10 @@ CallLet:
             if (Stack.Code != Script + Call.Next) [[unlikely]]
                 return Stack.Code;
         }
-        // The call left the globals as it ran; a native it ran may have swapped a handler.
+        // The call left the globals as it ran; a native it ran may have
+        // swapped a handler or left a length flag for the next assignment.
         Last = nullptr;
-        if (GScriptNativeRuns != NativeRuns && !ScriptRegisterHandlersStandard(Program)) [[unlikely]]
+        if (GScriptNativeRuns != NativeRuns && (!ScriptRegisterHandlersStandard(Program) || !ScriptRegistersMayRun())) [[unlikely]]
             return Script + Call.Next;
         Op++;
         SCRIPT_REG_NEXT;
@@ -593,9 +778,24 @@ CallLet:
 Jump:
     Op = Ops + Op->OffD;
     SCRIPT_REG_NEXT;
+Return:
+    {
+        BYTE* const Script = Stack.Node->Script.GetData();
+        // Without a place for the value the body loop runs the return as before.
+        if (!Result) [[unlikely]]
+        {
+            if (Last)
+                SetStorageGlobals(Stack, Program.Vars(INT(Last - Ops)), Bases);
+            return Script + Op->OffB;
+        }
+        SetStorageGlobals(Stack, Program.Vars(INT(Op - Ops)), Bases);
+        const DWORD Value = ReadReg<DWORD>(Bases, Op->BaseA, Op->OffA);
+        std::memcpy(Result, &Value, sizeof(Value));
+        Stack.Code = Script + Op->OffD;
+        return nullptr;
+    }
 Exit:
 #undef SCRIPT_REG_NEXT
-    GRuntimeUCFlags &= Keep;
     if (Last)
         SetStorageGlobals(Stack, Program.Vars(INT(Last - Ops)), Bases);
     return Stack.Node->Script.GetData() + Op->OffD;

@@ -8,21 +8,27 @@
     every operand is a word variable of the operand table, an int or float
     constant, or one of the hot operators over such operands. Each becomes
     a few three-address operations over four bases: the locals, the object,
-    the program's constants and a block of temporaries. An assignment of a
+    the program's constants and a block of temporaries; a constant that is
+    an operator's second operand is held in the operation itself. A return
+    of such an expression, from a function whose value is a plain word, is
+    compiled too: the run then ends the function. An assignment of a
     final call's value to such a variable is compiled too, its value going
     straight into the variable: word arguments compiled like any operand
     and passed by the call itself to a script function taking plain words,
-    anything else by the call's own handler. A run
-    of compiled statements chains by operation index without returning to
-    the body loop; it leaves at the first statement that was not compiled
-    (a return, a string, anything else), which the body loop runs as before.
+    anything else by the call's own handler. A run of compiled statements
+    chains by operation index without returning to the body loop; it
+    leaves at the first statement that was not compiled (a string,
+    anything else), which the body loop runs as before. The body loop runs
+    a return it reaches itself; a run runs a compiled return it reaches,
+    and a call runs a leaf's (RunScriptLeaf).
 
     What a run does is what the handlers do: the same values, the same
     storage globals when it leaves (those of the last variable the last
-    statement read, or what a call left), the left-over array length flag
-    dropped by every assignment. Nothing but a call calls out, fails or
-    allocates; after a call the handlers are checked again before the run
-    goes on.
+    statement read, or what a call left). A run starts only while no
+    array length flag is left over (every assignment would drop it) and
+    leaves after a call that left one, so its assignments have none to
+    drop. Nothing but a call calls out, fails or allocates; after a call
+    the handlers are checked again before the run goes on.
 
     Rules for callers:
     - Built only with the operand table of verified code
@@ -32,7 +38,8 @@
       locals, and an object that holds every instance variable it reads:
       ScriptRegistersServe tells (once per body), ScriptRegisterHandlersStandard
       tells whether the handlers are still the standard ones (before each
-      run and after each call, as a program may wrap a handler at any time).
+      run and after each call, as a program may wrap a handler at any time),
+      ScriptRegistersMayRun whether no array length flag is left over.
 =============================================================================*/
 #pragma once
 
@@ -58,10 +65,11 @@ struct FScriptRegOp
 {
     BYTE  Op;                   // EScriptRegOpcode
     BYTE  BaseA, BaseB, BaseD;  // EScriptRegBase
-    INT   OffA, OffB;
-    INT   OffD;                 // the result's offset; a jump's target operation; an exit's code offset
-    DWORD KeepFlags;            // GRuntimeUCFlags &= KeepFlags: an assignment drops the array length flag
+    INT   OffA;
+    INT   OffB;                 // of an operator with a constant second operand, its value; of a return, its statement's code offset
+    INT   OffD;                 // the result's offset; a jump's target operation; an exit's or a return's code offset
 };
+static_assert(sizeof(FScriptRegOp) == 16, "operations are read one after another: keep them dense");
 
 // The variable a statement read last, as it leaves the storage globals.
 struct FScriptRegVar
@@ -101,7 +109,8 @@ struct FScriptRegCall
     FScriptRegVar AfterArgs;    // the storage globals as passing the arguments leaves them
 };
 
-// A compiled statement's bytes, kept so the program serves only the code it was made from.
+// Compiled statements' bytes, kept so the program serves only the code it
+// was made from: statements that follow one another share a span.
 struct FScriptRegSpan
 {
     INT At;
@@ -121,6 +130,13 @@ struct FScriptRegisterCode
     TArray<BYTE>              Bytes;        // the spans' bytes, in order
     INT                       InstanceEnd = 0;  // the object must hold this many bytes of properties
     UBOOL                     bLocals = 0;
+    // When the code starts with a compiled return of a variable or of one
+    // operator over variables and constants: the operation that computes
+    // the value (the return itself for a variable), the return, and the
+    // operator's handler. INDEX_NONE otherwise.
+    INT                       LeafOp = INDEX_NONE;
+    INT                       LeafReturn = INDEX_NONE;
+    FScriptRegHandler         LeafHandler{};
 };
 
 // Compiles what it can of Node's verified code, whose statements start at
@@ -153,5 +169,22 @@ inline UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
     return (Diff[0] | Diff[1]) == 0;
 }
 
-// Runs Program from operation First; answers the code of the statement it left at.
-BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First);
+// A function that starts by returning a word computed from its variables
+// by at most one operator: when Program serves (its code, locals and object
+// as a run needs, the operator's handler the standard one) and the call
+// takes a value, the value goes to Result, the storage globals and the
+// frame's code are left as the body would leave them, and it answers 1.
+// Nothing in it calls out, so the call depth and the singular bit need not
+// be raised around it. 0: nothing done, the body runs as usual.
+UBOOL RunScriptLeaf(FFrame& Stack, const FScriptRegisterCode& Program, void* Result);
+
+// Whether a run may start: no array length flag is left over.
+inline UBOOL ScriptRegistersMayRun()
+{
+    return !(GRuntimeUCFlags & RUNTIME_ArrayLength);
+}
+
+// Runs Program from operation First; answers the code of the statement it
+// left at, or null when it ran a return (the value in Result, the frame's
+// code after the return's expression).
+BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First, void* Result);
