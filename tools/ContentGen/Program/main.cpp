@@ -1,12 +1,15 @@
 /*=============================================================================
     main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [-effects]
-    [-bare-render-room] [-streamed] [disc directory]: writes the built-in content
+    [-bare-render-room] [-lamp-render-room] [-streamed] [disc directory]:
+    writes the built-in content
     (default data/disc) and lists the files it wrote; with -undrawn the
     start map keeps the named actors undrawn (a run on it shows what stands
     behind them); with -gallery its player starts looking at the gallery in
     its west half; with -effects the west half glows and shines god rays
     and the view is bent and blurred by the screen effects; with
     -bare-render-room the map RenderRoom keeps its show pieces undrawn;
+    with -lamp-render-room it is lit by its light-mapped lamp alone, over a
+    floor of one colour, its player looking along the line under the lamp;
     with -streamed the start map streams its textures by place (and the
     generator prints what it streams).
 
@@ -193,6 +196,8 @@ int main(int argc, char** argv)
             SetContentGalleryView(1);
         else if (std::strcmp(argv[i], "-bare-render-room") == 0)
             SetContentBareRenderRoom(1);
+        else if (std::strcmp(argv[i], "-lamp-render-room") == 0)
+            SetContentLampRenderRoom(1);
         else if (std::strcmp(argv[i], "-effects") == 0)
             SetContentGalleryEffects(1);
         else if (std::strcmp(argv[i], "-streamed") == 0)

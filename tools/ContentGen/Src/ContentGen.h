@@ -205,6 +205,9 @@ UBOOL WriteGalleryDancer(std::vector<FContentFile>& Written);
 // classes are made with the client's.
 extern const char* const ContentRenderRoomMap;
 void SetContentBareRenderRoom(UBOOL bBare);
+// The room lit by its lamp alone: a floor of one colour, the other lights
+// dark, no lens, the player looking along the line under the lamp.
+void SetContentLampRenderRoom(UBOOL bLamp);
 void MakeRenderRoomScripts();
 UBOOL WriteRenderRoom(std::vector<FContentFile>& Written);
 // The start map's texture streaming (StreamingFiles.cpp): with it set, the

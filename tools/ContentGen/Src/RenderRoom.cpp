@@ -12,13 +12,16 @@
     portal drawn by script of a part of the player's view.
     Each show piece is tagged "Shown", so that the client names it and
     the rectangle it drew ("Shown <Actor> <What>: ..."); a bare room
-    (SetContentBareRenderRoom) keeps them undrawn.
+    (SetContentBareRenderRoom) keeps them undrawn. A room lit by its lamp
+    alone (SetContentLampRenderRoom) has a floor of one colour under its
+    light-mapped lamp only, seen along the line under the lamp.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
 #include "ContentScripts.h"
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +32,7 @@ const char* const ContentRenderRoomMap = "RenderRoom";
 namespace
 {
     UBOOL GBareRoom = 0;
+    UBOOL GLampRoom = 0;
 
     const char* const SignClass = "RenderRoomSign";
     const char* const EaselClass = "RenderRoomEasel";
@@ -161,7 +165,10 @@ namespace
             return nullptr;
         const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
         const DWORD MirrorFlags = PF_Mirrored | PF_Invisible, SkyFlags = PF_FakeBackdrop;
-        const INT Floor = AddSurface(Model, Z, X, Y, Stone, 0);
+        UMaterial* const FloorMaterial = GLampRoom ? RoomTexture(Package, "RoomPlain") : Stone;
+        if (!FloorMaterial)
+            return nullptr;
+        const INT Floor = AddSurface(Model, Z, X, Y, FloorMaterial, 0);
         const INT Ceiling = AddSurface(Model, -Z, X, Y, Brick, 0);
         const INT West = AddSurface(Model, X, Y, Z, Brick, 0);
         const INT South = AddSurface(Model, Y, X, Z, Brick, 0);
@@ -280,11 +287,18 @@ namespace
         FLOAT X, Y, Z;
         const char* Properties;
         const char* Bare;       // what the bare room sets instead: it keeps the actor undrawn
+        const char* Lamp;       // what the room lit by its lamp alone sets instead
     };
 
     const char* const Hidden = "DrawType=0";
     const char* const NoCorona = "bCorona=False";
     const char* const NoProjection = "ProjTexture=None";
+    const char* const Dark = "LightBrightness=0.0";
+    // The player of the room lit by its lamp alone stands west of the lamp,
+    // looking east along the line under it: the floor under the lamp lies
+    // 450 ahead, near the horizon, and the floor at the player's feet,
+    // farther from the lamp, low in the view.
+    const FVector LampViewStart(-950.0f, 100.0f, 64.0f);
     // Show pieces collide with nothing, so that nothing stops where they stand.
     #define ROOM_PIECE "Tag=Shown|bCollideActors=False|bBlockActors=False|bBlockPlayers=False|"
 
@@ -292,7 +306,7 @@ namespace
     // The player starts in the west zone's south-west, looking north-east
     // along the mirror, past the box to the portal and the east zone.
     const FRoomActor RoomActors[] = {
-        { "PlayerStart", -900.0f, -300.0f, 64.0f, "Rotation=(Yaw=2730)", nullptr },
+        { "PlayerStart", -900.0f, -300.0f, 64.0f, "Rotation=(Yaw=2730)", nullptr, "Rotation=(Yaw=0)" },
         // A box of the crate's mesh, lit by the lights that reach it.
         { "StaticMeshActor", -250.0f, -80.0f, 160.0f,
           ROOM_PIECE "DrawType=8|StaticMesh=StaticMesh'RenderRoom.CrateBox'|Rotation=(Yaw=24576)|"
@@ -317,14 +331,14 @@ namespace
         { SignClass, -700.0f, -150.0f, 200.0f,
           "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=0.25|Physics=0|bScriptPostRender=True|"
           "LifeSpan=0.0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False|"
-          "DrawColor=(R=60,G=255,B=120,A=255)|Overlay=CameraOverlay'RenderRoom.RoomLens'", nullptr },
+          "DrawColor=(R=60,G=255,B=120,A=255)|Overlay=CameraOverlay'RenderRoom.RoomLens'", nullptr, "Overlay=None" },
         // Lights: a steady one by the west floor that moves the walls' light
         // with it (dynamic), a corona turning as it is looked at, a
         // directional corona facing the player, and a flat one lying
         // oriented like a coin; the east zone's lamp under its fog.
         { "Light", -600.0f, -100.0f, 120.0f,
           "LightType=1|LightBrightness=255.0|LightRadius=24.0|LightHue=30|LightSaturation=80|bDynamicLight=True|"
-          "bMovable=True|bStatic=False|LightGroup01_DefaultBSP=True", nullptr },
+          "bMovable=True|bStatic=False|LightGroup01_DefaultBSP=True", nullptr, Dark },
         { "Light", -300.0f, 300.0f, 380.0f,
           ROOM_PIECE "LightType=1|LightBrightness=200.0|LightRadius=64.0|bCorona=True|"
           "Skins=(Texture'RenderRoom.RoomGlow')|CoronaRotation=0.5|CoronaRotationOffset=4096.0|"
@@ -340,11 +354,15 @@ namespace
           "MaxCoronaSize=120.0|DrawScale=0.5", NoCorona },
         { "Light", 500.0f, 0.0f, 180.0f,
           "LightType=1|LightEffect=1|LightBrightness=255.0|LightRadius=30.0|LightHue=150|LightSaturation=60|"
-          "bDynamicLight=True|LightGroup01_DefaultBSP=True", nullptr },
+          "bDynamicLight=True|LightGroup01_DefaultBSP=True", nullptr, Dark },
         // The lamp the west zone's light maps were baked from: static, it
-        // lights them through its bitmaps (AddLightMaps).
+        // lights them through its bitmaps (AddLightMaps). Lit alone, it
+        // shines at half brightness, so that the floor under it stays below
+        // the light maps' top, and its curve is not 0, so that the curve
+        // shapes its falloff.
         { "Light", -500.0f, 100.0f, 250.0f,
-          "Tag=LightMapLamp|LightType=1|LightBrightness=255.0|LightRadius=96.0|LightHue=40|LightSaturation=160", nullptr },
+          "Tag=LightMapLamp|LightType=1|LightBrightness=255.0|LightRadius=96.0|LightHue=40|LightSaturation=160", nullptr,
+          "LightBrightness=128.0|LightrAttenuationCurve=16" },
         // Translucent, additive and modulated sprites over one another, drawn back to front.
         { "Decoration", -350.0f, 60.0f, 100.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=3.0|Style=3", Hidden },
@@ -382,6 +400,10 @@ namespace
         UTexture* const Glass = MakeCellTexture(Package, "RoomGlass", FColor(80, 200, 230), FColor(230, 240, 255), 8, 1);
         UTexture* const Sky = MakeCellTexture(Package, "RoomSkyWall", FColor(60, 90, 200), FColor(240, 180, 60), 4, 0);
         UTexture* const Glow = MakeCellTexture(Package, "RoomGlow", FColor(255, 230, 120), FColor(255, 120, 40), 4, 1);
+        // The floor of the room lit by its lamp alone: one colour, so that its
+        // shade is the light map's alone.
+        if (GLampRoom && !MakeCellTexture(Package, "RoomPlain", FColor(200, 200, 200), FColor(200, 200, 200), 4, 0))
+            return 0;
         // The lens's overlay: the glow added over the whole view, faintly.
         UFinalBlend* const Warm = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
                                                                FName("RoomWarm", FNAME_Add), ObjectFlags_Public);
@@ -431,8 +453,11 @@ namespace
             return nullptr;
         for (const FRoomActor& Row : RoomActors)
         {
-            AActor* const Actor = PlaceContentActor(Level, Row.Class, FVector(Row.X, Row.Y, Row.Z), Row.Properties);
-            if (!Actor || (GBareRoom && Row.Bare && !SetContentProperties(Actor, Row.Bare)))
+            const UBOOL bLampStart = GLampRoom && std::strcmp(Row.Class, "PlayerStart") == 0;
+            const FVector At = bLampStart ? LampViewStart : FVector(Row.X, Row.Y, Row.Z);
+            AActor* const Actor = PlaceContentActor(Level, Row.Class, At, Row.Properties);
+            if (!Actor || (GBareRoom && Row.Bare && !SetContentProperties(Actor, Row.Bare))
+                || (GLampRoom && Row.Lamp && !SetContentProperties(Actor, Row.Lamp)))
                 return nullptr;
         }
         return Info;
@@ -550,6 +575,11 @@ namespace
 void SetContentBareRenderRoom(UBOOL bBare)
 {
     GBareRoom = bBare;
+}
+
+void SetContentLampRenderRoom(UBOOL bLamp)
+{
+    GLampRoom = bLamp;
 }
 
 UBOOL WriteRenderRoom(std::vector<FContentFile>& Written)
