@@ -942,12 +942,13 @@ namespace
         // Below them its flat ground, 140 x 48, and on it three lines of 16
         // each: its name at the left of a box as wide as the ground, at its
         // right in a second, and a line wider than its box of 60, centred,
-        // which starts at the box's left.
+        // which starts at the box's left (led by blanks, which leave the
+        // box's left bare where centring it would draw its middle words).
         CursorAt(24.f, 44.f);
         OnCanvas(0, [&] { A.Final(Stretched).Instance(Ground).FloatConst(140.f).FloatConst(48.f).EndParms(); });
         TextIn("EASEL", 0, 24.f, 44.f, 164.f, 60.f);
         TextIn("EASEL", 2, 24.f, 60.f, 164.f, 76.f);
-        TextIn("EASEL OF THE ROOM", 1, 44.f, 76.f, 104.f, 92.f);
+        TextIn("      EASEL OF THE ROOM", 1, 44.f, 76.f, 104.f, 92.f);
         // Its name centred in a box below the tiles, drawn last: where that
         // leaves the cursor is where the sign drawn after it starts.
         TextIn("EASEL", 1, 24.f, 24.f, 124.f, 40.f);
