@@ -79,6 +79,37 @@ std::vector<WArea> FrontEndOptionAreas()
     Areas.push_back(Area(0, "Options", std::move(Root), { 0, 100, 0, 100 }));
     for (const FOptionPage& Page : TwoChoicePages)
         Areas.push_back(ChoicePage(Page.Page, Page.Label, { { "Binst_On", Page.First }, { "Binst_Off", Page.Second } }));
+    // The speaker's page says where the sound goes in a rich text wrapped
+    // in its box and justified: the lines its wrapping breaks spread their
+    // words across the box's width, the last line stays at its left.
+    WElement Spread;
+    Spread.widget = 13;
+    Spread.name = "Txt_Spread";
+    Spread.text = u"SPREAD OUT WIDE ACROSS";
+    Spread.wrapping = 1;
+    Spread.alignX = 3;
+    {
+        WKeyframe Key;
+        Key.kind = 1;
+        Key.state.left = 60;
+        Key.state.top = 360;
+        Key.state.right = 180;
+        Key.state.bottom = 420;
+        WCommand Font, Height, Color, Run;
+        Font.type = 0;
+        Font.fontFamily = "Menu";
+        Height.type = 7;
+        Height.count = MENU_FontSize;
+        Color.type = 1;
+        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
+        Run.type = 6;
+        Run.count = (uint16_t)Spread.text.size();
+        Key.state.commands = { Font, Height, Color, Run };
+        Spread.keyframes.push_back(std::move(Key));
+    }
+    for (WArea& Area : Areas)
+        if (Area.name == "P_Options_Speaker")
+            Area.elements.push_back(Spread);
     Areas.push_back(ChoicePage("P_Options_AimSensibility", u"AIM SENSITIVITY",
                                { { "Binst_High", u"HIGH" }, { "Binst_Medium", u"MEDIUM" }, { "Binst_Low", u"LOW" } }));
     Areas.push_back(ChoicePage("P_Controls", u"CONTROLS",
