@@ -42,6 +42,33 @@ namespace
         return Button(Name, X, Y, "OptionChoiceFace", nullptr, Label);
     }
 
+    // A rich text of the menu font in the title's colour, in its box.
+    WElement RichText(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
+    {
+        WElement Result;
+        Result.widget = 13;
+        Result.name = Name;
+        Result.text = Words;
+        WKeyframe Key;
+        Key.kind = 1;
+        Key.state.left = Left;
+        Key.state.top = Top;
+        Key.state.right = Right;
+        Key.state.bottom = Bottom;
+        WCommand Font, Height, Color, Run;
+        Font.type = 0;
+        Font.fontFamily = "Menu";
+        Height.type = 7;
+        Height.count = MENU_FontSize;
+        Color.type = 1;
+        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
+        Run.type = 6;
+        Run.count = (uint16_t)Result.text.size();
+        Key.state.commands = { Font, Height, Color, Run };
+        Result.keyframes.push_back(std::move(Key));
+        return Result;
+    }
+
     WArea ChoicePage(const char* Name, const char16_t* Heading, std::initializer_list<std::pair<const char*, const char16_t*>> Choices)
     {
         std::vector<WElement> Elements;
@@ -82,34 +109,19 @@ std::vector<WArea> FrontEndOptionAreas()
     // The speaker's page says where the sound goes in a rich text wrapped
     // in its box and justified: the lines its wrapping breaks spread their
     // words across the box's width, the last line stays at its left.
-    WElement Spread;
-    Spread.widget = 13;
-    Spread.name = "Txt_Spread";
-    Spread.text = u"SPREAD OUT WIDE ACROSS";
+    WElement Spread = RichText("Txt_Spread", u"SPREAD OUT WIDE ACROSS", 60, 360, 180, 420);
     Spread.wrapping = 1;
     Spread.alignX = 3;
-    {
-        WKeyframe Key;
-        Key.kind = 1;
-        Key.state.left = 60;
-        Key.state.top = 360;
-        Key.state.right = 180;
-        Key.state.bottom = 420;
-        WCommand Font, Height, Color, Run;
-        Font.type = 0;
-        Font.fontFamily = "Menu";
-        Height.type = 7;
-        Height.count = MENU_FontSize;
-        Color.type = 1;
-        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
-        Run.type = 6;
-        Run.count = (uint16_t)Spread.text.size();
-        Key.state.commands = { Font, Height, Color, Run };
-        Spread.keyframes.push_back(std::move(Key));
-    }
+    // Beside it two lines in boxes of 120 that end in "..." where they do
+    // not fit: one far too long, cut; one of 15 letters that fits only with
+    // its last letter, which may take the room the dots would.
+    WElement Cut = RichText("Txt_Cut", u"EVERY WORD OF A LONG LINE", 300, 360, 420, 380);
+    Cut.ellipsis = 1;
+    WElement Fits = RichText("Txt_Fits", u"FIFTEEN LETTERS", 300, 390, 420, 410);
+    Fits.ellipsis = 1;
     for (WArea& Area : Areas)
         if (Area.name == "P_Options_Speaker")
-            Area.elements.push_back(Spread);
+            Area.elements.insert(Area.elements.end(), { Spread, Cut, Fits });
     Areas.push_back(ChoicePage("P_Options_AimSensibility", u"AIM SENSITIVITY",
                                { { "Binst_High", u"HIGH" }, { "Binst_Medium", u"MEDIUM" }, { "Binst_Low", u"LOW" } }));
     Areas.push_back(ChoicePage("P_Controls", u"CONTROLS",
