@@ -113,11 +113,11 @@ std::vector<WArea> FrontEndOptionAreas()
     Spread.wrapping = 1;
     Spread.alignX = 3;
     // Beside it two lines in boxes of 120 that end in "..." where they do
-    // not fit: one far too long, cut; one of 15 letters that fits only with
-    // its last letter, which may take the room the dots would.
+    // not fit: one far too long, cut; one that fits only with its last
+    // letter, which may take the room the dots would.
     WElement Cut = RichText("Txt_Cut", u"EVERY WORD OF A LONG LINE", 300, 360, 420, 380);
     Cut.ellipsis = 1;
-    WElement Fits = RichText("Txt_Fits", u"FIFTEEN LETTERS", 300, 390, 420, 410);
+    WElement Fits = RichText("Txt_Fits", u"FILLING ITS WIDTH", 300, 390, 420, 410);
     Fits.ellipsis = 1;
     for (WArea& Area : Areas)
         if (Area.name == "P_Options_Speaker")
