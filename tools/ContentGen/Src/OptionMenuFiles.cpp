@@ -117,7 +117,7 @@ std::vector<WArea> FrontEndOptionAreas()
     // letter, which may take the room the dots would.
     WElement Cut = RichText("Txt_Cut", u"EVERY WORD OF A LONG LINE", 300, 360, 420, 380);
     Cut.ellipsis = 1;
-    WElement Fits = RichText("Txt_Fits", u"FILLING ITS WIDTH", 300, 390, 420, 410);
+    WElement Fits = RichText("Txt_Fits", u"FILLS ALL ITS ROOT", 300, 390, 420, 410);
     Fits.ellipsis = 1;
     for (WArea& Area : Areas)
         if (Area.name == "P_Options_Speaker")
