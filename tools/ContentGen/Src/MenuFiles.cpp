@@ -132,6 +132,19 @@ namespace menu_parts
     // A UI colour word: alpha in the top byte, red in the low one.
     uint32_t ColorWord(FColor C) { return (uint32_t)C.A << 24 | (uint32_t)C.B << 16 | (uint32_t)C.G << 8 | C.R; }
 
+    std::vector<WCommand> TitleFontCommands(uint16_t Count)
+    {
+        WCommand Font, Height, Color, Run;
+        Font.type = 0;
+        Font.fontFamily = "Menu";
+        Height.type = 7;
+        Height.count = MENU_FontSize;
+        Color.type = 1;
+        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
+        Run.count = Count;
+        return { Font, Height, Color, Run };
+    }
+
     struct FMenuPackage
     {
         const char* Name;
@@ -379,14 +392,6 @@ namespace
         Credits.text.pop_back();
         Credits.wrapping = 1;
         Credits.clipping = 1;
-        WCommand Font, Height, Color, Run;
-        Font.type = 0;
-        Font.fontFamily = "Menu";
-        Height.type = 7;
-        Height.count = MENU_FontSize;
-        Color.type = 1;
-        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
-        Run.count = (uint16_t)Credits.text.size();
         for (const float Offset : { 0.0f, CREDITS_Scroll })
         {
             WKeyframe Key;
@@ -398,7 +403,7 @@ namespace
             Key.state.right = CREDITS_Right;
             Key.state.bottom = CREDITS_Top + CREDITS_ShownLines * MENU_FontSize;
             Key.state.relativeOffsetY = Offset;
-            Key.state.commands = { Font, Height, Color, Run };
+            Key.state.commands = TitleFontCommands((uint16_t)Credits.text.size());
             Credits.keyframes.push_back(std::move(Key));
         }
         return Area(0, "Credits", { Screen, Heading("Heading", u"CREDITS"), Credits });

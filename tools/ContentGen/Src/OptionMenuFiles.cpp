@@ -55,16 +55,7 @@ namespace
         Key.state.top = Top;
         Key.state.right = Right;
         Key.state.bottom = Bottom;
-        WCommand Font, Height, Color, Run;
-        Font.type = 0;
-        Font.fontFamily = "Menu";
-        Height.type = 7;
-        Height.count = MENU_FontSize;
-        Color.type = 1;
-        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
-        Run.type = 6;
-        Run.count = (uint16_t)Result.text.size();
-        Key.state.commands = { Font, Height, Color, Run };
+        Key.state.commands = TitleFontCommands((uint16_t)Result.text.size());
         Result.keyframes.push_back(std::move(Key));
         return Result;
     }
