@@ -1113,6 +1113,14 @@ UBOOL AddAnimStage(UPackage* Package, ULevel* Level)
                            "DrawType=2|Mesh=SkeletalMesh'AnimStageCast.StageDancer'|Rotation=(Yaw=32768)|Tag=Distant|"
                            "Physics=0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
         return 0;
+    // Behind the row, one a little past where the finest level ends (403
+    // units from the view, 4.03 hundreds past 4), drawn at the finest level
+    // first: a dancer switches to a coarser level only once it is 2% past
+    // the end of its own (the routiner, 4.21, is).
+    if (!PlaceContentActor(Level, "GalleryDancer", FVector(392.f, 50.f, 0.f),
+                           "DrawType=2|Mesh=SkeletalMesh'AnimStageCast.StageDancer'|Rotation=(Yaw=32768)|Tag=Held|"
+                           "Physics=0|bCollideActors=False|bBlockActors=False|bBlockPlayers=False"))
+        return 0;
     // The rigger's hat, a box of the crate's mesh made small.
     UStaticMesh* const Box = MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader"));
     // Worn and made small, it blocks nothing.

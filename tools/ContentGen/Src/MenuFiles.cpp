@@ -132,6 +132,19 @@ namespace menu_parts
     // A UI colour word: alpha in the top byte, red in the low one.
     uint32_t ColorWord(FColor C) { return (uint32_t)C.A << 24 | (uint32_t)C.B << 16 | (uint32_t)C.G << 8 | C.R; }
 
+    std::vector<WCommand> TitleFontCommands(uint16_t Count)
+    {
+        WCommand Font, Height, Color, Run;
+        Font.type = 0;
+        Font.fontFamily = "Menu";
+        Height.type = 7;
+        Height.count = MENU_FontSize;
+        Color.type = 1;
+        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
+        Run.count = Count;
+        return { Font, Height, Color, Run };
+    }
+
     struct FMenuPackage
     {
         const char* Name;
@@ -319,6 +332,22 @@ namespace
 {
     WElement Title() { return Text("Title", u"ASHGROVE", 200, 80, 600, 130, MENU_HeadingSize * 2); }
 
+    // The main page's three placed words, between its banner and its first
+    // row of buttons, each in a box of its own far wider and higher than
+    // the word: one at the box's top left, one in its middle both ways, one
+    // at its bottom right (each of the texts' alignments drawn).
+    std::vector<WElement> PlacedWords()
+    {
+        WElement Near = Text("Txt_PlacedNear", u"NEAR", 210, 228, 340, 292);
+        WElement Middle = Text("Txt_PlacedMiddle", u"MID", 350, 228, 490, 292);
+        Middle.alignX = 1;
+        Middle.alignY = 1;
+        WElement Far = Text("Txt_PlacedFar", u"FAR", 500, 228, 630, 292);
+        Far.alignX = 2;
+        Far.alignY = 2;
+        return { Near, Middle, Far };
+    }
+
     // The keyboard's letter keys, "Letter15" to "Letter40", in two rows;
     // the page's handler labels them.
     std::vector<WElement> LetterKeys()
@@ -363,14 +392,6 @@ namespace
         Credits.text.pop_back();
         Credits.wrapping = 1;
         Credits.clipping = 1;
-        WCommand Font, Height, Color, Run;
-        Font.type = 0;
-        Font.fontFamily = "Menu";
-        Height.type = 7;
-        Height.count = MENU_FontSize;
-        Color.type = 1;
-        Color.rgb = { MenuTitleColor.R, MenuTitleColor.G, MenuTitleColor.B };
-        Run.count = (uint16_t)Credits.text.size();
         for (const float Offset : { 0.0f, CREDITS_Scroll })
         {
             WKeyframe Key;
@@ -382,7 +403,7 @@ namespace
             Key.state.right = CREDITS_Right;
             Key.state.bottom = CREDITS_Top + CREDITS_ShownLines * MENU_FontSize;
             Key.state.relativeOffsetY = Offset;
-            Key.state.commands = { Font, Height, Color, Run };
+            Key.state.commands = TitleFontCommands((uint16_t)Credits.text.size());
             Credits.keyframes.push_back(std::move(Key));
         }
         return Area(0, "Credits", { Screen, Heading("Heading", u"CREDITS"), Credits });
@@ -420,7 +441,7 @@ namespace
         Play.isDefault = 1;
         // Its handler names the current profile and its completion on the
         // banner, and opens the chapters only once the tutorial was played.
-        const WArea MainPage =
+        WArea MainPage =
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
                               Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "Chapters", u"CHAPTERS"),
@@ -428,6 +449,8 @@ namespace
                               MultiplayerEntryButton(),
                               Button("Button_Options", OPTIONS_MainX, MENU_ValidY, "ButtonFace", "Options", u"OPTIONS"),
                               Button("Button_Credits", MENU_CreditsX, MENU_ValidY, "ButtonFace", "Credits", u"CREDITS") });
+        for (WElement& Word : PlacedWords())
+            MainPage.elements.push_back(std::move(Word));
         // The acts, each open once one of its levels was played, each leading
         // to its chapters. A chapter's end comes back to this page by a branch
         // that plays it from frame 10: it stops just after.

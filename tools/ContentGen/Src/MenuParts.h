@@ -31,6 +31,9 @@ namespace menu_parts
     // A text of the menu font Height units high, in Color.
     WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom,
                   uint16_t Height, FColor Color);
+    // A rich text's commands: the menu font, MENU_FontSize high, in the
+    // title's colour, over its first Count characters.
+    std::vector<WCommand> TitleFontCommands(uint16_t Count);
     // A button's look, W x H, whose colour shows its state: normal, pressed,
     // disabled, selected (the menus' title colour) and under the pointer.
     WArea StateButtonArea(const char* Name, const char* Material, int16_t W, int16_t H);

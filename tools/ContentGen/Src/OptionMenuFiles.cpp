@@ -42,6 +42,24 @@ namespace
         return Button(Name, X, Y, "OptionChoiceFace", nullptr, Label);
     }
 
+    // A rich text of the menu font in the title's colour, in its box.
+    WElement RichText(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
+    {
+        WElement Result;
+        Result.widget = 13;
+        Result.name = Name;
+        Result.text = Words;
+        WKeyframe Key;
+        Key.kind = 1;
+        Key.state.left = Left;
+        Key.state.top = Top;
+        Key.state.right = Right;
+        Key.state.bottom = Bottom;
+        Key.state.commands = TitleFontCommands((uint16_t)Result.text.size());
+        Result.keyframes.push_back(std::move(Key));
+        return Result;
+    }
+
     WArea ChoicePage(const char* Name, const char16_t* Heading, std::initializer_list<std::pair<const char*, const char16_t*>> Choices)
     {
         std::vector<WElement> Elements;
@@ -79,6 +97,22 @@ std::vector<WArea> FrontEndOptionAreas()
     Areas.push_back(Area(0, "Options", std::move(Root), { 0, 100, 0, 100 }));
     for (const FOptionPage& Page : TwoChoicePages)
         Areas.push_back(ChoicePage(Page.Page, Page.Label, { { "Binst_On", Page.First }, { "Binst_Off", Page.Second } }));
+    // The speaker's page says where the sound goes in a rich text wrapped
+    // in its box and justified: the lines its wrapping breaks spread their
+    // words across the box's width, the last line stays at its left.
+    WElement Spread = RichText("Txt_Spread", u"SPREAD OUT WIDE ACROSS", 60, 360, 180, 420);
+    Spread.wrapping = 1;
+    Spread.alignX = 3;
+    // Beside it two lines in boxes of 120 that end in "..." where they do
+    // not fit: one far too long, cut; one that fits only with its last
+    // letter, which may take the room the dots would.
+    WElement Cut = RichText("Txt_Cut", u"EVERY WORD OF A LONG LINE", 300, 360, 420, 380);
+    Cut.ellipsis = 1;
+    WElement Fits = RichText("Txt_Fits", u"FILLS ALL ITS ROOT", 300, 390, 420, 410);
+    Fits.ellipsis = 1;
+    for (WArea& Area : Areas)
+        if (Area.name == "P_Options_Speaker")
+            Area.elements.insert(Area.elements.end(), { Spread, Cut, Fits });
     Areas.push_back(ChoicePage("P_Options_AimSensibility", u"AIM SENSITIVITY",
                                { { "Binst_High", u"HIGH" }, { "Binst_Medium", u"MEDIUM" }, { "Binst_Low", u"LOW" } }));
     Areas.push_back(ChoicePage("P_Controls", u"CONTROLS",

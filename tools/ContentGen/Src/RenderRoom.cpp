@@ -33,6 +33,8 @@ namespace
 {
     UBOOL GBareRoom = 0;
     UBOOL GLampRoom = 0;
+    // The flat ground the easel letters its name on.
+    const FColor EaselGroundColor(30, 40, 60);
 
     const char* const SignClass = "RenderRoomSign";
     const char* const EaselClass = "RenderRoomEasel";
@@ -320,7 +322,8 @@ namespace
         // tiles, a justified text, itself as a screen actor and clipped) and keeps what its conversions and wrapping found.
         { EaselClass, -450.0f, -40.0f, 200.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=1.0|Physics=0|bScriptPostRender=True|"
-          "LifeSpan=0.0|DrawColor=(R=255,G=200,B=120,A=255)|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'", Hidden },
+          "LifeSpan=0.0|DrawColor=(R=255,G=200,B=120,A=255)|Lettering=Font'Engine.DefaultFont'|Picture=Texture'RenderRoom.RoomGlass'|Second=Texture'RenderRoom.RoomGlow'|"
+          "Ground=Texture'RenderRoom.RoomFlat'", Hidden },
         // A box of the tinted glass, drawn with the translucent things, its
         // triangles sorted back to front.
         { "StaticMeshActor", -350.0f, -250.0f, 60.0f,
@@ -404,6 +407,8 @@ namespace
         // shade is the light map's alone.
         if (GLampRoom && !MakeCellTexture(Package, "RoomPlain", FColor(200, 200, 200), FColor(200, 200, 200), 4, 0))
             return 0;
+        // The easel's ground for its lettering: one colour all over.
+        UTexture* const Flat = MakeCellTexture(Package, "RoomFlat", EaselGroundColor, EaselGroundColor, 4, 0);
         // The lens's overlay: the glow added over the whole view, faintly.
         UFinalBlend* const Warm = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
                                                                FName("RoomWarm", FNAME_Add), ObjectFlags_Public);
@@ -416,7 +421,7 @@ namespace
         UFinalBlend* const Tint = ConstructObject<UFinalBlend>(UFinalBlend::StaticClass(), Package,
                                                                FName("RoomTint", FNAME_Add), ObjectFlags_Public);
         UConvexVolume* const Occluder = MakeBoxVolume(Package, FVector(16.0f, 64.0f, 64.0f));
-        if (!Stone || !Brick || !Glass || !Sky || !Glow || !Tint || !Occluder
+        if (!Stone || !Brick || !Glass || !Sky || !Glow || !Flat || !Tint || !Occluder
             || !SetContentProperties(Tint, "Material=Texture'RenderRoom.RoomGlass'|FrameBufferBlending=2|TwoSided=True"))
             return 0;
         Occluder->SetFlags(ObjectFlags_Public);
@@ -884,7 +889,9 @@ namespace
         UIntProperty* const FoundLines = NewField<UIntProperty>(Easel, "FoundLines");
         UStrProperty* const FoundCut = NewField<UStrProperty>(Easel, "FoundCut");
         UStrProperty* const FoundRest = NewField<UStrProperty>(Easel, "FoundRest");
-        AddFields(Easel, { FoundScreen, FoundDirection, FoundCamera, FoundTurn, FoundLines, FoundCut, FoundRest });
+        UObjectProperty* const Ground = NewField<UObjectProperty>(Easel, "Ground");
+        Ground->PropertyClass = UMaterial::StaticClass();
+        AddFields(Easel, { FoundScreen, FoundDirection, FoundCamera, FoundTurn, FoundLines, FoundCut, FoundRest, Ground });
         UProperty* const Lettering = Field(Easel, "Lettering");
 
         UFunction* const Stretched = DeclareNative(Canvas, "DrawTileStretched", "mff");
@@ -951,15 +958,30 @@ namespace
         });
         CursorAt(76.f, -4.f);
         OnCanvas(0, [&] { A.Final(Partly).Instance(Own.Second).FloatConst(40.f).FloatConst(24.f).EndParms(); });
-        // Its name centred in a box below them.
-        OnCanvas(0, [&] {
-            A.Final(TextJustified).StringConst("EASEL").ByteConst(1);
-            A.Native(N_AddFloat).Local(ScreenX).FloatConst(24.f).EndParms();
-            A.Native(N_AddFloat).Local(ScreenY).FloatConst(24.f).EndParms();
-            A.Native(N_AddFloat).Local(ScreenX).FloatConst(124.f).EndParms();
-            A.Native(N_AddFloat).Local(ScreenY).FloatConst(40.f).EndParms();
-            A.EndParms();
-        });
+        // Words justified in a box from (X1, Y1) to (X2, Y2) off the easel's place.
+        const auto TextIn = [&](const char* Words, BYTE Justification, FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2) {
+            OnCanvas(0, [&] {
+                A.Final(TextJustified).StringConst(Words).ByteConst(Justification);
+                A.Native(N_AddFloat).Local(ScreenX).FloatConst(X1).EndParms();
+                A.Native(N_AddFloat).Local(ScreenY).FloatConst(Y1).EndParms();
+                A.Native(N_AddFloat).Local(ScreenX).FloatConst(X2).EndParms();
+                A.Native(N_AddFloat).Local(ScreenY).FloatConst(Y2).EndParms();
+                A.EndParms();
+            });
+        };
+        // Below them its flat ground, 140 x 48, and on it three lines of 16
+        // each: its name at the left of a box as wide as the ground, at its
+        // right in a second, and a line wider than its box of 60, centred,
+        // which starts at the box's left (led by blanks, which leave the
+        // box's left bare where centring it would draw its middle words).
+        CursorAt(24.f, 44.f);
+        OnCanvas(0, [&] { A.Final(Stretched).Instance(Ground).FloatConst(140.f).FloatConst(48.f).EndParms(); });
+        TextIn("EASEL", 0, 24.f, 44.f, 164.f, 60.f);
+        TextIn("EASEL", 2, 24.f, 60.f, 164.f, 76.f);
+        TextIn("      EASEL OF THE ROOM", 1, 44.f, 76.f, 104.f, 92.f);
+        // Its name centred in a box below the tiles, drawn last: where that
+        // leaves the cursor is where the sign drawn after it starts.
+        TextIn("EASEL", 1, 24.f, 24.f, 124.f, 40.f);
         // What the canvas finds: its words wrapped into lines 40 pixels
         // wide, the first line cut off them, the easel's place on the screen,
         // the direction under the screen's middle and the player's camera.
