@@ -121,7 +121,11 @@ play_run() {
     [ -n "$maps" ] || continue
     rm -rf "$dir"
     mkdir -p "$dir"
+    echo "$maps" > "$dir/maps"
+    # Each group's programs write their counts in a tree of the group's own
+    # (gcc's GCOV_PREFIX), so what each group's maps play can be told apart.
     MAPS="$maps" ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_LOGS="$dir" ASHGROVE_DISC="$dir/disc" ASHGROVE_OUT="$dir/out" \
+      GCOV_PREFIX="$dir/counts" GCOV_PREFIX_STRIP=0 \
       ASHGROVE_JOBS=$(( (JOBS + groups - 1) / groups )) scripts/run.sh > "$dir/run.log" 2>&1 &
     pids+=($!)
     # The next group starts once this one plays (its configure and build
@@ -134,6 +138,17 @@ play_run() {
   done
   for g in "${!pids[@]}"; do
     wait "${pids[$g]}" || status=1
+  done
+  # Every group's counts beside the notes of their objects, where the report
+  # finds them (the build's tree under the group's), then kept apart per
+  # group in the report's counts/ for what asks which maps play a line.
+  local abs_build
+  abs_build=$(cd "$BUILD" && pwd)
+  for g in $(seq "$groups"); do
+    local counts="$PWD/$BUILD/group$g/counts"
+    [ -d "$counts$abs_build" ] || continue
+    (cd "$BUILD" && find . -path ./group\* -prune -o -name '*.gcno' -print |
+      while read -r note; do mkdir -p "$counts$abs_build/${note%/*}" && ln -f "$note" "$counts$abs_build/$note"; done)
   done
   for g in $(seq "$groups"); do
     [ -f "$PWD/$BUILD/group$g/run.log" ] && cat "$PWD/$BUILD/group$g/run.log"
@@ -173,6 +188,16 @@ for part in "${PARTS[@]}"; do
       ;;
   esac
   timed "report-$part" collect "--json=$REPORT/$part.json"
+  if [ "$part" = run ]; then
+    rm -rf "$REPORT/counts"
+    mkdir -p "$REPORT/counts"
+    for dir in "$BUILD"/group*/; do
+      [ -d "$dir/counts" ] || continue
+      g=$(basename "$dir")
+      mv "$dir/counts" "$REPORT/counts/$g"
+      cp "$dir/maps" "$REPORT/counts/$g.maps"
+    done
+  fi
   zero_counts
 done
 
