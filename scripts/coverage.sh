@@ -91,7 +91,7 @@ timed build cmake --build "$BUILD" -j "$JOBS"
 # Drops every count so far (the build runs the test programs to list their
 # tests), but the run's per-group counts kept in the report.
 zero_counts() {
-  find "$BUILD" -path "$REPORT/counts" -prune -o -name '*.gcda' -delete
+  find "$BUILD" -path "$REPORT/counts" -prune -o -name '*.gcda' -exec rm -f {} +
 }
 
 # What the counts so far reached of the product's sources, as gcovr's JSON

@@ -6,7 +6,7 @@ wrote, drawn at random from the product's lines the run executes.
       which maps execute each product line, from the coverage build's
       per-group count trees (a group's tree is read once it has ended);
       writes <cache>/lines.json
-  fault-sample.py draw <lines.json> <sources> <seed> <out.json> [<count>]
+  fault-sample.py draw <lines.json> <commit> <seed> <out.json> [<count>]
       the candidates in the order of the seed's draw, each a line the run
       executes with one change of an operator that applies to it
   fault-sample.py trial <trial dir> <seed> <sample> <slots> <jobs> <commit>
@@ -363,11 +363,12 @@ def cmd_draw(lines_json, src, seed, out, count=400):
         if not maps and not pending_maps:
             continue            # no map executes it
         if path not in texts:
-            full = os.path.join(src, path)
-            if not os.path.exists(full):
+            # The commit's own text (a slot's tree may hold a mutant).
+            got = subprocess.run(["git", "show", f"{src}:{path}"], capture_output=True, text=True, errors="replace")
+            if got.returncode != 0:
                 texts[path] = None
                 continue
-            text = open(full, errors="replace").read()
+            text = got.stdout
             texts[path] = (text.split("\n"), masked_lines(text))
         if texts[path] is None or n > len(texts[path][0]):
             continue
@@ -379,8 +380,10 @@ def cmd_draw(lines_json, src, seed, out, count=400):
             continue
         op, after = got
         ident = hashlib.sha1(f"{path}:{n}:{after}".encode()).hexdigest()[:10]
+        file_maps = {m for ms in table["files"][path].values() for m in ms}
         candidates.append({"id": ident, "file": path, "line": n, "operator": op, "before": line,
                            "after": after, "maps": by_cost(maps),
+                           "unplayed": sorted(set(cost) - file_maps - set(pending_maps)),
                            "pending": pending_maps if not maps else []})
         if len(candidates) >= count:
             break
@@ -441,7 +444,7 @@ def test_numbers(objs):
     numbers, programs = [], set()
     for i, t in enumerate(tests, 1):
         for word in t.get("command", [])[:3]:
-            if not word.startswith(build + "/") or not os.path.isfile(word):
+            if not word.startswith(build + "/") or not os.path.isfile(word) or not os.access(word, os.X_OK):
                 continue
             prog = os.path.relpath(word, build)
             if prog not in inputs:
@@ -452,6 +455,74 @@ def test_numbers(objs):
                 programs.add(prog)
                 break
     return numbers, sorted(programs)
+
+
+RUN_TARGETS = "ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer"
+
+
+def confirmed(name, log):
+    """Whether a test that failed fails again alone, in a process of its own."""
+    status = sh(f"ctest --test-dir {TRIAL_BUILD} -R '^{re.escape(name)}$' --timeout 300", log=log)
+    return status != 0
+
+
+# The program's own tests: each starts the program as the run does, and
+# they take most of the suite's time.
+PROGRAM_TESTS = ("DOVOredarTests",)
+
+
+def run_tests(numbers, jobs, log, program_tests):
+    """The first test of Numbers that fails (confirmed alone), or ''. A test
+    program of GoogleTest's runs its tests in one process, up to the first
+    failure, which is then tried again alone as ctest runs it; the program's
+    own tests (only when Program_tests) and the other tests go through ctest
+    up to the first failure, the cheaper first."""
+    open(log, "w").close()
+    tests = json.load(open(os.path.join(TRIAL_BUILD, ".trial-tests.json")))["tests"]
+    by_program, others, slow = {}, [], []
+    for i in numbers:
+        t = tests[i - 1]
+        cmd = t.get("command", [])
+        if cmd and os.path.basename(cmd[0]) in PROGRAM_TESTS:
+            if program_tests:
+                slow.append(i)
+        elif len(cmd) >= 2 and cmd[1].startswith("--gtest_filter="):
+            by_program.setdefault(cmd[0], []).append(t)
+        else:
+            others.append(i)
+    for program, group in sorted(by_program.items()):
+        props = {p["name"]: p["value"] for p in group[0].get("properties", [])}
+        env = dict(os.environ)
+        for kv in props.get("ENVIRONMENT", []) if isinstance(props.get("ENVIRONMENT"), list) else []:
+            k, _, v = kv.partition("=")
+            env[k] = v
+        filt = log + ".filter"
+        with open(filt, "w") as f:
+            f.write(":".join(t["command"][1].split("=", 1)[1] for t in group))
+        with open(log, "a") as f:
+            f.write(f"== {program} ({len(group)} tests)\n")
+        status = sh(f"{program} --gtest_fail_fast --gtest_brief=1 --gtest_also_run_disabled_tests "
+                    f"--gtest_filter=\"$(cat {filt})\"", log=log, cwd=props.get("WORKING_DIRECTORY", TRIAL_BUILD),
+                    env=env, timeout=900)
+        if status == 0:
+            continue
+        failed = re.findall(r"^\[  FAILED  \] ([\w/.]+)", open(log, errors="replace").read(), re.M)
+        for name in list(dict.fromkeys(failed))[:3]:
+            if confirmed(name, log + "2"):
+                return name
+        # Failing only beside the others in one process: through ctest, one by one.
+        others.extend(tests.index(t) + 1 for t in group)
+    for chosen in (others, slow):
+        if not chosen:
+            continue
+        sel = "0,0,0," + ",".join(map(str, sorted(chosen)))
+        part = log + ".ctest"
+        if sh(f"ctest --test-dir {TRIAL_BUILD} -I {sel} -j {jobs} --timeout 300 --stop-on-failure", log=part) != 0:
+            got = re.findall(r"^\s*\d+ - (\S+) \(", open(part, errors="replace").read(), re.M)
+            for name in got[:3]:
+                if confirmed(name, log + "2"):
+                    return name
+    return ""
 
 
 def run_maps(trial, mutant, maps, jobs, log, name):
@@ -470,12 +541,17 @@ def run_maps(trial, mutant, maps, jobs, log, name):
     if failed:
         return failed[0]
     other = [l for l in text.splitlines() if l.startswith("run: ") and ": ok" not in l and " on " not in l]
+    if not other:
+        # Before any map played (the content not written): its last word.
+        other = [l for l in text.splitlines() if l.strip() and not l.startswith(("[", "ninja:"))][-1:]
     return (other[0] if other else f"the run ended with {status}")[:200]
 
 
 def cmd_one(trial, mutant_json, jobs):
     mutant = json.load(open(mutant_json))
     results = os.path.join(trial, "results")
+    if os.path.exists(os.path.join(trial, "stop")):
+        return      # the trial is asked to stop once the mutants in hand are done
     name = mutant["id"]
     log = os.path.join(results, name + ".log")
     open(log, "w").close()
@@ -509,9 +585,9 @@ def cmd_one(trial, mutant_json, jobs):
     try:
         built = sh(f"ninja -C {TRIAL_BUILD} -j {jobs} " + " ".join(objs), log=log) == 0
         if not built:
-            errors = [l for l in open(log, errors="replace") if "error" in l]
+            errors = [l for l in open(log, errors="replace") if "error:" in l]
             result["verdict"] = "unbuilt"
-            result["why"] = (errors[0].strip() if errors else "the objects do not build")[:300]
+            result["why"] = (errors[0].strip().replace(TRIAL_SRC + "/", "") if errors else "the objects do not build")[:300]
             return finish(results, result)
         changed = []
         for i, o in enumerate(objs):
@@ -523,30 +599,33 @@ def cmd_one(trial, mutant_json, jobs):
         if not changed:
             result["verdict"] = "same bytes"
             return finish(results, result)
-        if sh(f"cmake --build {TRIAL_BUILD} -j {jobs}", log=log) != 0:
-            errors = [l for l in open(log, errors="replace") if "error" in l]
+        # What the run plays and the tests' programs that link a changed object.
+        numbers, programs = test_numbers(changed)
+        if sh(f"ninja -C {TRIAL_BUILD} -j {jobs} {RUN_TARGETS} " + " ".join(programs), log=log) != 0:
+            errors = [l for l in open(log, errors="replace") if "error:" in l or "undefined reference" in l]
             result["verdict"] = "unbuilt"
-            result["why"] = (errors[0].strip() if errors else "the build fails")[:300]
+            result["why"] = (errors[0].strip().replace(TRIAL_SRC + "/", "") if errors else "the build fails")[:300]
             return finish(results, result)
         result["build_s"] = round(time.time() - t0)
         t1 = time.time()
         maps = mutant["maps"]
+        # Tried before when fewer maps were known and missed by their run:
+        # only the maps known since are played, its tests' verdict stands.
+        earlier = earlier_miss(results, mutant)
+        if earlier:
+            maps = [m for m in maps if m not in earlier["maps"]]
         result["run_failed"] = run_maps(trial, mutant, maps, jobs, os.path.join(results, name + ".run"), name) if maps else ""
         result["run_s"] = round(time.time() - t1)
+        if earlier:
+            for k in ("test_programs", "tests_failed", "tests_s", "program_tests"):
+                result[k] = earlier.get(k)
+            result["verdict"] = ("both" if result["tests_failed"] else "run") if result["run_failed"] else earlier["verdict"]
+            return finish(results, result)
         t2 = time.time()
-        numbers, programs = test_numbers(changed)
         result["test_programs"] = programs
-        result["tests_failed"] = ""
-        if numbers:
-            tlog = os.path.join(results, name + ".tests")
-            sel = "0,0,0," + ",".join(map(str, numbers))
-            open(tlog, "w").close()
-            status = sh(f"ctest --test-dir {TRIAL_BUILD} -I {sel} -j {jobs} --timeout 300 --stop-on-failure", log=tlog)
-            if status != 0:
-                # A test failing under the load beside it is tried again, alone.
-                sh(f"ctest --test-dir {TRIAL_BUILD} --rerun-failed --timeout 300", log=tlog + "2")
-                got = re.findall(r"^\s*\d+ - (\S+) \(", open(tlog + "2", errors="replace").read(), re.M)
-                result["tests_failed"] = " ".join(sorted(set(got)))[:400]
+        # Once the run has caught it, the program's own tests are left out.
+        result["program_tests"] = not result["run_failed"]
+        result["tests_failed"] = run_tests(numbers, jobs, os.path.join(results, name + ".tests"), result["program_tests"])
         result["tests_s"] = round(time.time() - t2)
         run, tests = bool(result["run_failed"]), bool(result["tests_failed"])
         result["verdict"] = "both" if run and tests else "run" if run else "tests" if tests else "neither"
@@ -555,6 +634,18 @@ def cmd_one(trial, mutant_json, jobs):
         undo(mutant)
         os.remove(applied)
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def earlier_miss(results, mutant):
+    """The mutant's result on fewer maps, when their run missed it."""
+    try:
+        r = json.load(open(os.path.join(results, mutant["id"] + ".json")))
+    except (OSError, ValueError):
+        return None
+    if (r.get("commit") == mutant.get("commit") and r.get("verdict") in ("tests", "neither")
+            and set(r["maps"]) < set(mutant["maps"])):
+        return r
+    return None
 
 
 def undo(mutant):
@@ -599,8 +690,9 @@ def kept(results, mutant):
     return None
 
 
-def cmd_trial(trial, seed, sample, slots, jobs, commit):
+def cmd_trial(trial, seed, sample, slots, jobs, commit, notes_path):
     here = os.getcwd()
+    notes = read_notes(notes_path)
     cands = json.load(open(os.path.join(trial, f"draw-{seed}.json")))["candidates"]
     results = os.path.join(trial, "results")
     os.makedirs(os.path.join(trial, "queue"), exist_ok=True)
@@ -612,7 +704,7 @@ def cmd_trial(trial, seed, sample, slots, jobs, commit):
         n = 0
         for c in cands[:i]:
             r = kept(results, c)
-            if r and counts(r):
+            if r and counts(r) and c["id"] not in notes:
                 n += 1
         return n
 
@@ -702,9 +794,12 @@ def cmd_report(trial, seed, sample, notes_path, commit):
             tests += v in ("both", "tests")
             both += v == "both"
             neither += v == "neither"
-            print(f"    maps: {' '.join(r['maps'])}; test programs: {' '.join(r.get('test_programs', [])) or 'none'}")
+            progs = [p for p in r.get("test_programs", []) if not p.endswith(".a")]
+            print(f"    maps: {' '.join(r['maps']) or 'none'}; {len(progs)} test programs")
+            if r.get("unplayed"):
+                print(f"    its file is not played by: {' '.join(r['unplayed'])}")
             if r.get("run_failed"):
-                print(f"    run: {r['run_failed']}")
+                print(f"    run: {re.sub(r'^run: ', '', r['run_failed'])}")
             if r.get("tests_failed"):
                 print(f"    tests: {r['tests_failed']}")
         elif v != "untried":
@@ -734,7 +829,7 @@ def main():
     elif cmd == "one":
         cmd_one(args[0], args[1], int(args[2]))
     elif cmd == "trial":
-        cmd_trial(args[0], args[1], int(args[2]), int(args[3]), int(args[4]), args[5])
+        cmd_trial(args[0], args[1], int(args[2]), int(args[3]), int(args[4]), args[5], args[6])
     elif cmd == "report":
         cmd_report(args[0], args[1], int(args[2]), args[3], args[4])
     else:

@@ -51,7 +51,9 @@
 # ASHGROVE_JOBS is shared among ASHGROVE_SLOTS slots (default half the
 # jobs). It goes on until <n> mutants count; results are kept per mutant in
 # build-faults/sampled/results/, so an interrupted trial goes on where it
-# stopped, and the report (--report) lists each mutant and the figures.
+# stopped (a file build-faults/sampled/stop stops it once the mutants in
+# hand are tried), and the report (--report) lists each mutant and the
+# figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 HERE=$PWD
@@ -71,6 +73,10 @@ sampled_trial() {
     return
   fi
   [ "$(id -u)" = 0 ] || { echo "fault-trial: the sampled mode mounts its slots' trees, as root" >&2; exit 2; }
+  # One trial at a time in the slots.
+  exec 9> "$dir/lock"
+  flock -n 9 || { echo "fault-trial: another sampled trial runs in $dir" >&2; exit 1; }
+  rm -f "$dir/stop"
   # Which maps execute each line, from the groups of the coverage run that have ended.
   python3 scripts/fault-sample.py lines "$cov" "$dir/lines"
   # The first slot: the commit's sources and their build, on the slots' paths.
@@ -81,7 +87,7 @@ sampled_trial() {
     git archive "$commit" | tar -x -C "$first/src"
     echo "$commit" > "$first/src/.trial-commit"
   fi
-  python3 scripts/fault-sample.py draw "$dir/lines/lines.json" "$first/src" "$SEED" "$dir/draw-$SEED.json" 600
+  python3 scripts/fault-sample.py draw "$dir/lines/lines.json" "$commit" "$SEED" "$dir/draw-$SEED.json" 600
   mkdir -p /trial/src /trial/build
   in_slot() {   # in_slot <n> <command>: the command on slot n's tree
     unshare --mount --propagation private bash -c \
@@ -109,7 +115,7 @@ sampled_trial() {
   done
   scripts/measured-on.sh "$JOBS" | sed "s/at commit [^,]*/at commit $commit/" > "$dir/stamp"
   echo "fault-trial: sampled, seed $SEED, $SAMPLE mutants that count, $slots slots of $per jobs: $(cat "$dir/stamp")"
-  python3 scripts/fault-sample.py trial "$dir" "$SEED" "$SAMPLE" "$slots" "$per" "$commit"
+  python3 scripts/fault-sample.py trial "$dir" "$SEED" "$SAMPLE" "$slots" "$per" "$commit" "$notes"
   python3 scripts/fault-sample.py report "$dir" "$SEED" "$SAMPLE" "$notes" "$commit" | tee "$dir/report-$SEED.txt"
 }
 TRIAL=${ASHGROVE_TRIAL_DIR:-$HERE/build-faults}
