@@ -28,7 +28,10 @@
 # reporter's jobs. ASHGROVE_RUN_GROUPS (default 1) plays the run's maps in
 # that many groups at once, each with its own disc, outputs and logs in
 # build-coverage/group<N>/ (gcc adds the counts of programs that end
-# together); unoptimised, one group takes well over an hour.
+# together); unoptimised, one group takes well over an hour. Each group's
+# counts are kept apart, for asking which maps play a line (the sampled
+# fault trial): coverage/counts/group<N>/ holds its tree (the build's
+# folder under it, notes linked beside the counts), group<N>.maps its maps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE=${1:-all}
@@ -85,9 +88,10 @@ echo "coverage: building in $BUILD with $JOBS jobs"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_COVERAGE=ON -DASHGROVE_BUILD_BENCH=OFF > /dev/null
 timed build cmake --build "$BUILD" -j "$JOBS"
 
-# Drops every count so far (the build runs the test programs to list their tests).
+# Drops every count so far (the build runs the test programs to list their
+# tests), but the run's per-group counts kept in the report.
 zero_counts() {
-  find "$BUILD" -name '*.gcda' -delete
+  find "$BUILD" -path "$REPORT/counts" -prune -o -name '*.gcda' -exec rm -f {} +
 }
 
 # What the counts so far reached of the product's sources, as gcovr's JSON
@@ -99,18 +103,17 @@ collect() {
   local out=$1
   shift
   gcovr --root . -j "$JOBS" --gcov-ignore-parse-errors --exclude-directories '.*HeaderCheck.*' \
+    --exclude-directories '.*coverage/counts.*' \
     --filter 'engine/' --filter 'audio/' --filter 'platform/' --filter 'tools/' "$out" "${@:-$BUILD}"
 }
 
-# The run: scripts/run.sh once, or its maps dealt round-robin into
-# ASHGROVE_RUN_GROUPS groups played at once (the first builds what they
-# all play, the others then start); each group's log follows the other's.
+# The run: its maps dealt round-robin into ASHGROVE_RUN_GROUPS groups
+# played at once (the first builds what they all play, the others then
+# start; one group, the default, plays them all); each group's log follows
+# the other's.
 play_run() {
   local groups=${ASHGROVE_RUN_GROUPS:-1} all g status=0
-  if [ "$groups" -le 1 ]; then
-    env ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" scripts/run.sh
-    return
-  fi
+  [ "$groups" -ge 1 ] 2> /dev/null || groups=1
   all=$(sed -n -E 's/^MAPS=\$\{MAPS:-"(.*)"\}$/\1/p' scripts/run.sh)
   all=${MAPS:-$all}
   cmake --build "$BUILD" -j "$JOBS" --target ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer > /dev/null
@@ -121,19 +124,35 @@ play_run() {
     [ -n "$maps" ] || continue
     rm -rf "$dir"
     mkdir -p "$dir"
+    echo "$maps" > "$dir/maps"
+    # Each group's programs write their counts in a tree of the group's own
+    # (gcc's GCOV_PREFIX), so what each group's maps play can be told apart.
     MAPS="$maps" ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_LOGS="$dir" ASHGROVE_DISC="$dir/disc" ASHGROVE_OUT="$dir/out" \
+      GCOV_PREFIX="$dir/counts" GCOV_PREFIX_STRIP=0 \
       ASHGROVE_JOBS=$(( (JOBS + groups - 1) / groups )) scripts/run.sh > "$dir/run.log" 2>&1 &
     pids+=($!)
     # The next group starts once this one plays (its configure and build
     # done): two configures of one build folder at once would clash.
     for _ in $(seq 1200); do
-      grep -q '^run: .* on ' "$dir/run.log" 2> /dev/null && break
+      # (A server's output may share the line the run's start is written on.)
+      grep -q 'run: .* on ' "$dir/run.log" 2> /dev/null && break
       kill -0 "${pids[-1]}" 2> /dev/null || break
       sleep 0.5
     done
   done
   for g in "${!pids[@]}"; do
     wait "${pids[$g]}" || status=1
+  done
+  # Every group's counts beside the notes of their objects, where the report
+  # finds them (the build's tree under the group's), then kept apart per
+  # group in the report's counts/ for what asks which maps play a line.
+  local abs_build
+  abs_build=$(cd "$BUILD" && pwd)
+  for g in $(seq "$groups"); do
+    local counts="$PWD/$BUILD/group$g/counts"
+    [ -d "$counts$abs_build" ] || continue
+    (cd "$BUILD" && find . -path ./group\* -prune -o -name '*.gcno' -print |
+      while read -r note; do mkdir -p "$counts$abs_build/${note%/*}" && ln -f "$note" "$counts$abs_build/$note"; done)
   done
   for g in $(seq "$groups"); do
     [ -f "$PWD/$BUILD/group$g/run.log" ] && cat "$PWD/$BUILD/group$g/run.log"
@@ -156,8 +175,16 @@ for part in "${PARTS[@]}"; do
       fi
       # The objects the program links: their share, beside the product's
       # (the run's watch, which it links too, left out).
-      program=$(ninja -C "$BUILD" -t inputs engine/ashgrove | sed -n -E "s#^(.*CMakeFiles/[^/]+\.dir)/.*\.o\$#$BUILD/\1#p" |
-        grep -v '/RunWatch\.dir$' | sort -u)
+      # The counts are in the groups' trees, where the build's tree is
+      # under each group's.
+      abs_build=$(cd "$BUILD" && pwd)
+      program=$(ninja -C "$BUILD" -t inputs engine/ashgrove | sed -n -E 's#^(.*CMakeFiles/[^/]+\.dir)/.*\.o$#\1#p' |
+        grep -v '/RunWatch\.dir$' | sort -u |
+        while read -r objects; do
+          for counts in "$BUILD"/group*/counts; do
+            if [ -d "$counts$abs_build/$objects" ]; then echo "$counts$abs_build/$objects"; fi
+          done
+        done)
       # shellcheck disable=SC2086
       timed report-program collect "--json-summary=$REPORT/run-program.json" $program
       ;;
@@ -173,6 +200,16 @@ for part in "${PARTS[@]}"; do
       ;;
   esac
   timed "report-$part" collect "--json=$REPORT/$part.json"
+  if [ "$part" = run ]; then
+    rm -rf "$REPORT/counts"
+    mkdir -p "$REPORT/counts"
+    for dir in "$BUILD"/group*/; do
+      [ -d "$dir/counts" ] || continue
+      g=$(basename "$dir")
+      mv "$dir/counts" "$REPORT/counts/$g"
+      cp "$dir/maps" "$REPORT/counts/$g.maps"
+    done
+  fi
   zero_counts
 done
 

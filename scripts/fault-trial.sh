@@ -10,6 +10,7 @@
 # and what the fault breaks, and the figures over all of them.
 #
 #   scripts/fault-trial.sh [--at <commit>] [--report] [<fault>...]
+#   scripts/fault-trial.sh --sample <n> --seed <seed> [--at <commit>] [--report]
 #
 # --at <commit>  the sources tried are that commit's (default HEAD), the
 #                faults always this checkout's
@@ -30,24 +31,117 @@
 # jobs, and while a fault is judged two for the run and the rest for the
 # tests. A test that fails is run again alone before it counts; the plain
 # sources are tried first and a map or test failing there stops the trial.
+#
+# The sampled mode (--sample) tries faults nobody wrote: from the product's
+# lines the run executes (engine/, audio/, platform/, tools/, the run's
+# watch left out), as the coverage build's per-map counts say
+# (ASHGROVE_COVERAGE_BUILD, default build-coverage, after
+# scripts/coverage.sh run with one group per map), a draw the seed orders
+# and, on each drawn line, one change by an operator chosen at random among
+# those that apply (scripts/fault-sample.py draws and applies them). Each
+# mutant is rebuilt; one whose objects are the plain ones once stripped of
+# their debugging data, or that does not build, is counted apart, as are
+# those scripts/faults/sampled.notes argues no input could show ("<id>
+# <file>:<line>: why", a line each). Then the maps that execute its line
+# are played, in the run's order, up to the first that fails, and the tests
+# of the programs that link its changed objects run up to the first that
+# fails. Mutants are tried in parallel slots, each a copy of one built tree
+# mounted on the same paths (/trial/src, /trial/build, in a mount namespace
+# of its own: unshare needs root), so the compiler's cache serves them all;
+# ASHGROVE_JOBS is shared among ASHGROVE_SLOTS slots (default half the
+# jobs). It goes on until <n> mutants count; results are kept per mutant in
+# build-faults/sampled/results/, so an interrupted trial goes on where it
+# stopped (a file build-faults/sampled/stop stops it once the mutants in
+# hand are tried), and the report (--report) lists each mutant and the
+# figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 HERE=$PWD
 FAULTS=$HERE/scripts/faults
+
+# The sampled mode, --sample N --seed S (see above).
+sampled_trial() {
+  local dir=$TRIAL/sampled cov=${ASHGROVE_COVERAGE_BUILD:-$HERE/build-coverage}
+  local slots=${ASHGROVE_SLOTS:-$((JOBS / 2))} commit notes=$FAULTS/sampled.notes
+  [ "$slots" -ge 1 ] || slots=1
+  local per=$((JOBS / slots))
+  [ "$per" -ge 1 ] || per=1
+  commit=$(git rev-parse --short "$AT")
+  mkdir -p "$dir/results"
+  if [ "$REPORT_ONLY" = 1 ]; then
+    python3 scripts/fault-sample.py report "$dir" "$SEED" "$SAMPLE" "$notes" "$commit"
+    return
+  fi
+  [ "$(id -u)" = 0 ] || { echo "fault-trial: the sampled mode mounts its slots' trees, as root" >&2; exit 2; }
+  # One trial at a time in the slots.
+  exec 9> "$dir/lock"
+  flock -n 9 || { echo "fault-trial: another sampled trial runs in $dir" >&2; exit 1; }
+  rm -f "$dir/stop"
+  # Which maps execute each line, from the groups of the coverage run that have ended.
+  python3 scripts/fault-sample.py lines "$cov" "$dir/lines"
+  # The first slot: the commit's sources and their build, on the slots' paths.
+  local first=$dir/slot1
+  if [ "$(cat "$first/src/.trial-commit" 2> /dev/null)" != "$commit" ]; then
+    rm -rf "$first/src"
+    mkdir -p "$first/src" "$first/build"
+    git archive "$commit" | tar -x -C "$first/src"
+    echo "$commit" > "$first/src/.trial-commit"
+  fi
+  python3 scripts/fault-sample.py draw "$dir/lines/lines.json" "$commit" "$SEED" "$dir/draw-$SEED.json" 600
+  mkdir -p /trial/src /trial/build
+  in_slot() {   # in_slot <n> <command>: the command on slot n's tree
+    unshare --mount --propagation private bash -c \
+      "mount --bind '$dir/slot$1/src' /trial/src && mount --bind '$dir/slot$1/build' /trial/build && cd /trial/src && $2"
+  }
+  echo "fault-trial: building the plain sources of $commit in $first"
+  in_slot 1 "cmake -S /trial/src -B /trial/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=OFF > /dev/null &&
+    cmake --build /trial/build -j $JOBS" > "$dir/results/plain.build" 2>&1 ||
+    { tail -n 30 "$dir/results/plain.build" >&2; echo "fault-trial: the plain sources do not build" >&2; exit 1; }
+  # The plain tests once: a test failing there stops the trial.
+  if [ "$(cat "$dir/results/plain-tests.commit" 2> /dev/null)" != "$commit" ]; then
+    in_slot 1 "ctest --test-dir /trial/build -j $JOBS --timeout 300" > "$dir/results/plain.tests" 2>&1 ||
+      in_slot 1 "ctest --test-dir /trial/build --rerun-failed --timeout 300" > "$dir/results/plain.retests" 2>&1 ||
+      { grep -A 20 'tests FAILED' "$dir/results/plain.retests" >&2; echo "fault-trial: the plain tests fail" >&2; exit 1; }
+    echo "$commit" > "$dir/results/plain-tests.commit"
+  fi
+  # The other slots: copies of the first, taken up again when its commit moves on.
+  local s
+  for s in $(seq 2 "$slots"); do
+    if [ "$(cat "$dir/slot$s/src/.trial-commit" 2> /dev/null)" != "$commit" ]; then
+      rm -rf "$dir/slot$s"
+      mkdir -p "$dir/slot$s"
+      cp -a --reflink=auto "$first/src" "$first/build" "$dir/slot$s/"
+    fi
+  done
+  scripts/measured-on.sh "$JOBS" | sed "s/at commit [^,]*/at commit $commit/" > "$dir/stamp"
+  echo "fault-trial: sampled, seed $SEED, $SAMPLE mutants that count, $slots slots of $per jobs: $(cat "$dir/stamp")"
+  python3 scripts/fault-sample.py trial "$dir" "$SEED" "$SAMPLE" "$slots" "$per" "$commit" "$notes"
+  python3 scripts/fault-sample.py report "$dir" "$SEED" "$SAMPLE" "$notes" "$commit" | tee "$dir/report-$SEED.txt"
+}
 TRIAL=${ASHGROVE_TRIAL_DIR:-$HERE/build-faults}
 JOBS=${ASHGROVE_JOBS:-6}
 AT=HEAD
 REPORT_ONLY=0
 NAMED=()
+SAMPLE=
+SEED=
 while [ $# -gt 0 ]; do
   case $1 in
     --at) AT=$2; shift 2 ;;
+    --sample) SAMPLE=$2; shift 2 ;;
+    --seed) SEED=$2; shift 2 ;;
     --report) REPORT_ONLY=1; shift ;;
     -*) echo "fault-trial: no option $1" >&2; exit 2 ;;
     *) NAMED+=("$1"); shift ;;
   esac
 done
 [ "$JOBS" -ge 3 ] 2> /dev/null || { echo "fault-trial: ASHGROVE_JOBS must be 3 or more" >&2; exit 2; }
+if [ -n "$SAMPLE$SEED" ]; then
+  [ "$SAMPLE" -ge 1 ] 2> /dev/null && [ -n "$SEED" ] || { echo "fault-trial: --sample takes a number of mutants and --seed a seed" >&2; exit 2; }
+  [ ${#NAMED[@]} -eq 0 ] || { echo "fault-trial: --sample tries no named fault" >&2; exit 2; }
+  sampled_trial
+  exit
+fi
 TEST_JOBS=$((JOBS - 2))
 SRC=$TRIAL/src
 BUILD=$TRIAL/build
