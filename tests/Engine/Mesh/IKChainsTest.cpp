@@ -184,6 +184,24 @@ TEST(IKConstraintBox, EachAxisPullsBackInsideItsLimits)
     EXPECT_EQ(Free, FVector(160.f, 99.f, 99.f));
 }
 
+TEST_F(IKChains, SettingTheBoxTurnsItOffAndStoresEachIntervalInArgumentOrder)
+{
+    AddOther(FVector(5.f, 10.f, 0.f));
+    WarmUp();
+    ArmOnOther(0.f);
+    Instance->vToggleSetConstraintIKInfos(Chain, 29);
+    Instance->vSetConstraintIKInfos(Chain, Named("Arm"), 1.f, 2.f, 3.f, 4.f, 5.f, 6.f);
+    const skm_SIKChainInfos* const Entry = Instance->FindIKChain(Chain);
+    ASSERT_TRUE(Entry);
+    const skm_SConstraintBoxIK_Infos& Box = Entry->m_stConstraintBoxIKInfos;
+    EXPECT_EQ(Box.m_iConstraintBoxIKFlag, 0);
+    EXPECT_EQ(Entry->m_iConstraintBoxBoneIndex, Other->MatchRefBone(Named("Arm")));
+    const FLOAT Stored[] = { Box.m_afIntervalX[0], Box.m_afIntervalX[1], Box.m_afIntervalY[0],
+                             Box.m_afIntervalY[1], Box.m_afIntervalZ[0], Box.m_afIntervalZ[1] };
+    for (INT i = 0; i < 6; i++)
+        EXPECT_EQ(Stored[i], (FLOAT)(i + 1)) << i;
+}
+
 TEST_F(IKChains, AChainWithABoxKeepsItsMiddleBoneInside)
 {
     AddOther(FVector(5.f, 10.f, 0.f));

@@ -759,3 +759,28 @@ TEST_F(RouteFinding, APawnGoalOnItsAnchorAddsItsDistanceAlsoWhenItIsHeadingThere
         EXPECT_EQ(Controller->RouteDist, 200.f + 10.f) << (Target ? "heading for its anchor" : "standing");
     }
 }
+
+TEST_F(RouteFinding, AVehicleDropsTheFirstPointWhenItIsNearTheFirstPathsLine)
+{
+    // Route 0 -> 1 -> 2 along X; the first path is 20 wide and the car's range is 10.
+    Chain(3, 200);
+    Points[1]->previousPath = Points[0];
+    Points[2]->previousPath = Points[1];
+    AVehicle* const Car = Spawn<AVehicle>(FVector(0.f, 0.f, 40.3f), 20.f, 40.f);
+    Car->NavigationPointRange = 10.f;
+    Controller->Pawn = Car;
+    Car->Controller = Controller;
+    struct { const char* Case; FVector At; UBOOL bDropped; } Cases[] = {
+        { "25 beside the line, past the start", FVector(150.f, 25.f, 40.3f), 1 },
+        { "35 beside the line", FVector(150.f, 35.f, 40.3f), 0 },
+        { "on the line behind the start", FVector(-300.f, 0.f, 40.3f), 1 },
+        { "25 beside the line beyond the end", FVector(700.f, -25.f, 40.3f), 1 },
+    };
+    for (const auto& Case : Cases)
+    {
+        Car->Location = Case.At;
+        Controller->SetRouteCache(Points[2], 1.f, 0.f);
+        EXPECT_EQ(Controller->RouteCache[0], Case.bDropped ? Points[1] : Points[0]) << Case.Case;
+        EXPECT_EQ(Controller->RouteCache[Case.bDropped ? 1 : 2], Points[2]) << Case.Case;
+    }
+}
