@@ -90,6 +90,20 @@ TEST(ObjectSystem, StartUpRegistersTheNativeClassesInTheirPackages)
 
         UPackage* const Core = FindObject<UPackage>(nullptr, "Core");
         ASSERT_NE(Core, nullptr);
+        // Every class the start-up asks for is there by name, before anything else
+        // asks for its class object.
+        static const char* const StartUpClasses[] = {
+            "Object", "Class", "State", "Subsystem", "System", "Property", "StructProperty", "Field",
+            "MapProperty", "ArrayProperty", "FixedArrayProperty", "StrProperty", "NameProperty",
+            "ClassProperty", "ObjectProperty", "FloatProperty", "BoolProperty", "IntProperty",
+            "PointerProperty", "ByteProperty", "DelegateProperty", "Language", "TextBufferFactory",
+            "Factory", "Package", "Commandlet", "LinkerSave", "Linker", "LinkerLoad", "Enum", "TextBuffer",
+            "PackageMap", "Const", "Function", "Struct", "Exporter" };
+        for (const char* Name : StartUpClasses)
+            EXPECT_NE(FindObject<UClass>(Core, Name), nullptr) << Name;
+        UPackage* const Editor = FindObject<UPackage>(nullptr, "Editor");
+        ASSERT_NE(Editor, nullptr);
+        EXPECT_NE(FindObject<UClass>(Editor, "ObjectExporterT3D"), nullptr);
         UClass* const Classes[] = { UObject::StaticClass(), UClass::StaticClass(), UField::StaticClass(),
                                     UPackage::StaticClass(), UFunction::StaticClass(), UTextBuffer::StaticClass() };
         for (UClass* Class : Classes)

@@ -184,6 +184,7 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
     for (INT i = 0; i < 10 && !Pending->Success; i++)
         Pending->Tick(0.05f);
     EXPECT_TRUE(Pending->Success) << "the recorded welcome arrived";
+    EXPECT_EQ(Player->Time, 0.0) << "the welcome starts the driver's clock again";
     EXPECT_TRUE(Pending->ReadyToLoad());
     // The recording's last packet closes the control channel, and with it the link.
     for (INT i = 0; i < 20 && Player->ServerConnection->State != USOCK_Closed; i++)
@@ -238,6 +239,7 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
     std::string Good = Magic + std::string((const char*)&Sum, 4) + std::string(1, 0) + std::string(1, 0)
                      + std::string(12, 0) + std::string(1, 0) + std::string(1, 0) + std::string(4, 0);
     std::string Other = "XXXXXX DEMO FILE\x1a" + Good.substr(17);
+    FErrorTrap Trap;                        // a missing demo is told, never fatal
     const FCase Cases[] = {
         { "missing.demo4", "", "Couldn't open demo file missing.demo4 for reading" },
         { "bad.demo4", Magic + std::string("\0\0\0\0", 4), "Incompatible Demo file (probably an earlier version)" },

@@ -5,7 +5,7 @@
 
     Files are keyed by their exact name. Readers and writers are memory
     archives (ByteArchive.h) over a file's string; a writer empties the file
-    first. Names listed in FailWrites cannot be created; those in FullWrites
+    first. A missing file asked for with read flag 1 is a fatal error. Names listed in FailWrites cannot be created; those in FullWrites
     are created but fail while being written, as on a full disk. Cuts cuts a
     file's readers at a byte, as if it ended there. Reads records every name
     opened for reading, Sizes every name whose size was asked, so a test can
@@ -60,12 +60,17 @@ public:
         return Found;
     }
 
-    FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
+    // Read flag 1 makes a missing file fatal, as on the platform managers.
+    FArchive* CreateFileReader(const char* Filename, DWORD Flags, FOutputDevice*) override
     {
         Reads.push_back(Filename);
         const auto It = Files.find(Filename);
         if (It == Files.end())
+        {
+            if (Flags & 1)
+                GError->Logf("Failed to read file: %s", Filename);
             return nullptr;
+        }
         FMemoryFileReader* const Reader = new FMemoryFileReader(It->second);
         const auto Cut = Cuts.find(Filename);
         if (Cut != Cuts.end())
