@@ -19,7 +19,7 @@ protected:
     FRecordingRenderInterface RI;
 };
 
-TEST_F(SparkEmitterTest, SegmentsAreTheLargerBoundTruncatedAndAtLeastTwo)
+TEST_F(SparkEmitterTest, SegmentsAreTheLargerBoundTruncatedAndAtLeastTwoAndSizeTheParticle)
 {
     struct FCase { FRange Range; INT Segments; };
     for (const FCase& Case : { FCase{ FRange(1.f, 1.f), 2 }, FCase{ FRange(5.7f, 3.f), 5 }, FCase{ FRange(2.f, 9.9f), 9 } })
@@ -27,6 +27,8 @@ TEST_F(SparkEmitterTest, SegmentsAreTheLargerBoundTruncatedAndAtLeastTwo)
         USparkEmitter* const E = ReadyEmitter<USparkEmitter>(2, [&](USparkEmitter* E) { E->LineSegmentsRange = Case.Range; });
         EXPECT_EQ(E->NumSegments, Case.Segments);
         EXPECT_EQ(E->VerticesPerParticle, 2 * Case.Segments);
+        EXPECT_EQ(E->IndicesPerParticle, 2 * Case.Segments);
+        EXPECT_EQ(E->PrimitivesPerParticle, Case.Segments);
         EXPECT_EQ(E->SparkData.Num(), 2);
     }
 }
