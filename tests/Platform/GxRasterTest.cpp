@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gx/gx.h"
+#include "gx/gx_pixel.h"
 #include "gx/gx_test.h"
 #include "os/os.h"
 #include "os/os_arena.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -530,6 +532,31 @@ TEST(GxTexels, FiltersAndWrapModes)
         GXInitTexObjLOD(&Tex, C.Filter, C.Filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         const uint8_t Got = GXTestSampleTexture(&Tex, C.S, 0.5f, 0.f).r;
         EXPECT_NEAR(Got, C.Expected, 1) << "wrap " << C.Wrap << " filter " << C.Filter << " s " << C.S;
+    }
+}
+
+// A texture times the vertex colour in one stage is known for what it is
+// when the draw is set up (the short fill takes it); the same stage passing
+// the colour alone or the texture alone is not.
+TEST_F(GxRasterTest, OnlyAStageOfTextureTimesColourIsSetUpAsModulating)
+{
+    alignas(32) static uint8_t I8[32] = {};
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, I8, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Tex);
+    struct FCase { GXTevMode Op; bool bModulate; };
+    for (const FCase& C : { FCase{ GX_MODULATE, true }, FCase{ GX_PASSCLR, false }, FCase{ GX_REPLACE, false } })
+    {
+        GXSetTevOp(GX_TEVSTAGE0, C.Op);
+        const GXTestState State = GXTestGetState();
+        const auto D = std::make_unique<gxrast::FDrawSetup>();
+        D->State = &State;
+        D->NumChans = State.NumChans;
+        D->NumTexGens = State.NumTexGens;
+        gxrast::SetupPixels(*D, State, 0, gxrast::EFB_HEIGHT);
+        EXPECT_TRUE(D->bSingleStage) << C.Op;
+        EXPECT_EQ(D->bModulate, C.bModulate) << C.Op;
     }
 }
 

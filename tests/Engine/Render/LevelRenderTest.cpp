@@ -275,6 +275,49 @@ TEST_F(LevelRender, AnAntiPortalHidesWhatLiesWithinItsSilhouette)
     A->AntiPortal = Many;
     EXPECT_EQ(ExtrudeAntiPortal(FVector(0.f, 0.f, 0.f), Record)->NumPlanes, (INT)FConvexVolume::MaxPlanes);
 }
+
+// A portal square at x = 100 facing a viewer 20 above the origin: the volume
+// is what lies beyond it inside the square's silhouette, cut at the zone's
+// fog end when asked for a far plane; a polygon of no vertices gives none.
+TEST_F(LevelRender, APolygonExtrudesFromTheViewerToItsSilhouette)
+{
+    Info->bDistanceFog = 1;
+    Info->DistanceFogEnd = 2000.f;
+    PC->ShowFlags |= 0x00080000;        // fog shown
+    FCameraSceneNode Node(Viewport, &Target, PC, FVector(0.f, 0.f, 20.f), FRotator(0, 0, 0), 90.f);
+    Node.Model = Level->Model;
+    Node.Level = Level;
+    FRenderState S{};
+    S.SceneNode = &Node;
+    S.Level = Level;
+    S.Model = Level->Model;
+    FPoly Square;
+    Square.Init();
+    Square.Normal = FVector(-1.f, 0.f, 0.f);
+    const FVector Corners[] = { { 100.f, 50.f, 50.f }, { 100.f, 50.f, -50.f }, { 100.f, -50.f, -50.f }, { 100.f, -50.f, 50.f } };
+    for (const FVector& V : Corners)
+        Square.Vertex[Square.NumVertices++] = V;
+    const FConvexVolume* const Near = ExtrudePolygon(S, Square, 0);
+    const FConvexVolume* const Far = ExtrudePolygon(S, Square, 1);
+    EXPECT_EQ(Near->NumPlanes, 5);
+    EXPECT_EQ(Far->NumPlanes, 6);
+    // At x = 200 the silhouette spans z -120..80 and y -100..100.
+    struct FCase { FVector Point; bool bInside, bInsideFar; };
+    const FCase Cases[] = {
+        { FVector(200.f, 0.f, 75.f), true, true },    { FVector(200.f, 95.f, -115.f), true, true },
+        { FVector(200.f, 0.f, -125.f), false, false }, { FVector(200.f, 0.f, 85.f), false, false },
+        { FVector(200.f, 105.f, 20.f), false, false }, { FVector(90.f, 0.f, 20.f), false, false },
+        { FVector(2100.f, 0.f, 20.f), true, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(Near->BoxCheck(C.Point, FVector(0.f, 0.f, 0.f)) == 1, C.bInside) << (INT)(&C - Cases);
+        EXPECT_EQ(Far->BoxCheck(C.Point, FVector(0.f, 0.f, 0.f)) == 1, C.bInsideFar) << (INT)(&C - Cases);
+    }
+    FPoly Empty;
+    Empty.Init();
+    EXPECT_EQ(ExtrudePolygon(S, Empty, 1)->NumPlanes, 0);
+}
 }
 
 namespace
@@ -465,6 +508,34 @@ TEST_F(DoorPortal, ADoorAtRestAndAWhollyCoveringAntiPortalKeepTheZoneUnreached)
         EXPECT_EQ(W->Zones[2].AntiPortals != nullptr, C.AntiPortal == &Half) << Index;
         delete W;
     }
+}
+
+// With fog set per zone, the translucent wall behind the open door draws
+// under the fog of its section's zone, not the view's.
+TEST_F(DoorPortal, ATranslucentNodeDrawsUnderItsSectionsZoneFog)
+{
+    Door->KeyNum = 1;
+    AZoneInfo* const East = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass());
+    ASSERT_TRUE(East);
+    East->bDistanceFog = 1;
+    East->DistanceFogStart = 300.f;
+    East->DistanceFogEnd = 1200.f;
+    East->DistanceFogColor = FColor(40, 50, 60, 255);
+    M->Zones[2].ZoneActor = East;
+    M->Zones[1].ZoneActor = Info;
+    Info->bFogPerZone = 1;
+    Info->bDistanceFog = 0;
+    PC->ShowFlags |= 0x00080000;        // fog shown
+    UMaterial* const Glass = ConstructObject<UMaterial>(UShader::StaticClass(), UObject::GetTransientPackage());
+    Glass->DrawFlags = 0x2;             // translucent
+    M->Surfs(M->Nodes(1).iSurf).Material = Glass;
+    M->Sections(0).ZoneId = 2;
+    M->Nodes(1).iVertPool = AddVertex(M, FVector(300.f, 0.f, 0.f));   // where the sort finds the node
+    FCameraSceneNode Node = View();
+    Node.ViewZone = 1;
+    RenderLevel(&Node, &RI);
+    const std::vector<std::string> Fogs = RI.CallsStartingWith("SetDistanceFog 1");
+    EXPECT_EQ(Fogs, std::vector<std::string>{ "SetDistanceFog 1 300 1200 40,50,60,255" });
 }
 
 }
