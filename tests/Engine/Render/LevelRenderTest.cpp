@@ -515,12 +515,8 @@ TEST_F(DoorPortal, ADoorAtRestAndAWhollyCoveringAntiPortalKeepTheZoneUnreached)
 TEST_F(DoorPortal, ATranslucentNodeDrawsUnderItsSectionsZoneFog)
 {
     Door->KeyNum = 1;
-    AZoneInfo* const East = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass());
+    AZoneInfo* const East = SpawnFoggyZone(300.f, 1200.f, FColor(40, 50, 60, 255));
     ASSERT_TRUE(East);
-    East->bDistanceFog = 1;
-    East->DistanceFogStart = 300.f;
-    East->DistanceFogEnd = 1200.f;
-    East->DistanceFogColor = FColor(40, 50, 60, 255);
     M->Zones[2].ZoneActor = East;
     M->Zones[1].ZoneActor = Info;
     Info->bFogPerZone = 1;

@@ -85,12 +85,8 @@ TEST_F(SceneNodes, ZoneEffectsBlendAtTheEye)
 
     // The level's model: zone 1 has fog from 100 to 200; zone 0 is the level info, without fog.
     UModel* const Model = NewObject<UModel>();
-    AZoneInfo* const Foggy = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass());
+    AZoneInfo* const Foggy = SpawnFoggyZone(100.f, 200.f, FColor(200, 100, 50, 255));
     ASSERT_TRUE(Foggy);
-    Foggy->bDistanceFog = 1;
-    Foggy->DistanceFogStart = 100.f;
-    Foggy->DistanceFogEnd = 200.f;
-    Foggy->DistanceFogColor = FColor(200, 100, 50, 255);
     Model->Zones[1].ZoneActor = Foggy;
     Level->Model = Model;
     Viewport->NearZoneIndexes = TArray<INT>();

@@ -39,6 +39,20 @@ protected:
         PC->RendMap = Solid;
     }
 
+    // A zone actor with distance fog from Start to End in Color.
+    AZoneInfo* SpawnFoggyZone(FLOAT Start, FLOAT End, FColor Color)
+    {
+        AZoneInfo* const Zone = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass());
+        if (Zone)
+        {
+            Zone->bDistanceFog = 1;
+            Zone->DistanceFogStart = Start;
+            Zone->DistanceFogEnd = End;
+            Zone->DistanceFogColor = Color;
+        }
+        return Zone;
+    }
+
     // A player whose script declares FovAngle takes the viewport over,
     // drawing solid into RI.
     AViewFovPlayer* SeatFovPlayer(FRenderInterface* RI)
