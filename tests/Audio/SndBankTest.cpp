@@ -89,6 +89,25 @@ TEST_F(SndBankTest, SharedBankStaysWhileASetHoldsIt)
     SND_fn_vPurgeUnloadedBank();
 }
 
+// The step that hands a bank to the idle unloader also takes its first step:
+// the bank stops counting as loaded at once.
+TEST_F(SndBankTest, UnloadStartsAndStepsTheUnloaderInOneStep)
+{
+    SND_fn_hLoadBankSetASync("Level1", SND_E_ASYNC_LOAD_IMMEDIATE);
+    Host.StepUntilIdle();
+    _tdstBinBankSetElement* Set = (_tdstBinBankSetElement*)SND_fn_hUnLoadBankSetASync("Level1", SND_E_ASYNC_LOAD_IMMEDIATE);
+    ASSERT_NE(Set, nullptr);
+    _tdstBankElement* Common = Set->pstMembers[0].hUnload;
+    ASSERT_NE(Common, nullptr);
+    EXPECT_EQ(Common->bLoaded, 1u);
+    SND_fn_vSynchroASyncLoad(0.0f);
+    EXPECT_EQ(Common->lState, (int32_t)SND_BANK_UNLOADING);
+    EXPECT_EQ(Common->bLoaded, 0u);
+    Host.StepUntilIdle();
+    EXPECT_EQ(Set->ulState, (uint32_t)SND_BANKSET_UNLOADED);
+    SND_fn_vPurgeUnloadedBank();
+}
+
 TEST_F(SndBankTest, DeferredCommandsWaitForAnImmediateOne)
 {
     _tdstBinBankSetElement* One = (_tdstBinBankSetElement*)SND_fn_hLoadBankSetASync("Level1", SND_E_ASYNC_LOAD_DEFERRED);

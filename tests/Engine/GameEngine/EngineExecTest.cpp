@@ -48,6 +48,8 @@ class UNativeInteraction : public UInteraction
     }
     void NativeTick(FLOAT DeltaTime) override { LogCall("NativeTick"); }
     void NativeMessage(const FString Msg, FLOAT MsgLife) override { LogCall(std::string("NativeMessage ") + *Msg); }
+    void NativePreRender(UCanvas*) override { LogCall("NativePreRender"); }
+    void NativePostRender(UCanvas*) override { LogCall("NativePostRender"); }
 };
 IMPLEMENT_CLASS(UNativeInteraction)
 
@@ -220,6 +222,18 @@ TEST(EngineExec, InputPassesTheUIThenTheInteractionsThenTheBindings)
         Master->MasterProcessTick(0.1f);
         Master->MasterProcessMessage("Hello", 3.0f);
         EXPECT_EQ(GCalls(), (FCalls{ "NativeTick", "NativeMessage Hello" }));
+
+        // Only visible natives draw, before and after the frame.
+        Native->bVisible = 1;
+        GCalls().clear();
+        Master->MasterProcessPreRender(nullptr);
+        Master->MasterProcessPostRender(nullptr);
+        EXPECT_EQ(GCalls(), (FCalls{ "NativePreRender", "NativePostRender" }));
+        Native->bVisible = 0;
+        GCalls().clear();
+        Master->MasterProcessPreRender(nullptr);
+        Master->MasterProcessPostRender(nullptr);
+        EXPECT_TRUE(GCalls().empty());
 
         // Nothing reaches anyone while the engine is not running.
         GIsRunning = 0;

@@ -579,8 +579,10 @@ TEST(LoadMap, ADemosLevelLoadsTheRecordedMapsBanksAndMenus)
         W.Engine->Client = FEngineWorld::New<URecordingClient>();
         W.Engine->Client->AddToRoot();
         W.Engine->Client->WantedNumberOfActiveViewports = 1;
-        ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), W.Engine->Client);
-        W.Engine->Audio = FEngineWorld::New<URecordingAudio>();
+        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), W.Engine->Client);
+        URecordingAudio* const Audio = FEngineWorld::New<URecordingAudio>();
+        Audio->Viewport = Viewport;
+        W.Engine->Audio = Audio;
         W.Engine->UserInterface = FEngineWorld::New<URecordingUI>();
 
         // The playback's link, as its welcome left it: the recorded map listed first.
@@ -611,6 +613,7 @@ TEST(LoadMap, ADemosLevelLoadsTheRecordedMapsBanksAndMenus)
             if (Call.rfind("Audio.LoadMap", 0) == 0 || Call.rfind("UI.Load ", 0) == 0)
                 Calls.push_back(Call);
         EXPECT_EQ(Calls, (std::vector<std::string>{ "Audio.LoadMap Recorded", "UI.Load Recorded " }));
+        EXPECT_EQ(Audio->GetViewport(), Viewport) << "the listener's viewport outlives the old level: it listens again";
         Pending->RemoveFromRoot();
     });
 }

@@ -136,6 +136,9 @@ TEST_F(ActorAnimNatives, WrongKindsAndDyingActorsGetTheFallbacks)
     Self->bNetDirty = 0;
     Call(&AActor::execLinkMesh, [&](FScriptAssembler& A) { A.ObjectConst((UObject*)(void*)Self->Mesh).False(); });
     EXPECT_FALSE(Self->bNetDirty) << "the same mesh changes nothing";
+    Call(&AActor::execLinkMesh, [&](FScriptAssembler& A) { A.ObjectConst((UObject*)(void*)Plain).False(); });
+    EXPECT_EQ(Self->Mesh, Plain);
+    EXPECT_TRUE(Self->bNetDirty) << "a new mesh is sent to the clients";
 }
 
 namespace
