@@ -5,11 +5,12 @@
 
     Files are keyed by their exact name. Readers and writers are memory
     archives (ByteArchive.h) over a file's string; a writer empties the file
-    first. A missing file asked for with read flag 1 is a fatal error. Names listed in FailWrites cannot be created; those in FullWrites
-    are created but fail while being written, as on a full disk. Cuts cuts a
-    file's readers at a byte, as if it ended there. Reads records every name
-    opened for reading, Sizes every name whose size was asked, so a test can
-    tell which files a lookup touched.
+    first. A missing file asked for with read flag 1 is a fatal error, as
+    on the platform's managers. Names listed in FailWrites cannot be
+    created; those in FullWrites are created but fail while being written,
+    as on a full disk. Cuts cuts a file's readers at a byte, as if it ended
+    there. Reads records every name opened for reading, Sizes every name
+    whose size was asked, so a test can tell which files a lookup touched.
     Directories do not exist: making, deleting and finding them do nothing.
     FindFiles finds nothing; a manager that must list a folder overrides it
     with ListFolder.
