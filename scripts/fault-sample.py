@@ -6,9 +6,11 @@ wrote, drawn at random from the product's lines the run executes.
       which maps execute each product line, from the coverage build's
       per-group count trees (a group's tree is read once it has ended);
       writes <cache>/lines.json
-  fault-sample.py draw <lines.json> <commit> <seed> <out.json> [<count>]
+  fault-sample.py draw <lines.json> <commit> <seed> <out.json> [<count> [<drawn at>]]
       the candidates in the order of the seed's draw, each a line the run
-      executes with one change of an operator that applies to it
+      executes with one change of an operator that applies to it; with
+      <drawn at>, drawn on that commit's text (the one the counts are of)
+      and each carried to its line in <commit>
   fault-sample.py trial <trial dir> <seed> <sample> <slots> <jobs> <commit>
       tries the candidates in parallel slots until <sample> of them count
   fault-sample.py one <trial dir> <mutant.json> <jobs>
@@ -345,7 +347,27 @@ def rank(seed, path, n):
     return hashlib.sha1(f"{seed}:{path}:{n}".encode()).hexdigest()
 
 
-def cmd_draw(lines_json, src, seed, out, count=400):
+def carried(src, drawn, candidates):
+    """Candidates drawn on commit Drawn's text, each moved to the line of
+    commit Src's file that holds the same text, the nearest to where it was
+    drawn; one whose text is no longer in the file is marked gone."""
+    texts = {}
+    for c in candidates:
+        if c["file"] not in texts:
+            got = subprocess.run(["git", "show", f"{src}:{c['file']}"], capture_output=True, text=True, errors="replace")
+            texts[c["file"]] = got.stdout.split("\n") if got.returncode == 0 else None
+        lines = texts[c["file"]]
+        at = [i + 1 for i, l in enumerate(lines or []) if l == c["before"]]
+        if not at:
+            c["gone"] = f"the line is not in {c['file']} of {src}" if lines is not None else f"{c['file']} is not in {src}"
+            continue
+        c["drawn_line"] = c["line"]
+        c["line"] = min(at, key=lambda n: (abs(n - c["line"]), n))
+    return candidates
+
+
+def cmd_draw(lines_json, src, seed, out, count=400, drawn=None):
+    tried, src = src, drawn or src      # the text drawn on is Drawn's
     table = json.load(open(lines_json))
     pending_maps = sorted({m for g in table["groups"].values() if not g["ended"] for m in g["maps"]})
     # The maps a mutant plays go cheapest first (a map whose cost is not known last).
@@ -387,7 +409,10 @@ def cmd_draw(lines_json, src, seed, out, count=400):
                            "pending": pending_maps if not maps else []})
         if len(candidates) >= count:
             break
-    json.dump({"seed": seed, "pending_maps": pending_maps, "candidates": candidates}, open(out, "w"), indent=1)
+    if src != tried:
+        candidates = carried(tried, src, candidates)
+    json.dump({"seed": seed, "pending_maps": pending_maps, "drawn_at": src, "candidates": candidates},
+              open(out, "w"), indent=1)
 
 
 # --------------------------------------------------------------- one mutant
@@ -717,6 +742,11 @@ def cmd_trial(trial, seed, sample, slots, jobs, commit, notes_path):
                 c["commit"] = commit
                 if c["pending"]:
                     continue        # its maps are not known yet
+                if c.get("gone"):
+                    # Drawn on an earlier commit, its line is not in this one.
+                    if not kept(results, c):
+                        finish(results, dict(c, verdict="line gone", why=c["gone"]))
+                    continue
                 if kept(results, c):
                     continue
                 # Enough when the candidates tried before it count Sample (those
@@ -825,7 +855,7 @@ def main():
     if cmd == "lines":
         cmd_lines(*args)
     elif cmd == "draw":
-        cmd_draw(args[0], args[1], args[2], args[3], *(int(a) for a in args[4:]))
+        cmd_draw(args[0], args[1], args[2], args[3], *(int(a) for a in args[4:5]), *args[5:6])
     elif cmd == "one":
         cmd_one(args[0], args[1], int(args[2]))
     elif cmd == "trial":

@@ -10,10 +10,15 @@
 # and what the fault breaks, and the figures over all of them.
 #
 #   scripts/fault-trial.sh [--at <commit>] [--report] [<fault>...]
-#   scripts/fault-trial.sh --sample <n> --seed <seed> [--at <commit>] [--report]
+#   scripts/fault-trial.sh --sample <n> --seed <seed> [--at <commit>] [--drawn-at <commit>] [--report]
 #
 # --at <commit>  the sources tried are that commit's (default HEAD), the
 #                faults always this checkout's
+# --drawn-at <commit>  (sampled) the draw is made on that commit's text, the
+#                one the coverage counts are of, and each mutant is carried
+#                to the line of the tried commit that holds the same text
+#                (one whose line is gone is counted apart): the same mutants
+#                tried again after the checks have changed
 # --report       prints the report of the results kept, trying nothing
 # <fault>        only the faults named (their file names without .patch)
 #
@@ -87,7 +92,9 @@ sampled_trial() {
     git archive "$commit" | tar -x -C "$first/src"
     echo "$commit" > "$first/src/.trial-commit"
   fi
-  python3 scripts/fault-sample.py draw "$dir/lines/lines.json" "$commit" "$SEED" "$dir/draw-$SEED.json" 600
+  local drawn=$commit
+  [ -z "$DRAWN_AT" ] || drawn=$(git rev-parse --short "$DRAWN_AT")
+  python3 scripts/fault-sample.py draw "$dir/lines/lines.json" "$commit" "$SEED" "$dir/draw-$SEED.json" 600 "$drawn"
   mkdir -p /trial/src /trial/build
   in_slot() {   # in_slot <n> <command>: the command on slot n's tree
     unshare --mount --propagation private bash -c \
@@ -113,7 +120,8 @@ sampled_trial() {
       cp -a --reflink=auto "$first/src" "$first/build" "$dir/slot$s/"
     fi
   done
-  scripts/measured-on.sh "$JOBS" | sed "s/at commit [^,]*/at commit $commit/" > "$dir/stamp"
+  { scripts/measured-on.sh "$JOBS" | sed "s/at commit [^,]*/at commit $commit/" | tr -d '\n'
+    [ "$drawn" = "$commit" ] && echo || echo ", drawn at $drawn"; } > "$dir/stamp"
   echo "fault-trial: sampled, seed $SEED, $SAMPLE mutants that count, $slots slots of $per jobs: $(cat "$dir/stamp")"
   python3 scripts/fault-sample.py trial "$dir" "$SEED" "$SAMPLE" "$slots" "$per" "$commit" "$notes"
   python3 scripts/fault-sample.py report "$dir" "$SEED" "$SAMPLE" "$notes" "$commit" | tee "$dir/report-$SEED.txt"
@@ -121,6 +129,7 @@ sampled_trial() {
 TRIAL=${ASHGROVE_TRIAL_DIR:-$HERE/build-faults}
 JOBS=${ASHGROVE_JOBS:-6}
 AT=HEAD
+DRAWN_AT=
 REPORT_ONLY=0
 NAMED=()
 SAMPLE=
@@ -128,6 +137,7 @@ SEED=
 while [ $# -gt 0 ]; do
   case $1 in
     --at) AT=$2; shift 2 ;;
+    --drawn-at) DRAWN_AT=$2; shift 2 ;;
     --sample) SAMPLE=$2; shift 2 ;;
     --seed) SEED=$2; shift 2 ;;
     --report) REPORT_ONLY=1; shift ;;
