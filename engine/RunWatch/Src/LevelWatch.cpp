@@ -1,11 +1,42 @@
 /*=============================================================================
     LevelWatch.cpp: the level played, frame by frame, and a played-back
     demo's course: where its recorded game begins, where it ends, and the
-    level the client is left in afterwards, with the frames it shows there.
+    level the client is left in afterwards, with the frames it shows there;
+    and each actor the demo brought as the records hide or show it again.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "GCNDrv.h"
 #include "DemoRecDriver.h"
+#include "Channel.h"
+#include "NetConnection.h"
+
+// Each actor the played-back records brought, as it turns hidden or shown:
+// "Demo D: A hidden H, frame F"; one that comes in shown is not told.
+static void ReportDemoActorsHidden(ULevel* Level, UDemoRecDriver* Demo, QWORD Frame)
+{
+    static ULevel* Of = nullptr;
+    static std::map<std::string, UBOOL> Hidden;
+    if (Level != Of)
+    {
+        Of = Level;
+        Hidden.clear();
+    }
+    UNetConnection* const Connection = Demo->ServerConnection;
+    for (INT i = 0; Connection && i < Connection->OpenChannels.Num(); i++)
+    {
+        UActorChannel* const Channel = Cast<UActorChannel>(Connection->OpenChannels(i));
+        AActor* const Actor = Channel ? Channel->Actor : nullptr;
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        const UBOOL bHidden = Actor->bHidden != 0;
+        const auto [It, bNew] = Hidden.emplace(Actor->GetName(), 0);
+        if (It->second == bHidden)
+            continue;
+        It->second = bHidden;
+        GLog->Logf("Demo %s: %s hidden %d, frame %llu", *Demo->DemoFilename, Actor->GetName(), bHidden,
+                   (unsigned long long)Frame);
+    }
+}
 
 void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
 {
@@ -41,6 +72,8 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
         GLog->Logf("Demo %s: plays from frame %llu, at %.3f s of the clock, %.3f s of its level's time",
                    *Demo->DemoFilename, (unsigned long long)Frame, Now, LevelTime);
     }
+    if (Watch.bDemoPlays)
+        ReportDemoActorsHidden(Level, Demo, Frame);
     if (!Watch.bDemoEnded && Demo->DemoEnded)
     {
         Watch.bDemoEnded = 1;

@@ -464,8 +464,10 @@ struct FLevelWatch
 // at T2 s, G s of its own time"), and for a demo it plays back, when its
 // recorded game begins and when the demo ends ("Demo D: plays from frame
 // F, at T s of the clock, G s of its level's time", "Demo D: ended at
-// frame F, at T s of the clock"). The level's own time is its TimeSeconds,
-// what a played-back demo's recorded delta times add up to.
+// frame F, at T s of the clock"), and each actor its records bring as it
+// turns hidden or shown ("Demo D: A hidden H, frame F"). The level's own
+// time is its TimeSeconds, what a played-back demo's recorded delta times
+// add up to.
 void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch);
 // At the end of the run: the level's frames and their rate ("Played level
 // L: N frames from frame F at T s of the clock to frame F2 at T2 s, R a

@@ -26,7 +26,8 @@
       event;
     - an event list, the chord of 1.6 kHz and 700 Hz at once; with it a
       switch of events on the actor's switch (2.8 kHz), a 2.2 kHz tone whose
-      volume line the sound set's mix turns 12 dB down for 200 ms, and a
+      volume line, set 6 dB down first, the sound set's mix turns to 12 dB
+      down for 200 ms and back to 6, and a
       900 Hz tone on a place 1600 units ahead, falling with its distance
       from the project's own roll-off;
     - an echo the board spawns, whose sound set it has play a 3.4 kHz tone
@@ -401,6 +402,8 @@ namespace
     const INT BoardMusicBehaviour = 1;
     // The height of the listener's eyes at the player start.
     const FLOAT BoardListenerZ = 22.3f;
+    // The voices' line while its tone plays, in dB.
+    const FLOAT BoardLineVolume = -6.f;
 
     FScriptAssembler& Sleep(FScriptAssembler& A, FLOAT Seconds)
     {
@@ -490,7 +493,7 @@ void MakeStageSounderClass()
     AddFields(Class, { Long, Refused, Loop, Echo });
     const std::vector<UStrProperty*> Verdicts =
         AddVerdicts(Class, { "BoardSequenceLasts", "BoardLongPlays", "BoardVoiceRefused", "BoardChannelVolume",
-                             "BoardLongStopped", "BoardLoopStopped" });
+                             "BoardLongStopped", "BoardLoopStopped", "BoardLineVolume" });
 
     // Its multilayers' activation bits: all on.
     {
@@ -550,6 +553,8 @@ void MakeStageSounderClass()
     UFunction* const GetSoundDuration = DeclareNative(AActor::StaticClass(), "GetSoundDuration", "O", 'f');
     UFunction* const SetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundSetChannelVolume", "sf?f?bu");
     UFunction* const GetChannelVolume = DeclareNative(AActor::StaticClass(), "SoundGetChannelVolume", "s", 'f');
+    UFunction* const SetVolumeLine = DeclareNative(AActor::StaticClass(), "SoundSetVolumeLine", "sfu");
+    UFunction* const GetVolumeLine = DeclareNative(AActor::StaticClass(), "SoundGetVolumeLine", "s", 'f');
     UFunction* const PlaySoundIndex = DeclareNative(AActor::StaticClass(), "PlaySoundIndex", "io", 'i');
     UFunction* const StopSoundB = DeclareNative(AActor::StaticClass(), "StopSoundB", "b?f?b");
     UFunction* const PlayStreamedVoice = DeclareNative(AActor::StaticClass(), "PlayStreamedVoice", "Osb", 'i');
@@ -564,6 +569,9 @@ void MakeStageSounderClass()
     const auto ChannelVolume = [&](FLOAT Volume) {
         A.Final(SetChannelVolume).StringConst("Voice").FloatConst(Volume).FloatConst(0.f).ByteConst(FADE_LINEAR).False()
             .EndParms();
+    };
+    const auto LineVolume = [&](FLOAT Volume) {
+        A.Final(SetVolumeLine).StringConst("Voices").FloatConst(Volume).False().EndParms();
     };
     A.Label("Begin");
     // Its sound set, the board's.
@@ -640,6 +648,13 @@ void MakeStageSounderClass()
         S.Native(N_Not).Final(SoundIsPlaying).Instance(Long).StringConst("Voice").EndParms().EndParms(); } },
                 "the long tone stopped", "the long tone still plays");
     ChannelVolume(0.f);
+    // The voices' line 6 dB down before its tone: the mix below must bring
+    // it back to that, not to the line's start.
+    LineVolume(BoardLineVolume);
+    GiveVerdict(A, Verdicts[6], { [&](FScriptAssembler& S) {
+        S.Native(N_EqualEqualFloatFloat).Final(GetVolumeLine).StringConst("Voices").EndParms().FloatConst(BoardLineVolume)
+            .EndParms(); } },
+                "the voices' line is 6 dB down", "the voices' line is not 6 dB down");
     Play(EvChord, "Sfx");
     // In the same frame: the switch of events, the tone of the voices'
     // line, and the tone on a place 1600 units straight ahead of the
@@ -667,6 +682,7 @@ void MakeStageSounderClass()
     A.Final(PlaySoundIndex).IntConst(BehaviourRepeat).NoObject().EndParms();
     Sleep(A, 0.7f);
     A.Final(StopSoundB).ByteConst(BehaviourRepeat).FloatConst(0.f).ByteConst(FADE_LINEAR).EndParms();
+    LineVolume(0.f);
     A.Stop();
     State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
     A.Into(State);
