@@ -93,16 +93,26 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
     }
 }
 
-// The kit bodies of a ragdoll's bones, weighed together; 0 without any.
-FLOAT RagdollBodiesMass(AActor* Ragdoll)
+// The kit bodies of a ragdoll's bones: what they weigh together and the
+// fastest any of them spins (radians a second); 0 without any.
+struct FRagdollBodies
+{
+    FLOAT Mass = 0.f;
+    FLOAT FastestSpin = 0.f;
+};
+
+FRagdollBodies RagdollBodies(AActor* Ragdoll)
 {
     UMeshInstance* const Instance = Ragdoll && Ragdoll->Mesh ? Ragdoll->Mesh->MeshGetInstance(Ragdoll) : nullptr;
     USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
-    FLOAT Mass = 0.f;
+    FRagdollBodies Bodies;
     for (INT b = 0; Skeletal && b < Skeletal->KSkelModels.Num(); b++)
         if (const NxActor* const Body = (const NxActor*)Skeletal->KSkelModels(b))
-            Mass += Body->getMass();
-    return Mass;
+        {
+            Bodies.Mass += Body->getMass();
+            Bodies.FastestSpin = Max(Bodies.FastestSpin, (FLOAT)Body->getAngularVelocity().magnitude());
+        }
+    return Bodies;
 }
 
 void WatchKit(FPhysicsWatch& Watch)
@@ -147,11 +157,18 @@ void WatchKit(FPhysicsWatch& Watch)
     }
     // What the newest ragdoll's bodies weigh in the kit, once one runs:
     // the mass its ragdolls are given comes to that.
-    const FLOAT RagdollMass = g_pActiveRagdolls ? RagdollBodiesMass(g_pActiveRagdolls->RagdollActor) : 0.f;
-    if (RagdollMass > 0.f && RagdollMass != Watch.RagdollMass)
+    const FRagdollBodies Ragdoll = g_pActiveRagdolls ? RagdollBodies(g_pActiveRagdolls->RagdollActor) : FRagdollBodies();
+    if (Ragdoll.Mass > 0.f && Ragdoll.Mass != Watch.RagdollMass)
     {
-        Watch.RagdollMass = RagdollMass;
-        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", RagdollMass, GWatchFrame);
+        Watch.RagdollMass = Ragdoll.Mass;
+        GLog->Logf("Physics kit: ragdoll mass %.1f, frame %i", Ragdoll.Mass, GWatchFrame);
+    }
+    // The fastest its bones spun so far, each time that grows by a hundredth:
+    // the kit holds every body at or under its greatest spin.
+    if (Ragdoll.FastestSpin >= Watch.RagdollSpin + 0.01f)
+    {
+        Watch.RagdollSpin = Ragdoll.FastestSpin;
+        GLog->Logf("Physics kit: ragdoll spins at %.2f radians a second, frame %i", Ragdoll.FastestSpin, GWatchFrame);
     }
     AActor* const Dressed = g_MeshInstanceForClothes ? g_MeshInstanceForClothes->GetActor() : nullptr;
     if (g_NbPointsOnClothes != Watch.ClothPoints)

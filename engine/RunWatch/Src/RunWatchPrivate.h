@@ -328,6 +328,7 @@ struct FPhysicsWatch
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
     FLOAT   RagdollMass = -1.f;     // what the newest ragdoll's bodies last weighed; none yet
+    FLOAT   RagdollSpin = 0.f;      // the fastest the newest ragdoll's bodies were last told to spin
     INT     ClothPoints = 0;
 };
 // Called after each frame: for each verlet body, a line once its topology
@@ -344,7 +345,9 @@ struct FPhysicsWatch
 // ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),
 // each change of a material ("Physics kit: material M friction S static, D
 // dynamic, bounce B, frame F") and of what the newest ragdoll's bodies
-// weigh in the kit ("Physics kit: ragdoll mass M, frame F"), and of the cloth points ("Clothes of A: N
+// weigh in the kit ("Physics kit: ragdoll mass M, frame F") and the fastest
+// they spun ("Physics kit: ragdoll spins at S radians a second, frame F",
+// each rise of a hundredth), and of the cloth points ("Clothes of A: N
 // points, frame F").
 void      ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch);
 // What the main loop last told of the dancers of the level it plays (its

@@ -207,11 +207,14 @@ namespace
     // along the muzzle's axis), its elbow kept in the box the gun's
     // ElbowBox bone carries, once it stands at its distance from the
     // shoulder (mode 2), with the limits in the game's own order: the upper
-    // X and Z limits first, the lower Y limit first.
+    // X and Z limits first, the lower Y limit first. The upper Y limit, -10,
+    // cuts through where the arm puts the elbow (Y -9 to -11.5 in the box's
+    // frame): some frames it holds the elbow on that face, others leave it
+    // inside.
     const char* const LeftHandOnTheGun =
         "FpsSnapIKBone=LeftGrip|FpsSecondarySnapIKBone=Muzzle|FpsConstraintIK_BoxRefBone=ElbowBox|"
         "FpsConstraintIK_Mode=2|FpsConstraintIK_XMin=50.0|FpsConstraintIK_XMax=-20.0|FpsConstraintIK_YMin=-40.0|"
-        "FpsConstraintIK_YMax=15.0|FpsConstraintIK_ZMin=-5.0|FpsConstraintIK_ZMax=-20.0|";
+        "FpsConstraintIK_YMax=-10.0|FpsConstraintIK_ZMin=-5.0|FpsConstraintIK_ZMax=-20.0|";
 
     FClasses MakeClasses()
     {

@@ -305,6 +305,7 @@ namespace
     const char* const YardVehicleProperties =
         "Physics=13|GroundSpeed=900.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|bCanWalk=True|"
         "bRotateToDesired=True|Rotation=(Pitch=0,Yaw=47152,Roll=0)|NavigationPointRange=15.0|StuckTime=-10.0";
+    const char* const YardCarStartProperties = "bOneWayPath=True|bNoAutoConnect=True|Rotation=(Pitch=0,Yaw=16384,Roll=0)";
     const char* const YardDriverProperties = "bIsActive=True|bCanDoSpecial=True|Event=YardGoal";
     const char* const YardGoalProperties = "Tag=YardGoal";
     // A spline actor of the crate's box (AddPawnYard gives it its mesh and
@@ -580,6 +581,13 @@ namespace
         { ContentPawnYardMap, "PathNode", 600.0f, -700.0f, 40.0f, PathNodeProperties },
         { ContentPawnYardMap, "PathNode", 900.0f, 0.0f, 40.0f, PathNodeProperties },
         { ContentPawnYardMap, "PathNode", 600.0f, 700.0f, 40.0f, YardGoalProperties },
+        // A point 50 behind the car, its route's start: the car stands on
+        // that start's way to the next point, within its reach (the path's
+        // radius and the car's point range, 50) of it, so its route drops
+        // the start and its first point stays (600, -700). Its one path
+        // leads ahead (+Y) to that point, and no other point links to it:
+        // the yard's other routes stay as they were.
+        { ContentPawnYardMap, "PathNode", 600.0f, -1250.0f, 40.0f, YardCarStartProperties },
         { ContentPawnYardMap, "Pawn", 1200.0f, -900.0f, 60.0f, YardScoutProperties },
         { ContentPawnYardMap, ContentYardScoutClass, 1200.0f, -900.0f, 60.0f, ThinkerProperties },
         { ContentPawnYardMap, ContentYardCrateClass, 1500.0f, 1500.0f, 100.0f, YardCrateProperties },

@@ -317,7 +317,8 @@ void MakePhysicsKeeper()
                         Quaternion, Yes, Said, Steps });
     const std::vector<UStrProperty*> Verdicts = AddVerdicts(Keeper, {
         "CrateUnblocked", "CrateBlocksAgain", "KitVectorsCopied", "CrateTurnUnit", "DummySkelMassNone",
-        "DummyNoRagdollSpare", "SplinePathMade", "SplineTurnMade", "KitCommandsToLog", "SplineStepsOn" });
+        "DummyNoRagdollSpare", "SplinePathMade", "SplineTurnMade", "KitCommandsToLog", "SplineStepsOn",
+        "RagdollUntraced" });
     UProperty* const BlockKarma = RequiredField(AActor::StaticClass(), "bBlockKarma");
     UStruct* const PlaneStruct = TNativeStruct<FPlane>::Get();
     UProperty* const QuatParts[] = { RequiredField(PlaneStruct, "X"), RequiredField(PlaneStruct, "Y"),
@@ -436,6 +437,12 @@ void MakePhysicsKeeper()
     A.IntConst(500).NoObject().Instance(HitLocation).VectorConst(0.f, 0.f, 0.f).NoObject().EndParms();
     A.Label("Shot").Label("Missed");
     A.Native(N_Sleep).FloatConst(0.2f).EndParms();
+    // Fallen, the dummy collides through its ragdoll's bodies alone: the
+    // same trace passes where it stood.
+    TraceTo(FVector(1400.f, DummyAt.Y, DummyAt.Z + 20.f));
+    GiveVerdict(A, Verdicts[10], { [&](FScriptAssembler& S) {
+        S.Native(N_NotEqualObject).Instance(Other).Instance(Dummy).EndParms(); } },
+                "the trace passes the fallen dummy", "the trace met the fallen dummy");
     // The fallen dummy's ragdoll: its mass, velocity, joints and lifters.
     // A ragdoll's mass is not kept, and no spare ragdoll is ever free.
     A.Let().Instance(Amount).FloatConst(-1.f);
