@@ -504,8 +504,26 @@ static void ReportViewports(UEngine* Engine)
     }
 }
 
+// Each light the renderer keeps a record of, in the colour that record
+// lights with (its hue, saturation and brightness made into a colour).
+static void ReportLightColours(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    for (INT i = 0; Level && i < Level->Actors.Num(); i++)
+    {
+        AActor* const Light = Level->Actors(i);
+        const FDynamicLight* const Record = Light && !Light->bDeleteMe && Light->LightType ? Light->LightRenderData : nullptr;
+        if (!Record)
+            continue;
+        GLog->Logf("Light %s: colour (%.4f, %.4f, %.4f) of hue %i, saturation %i, brightness %.1f", Light->GetName(),
+                   Record->Color.X, Record->Color.Y, Record->Color.Z, Light->LightHue, Light->LightSaturation,
+                   Light->LightBrightness);
+    }
+}
+
 void ReportRunEnd(UEngine* Engine)
 {
+    ReportLightColours(Engine);
     ReportPawns(Engine);
     ReportEmitters(Engine);
     ReportPostEffects();
