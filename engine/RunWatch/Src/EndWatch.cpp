@@ -534,7 +534,8 @@ static void ReportLightColours(UEngine* Engine)
     for (INT i = 0; Level && i < Level->Actors.Num(); i++)
     {
         AActor* const Light = Level->Actors(i);
-        const FDynamicLight* const Record = Light && !Light->bDeleteMe && Light->LightType ? Light->LightRenderData : nullptr;
+        const UBOOL bLight = Light && !Light->bDeleteMe && Light->LightType;
+        const FDynamicLight* const Record = bLight ? Light->LightRenderData : nullptr;
         if (!Record)
             continue;
         GLog->Logf("Light %s: colour (%.4f, %.4f, %.4f) of hue %i, saturation %i, brightness %.1f", Light->GetName(),
