@@ -504,8 +504,50 @@ static void ReportViewports(UEngine* Engine)
     }
 }
 
+// Each static mesh the level's actors drew, once: its section lists and
+// the indices it still keeps (none once its lists hold them, unless its
+// faces are sorted again each frame).
+static void ReportStaticMeshLists(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    TArray<UStaticMesh*> Told;
+    for (INT i = 0; Level && i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        UStaticMesh* const Mesh = Actor && !Actor->bDeleteMe ? Actor->StaticMesh : nullptr;
+        if (!Mesh || !Mesh->DisplayListComputed || Told.FindItemIndex(Mesh) != INDEX_NONE)
+            continue;
+        Told.AddItem(Mesh);
+        INT Recorded = 0;
+        for (INT s = 0; s < Mesh->Sections.Num(); s++)
+            Recorded += Mesh->Sections(s).gcnDispList != nullptr;
+        GLog->Logf("Static mesh %s: %i of %i section lists recorded, %i indices kept, faces sorted %i", Mesh->GetName(),
+                   Recorded, Mesh->Sections.Num(), Mesh->IndexBuffer.Indices.Num(), Mesh->SortTransparentFaces ? 1 : 0);
+    }
+}
+
+// Each light the renderer keeps a record of, in the colour that record
+// lights with (its hue, saturation and brightness made into a colour).
+static void ReportLightColours(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    for (INT i = 0; Level && i < Level->Actors.Num(); i++)
+    {
+        AActor* const Light = Level->Actors(i);
+        const UBOOL bLight = Light && !Light->bDeleteMe && Light->LightType;
+        const FDynamicLight* const Record = bLight ? Light->LightRenderData : nullptr;
+        if (!Record)
+            continue;
+        GLog->Logf("Light %s: colour (%.4f, %.4f, %.4f) of hue %i, saturation %i, brightness %.1f", Light->GetName(),
+                   Record->Color.X, Record->Color.Y, Record->Color.Z, Light->LightHue, Light->LightSaturation,
+                   Light->LightBrightness);
+    }
+}
+
 void ReportRunEnd(UEngine* Engine)
 {
+    ReportLightColours(Engine);
+    ReportStaticMeshLists(Engine);
     ReportPawns(Engine);
     ReportEmitters(Engine);
     ReportPostEffects();

@@ -81,6 +81,27 @@ void ReportMapCheck(UEngine* Engine)
                Counter.Counts[1], Counter.Counts[2]);
 }
 
+// Where one projection stored on a BSP node lies in the world: the box
+// around its clipped polygon's corners and the polygon's area.
+static void ReportProjectionSpan(const AProjector* Projector, INT iNode, const FStaticProjectorInfo* Info)
+{
+    const TArray<FStaticProjectorVertex>& Vertices = Info->Vertices;
+    if (!Vertices.Num())
+        return;
+    FVector Min = Vertices(0).WorldPosition, Max = Min, Twice(0.f, 0.f, 0.f);
+    for (INT i = 0; i < Vertices.Num(); i++)
+    {
+        const FVector& P = Vertices(i).WorldPosition;
+        Min.X = ::Min(Min.X, P.X), Max.X = ::Max(Max.X, P.X);
+        Min.Y = ::Min(Min.Y, P.Y), Max.Y = ::Max(Max.Y, P.Y);
+        Min.Z = ::Min(Min.Z, P.Z), Max.Z = ::Max(Max.Z, P.Z);
+        if (i >= 2)
+            Twice += (Vertices(i - 1).WorldPosition - Vertices(0).WorldPosition) ^ (P - Vertices(0).WorldPosition);
+    }
+    GLog->Logf("Projector %s: BSP projection on node %i spans (%.1f, %.1f, %.1f)-(%.1f, %.1f, %.1f), area %.0f",
+               Projector->GetName(), iNode, Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z, 0.5f * Twice.Size());
+}
+
 // One line per projector of the start map: the projections of its record
 // that the level start stored on BSP nodes and on static-mesh actors.
 void ReportProjections(UEngine* Engine)
@@ -101,6 +122,7 @@ void ReportProjections(UEngine* Engine)
                 {
                     Nodes++;
                     NodeVertices += Info->Vertices.Num();
+                    ReportProjectionSpan(Projector, n, Info);
                 }
         for (INT a = 0; Record && a < Level->Actors.Num(); a++)
             if (AActor* const Actor = Level->Actors(a))

@@ -437,8 +437,9 @@ namespace
         if (!Info)
             return nullptr;
         // The zones: the west one plain, the east one in fog with the sky over it, the sky's.
-        AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f),
-                                                                       "AmbientBrightness=64|AmbientSaturation=255"));
+        // Seen from the west one, each zone's things take their own zone's fog.
+        AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(
+            Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f), "AmbientBrightness=64|AmbientSaturation=255|bFogPerZone=True"));
         AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
             "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
