@@ -55,8 +55,8 @@ void WatchBody(FPawnWatch::FBody& Body, UBOOL bNew)
     if (Pawn->m_bUseAnimDrivenPhysic && (bNew || Pawn->m_eMovementState != Body.Locomotion))
     {
         Body.Locomotion = Pawn->m_eMovementState;
-        GLog->Logf("Pawn %s: locomotion %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Body.Locomotion, At.X,
-                   At.Y, At.Z, GWatchFrame);
+        GLog->Logf("Pawn %s: locomotion %i at (%.1f, %.1f, %.1f), yaw %i, frame %i", Pawn->GetName(), Body.Locomotion,
+                   At.X, At.Y, At.Z, Pawn->Rotation.Yaw & 65535, GWatchFrame);
     }
 }
 

@@ -228,8 +228,14 @@ TEST_F(SkeletalTools, LevelsAreMadeFromTheRawArraysAndRemovedOnlyFromTheEnd)
     EXPECT_EQ(M.SmoothStreamWedges, 6);
     EXPECT_EQ(Mesh->LODModels(0).Faces.Num(), 0);       // appended empty
     EXPECT_NE(Mesh->LODModels(0).RigidVertexStream.CacheId, M.RigidVertexStream.CacheId);
+    // A level made again keeps nothing of what it held: not the rigid
+    // parts a loaded model brought, which making a level never fills.
+    Mesh->LODModels(0).RigidIndexBuffer.Indices.AddItem(3);
+    Mesh->LODModels(0).RigidSections.AddZeroed(1);
     Mesh->GenerateLodModel(0, 1.f, 1.f, 9, 0);
     EXPECT_EQ(Mesh->LODModels(0).MaxInfluences, 7);
+    EXPECT_EQ(Mesh->LODModels(0).RigidIndexBuffer.Indices.Num(), 0);
+    EXPECT_EQ(Mesh->LODModels(0).RigidSections.Num(), 0);
 
     for (const INT Ignored : { -1, 9 })
         Mesh->GenerateLodModel(Ignored, 1.f, 1.f, 4, 0);

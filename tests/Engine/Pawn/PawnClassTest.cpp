@@ -74,6 +74,35 @@ TEST_F(PawnClass, TheControllerMayTakeABumpOrAWallInsteadOfThePawn)
     EXPECT_TRUE(GSeenEvents().empty());
 }
 
+// Whether a wall is met head on is judged on the level for a walker (its
+// way and the wall's normal without their heights) and in full for a
+// faller: a slope ahead of a walker bound up it is a wall in its way,
+// while a faller dropping onto the same slope from behind its crest is not.
+TEST_F(PawnClass, AWalkerJudgesAWallOnTheLevelAndAFallerInFull)
+{
+    struct FCase { BYTE Physics; FVector Way, Normal; INT Notified; };
+    const FCase Cases[] = {
+        { PHYS_Walking, FVector(60.f, 0.f, 80.f), FVector(-0.5f, 0.f, 0.866f), 1 },  // level: -1, in full: +0.39
+        { PHYS_Walking, FVector(-60.f, 0.f, 0.f), FVector(-0.5f, 0.f, 0.866f), 0 },  // level: +1, away from it
+        { PHYS_Falling, FVector(60.f, 0.f, -80.f), FVector(0.5f, 0.f, 0.866f), 1 },  // in full: -0.39, level: +1
+        { PHYS_Falling, FVector(60.f, 0.f, 80.f), FVector(-0.5f, 0.f, 0.866f), 0 },  // in full: +0.39, level: -1
+    };
+    for (const FCase& C : Cases)
+    {
+        APawnTestWalker* const Pawn = Walker();
+        Pawn->bCanCrouch = 0;
+        Pawn->Physics = C.Physics;
+        Pawn->Acceleration = FVector(100.f, 0.f, 0.f);
+        Controller->MinHitWall = 0.f;
+        Controller->Destination = Pawn->Location + C.Way;
+        GSeenEvents().clear();
+        Pawn->processHitWall(C.Normal, Info);
+        EXPECT_EQ(CountEvents("NotifyHitWall", Controller), C.Notified)
+            << "physics " << (INT)C.Physics << " way " << C.Way.X << "," << C.Way.Z << " normal " << C.Normal.X;
+        Level->DestroyActor(Pawn);
+    }
+}
+
 TEST_F(PawnClass, AtALedgeTheControllerStopsOrMayFall)
 {
     Model->Solids.clear();

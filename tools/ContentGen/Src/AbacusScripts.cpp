@@ -768,6 +768,10 @@ namespace
                             FVector(0.f, -1.f, 0.f), 0.001f),
             FAbacus::Vector("(1,0,0) turned 90 about Z", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) { Up90(S); S.VectorConst(1.f, 0.f, 0.f); }),
                             FVector(0.f, 1.f, 0.f), 0.001f),
+            // About an axis off Z, so that the quaternion's X and Y differ.
+            FAbacus::Vector("(0,0,1) turned 90 about X", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) {
+                S.Final(FromAxis).VectorConst(3.f, 0.f, 0.f).FloatConst((FLOAT)(PI / 2.0)).EndParms().VectorConst(0.f, 0.f, 1.f); }),
+                            FVector(0.f, -1.f, 0.f), 0.001f),
             FAbacus::Vector("(1,0,0) turned between +X and +Y", FAbacus::CallFinal(Rotate, [=](FScriptAssembler& S) {
                 S.Final(FindBetween).VectorConst(1.f, 0.f, 0.f).VectorConst(0.f, 1.f, 0.f).EndParms().VectorConst(1.f, 0.f, 0.f); }),
                             FVector(0.f, 1.f, 0.f), 0.001f),

@@ -333,9 +333,11 @@ std::string StageBoardBankBytes()
     SndData::FEvent Long = SndData::PlayEvent(EventId(EvLong), ToneE);
     Long.Words[56 / 4] = 1;
     Events.push_back(Long);
-    // Stops the long tone's event on its object, fading it out over 0.25 s.
+    // Stops the long tone's event on its object, fading it out over 0.25 s
+    // on the power curve of 0.665 (its gain the fade's remaining part to that
+    // power), not a straight line, so that the curve's own shape is heard.
     SndData::FEvent StopLong(EventId(EvStopLong), 2, EvLong, 0x4000);
-    StopLong.Words[16 / 4] = 0;
+    StopLong.Words[16 / 4] = FADE_POW_4;
     Events.push_back(StopLong);
     Events.push_back(SndData::PlayEvent(EventId(EvVoiceTone), ToneA));
     // The chord: the two events after it in the list.
