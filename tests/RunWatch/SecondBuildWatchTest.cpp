@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramKillBound.h"
+
 namespace fs = std::filesystem;
 
 #if defined(ASHGROVE_PROGRAM) && defined(ASHGROVE_SECOND_PROGRAM) && defined(ASHGROVE_CONTENTGEN)
@@ -44,7 +46,7 @@ namespace
             const std::string Command = "cd '" + Root.string() + "' && ASHGROVE_DISC='" + (Root / "disc").string() +
                                         "' ASHGROVE_FLASH='" + (Root / "flash").string() +
                                         "' ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 2s reset press; "
-                                        "at 2.2s reset release' " + Env + " timeout -k 5 120 '" + Program + "' " + Args + " 2>&1";
+                                        "at 2.2s reset release' " + Env + " timeout -k 5 " + ProgramKillBound() + " '" + Program + "' " + Args + " 2>&1";
             FWatchRun Result;
             FILE* const Pipe = popen(Command.c_str(), "r");
             if (!Pipe)
