@@ -503,6 +503,9 @@ def run_tests(numbers, jobs, log, program_tests):
     own tests (only when Program_tests) and the other tests go through ctest
     up to the first failure, the cheaper first."""
     open(log, "w").close()
+    # The tests' own limit, so that a program a test starts and that never
+    # ends is stopped before ctest stops the test.
+    os.environ["ASHGROVE_TEST_TIMEOUT"] = "300"
     tests = json.load(open(os.path.join(TRIAL_BUILD, ".trial-tests.json")))["tests"]
     by_program, others, slow = {}, [], []
     for i in numbers:

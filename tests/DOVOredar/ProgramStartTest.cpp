@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "ProgramKillBound.h"
 #include "RunOutput.h"
 #include "hio2/hio2_peer.h"
 #include "thp/thp_test.h"
@@ -71,17 +72,6 @@ namespace
         }
         Run.Status = pclose(Pipe);
         return Run;
-    }
-
-    // The seconds after which a program run that should long have ended is
-    // stopped: a net for a run that hangs, not a measure of its speed, a
-    // little under the test's own (ASHGROVE_TEST_TIMEOUT, as scripts/test.sh
-    // gives CTest), so that the test still reports what the run said.
-    std::string KillBound()
-    {
-        const char* const Setting = std::getenv("ASHGROVE_TEST_TIMEOUT");
-        const long Seconds = Setting && std::atol(Setting) > 0 ? std::atol(Setting) : 900;
-        return std::to_string(std::max(Seconds - 30, Seconds * 9 / 10));
     }
 
     // Whether Expected appears in Trace in this order (other calls may come between).
@@ -981,14 +971,14 @@ TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsIn
 // screen for the level. The script has no layers, so that its two minutes
 // on the virtual clock go by in some quarter of a minute on a quiet host.
 // What it waits for is the virtual clock's; a run still loading well after
-// any host would have done it (KillBound) is ended, and fails.
+// any host would have done it (ProgramKillBound) is ended, and fails.
 TEST_F(ProgramStartTest, AClientLeavesTheLoadingScreenOfAScriptWithAStartTimePastAnyBound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     std::ofstream(Root / "disc" / "LoadingData" / "loading_script_default.txt", std::ios::binary)
         << "unused.tpl\r\n[Timeline]\r\nstartframe=99999999999999999999.0\r\n";
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL " + KillBound() + " env");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -s KILL " + ProgramKillBound() + " env");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Animatic: startframe=1e+20 in the default script is past the last 120 seconds"))
         << Run.Output;

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ProgramKillBound.h"
+
 namespace fs = std::filesystem;
 
 #if defined(ASHGROVE_PROGRAM) && defined(ASHGROVE_CONTENTGEN) && defined(ASHGROVE_CHECKS)
@@ -39,12 +41,13 @@ namespace
         }
         static void TearDownTestSuite() { fs::remove_all(Root); }
 
-        // The program's log of a run with Args, on the virtual clock.
+        // The program's log of a run with Args, on the virtual clock (one
+        // that never ends is stopped rather than left behind the test).
         static std::string Run(const std::string& Args)
         {
             const std::string Command = "cd '" + Root.string() + "' && ASHGROVE_DISC='" + (Root / "disc").string() +
                                         "' ASHGROVE_FLASH='" + (Root / "flash").string() +
-                                        "' ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 '" ASHGROVE_PROGRAM "' " + Args +
+                                        "' ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 timeout -k 5 " + ProgramKillBound() + " '" ASHGROVE_PROGRAM "' " + Args +
                                         " 2>&1";
             std::string Output;
             FILE* const Pipe = popen(Command.c_str(), "r");

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramKillBound.h"
+
 namespace fs = std::filesystem;
 
 #if defined(ASHGROVE_PROGRAM) && defined(ASHGROVE_SECOND_PROGRAM) && defined(ASHGROVE_CONTENTGEN)
@@ -37,12 +39,14 @@ namespace
 
         // The front end for two seconds of the virtual clock, ended by the
         // reset button (the stand-in's restart, status 13), with Env added.
+        // A program that never ends is stopped (status 124): killing the
+        // test would leave it running on its own.
         FWatchRun Run(const char* Program, const std::string& Env, const std::string& Args = "")
         {
             const std::string Command = "cd '" + Root.string() + "' && ASHGROVE_DISC='" + (Root / "disc").string() +
                                         "' ASHGROVE_FLASH='" + (Root / "flash").string() +
                                         "' ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 2s reset press; "
-                                        "at 2.2s reset release' " + Env + " '" + Program + "' " + Args + " 2>&1";
+                                        "at 2.2s reset release' " + Env + " timeout -k 5 " + ProgramKillBound() + " '" + Program + "' " + Args + " 2>&1";
             FWatchRun Result;
             FILE* const Pipe = popen(Command.c_str(), "r");
             if (!Pipe)
