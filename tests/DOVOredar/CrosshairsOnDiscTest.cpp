@@ -1,6 +1,6 @@
 // The content's crosshair pack on the generated disc: the program's cache
-// lists its crosshair from the disc's record file, texture loaded, and
-// exporting the game's package from the disc writes that same line.
+// lists its crosshairs from the disc's record file, textures loaded, and
+// exporting the game's package from the disc writes those same lines.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 #ifdef ASHGROVE_CONTENTGEN
 
-TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairAndTheExportWritesItsLine)
+TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairsAndTheExportWritesTheirLines)
 {
     RunInFreshProcess([] {
         // The fresh process's own folder: its pid is not the caller's.
@@ -24,11 +24,17 @@ TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairAndTheExportWritesItsLin
         UCacheManager* const Cache = UCacheManager::GetCache();
         ASSERT_NE(Cache, nullptr);
         Cache->InitCache("Crosshair");
-        ASSERT_EQ(Cache->CacheCrosshairs.Num(), 1);
-        const FCrosshairRecord& Dot = Cache->CacheCrosshairs(0);
-        EXPECT_STREQ(*Dot.FriendlyName, "DOT");
-        ASSERT_NE(Dot.CrosshairTexture, nullptr);
-        EXPECT_STREQ(((UObject*)Dot.CrosshairTexture)->GetPathName(), "FPSWeapons.CrosshairDot");
+        // The pack's two, in the ascending byte order of their lines.
+        ASSERT_EQ(Cache->CacheCrosshairs.Num(), 2);
+        const char* const Names[2] = { "CROSS", "DOT" };
+        const char* const Textures[2] = { "FPSWeapons.CrosshairCross", "FPSWeapons.CrosshairDot" };
+        for (INT i = 0; i < 2; i++)
+        {
+            const FCrosshairRecord& Record = Cache->CacheCrosshairs(i);
+            EXPECT_STREQ(*Record.FriendlyName, Names[i]);
+            ASSERT_NE(Record.CrosshairTexture, nullptr);
+            EXPECT_STREQ(((UObject*)Record.CrosshairTexture)->GetPathName(), Textures[i]);
+        }
 
         std::ifstream File(Root / "disc" / "System" / "CacheRecords.qcl", std::ios::binary);
         std::set<std::string> Records;
@@ -44,7 +50,7 @@ TEST(CrosshairsOnDisc, TheCacheListsTheContentsCrosshairAndTheExportWritesItsLin
             Crosshairs++;
             EXPECT_TRUE(Records.count(*Exported(i))) << *Exported(i);
         }
-        EXPECT_EQ(Crosshairs, 1);
+        EXPECT_EQ(Crosshairs, 2);
         fs::remove_all(Root);
     });
 }

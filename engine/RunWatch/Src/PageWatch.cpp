@@ -7,6 +7,7 @@
         Multiplayer set-up: <text> at <value> of <min> to <max>, shown as "<shown>", its knob at <x0> <y0> <x1> <y1>
         Multiplayer set-up: <what> <box> offered as "<label>", cache record <n>
         Multiplayer set-up: <weapons shown>, from <n> cache records
+        Multiplayer set-up: CROSSHAIRS: <name> (<texture>), ..., from <n> cache records
         Profile page: list item <current> current of <count>, drawn <first> to <last>
         Volume page: the gauge leaves the first player's volume at <volume>
 
@@ -32,9 +33,30 @@ namespace
         GLog->Logf("Multiplayer set-up: %s %s offered as \"%s\", cache record %d", What, Box, *Label, Record);
     }
 
+    // The crosshairs the content cache holds beside the weapons, asked for
+    // as the game's scripts ask (the page itself does not show them).
+    void CachedCrosshairs()
+    {
+        UCacheManager* const Cache = UCacheManager::GetCache();
+        const TArray<FCrosshairRecord>* const Records =
+            Cache ? (const TArray<FCrosshairRecord>*)Cache->GetRecords("Crosshair") : nullptr;
+        if (!Records)
+            return;
+        FString Listed;
+        for (INT i = 0; i < Records->Num(); i++)
+        {
+            const FCrosshairRecord& Record = (*Records)(i);
+            Listed += FString::Printf("%s%s (%s)", i ? ", " : "", *Record.FriendlyName,
+                                      Record.CrosshairTexture ? ((UObject*)Record.CrosshairTexture)->GetPathName() : "none");
+        }
+        GLog->Logf("Multiplayer set-up: CROSSHAIRS: %s, from %d cache records", Listed.Len() ? *Listed : "none",
+                   Records->Num());
+    }
+
     void SetUpWeapons(const FString& Shown, INT Records)
     {
         GLog->Logf("Multiplayer set-up: %s, from %d cache records", *Shown, Records);
+        CachedCrosshairs();
     }
 
     void ProfileList(INT Current, INT Count, INT First, INT Last)

@@ -559,8 +559,9 @@ extern const char* const ContentHitSparksClass;
 class UClass;
 UClass* MakeHitSparks();
 // The game's crosshair pack, ContentCrosshairClass ("PlayerCrosshairs") of
-// the game's package, made by MakeClientScripts: one crosshair, "DOT", its
-// texture in ContentWeaponPackage; throws when the texture cannot be made.
+// the game's package, made by MakeClientScripts: two crosshairs, "DOT" and
+// "CROSS", their textures in ContentWeaponPackage; throws when a texture
+// cannot be made.
 extern const char* const ContentCrosshairClass;
 void MakeCrosshairPack();
 // The package and the path of the single-player game class the start map

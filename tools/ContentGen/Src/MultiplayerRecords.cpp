@@ -54,18 +54,24 @@ void MakeCrosshairPack()
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
     if (FindObject<UClass>(Package, ContentCrosshairClass))
         return;
-    // A white dot ringed in red, beside the gun in the weapons' package;
-    // only the pack's defaults name it.
+    // A white dot ringed in red and a red cross on white, beside the gun in
+    // the weapons' package; only the pack's defaults name them. Two, so
+    // that the pack's record lines have a line between them.
     UPackage* const Weapons = UObject::CreatePackage(nullptr, ContentWeaponPackage);
     UTexture* const Dot = MakeCellTexture(Weapons, "CrosshairDot", FColor(255, 255, 255), FColor(220, 40, 40), 4, 1);
-    if (!Dot)
-        throw std::runtime_error("No texture for the crosshair");
-    Dot->SetFlags(ObjectFlags_Standalone);
+    UTexture* const Cross = MakeCellTexture(Weapons, "CrosshairCross", FColor(220, 40, 40), FColor(255, 255, 255), 8, 0);
+    if (!Dot || !Cross)
+        throw std::runtime_error("No texture for a crosshair");
     UClass* const Pack = ContentScript::MakeScriptClass(Package, ContentCrosshairClass, UCrosshairPack::StaticClass());
     UCrosshairPack* const Defaults = (UCrosshairPack*)Pack->GetDefaultObject();
-    FCrosshairItem& Item = Defaults->Crosshair(Defaults->Crosshair.AddZeroed());
-    Item.FriendlyName = "DOT";
-    Item.CrosshairTexture = Dot;
+    const struct { const char* Name; UTexture* Texture; } Items[] = { { "DOT", Dot }, { "CROSS", Cross } };
+    for (const auto& Each : Items)
+    {
+        Each.Texture->SetFlags(ObjectFlags_Standalone);
+        FCrosshairItem& Item = Defaults->Crosshair(Defaults->Crosshair.AddZeroed());
+        Item.FriendlyName = Each.Name;
+        Item.CrosshairTexture = Each.Texture;
+    }
 }
 
 std::string MultiplayerCacheRecords()
