@@ -1285,16 +1285,17 @@ TEST_F(ProgramStartTest, TheStartMapsProjectorStoresItsClippedProjectionsAtLevel
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // The projector's state line, among its other lines (each projection's span).
     const std::string Line = "Projector Projector";
-    const size_t At = Run.Output.find(Line);
-    ASSERT_NE(At, std::string::npos) << Run.Output;
     char State[32] = {};
     int Nodes = -1, NodeVertices = -1, Meshes = -1, Triangles = -1;
-    ASSERT_EQ(std::sscanf(Run.Output.c_str() + At + Line.size(),
-                          "%*d: %31[a-z ], %d BSP projections of %d vertices, %d static-mesh projections of %d triangles",
-                          State, &Nodes, &NodeVertices, &Meshes, &Triangles),
-              5)
-        << Run.Output.substr(At, 200);
+    size_t At = Run.Output.find(Line);
+    for (; At != std::string::npos; At = Run.Output.find(Line, At + 1))
+        if (std::sscanf(Run.Output.c_str() + At + Line.size(),
+                        "%*d: %31[a-z ], %d BSP projections of %d vertices, %d static-mesh projections of %d triangles",
+                        State, &Nodes, &NodeVertices, &Meshes, &Triangles) == 5)
+            break;
+    ASSERT_NE(At, std::string::npos) << Run.Output;
     EXPECT_STREQ(State, "attached");
     EXPECT_EQ(Nodes, 1);
     EXPECT_EQ(NodeVertices, 4);
