@@ -210,7 +210,11 @@ TEST_F(ConsoleScreens, TheMenuLayoutFollowsTheVideoStandard)
         EXPECT_EQ(Mode->efbHeight, 456);
         EXPECT_EQ(Mode->viXOrigin, 25);
         const GXTestState State = GXTestGetState();
+        // The whole 608 x 456 frame from its top left corner, whatever the standard.
+        EXPECT_EQ(State.CopySrc[0], 0);
+        EXPECT_EQ(State.CopySrc[1], 0);
         EXPECT_EQ(State.CopySrc[2], 608);
+        EXPECT_EQ(State.CopySrc[3], 456);
         EXPECT_EQ(State.CopyDst[1], C.Height);
         EXPECT_FLOAT_EQ(State.Projection[0][0], 2.0f / 608.0f);
     }

@@ -188,6 +188,26 @@ TEST_F(CanvasText, MeasuredAndJustifiedLines)
     EXPECT_EQ(T[0].X, 84.f);
 }
 
+// The font's glyphs are codes 0 to 127: 128, just past them, has none and
+// measures nothing, whatever the memory past the table holds (here a
+// stale glyph left in its slack).
+TEST_F(CanvasText, ACharacterJustPastTheGlyphsMeasuresNothing)
+{
+    FFontCharacter Stale;
+    Stale.CellWidth = 50;
+    Stale.CellHeight = 30;
+    Font->Characters.AddItem(Stale);
+    Font->Characters.RemoveWithoutRealloc(128);
+    ASSERT_EQ(Font->Characters.Num(), 128);
+    FLOAT XL = 0.f, YL = 0.f;
+    C->ClippedStrLen(Font, 1.f, 1.f, XL, YL, "a\x80" "b");
+    EXPECT_EQ(XL, 16.f);
+    EXPECT_EQ(YL, 10.f);
+    XL = YL = 0.f;
+    C->ClippedStrLen(Font, 1.f, 1.f, XL, YL, "\x7f");
+    EXPECT_EQ(XL, 8.f) << "the last glyph, 127, measures its width";
+}
+
 TEST_F(CanvasText, TileNativesAtTheCursor)
 {
     UMaterial* const M = SizedBitmap(0, 16, 16);
