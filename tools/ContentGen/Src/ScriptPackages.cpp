@@ -51,6 +51,7 @@ namespace
     {
     public:
         INT Errors = 0;
+        UBOOL bMapChecks = 0;
         void Serialize(const TCHAR* Text, EName Event) override
         {
             if (Event == NAME_Error)
@@ -58,7 +59,6 @@ namespace
             std::fprintf(stderr, "ashgrove-content: %s\n", Text);
         }
         INT YesNof(const TCHAR* Fmt, ...) override { return 0; }
-        UBOOL bMapChecks = 0;
         // What an actor's check or a map's path review reports, on standard
         // output when asked for: a map may hold one on purpose (a one-way path).
         void MapCheck_Add(INT Kind, UObject* Object, const TCHAR* Message) override
@@ -68,9 +68,10 @@ namespace
             static const char* const Kinds[] = { "error", "warning", "note" };
             const AActor* const Actor = Cast<AActor>(Object);
             const FVector At = Actor ? Actor->Location : FVector(0.f, 0.f, 0.f);
-            std::printf("Map check of %s: %s %s at (%.0f, %.0f, %.0f): %s\n",
-                        Object ? Object->GetOuter()->GetName() : "None", Kinds[Kind >= 0 && Kind < 3 ? Kind : 2],
-                        Object ? Object->GetName() : "None", At.X, At.Y, At.Z, Message);
+            UObject* const Map = Object ? Object->GetOuter() : nullptr;
+            std::printf("Map check of %s: %s %s at (%.0f, %.0f, %.0f): %s\n", Map ? Map->GetName() : "None",
+                        Kinds[Kind >= 0 && Kind < 3 ? Kind : 2], Object ? Object->GetName() : "None", At.X, At.Y,
+                        At.Z, Message);
         }
         void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) override {}
         void EndSlowTask() override {}
