@@ -94,6 +94,11 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
         GLog->Logf("AI %s: climbs %s toward %s at (%.1f, %.1f, %.1f), frame %i", Controller->GetName(),
                    Pawn->OnLadder->GetName(), Rung->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
                    GWatchFrame);
+    // How the pawn reaches that point from where it took the ladder, its
+    // anchor aside: a point of its own ladder by climbing.
+    if (Rung && Rung != Mind.Climbing)
+        GLog->Logf("AI %s: reaches %s from %s with flags %i, frame %i", Controller->GetName(), Rung->GetName(),
+                   Pawn->OnLadder->GetName(), Pawn->actorReachable(Rung, 1, 1), GWatchFrame);
     Mind.Climbing = Rung;
 }
 

@@ -127,6 +127,7 @@ struct FMapLevels
     std::vector<INT> Written = { 0, 1 };    // actor numbers, -1 an empty slot
     std::map<INT, FActorFlags> Flags;
     INT HubStackLevel = 0, FirstNetRelevant = -1, FirstDynamic = -1;
+    INT StoredHubStackLevel = -1;           // the map file's own depth; -1 writes HubStackLevel
     INT& MultiPlayer = UTestMapLevel::MultiPlayer;
     UBOOL bBegunPlay = 0, bIsSaveGame = 0;
     FURL StoredURL;
@@ -182,7 +183,7 @@ struct FMapWorld
         ULevel* const Level = NewTestLevel(*FString::Printf("GenMap%i", Count++), UTestMapLevel::StaticClass(), "T0");
         UPackage* const Package = (UPackage*)Level->GetOuter();
         ALevelInfo* const Info = Level->GetLevelInfo();
-        Info->HubStackLevel = Levels.HubStackLevel;
+        Info->HubStackLevel = Levels.StoredHubStackLevel >= 0 ? Levels.StoredHubStackLevel : Levels.HubStackLevel;
         Info->bBegunPlay = Levels.bBegunPlay;
         Info->bIsSaveGame = Levels.bIsSaveGame;
         Level->URL = Levels.StoredURL;
@@ -290,19 +291,24 @@ TEST(LoadMap, AGeneratedMapLoadsAndItsHubDepthFollowsTheURL)
         EXPECT_STREQ(*W.Engine->LastURL.Map, "Entry.qnr");
         EXPECT_STREQ(*W.Levels.StoredURL.Map, "Entry.qnr");
 
-        struct FCase { const char* URL; INT Before; INT After; };
+        // The depth follows the running level's, whatever the map file stores
+        // (Stored), except where a saved game is loaded.
+        struct FCase { const char* URL; INT Before; INT Stored; INT After; };
         static const FCase Cases[] = {
-            { "Start.qnr?push", 2, 3 }, { "Start.qnr?pop", 0, 0 }, { "Start.qnr?pop", 2, 1 },
-            { "Start.qnr?peer", 2, 2 }, { "Start.qnr", 2, 0 },
+            { "Start.qnr?push", 2, 2, 3 }, { "Start.qnr?push", 2, 7, 3 }, { "Start.qnr?pop", 0, 0, 0 },
+            { "Start.qnr?pop", 2, 2, 1 },  { "Start.qnr?pop", 2, 7, 1 },  { "Start.qnr?peer", 2, 2, 2 },
+            { "Start.qnr?peer", 2, 7, 2 }, { "Start.qnr", 2, 7, 0 },
         };
         for (const FCase& C : Cases)
         {
             W.Levels.HubStackLevel = C.Before;
+            W.Levels.StoredHubStackLevel = C.Stored;
             ASSERT_NE(W.Load(C.URL), nullptr) << C.URL;
-            EXPECT_EQ(W.Levels.HubStackLevel, C.After) << C.URL;
+            EXPECT_EQ(W.Levels.HubStackLevel, C.After) << C.URL << " over " << C.Before << ", " << C.Stored << " stored";
         }
-        // A saved game keeps its stored URL and depth.
-        W.Levels.HubStackLevel = 5;
+        // A saved game keeps its stored URL and depth, not the running level's.
+        W.Levels.HubStackLevel = 1;
+        W.Levels.StoredHubStackLevel = 5;
         W.Levels.StoredURL = FURL(nullptr, "Stored", TRAVEL_Absolute);
         ASSERT_NE(W.Load("Start.qnr?load"), nullptr);
         EXPECT_EQ(W.Levels.HubStackLevel, 5);

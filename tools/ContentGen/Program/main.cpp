@@ -1,6 +1,7 @@
 /*=============================================================================
-    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [-gallery] [-effects]
-    [-bare-render-room] [-lamp-render-room] [-streamed] [disc directory]:
+    main.cpp: ashgrove-content [-v] [-map-checks] [-undrawn Name,...]
+    [-gallery] [-effects] [-bare-render-room] [-lamp-render-room] [-streamed]
+    [disc directory]:
     writes the built-in content
     (default data/disc) and lists the files it wrote; with -undrawn the
     start map keeps the named actors undrawn (a run on it shows what stands
@@ -11,7 +12,8 @@
     with -lamp-render-room it is lit by its light-mapped lamp alone, over a
     floor of one colour, its player looking along the line under the lamp;
     with -streamed the start map streams its textures by place (and the
-    generator prints what it streams).
+    generator prints what it streams); with -map-checks it prints the map
+    checks the maps' actors and path reviews report as they are made.
 
     ashgrove-content --known-profile-script [name]: prints the remote script
         of the front end on a flash memory holding that profile (see
@@ -181,6 +183,8 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "-v") == 0)
             bVerbose = 1;
+        else if (std::strcmp(argv[i], "-map-checks") == 0)
+            SetContentMapChecks(1);
         else if (std::strcmp(argv[i], "-undrawn") == 0 && i + 1 < argc)
         {
             std::vector<std::string> Names;

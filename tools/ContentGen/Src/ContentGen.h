@@ -103,6 +103,10 @@ void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Mall
 // property takes, ...): content made with
 // one is not what its code says, so the program fails on any.
 INT ContentErrorCount();
+// With it set, each map check reported while the content is made (an
+// actor's own, a map's path review) goes to standard output as "Map check
+// of <Map>: <error|warning|note> <Actor> at (x, y, z): <message>".
+void SetContentMapChecks(UBOOL bMapChecks);
 
 // The defaults a class's script would give (ScriptDefaults.inl), set on the
 // registered classes; WriteContent does it first.

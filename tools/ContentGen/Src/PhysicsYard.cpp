@@ -328,6 +328,19 @@ void MakePhysicsKeeper()
     State->IgnoreMask = ~(QWORD)0;
     State->Next = Keeper->Children;
     Keeper->Children = State;
+    // A state with no code of its own, that only ignores probes: its script
+    // is the end marker alone and it has no label table, which the load's
+    // code check must take as it takes a state with labels.
+    UState* const Kept = NewField<UState>(Keeper, "Kept");
+    Kept->IgnoreMask = ~(QWORD)0;
+    Kept->Next = Keeper->Children;
+    Keeper->Children = Kept;
+    Kept->LabelTableOffset = MAXWORD;
+    {
+        FScriptAssembler A;
+        A.Op(EX_EndOfScript);
+        A.Into(Kept);
+    }
     {
         FFunctionBuilder F(Keeper, "SetInitialState", 0);
         UFunction* const Function = F.Finish();

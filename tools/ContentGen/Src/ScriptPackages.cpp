@@ -51,6 +51,7 @@ namespace
     {
     public:
         INT Errors = 0;
+        UBOOL bMapChecks = 0;
         void Serialize(const TCHAR* Text, EName Event) override
         {
             if (Event == NAME_Error)
@@ -58,6 +59,20 @@ namespace
             std::fprintf(stderr, "ashgrove-content: %s\n", Text);
         }
         INT YesNof(const TCHAR* Fmt, ...) override { return 0; }
+        // What an actor's check or a map's path review reports, on standard
+        // output when asked for: a map may hold one on purpose (a one-way path).
+        void MapCheck_Add(INT Kind, UObject* Object, const TCHAR* Message) override
+        {
+            if (!bMapChecks)
+                return;
+            static const char* const Kinds[] = { "error", "warning", "note" };
+            const AActor* const Actor = Cast<AActor>(Object);
+            const FVector At = Actor ? Actor->Location : FVector(0.f, 0.f, 0.f);
+            UObject* const Map = Object ? Object->GetOuter() : nullptr;
+            std::printf("Map check of %s: %s %s at (%.0f, %.0f, %.0f): %s\n", Map ? Map->GetName() : "None",
+                        Kinds[Kind >= 0 && Kind < 3 ? Kind : 2], Object ? Object->GetName() : "None", At.X, At.Y,
+                        At.Z, Message);
+        }
         void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) override {}
         void EndSlowTask() override {}
         UBOOL StatusUpdatef(INT Numerator, INT Denominator, const TCHAR* Fmt, ...) override { return 1; }
@@ -111,6 +126,11 @@ namespace
 INT ContentErrorCount()
 {
     return ContentWarn.Errors;
+}
+
+void SetContentMapChecks(UBOOL bMapChecks)
+{
+    ContentWarn.bMapChecks = bMapChecks;
 }
 
 void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Malloc)
