@@ -11,6 +11,7 @@
 #include "Engine.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
+#include "VerletManager.h"
 #include "physics/NxPhysics.h"
 
 namespace
@@ -69,6 +70,15 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
         Seen->Lowest = Lowest;
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
                    Lowest.Z, GWatchFrame);
+    }
+    // Its render buffers once first filled: a double-sided sheet draws each
+    // corner and each triangle twice.
+    UVerletInterface* const Slot = gVerletManager ? gVerletManager->InterfaceOf(Verlet) : nullptr;
+    if (!Seen->bDrawn && Slot && Slot->IndexBuffer.Indices.Num())
+    {
+        Seen->bDrawn = 1;
+        GLog->Logf("Verlet %s: drawn with %i vertices, %i indices, frame %i", Verlet->GetName(),
+                   Slot->VertexBuffer.Vertices.Num(), Slot->IndexBuffer.Indices.Num(), GWatchFrame);
     }
     const FString Met = MetElements(Verlet);
     if (Met != Seen->Met)

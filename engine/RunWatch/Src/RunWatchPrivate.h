@@ -323,6 +323,7 @@ struct FPhysicsWatch
         FString  Met;                                // the elements a trace last met
         INT      NearActors = 0;
         UBOOL    bCarrying = 0;
+        UBOOL    bDrawn = 0;                         // its render buffers told
     } SoftBodies[16];
     FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
