@@ -325,6 +325,11 @@ struct FPhysicsWatch
         UBOOL    bCarrying = 0;
         UBOOL    bDrawn = 0;                         // its render buffers told
     } SoftBodies[16];
+    struct FRigidBody
+    {
+        AActor* Body = nullptr;
+        FLOAT   FastestX = 0.f;                      // the fastest along X last told
+    } RigidBodies[16];
     FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
