@@ -11,6 +11,7 @@
 #include "Engine.h"
 #include "PhysicsKit.h"
 #include "PhysicsRagdoll.h"
+#include "VerletManager.h"
 #include "physics/NxPhysics.h"
 
 namespace
@@ -69,6 +70,15 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
         Seen->Lowest = Lowest;
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
                    Lowest.Z, GWatchFrame);
+    }
+    // Its render buffers once first filled: a double-sided sheet draws each
+    // corner and each triangle twice.
+    UVerletInterface* const Slot = gVerletManager ? gVerletManager->InterfaceOf(Verlet) : nullptr;
+    if (!Seen->bDrawn && Slot && Slot->IndexBuffer.Indices.Num())
+    {
+        Seen->bDrawn = 1;
+        GLog->Logf("Verlet %s: drawn with %i vertices, %i indices, frame %i", Verlet->GetName(),
+                   Slot->VertexBuffer.Vertices.Num(), Slot->IndexBuffer.Indices.Num(), GWatchFrame);
     }
     const FString Met = MetElements(Verlet);
     if (Met != Seen->Met)
@@ -179,6 +189,19 @@ void WatchKit(FPhysicsWatch& Watch)
     }
 }
 
+// The fastest a rigid body moved along X so far, each time that grows by a
+// hundredth: what the kit gives it, in world units a second.
+void WatchRigidBody(FPhysicsWatch& Watch, AKActor* Body)
+{
+    UBOOL bNew = 0;
+    FPhysicsWatch::FRigidBody* const Seen = RecordOf(Watch.RigidBodies, &FPhysicsWatch::FRigidBody::Body, Body, bNew);
+    const FLOAT AlongX = Abs(Body->Velocity.X);
+    if (!Seen || AlongX < Seen->FastestX + 0.01f)
+        return;
+    Seen->FastestX = AlongX;
+    GLog->Logf("Rigid body %s: fastest along X %.2f, frame %i", Body->GetName(), AlongX, GWatchFrame);
+}
+
 } // namespace
 
 void ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch)
@@ -192,5 +215,11 @@ void ReportPhysics(UEngine* Engine, FPhysicsWatch& Watch)
     for (INT i = 0; i < Level->Actors.Num(); i++)
         if (AVerlet* const Verlet = Cast<AVerlet>(Level->Actors(i)); Verlet && !Verlet->bDeleteMe)
             WatchVerlet(Watch, Verlet);
+    for (FPhysicsWatch::FRigidBody& Seen : Watch.RigidBodies)
+        if (Seen.Body && (Level->Actors.FindItemIndex(Seen.Body) == INDEX_NONE || Seen.Body->bDeleteMe))
+            Seen = FPhysicsWatch::FRigidBody();
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (AKActor* const Body = Cast<AKActor>(Level->Actors(i)); Body && !Body->bDeleteMe && Body->KinemParamsPtr)
+            WatchRigidBody(Watch, Body);
     WatchKit(Watch);
 }

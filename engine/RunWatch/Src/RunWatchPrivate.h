@@ -323,7 +323,13 @@ struct FPhysicsWatch
         FString  Met;                                // the elements a trace last met
         INT      NearActors = 0;
         UBOOL    bCarrying = 0;
+        UBOOL    bDrawn = 0;                         // its render buffers told
     } SoftBodies[16];
+    struct FRigidBody
+    {
+        AActor* Body = nullptr;
+        FLOAT   FastestX = 0.f;                      // the fastest along X last told
+    } RigidBodies[16];
     FString Drawing;                // the kit's debug drawing as last seen
     INT     DrawnLines = 0;
     FString Materials[20];          // each material of the kit's scene as last told
@@ -339,7 +345,10 @@ struct FPhysicsWatch
 // elements a trace met
 // ("Verlet V: a trace met elements a b c d, frame F"), the actors near it
 // ("Verlet V: N actors near it, the first A, frame F") and the actor it
-// carries ("Verlet V: carries A at ..."); for the kit, each change of its
+// carries ("Verlet V: carries A at ..."), and its render buffers once first
+// filled ("Verlet V: drawn with N vertices, M indices, frame F"); for each
+// rigid body the fastest it moved along X ("Rigid body B: fastest along X
+// S, frame F", each rise of a hundredth); for the kit, each change of its
 // debug drawing after the first frame ("Physics kit: debug drawing scale S, shapes 0|1, contacts
 // 0|1, joint limits 0|1, collision 0|1, frame F") and whether it drew lines
 // ("Physics kit: N debug lines, P points, T triangles drawn, frame F"),

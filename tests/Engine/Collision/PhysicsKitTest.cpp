@@ -225,7 +225,7 @@ TEST_F(PhysicsGlue, ThePullDropsBodiesThatLeaveTheWorldOrGoTooFast)
     KInitLevelNovodex(Level);
     struct FCase { const char* What; NxVec3 Position, Velocity; BYTE Physics; };
     const FCase Cases[] = {
-        { "inside, slow", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_RigidBody },
+        { "inside, slow", NxVec3(10.f, 0.f, 1.f), NxVec3(1.f, 2.f, -1.f), PHYS_RigidBody },
         { "past 262144", NxVec3(2621.45f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_None },
         { "faster than 20 kit units", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 20.5f, 0.f), PHYS_None },
     };
@@ -238,7 +238,8 @@ TEST_F(PhysicsGlue, ThePullDropsBodiesThatLeaveTheWorldOrGoTooFast)
         EXPECT_EQ(A->Physics, C.Physics) << C.What;
         if (C.Physics == PHYS_RigidBody)
         {
-            EXPECT_EQ(A->Velocity, FVector(C.Velocity.x * 100.f, C.Velocity.y * 100.f, C.Velocity.z * 100.f));
+            // Kit metres a second to world units: each axis times 100.
+            EXPECT_EQ(A->Velocity, FVector(100.f, 200.f, -100.f)) << C.What;
         }
     }
 }

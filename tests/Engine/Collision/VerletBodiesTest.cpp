@@ -206,9 +206,17 @@ TEST_F(VerletBodies, APatchFoldsNoMoreThanSixtyDegreesAndStripesTurnLikeALouvre)
     EXPECT_EQ(Pinned(S, 0) + Pinned(S, 1), 2);
     EXPECT_EQ(Pinned(S, 2) + Pinned(S, 3), 0);
     FLOAT U, V;
-    S->GetUV(8 + 2 * 2 + 1, U, V);          // second ribbon, row 2, right edge
-    EXPECT_FLOAT_EQ(U, 1.5f / 2.f);
-    EXPECT_FLOAT_EQ(V, 2.f / 3.f);
+    // A ribbon's left edge takes its own U, its right edge half a ribbon on
+    // (the continuity); V climbs a row every two elements.
+    struct FUV { INT Element; FLOAT U, V; };
+    for (const FUV& C : { FUV{ 8 + 2 * 2 + 1, 1.5f / 2.f, 2.f / 3.f },   // second ribbon, row 2, right edge
+                          FUV{ 8 + 2 * 1, 1.f / 2.f, 1.f / 3.f },         // second ribbon, row 1, left edge
+                          FUV{ 2 * 3 + 1, 0.5f / 2.f, 3.f / 3.f } })     // first ribbon, top row, right edge
+    {
+        S->GetUV(C.Element, U, V);
+        EXPECT_FLOAT_EQ(U, C.U) << C.Element;
+        EXPECT_FLOAT_EQ(V, C.V) << C.Element;
+    }
 
     AVerletPatch* const P = Sheet<AVerletPatch>(4, 5);
     P->GetUV(3 * 6 + 2, U, V);

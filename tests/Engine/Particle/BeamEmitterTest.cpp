@@ -148,6 +148,31 @@ TEST_F(BeamEmitterTest, ThreeSheetsAreTurnedBySixtyDegreesEach)
     EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive").size(), 3u);
 }
 
+TEST_F(BeamEmitterTest, DynamicNoiseTakesTheWholeStepsOfTheTimeGathered)
+{
+    // Steps of 0.5 in 1.2 gathered: two steps of noise, 0.2 kept for the next
+    // draw; no step time: one step each draw, the time left alone.
+    struct FCase { FLOAT Step, Gathered; INT Steps; FLOAT Left; };
+    for (const FCase& C : { FCase{ 0.5f, 1.2f, 2, 0.2f }, FCase{ 0.f, 1.2f, 1, 1.2f } })
+    {
+        UBeamEmitter* const E = ReadyBeam(1, 5, 2, FVector(100.f, 0.f, 0.f));
+        E->Texture = reinterpret_cast<UMaterial*>(NewObject<USpriteEmitter>());
+        E->DynamicTimeBetweenNoiseRange = FRange(C.Step, C.Step);
+        E->DynamicHFNoisePointsRange = FRange(0.f, 4.f);
+        E->DynamicHFNoiseRange = Constant(FVector(0.f, 0.f, 10.f));
+        E->PostEditChange();
+        E->Owner = Actor;
+        SpawnBeam(E);
+        const FLOAT Before = E->HFPoints(1).Location.Z, EndBefore = EndOf(E).Z;
+        E->TimeSinceLastDynamicNoise = C.Gathered;
+        FRecordingRenderInterface RI;
+        ASSERT_EQ(E->RenderParticles(nullptr, FParticleView(), nullptr, &RI), 1) << C.Step;
+        EXPECT_NEAR(E->HFPoints(1).Location.Z - Before, 10.f * C.Steps, 1e-3f) << C.Step;
+        EXPECT_NEAR(EndOf(E).Z, EndBefore, 1e-3f) << C.Step;   // outside the points range
+        EXPECT_NEAR(E->TimeSinceLastDynamicNoise, C.Left, 1e-4f) << C.Step;
+    }
+}
+
 TEST_F(BeamEmitterTest, PackageCountsAreBoundedAtLoad)
 {
     // Below 2 points a beam has no segment.

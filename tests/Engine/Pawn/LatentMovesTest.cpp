@@ -214,6 +214,23 @@ TEST_F(LatentMoves, FearSpotsTurnTheAccelerationAwayKeepingItsLength)
     EXPECT_EQ(Controller->FearSpots[0], nullptr);
 }
 
+TEST_F(LatentMoves, MoveTowardSteersAsideFromAFearSpotOnItsWay)
+{
+    // The goal lies straight through the spot the pawn stands in: each poll
+    // turns the push toward the goal to one side, two parts aside to one on.
+    AAvoidMarker* const Spot = Spawn<AAvoidMarker>(FVector(30.f, 0.f, 40.3f), 60.f, 60.f);
+    Controller->FearSpots[0] = Spot;
+    ALevelTestActor* const Goal = Spawn(FVector(300.f, 0.f, 40.3f), 10.f, 10.f);
+    RunState([&](FScriptAssembler& A) {
+        A.Native(502).ObjectConst(Goal).Nothing().Nothing().Nothing().Nothing().EndParms().Stop();
+    });
+    ASSERT_EQ(Latent(), 503);
+    Tick();
+    ASSERT_FALSE(Pawn->Acceleration.IsZero());
+    const FVector Dir = Pawn->Acceleration.SafeNormal();
+    EXPECT_NEAR((Dir - FVector(1.f, -2.f, 0.f).SafeNormal()).Size(), 0.f, 1e-2f) << Dir.X << "," << Dir.Y;
+}
+
 TEST_F(LatentMoves, LedgeAndWallHooks)
 {
     Pawn->bCanJump = 0;

@@ -386,7 +386,10 @@ void MakePhysicsKeeper()
     Type("RAG Mass=120");
     Type("KTEST Name=PhysicsCrateThrown Mass=4 DampLin=0.1 DampAng=0.2 SleepLin=1 SPEEDZ=300 SPEEDRX=2");
     Type("KTEST Name=NoSuchCrate Mass=9");
-    A.Native(N_Sleep).FloatConst(0.4f).EndParms();
+    // A tenth later, high in the air, the crate is pushed along X by 600.
+    A.Native(N_Sleep).FloatConst(0.1f).EndParms();
+    Type("KTEST Name=PhysicsCrateThrown SPEEDX=600");
+    A.Native(N_Sleep).FloatConst(0.3f).EndParms();
     // Through the curtain, through the chain's links, into the dummy.
     // (just under the curtain's pinned top, where the wind hardly moves it)
     TraceTo(FVector(1000.f, CurtainAt.Y, CurtainAt.Z + 90.f));
