@@ -16,7 +16,9 @@
     - a multilayer whose first layer (1.6 kHz, its volume graph 6 dB down)
       sounds while the actor answers its activation bit, its second (700 Hz)
       otherwise; with it the music manager's theme (1.25 kHz, then 500 Hz),
-      the music's channel paused for 0.2 s 0.1 s in;
+      the music's channel paused for 0.2 s 0.1 s in, and during its second
+      part a second theme (500 Hz, then 1.25 kHz) on its theme channel,
+      which follows that part;
     - a shuffled random choice played twice, each of its two tones (4 kHz,
       2.8 kHz) once; with the first, two voices piled on the voices'
       channel (1.4 kHz, then 600 Hz), the second once the first has ended;
@@ -52,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 const char* const ContentStageSounderClass = "StageSounder";
@@ -241,14 +244,14 @@ namespace
     }
 
     // The bank's resources: the tones (indices ToneA to ToneF), then these.
-    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResPause };
+    enum { ResSequence = NumTones, ResSwitch, ResRandom, ResLayers, ResTheme, ResPause, ResThemeTurned };
     const uint32_t BoardSwitch = 3;
 
     // The events, in the order of their editor ids.
     enum
     {
         EvSequence, EvSwitch, EvLayers, EvRandom, EvLong, EvStopLong, EvVoiceTone, EvChord, EvToneC, EvToneD,
-        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, EvVoiceOne, EvVoiceTwo, EvEcho, NumEvents
+        EvPulse, EvToneA, EvToneB, EvTheme, EvSwitchEvent, EvLineTone, EvPlaced, EvCrowd, EvToneK, EvLoop, EvIma, EvVoiceOne, EvVoiceTwo, EvEcho, EvThemeTurned, NumEvents
     };
     const uint32_t BoardFirstEventId = 0x2100;
     uint32_t EventId(INT Event) { return BoardFirstEventId + (uint32_t)Event; }
@@ -316,6 +319,10 @@ std::string StageBoardBankBytes()
     Theme.Length = 0.6f;
     Bank.Resources.push_back(Theme.Resource(0x2214, Bank.Extra));
     Bank.Resources.push_back(SndData::SilenceResource(0x2218, 0.1f));
+    // The second theme: its parts the other way round, 500 Hz then 1.25 kHz.
+    SndData::FTheme Turned = Theme;
+    Turned.Parts = { { ToneH }, { ToneG } };
+    Bank.Resources.push_back(Turned.Resource(0x2219, Bank.Extra));
 
     std::vector<SndData::FEvent> Events;
     Events.push_back(SndData::PlayEvent(EventId(EvSequence), ResSequence));
@@ -350,8 +357,15 @@ std::string StageBoardBankBytes()
         for (const auto& [Event, Resource] : Plays)
             Events.push_back(SndData::PlayEvent(EventId(Event), Resource));
     };
-    PlainPlays({ { EvToneC, ToneC }, { EvToneD, ToneD }, { EvPulse, ToneF }, { EvToneA, ToneA }, { EvToneB, ToneB },
-                 { EvTheme, ResTheme } });
+    // The two themes, each on the theme channel of what plays it: a second
+    // theme played on the music manager joins the channel the first holds.
+    const auto ThemePlay = [&Events](INT Event, uint32_t Resource) {
+        SndData::FEvent Play = SndData::PlayEvent(EventId(Event), Resource);
+        Play.Words[64 / 4] = 1;
+        Events.push_back(Play);
+    };
+    PlainPlays({ { EvToneC, ToneC }, { EvToneD, ToneD }, { EvPulse, ToneF }, { EvToneA, ToneA }, { EvToneB, ToneB } });
+    ThemePlay(EvTheme, ResTheme);
     // A switch of events on the actor's switch 3: the 4 kHz tone's for 0
     // (and by default), the 2.8 kHz one's for 1.
     SndData::FEvent SwitchEvent(EventId(EvSwitchEvent), 11, 0, BoardSwitch);
@@ -380,6 +394,7 @@ std::string StageBoardBankBytes()
     Events.push_back(Crowd);
     PlainPlays({ { EvToneK, ToneK }, { EvLoop, ToneL }, { EvIma, ToneM }, { EvVoiceOne, ToneN }, { EvVoiceTwo, ToneO },
                  { EvEcho, ToneP } });
+    ThemePlay(EvThemeTurned, ResThemeTurned);
     Bank.Events = Events;
     return Bank.Bytes();
 }
@@ -402,6 +417,7 @@ namespace
     enum { BehaviourGroup = 1, BehaviourRepeat = 2, BehaviourMix = 3, BehaviourPlaced = 4, BehaviourInherited = 5 };
     // The music manager's behaviour of the board's theme.
     const INT BoardMusicBehaviour = 1;
+    const INT BoardMusicTurnedBehaviour = 2;
     // The height of the listener's eyes at the player start.
     const FLOAT BoardListenerZ = 22.3f;
     // The voices' line while its tone plays, in dB.
@@ -619,6 +635,9 @@ void MakeStageSounderClass()
         A.Final(PlayStreamedVoice).ObjectConst(SoundOf(Event)).StringConst("Voice").ByteConst(EVoice_Pile).EndParms();
     Sleep(A, 0.25f);
     Play(EvRandom, "Sfx");
+    // The second theme on the music's channel while the first's second
+    // part plays: the channel goes on with the new theme's first part.
+    A.Final(PlayMusic).ByteConst(ZIK_Explo).IntConst(BoardMusicTurnedBehaviour).EndParms();
     Sleep(A, 0.3f);
     // The long tone on the voices' channel, which has room for one voice:
     // a second play there is refused while it plays.
@@ -706,14 +725,24 @@ UBOOL AddStageSounder(UPackage* Package, ULevel* Level)
                                                   ObjectFlags_Public);
     USoundBehavior* const Behaviour = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
                                                                       FName("BoardMusicTheme", FNAME_Add), ObjectFlags_Public);
-    if (!Zik || !Set || !Music || !Behaviour)
+    USound* const Turned = ConstructObject<USound>(USound::StaticClass(), Package, FName("BoardMusicTurned", FNAME_Add),
+                                                   ObjectFlags_Public);
+    USoundBehavior* const TurnedBehaviour = ConstructObject<USoundBehavior>(
+        USoundBehavior::StaticClass(), Package, FName("BoardMusicTurnedTheme", FNAME_Add), ObjectFlags_Public);
+    if (!Zik || !Set || !Music || !Behaviour || !Turned || !TurnedBehaviour)
         return 0;
     Music->EventId = EventId(EvTheme);
-    Behaviour->m_iIdentValue = BoardMusicBehaviour;
-    Behaviour->IdentName = "Theme";
-    Behaviour->SoundEvent = Music;
-    Behaviour->m_strChannel = "music";
-    Set->ArrayBehavior.AddItem(Behaviour);
+    Turned->EventId = EventId(EvThemeTurned);
+    for (const auto& [Each, Ident, Name, Event] :
+         { std::tuple<USoundBehavior*, INT, const char*, USound*>{ Behaviour, BoardMusicBehaviour, "Theme", Music },
+           { TurnedBehaviour, BoardMusicTurnedBehaviour, "TurnedTheme", Turned } })
+    {
+        Each->m_iIdentValue = Ident;
+        Each->IdentName = Name;
+        Each->SoundEvent = Event;
+        Each->m_strChannel = "music";
+        Set->ArrayBehavior.AddItem(Each);
+    }
     Zik->SoundSet = Set;
     return 1;
 }

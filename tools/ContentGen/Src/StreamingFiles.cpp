@@ -160,10 +160,12 @@ UBOOL WriteStartMapStreaming(std::vector<FContentFile>& Written)
     }
     for (UTexture* Texture : Textures)
         Level.m_aResourceTable.AddItem(FString(Texture->GetPathName()));
-    // Behind the player start (at the origin) and ahead of it along +X.
+    // Behind the player start (at the origin) and ahead of it along +X,
+    // each as far from it: at the start neither is strictly nearer, and the
+    // first listed stays the choice.
     const struct { FVector Centre; BYTE Zones[2]; } Places[] = {
         { FVector(-50.f, 0.f, 40.f), { 0, 1 } },
-        { FVector(80.f, 0.f, 40.f), { 2, 3 } },
+        { FVector(50.f, 0.f, 40.f), { 2, 3 } },
     };
     for (const auto& Place : Places)
     {
