@@ -1519,6 +1519,7 @@ TEST_F(ContentGenTest, TheMenusLimitSlidersAndProfileListReadWithTheirPartsAndTh
         tuffa::Slider* const Bar = dynamic_cast<tuffa::Slider*>(Scroll->m_widget);
         ASSERT_NE(Bar, nullptr);
         EXPECT_EQ(Bar->m_orientation, 1);
+        EXPECT_TRUE(Bar->m_properties.m_isInteger);     // its knob stands on whole profiles
         for (int i = 0; i < PROFILE_Slots + 2; i++)
             List->AddItem(u"00", nullptr);
         EXPECT_EQ(Bar->m_max, 2);       // two profiles more than the slots

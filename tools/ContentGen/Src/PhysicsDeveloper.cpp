@@ -35,7 +35,8 @@ namespace
         "OBJ HASH",
         "OBJ LINKERS",
         "OBJ REFS CLASS=KActor NAME=PhysicsCrateThrown",
-        "OBJ REFMAP CLASS=KActor NAME=PhysicsCrateThrown DEPTH=1",
+        // Its keys typed in lower case: a key matches in any case.
+        "OBJ REFMAP class=KActor name=PhysicsCrateThrown depth=1",
         "OBJ DUMP CLASS=PhysicsDeveloper NAME=PhysicsDeveloperOne",
         "OBJ DUMP CLASS=Decoration NAME=PhysicsLantern RECURSE=TRUE",
         "OBJ DEPENDENCIES PACKAGE=FPSWeapons",
