@@ -87,7 +87,9 @@ sampled_trial() {
   # The first slot: the commit's sources and their build, on the slots' paths.
   local first=$dir/slot1
   if [ "$(cat "$first/src/.trial-commit" 2> /dev/null)" != "$commit" ]; then
-    rm -rf "$first/src"
+    # The build goes too: kept for the sources of another commit, it once
+    # compiled a file against a precompiled header of the old ones.
+    rm -rf "$first/src" "$first/build"
     mkdir -p "$first/src" "$first/build"
     git archive "$commit" | tar -x -C "$first/src"
     echo "$commit" > "$first/src/.trial-commit"
