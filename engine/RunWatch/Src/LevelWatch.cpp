@@ -12,15 +12,8 @@
 
 // Each actor the played-back records brought, as it turns hidden or shown:
 // "Demo D: A hidden H, frame F"; one that comes in shown is not told.
-static void ReportDemoActorsHidden(ULevel* Level, UDemoRecDriver* Demo, QWORD Frame)
+static void ReportDemoActorsHidden(FLevelWatch& Watch, UDemoRecDriver* Demo, QWORD Frame)
 {
-    static ULevel* Of = nullptr;
-    static std::map<std::string, UBOOL> Hidden;
-    if (Level != Of)
-    {
-        Of = Level;
-        Hidden.clear();
-    }
     UNetConnection* const Connection = Demo->ServerConnection;
     for (INT i = 0; Connection && i < Connection->OpenChannels.Num(); i++)
     {
@@ -29,7 +22,7 @@ static void ReportDemoActorsHidden(ULevel* Level, UDemoRecDriver* Demo, QWORD Fr
         if (!Actor || Actor->bDeleteMe)
             continue;
         const UBOOL bHidden = Actor->bHidden != 0;
-        const auto [It, bNew] = Hidden.emplace(Actor->GetName(), 0);
+        const auto [It, bNew] = Watch.DemoHidden.emplace(Actor->GetName(), 0);
         if (It->second == bHidden)
             continue;
         It->second = bHidden;
@@ -73,7 +66,7 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
                    *Demo->DemoFilename, (unsigned long long)Frame, Now, LevelTime);
     }
     if (Watch.bDemoPlays)
-        ReportDemoActorsHidden(Level, Demo, Frame);
+        ReportDemoActorsHidden(Watch, Demo, Frame);
     if (!Watch.bDemoEnded && Demo->DemoEnded)
     {
         Watch.bDemoEnded = 1;

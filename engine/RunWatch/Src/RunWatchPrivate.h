@@ -470,6 +470,7 @@ struct FLevelWatch
     DOUBLE  FirstTime = 0.0, LastTime = 0.0;
     FLOAT   LastLevelTime = 0.f;                // the level's own time at its latest frame
     UBOOL   bDemoPlays = 0, bDemoEnded = 0;
+    std::map<std::string, UBOOL> DemoHidden;    // each actor the demo brought, hidden as last told
 };
 // Called after each frame: a line when the level played changes ("Played
 // level L: from frame F, at T s of the clock; the last frame of K was F2,

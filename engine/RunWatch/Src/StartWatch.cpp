@@ -88,18 +88,18 @@ static void ReportProjectionSpan(const AProjector* Projector, INT iNode, const F
     const TArray<FStaticProjectorVertex>& Vertices = Info->Vertices;
     if (!Vertices.Num())
         return;
-    FVector Min = Vertices(0).WorldPosition, Max = Min, Twice(0.f, 0.f, 0.f);
+    FBox Box(0);
+    FVector Twice(0.f, 0.f, 0.f);
     for (INT i = 0; i < Vertices.Num(); i++)
     {
         const FVector& P = Vertices(i).WorldPosition;
-        Min.X = ::Min(Min.X, P.X), Max.X = ::Max(Max.X, P.X);
-        Min.Y = ::Min(Min.Y, P.Y), Max.Y = ::Max(Max.Y, P.Y);
-        Min.Z = ::Min(Min.Z, P.Z), Max.Z = ::Max(Max.Z, P.Z);
+        Box += P;
         if (i >= 2)
             Twice += (Vertices(i - 1).WorldPosition - Vertices(0).WorldPosition) ^ (P - Vertices(0).WorldPosition);
     }
     GLog->Logf("Projector %s: BSP projection on node %i spans (%.1f, %.1f, %.1f)-(%.1f, %.1f, %.1f), area %.0f",
-               Projector->GetName(), iNode, Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z, 0.5f * Twice.Size());
+               Projector->GetName(), iNode, Box.Min.X, Box.Min.Y, Box.Min.Z, Box.Max.X, Box.Max.Y, Box.Max.Z,
+               0.5f * Twice.Size());
 }
 
 // One line per projector of the start map: the projections of its record
