@@ -128,7 +128,7 @@ play_run() {
     # Each group's programs write their counts in a tree of the group's own
     # (gcc's GCOV_PREFIX), so what each group's maps play can be told apart.
     MAPS="$maps" ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_LOGS="$dir" ASHGROVE_DISC="$dir/disc" ASHGROVE_OUT="$dir/out" \
-      GCOV_PREFIX="$dir/counts" GCOV_PREFIX_STRIP=0 \
+      GCOV_PREFIX="$dir/counts" GCOV_PREFIX_STRIP=0 ASHGROVE_RUN_LIMIT="${ASHGROVE_RUN_LIMIT:-1200}" \
       ASHGROVE_JOBS=$(( (JOBS + groups - 1) / groups )) scripts/run.sh > "$dir/run.log" 2>&1 &
     pids+=($!)
     # The next group starts once this one plays (its configure and build

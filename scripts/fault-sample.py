@@ -69,7 +69,7 @@ def group_dirs(cov_build):
         except OSError:
             continue
         ended = ("run: every map played" in log
-                 or re.search(r"^run: .*(FAILED|did not end as it must|failed)", log, re.M) is not None)
+                 or re.search(r"^run: .*(FAILED|did not end|failed)", log, re.M) is not None)
         # How long the group played (unoptimised), to play the cheaper maps first.
         seconds = os.path.getmtime(os.path.join(d, "run.log")) - os.path.getmtime(os.path.join(d, "maps"))
         out.append((g, os.path.join(d, "counts"), maps, ended, seconds if ended else None))

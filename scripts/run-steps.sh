@@ -19,6 +19,16 @@ fail() {
   exit 1
 }
 
+# run_limited <command...>: the command, stopped once it has run
+# RUN_LIMIT seconds (ASHGROVE_RUN_LIMIT, default 240: the longest of the
+# run's programs takes a small part of it). A program that hangs fails the
+# run in bounded time instead of holding it, and a fault trial's slot, for
+# good. Answers the command's status, or 124 when it was stopped.
+RUN_LIMIT=${ASHGROVE_RUN_LIMIT:-240}
+run_limited() {
+  timeout --kill-after=10 "$RUN_LIMIT" "$@"
+}
+
 # run_step <map> <checks file>:<line> <command>
 run_step() {
   STEP_MAP=$1 STEP_AT=$2 STEP=$3

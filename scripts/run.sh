@@ -22,7 +22,8 @@
 # Environment: ASHGROVE_BUILD_DIR (default build), ASHGROVE_JOBS (the
 # build's jobs), ASHGROVE_DISC (default data/disc), ASHGROVE_OUT (frames,
 # sound and flash memory, default data/out), ASHGROVE_LOGS (the runs' logs,
-# default the build folder), QUITAFTER (seconds of the
+# default the build folder), ASHGROVE_RUN_LIMIT (seconds a program may
+# run before it is stopped and its run fails, default 240), QUITAFTER (seconds of the
 # virtual clock of the main runs, 2 or more, default 2), MAPS (the maps
 # to play, default all, in the order below).
 set -euo pipefail
@@ -81,10 +82,14 @@ run_program() {
   done
   echo "run: $log: $* on $DISC"
   set +e
-  env "${env[@]}" "$BUILD/engine/$@" > "$LOGS/$log" 2>&1 < /dev/null
+  run_limited env "${env[@]}" "$BUILD/engine/$@" > "$LOGS/$log" 2>&1 < /dev/null
   status=$?
   set -e
   stop_host
+  if [ "$status" -eq 124 ]; then
+    tail -n 20 "$LOGS/$log" >&2
+    fail "run: $log did not end within $RUN_LIMIT s and was stopped (its log: $LOGS/$log)"
+  fi
   if [ "$status" -ne "$want" ] || { [ "$want" -eq 0 ] && ! grep -q "^Exiting after [0-9]* frames" "$LOGS/$log"; }; then
     tail -n 20 "$LOGS/$log" >&2
     fail "run: $log did not end as it must (status $status, not $want; its log: $LOGS/$log)"

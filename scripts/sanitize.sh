@@ -48,7 +48,7 @@ if [ "$MODE" = thread ]; then
   mkdir -p "$REPORTS"
   export TSAN_OPTIONS="exitcode=66:second_deadlock_stack=1:history_size=4:log_path=$REPORTS/report"
   STATUS=0
-  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_DISC="$WHERE/disc" ASHGROVE_OUT="$WHERE/out" \
+  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_RUN_LIMIT="${ASHGROVE_RUN_LIMIT:-1200}" ASHGROVE_DISC="$WHERE/disc" ASHGROVE_OUT="$WHERE/out" \
     scripts/run.sh || STATUS=1
   if grep -l "WARNING: ThreadSanitizer" "$REPORTS"/* > /dev/null 2>&1; then
     echo "sanitize: ThreadSanitizer reported, see $REPORTS:" >&2
@@ -59,7 +59,7 @@ if [ "$MODE" = thread ]; then
 fi
 if [ "$MODE" = program ]; then
   # A finding aborts the program: the run that met it fails.
-  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_DISC="$WHERE/disc" ASHGROVE_OUT="$WHERE/out" \
+  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_RUN_LIMIT="${ASHGROVE_RUN_LIMIT:-1200}" ASHGROVE_DISC="$WHERE/disc" ASHGROVE_OUT="$WHERE/out" \
     exec scripts/run.sh
 fi
 cmake --build "$BUILD" -j "$JOBS"

@@ -5,7 +5,8 @@
 # own, stops the run naming the file, the line, the map and the command; a
 # pipeline whose reader stops early fails so too, where the reader that
 # reads to its end passes every time; a line that is not valid shell is
-# named before anything runs. Then the run's own checks files: each parses,
+# named before anything runs; a program that does not end is stopped at
+# its time limit. Then the run's own checks files: each parses,
 # and none of their steps pipes into a reader that stops early.
 #   tests/Scripts/RunStepsTest.sh <source folder>
 set -u
@@ -101,6 +102,20 @@ run second.log "unclosed ashgrove
 EOF
 expect "a line that does not parse" 1 "run: $F:3: the do line is not valid shell" "run: $F:4: the run line is not valid shell" \
   "!ran first.log" "!played"
+
+# A program that does not end is stopped at the limit, and its run told so
+# (124); one that ends in time keeps its own status.
+(
+  . "$SOURCE/scripts/run-steps.sh"
+  RUN_LIMIT=1
+  start=$SECONDS
+  run_limited sleep 60
+  echo "hung: $? after $((SECONDS - start)) s"
+  run_limited sh -c 'exit 3'
+  echo "ended: $?"
+) > "$WORK/out" 2>&1
+grep -qE "^hung: 124 after [1-5] s$" "$WORK/out" || bad "a hanging program is not stopped at its limit: $(cat "$WORK/out")"
+grep -qx "ended: 3" "$WORK/out" || bad "a program that ends loses its status under the limit: $(cat "$WORK/out")"
 
 # The run's own checks files: each parses, and no step pipes into a reader
 # that stops before its input's end (head, grep -q or -m, sed's q, awk's exit).
