@@ -393,6 +393,14 @@ namespace
         // Something in the sky's box for the sky view to show: a big sprite.
         { "Decoration", 2500.0f, 0.0f, 400.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=8.0|Style=1", Hidden },
+        // Two small sprites in the east zone, seen through the portal on
+        // either side of the west zone's fog end as the player looks: the
+        // near one drawn, the far one (past the east zone's fog end too, in
+        // its fog's colour over the fogged glass if it were drawn) not.
+        { "Decoration", 100.0f, -150.0f, 80.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=1.0|Style=1", Hidden },
+        { "Decoration", 950.0f, 150.0f, 100.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=0.5|Style=1", Hidden },
     };
     #undef ROOM_PIECE
 
@@ -436,10 +444,14 @@ namespace
             "AmbientBrightness=64|AmbientSaturation=255|DefaultGameType=GameContent.SPGameInfo|Title=RenderRoom"));
         if (!Info)
             return nullptr;
-        // The zones: the west one plain, the east one in fog with the sky over it, the sky's.
-        // Seen from the west one, each zone's things take their own zone's fog.
+        // The zones: the west one with a fog that starts past its own walls,
+        // the east one in fog with the sky over it, the sky's. Seen from the
+        // west one, each zone's things take their own zone's fog, and what
+        // lies past the west one's fog end is not drawn.
         AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(
-            Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f), "AmbientBrightness=64|AmbientSaturation=255|bFogPerZone=True"));
+            Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f),
+            "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=1740.0|"
+            "DistanceFogEnd=1750.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
         AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
             "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
