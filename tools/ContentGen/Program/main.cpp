@@ -1,6 +1,7 @@
 /*=============================================================================
     main.cpp: ashgrove-content [-v] [-map-checks] [-undrawn Name,...]
-    [-gallery] [-effects] [-bare-render-room] [-lamp-render-room] [-streamed]
+    [-gallery] [-effects] [-bare-render-room] [-lamp-render-room]
+    [-floor-render-room] [-streamed]
     [disc directory]:
     writes the built-in content
     (default data/disc) and lists the files it wrote; with -undrawn the
@@ -11,6 +12,7 @@
     -bare-render-room the map RenderRoom keeps its show pieces undrawn;
     with -lamp-render-room it is lit by its light-mapped lamp alone, over a
     floor of one colour, its player looking along the line under the lamp;
+    with -floor-render-room its BSP is its west floor alone, unlit;
     with -streamed the start map streams its textures by place (and the
     generator prints what it streams); with -map-checks it prints the map
     checks the maps' actors and path reviews report as they are made.
@@ -202,6 +204,8 @@ int main(int argc, char** argv)
             SetContentBareRenderRoom(1);
         else if (std::strcmp(argv[i], "-lamp-render-room") == 0)
             SetContentLampRenderRoom(1);
+        else if (std::strcmp(argv[i], "-floor-render-room") == 0)
+            SetContentFloorRenderRoom(1);
         else if (std::strcmp(argv[i], "-effects") == 0)
             SetContentGalleryEffects(1);
         else if (std::strcmp(argv[i], "-streamed") == 0)

@@ -212,6 +212,8 @@ void SetContentBareRenderRoom(UBOOL bBare);
 // The room lit by its lamp alone: a floor of one colour, the other lights
 // dark, no lens, the player looking along the line under the lamp.
 void SetContentLampRenderRoom(UBOOL bLamp);
+// The room of its west floor alone, unlit: a BSP of one node.
+void SetContentFloorRenderRoom(UBOOL bFloor);
 void MakeRenderRoomScripts();
 UBOOL WriteRenderRoom(std::vector<FContentFile>& Written);
 // The start map's texture streaming (StreamingFiles.cpp): with it set, the

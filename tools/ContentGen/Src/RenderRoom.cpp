@@ -14,7 +14,8 @@
     the rectangle it drew ("Shown <Actor> <What>: ..."); a bare room
     (SetContentBareRenderRoom) keeps them undrawn. A room lit by its lamp
     alone (SetContentLampRenderRoom) has a floor of one colour under its
-    light-mapped lamp only, seen along the line under the lamp.
+    light-mapped lamp only, seen along the line under the lamp. A room of
+    its floor alone (SetContentFloorRenderRoom) has a BSP of that one node.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -33,6 +34,7 @@ namespace
 {
     UBOOL GBareRoom = 0;
     UBOOL GLampRoom = 0;
+    UBOOL GFloorRoom = 0;
     // The flat ground the easel letters its name on.
     const FColor EaselGroundColor(30, 40, 60);
 
@@ -47,8 +49,8 @@ namespace
     const FLOAT SkyX0 = 2048.0f, SkyX1 = 2560.0f, SkyHalfY = 256.0f, SkyTop = 512.0f;
     // Beyond this plane lies the sky's box, away from the east zone.
     const FLOAT SkySplitX = 1536.0f;
-    const DWORD PF_Invisible = 0x00000001u, PF_FakeBackdrop = 0x00000080u, PF_Portal = 0x04000000u,
-                PF_Mirrored = 0x20000000u;
+    const DWORD PF_Invisible = 0x00000001u, PF_FakeBackdrop = 0x00000080u, PF_Unlit = 0x00400000u,
+                PF_Portal = 0x04000000u, PF_Mirrored = 0x20000000u;
 
     INT AddSurface(UModel* Model, const FVector& N, const FVector& U, const FVector& V, UMaterial* Material,
                    DWORD PolyFlags)
@@ -253,6 +255,28 @@ namespace
         return Model;
     }
 
+    // The room's floor alone, unlit: a model of one node, the west floor,
+    // its front the west zone and its back the solid outside.
+    UModel* BuildFloorRoom(UPackage* Package)
+    {
+        UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        UMaterial* const FloorMaterial = RoomTexture(Package, GLampRoom ? "RoomPlain" : "RoomStone");
+        if (!Model || !FloorMaterial)
+            return nullptr;
+        const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
+        const INT Floor = AddSurface(Model, Z, X, Y, FloorMaterial, PF_Unlit);
+        const FFace Face = { FPlane(0, 0, 1, 0), Floor, FVector(WestX, -HalfY, 0), FVector(0, HalfY, 0),
+                             FVector(WestX, -HalfY, -256.0f), FVector(0, HalfY, 0) };
+        AddChain(Model, 0, &Face, 1, 1);
+        for (INT iZone = 0; iZone < 2; iZone++)
+            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
+        Model->NumZones = 2;
+        Model->RootOutside = 1;
+        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
+        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
+        return Model;
+    }
+
     // The portal between the west and east zones: its polygon the east
     // zone's cross-section, held by a brush that nothing moves, so it is
     // always open.
@@ -393,6 +417,14 @@ namespace
         // Something in the sky's box for the sky view to show: a big sprite.
         { "Decoration", 2500.0f, 0.0f, 400.0f,
           ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=8.0|Style=1", Hidden },
+        // Two small sprites in the east zone, seen through the portal on
+        // either side of the west zone's fog end as the player looks: the
+        // near one drawn, the far one (past the east zone's fog end too, in
+        // its fog's colour over the fogged glass if it were drawn) not.
+        { "Decoration", 100.0f, -150.0f, 80.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=1.0|Style=1", Hidden },
+        { "Decoration", 950.0f, 150.0f, 100.0f,
+          ROOM_PIECE "DrawType=1|Texture=Texture'RenderRoom.RoomGlow'|DrawScale=0.5|Style=1", Hidden },
     };
     #undef ROOM_PIECE
 
@@ -436,10 +468,14 @@ namespace
             "AmbientBrightness=64|AmbientSaturation=255|DefaultGameType=GameContent.SPGameInfo|Title=RenderRoom"));
         if (!Info)
             return nullptr;
-        // The zones: the west one plain, the east one in fog with the sky over it, the sky's.
-        // Seen from the west one, each zone's things take their own zone's fog.
+        // The zones: the west one with a fog that starts past its own walls,
+        // the east one in fog with the sky over it, the sky's. Seen from the
+        // west one, each zone's things take their own zone's fog, and what
+        // lies past the west one's fog end is not drawn.
         AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(
-            Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f), "AmbientBrightness=64|AmbientSaturation=255|bFogPerZone=True"));
+            Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f),
+            "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=1740.0|"
+            "DistanceFogEnd=1750.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
         AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
             "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
@@ -455,7 +491,7 @@ namespace
         Model->Zones[1].ZoneActor = WestZone;
         Model->Zones[2].ZoneActor = EastZone;
         Model->Zones[3].ZoneActor = SkyZone;
-        if (!AddPortal(Package, Level, Brush))
+        if (!GFloorRoom && !AddPortal(Package, Level, Brush))
             return nullptr;
         for (const FRoomActor& Row : RoomActors)
         {
@@ -588,6 +624,11 @@ void SetContentLampRenderRoom(UBOOL bLamp)
     GLampRoom = bLamp;
 }
 
+void SetContentFloorRenderRoom(UBOOL bFloor)
+{
+    GFloorRoom = bFloor;
+}
+
 UBOOL WriteRenderRoom(std::vector<FContentFile>& Written)
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, ContentRenderRoomMap);
@@ -596,14 +637,15 @@ UBOOL WriteRenderRoom(std::vector<FContentFile>& Written)
     Package->PackageFlags |= 0x100;     // its textures' texels already in the console's layout
     ULevel* const Level = ConstructObject<ULevel>(ULevel::StaticClass(), Package, FName("MyLevel", FNAME_Add),
                                                   ObjectFlags_Public | ObjectFlags_Standalone | ObjectFlags_Transactional);
-    if (!Level || !MakeRoomMaterials(Package) || !(Level->Model = BuildRenderRoom(Package)))
+    if (!Level || !MakeRoomMaterials(Package)
+        || !(Level->Model = GFloorRoom ? BuildFloorRoom(Package) : BuildRenderRoom(Package)))
         return 0;
     if (!PlaceRoomActors(Package, Level))
     {
         GWarn->Logf("Map %s: its actors were not placed", ContentRenderRoomMap);
         return 0;
     }
-    if (!AddLightMaps(Level))
+    if (!GFloorRoom && !AddLightMaps(Level))
         return 0;
     // The sections follow the zones' fog, which their zone infos give, and the light maps' page.
     Level->Model->BuildRenderData();
