@@ -121,6 +121,10 @@ struct FActorScene
     // The pixels the actor changes in the view from Eye: drawn, then hidden.
     size_t ShownPixels(AActor* Actor, const FVector& Eye)
     {
+        // A first picture lets what a view's first draw changes settle (a
+        // beam's dynamic noise takes the steps of the time its emitter
+        // gathered, one sheet a step behind the next) before the two compared.
+        Picture(Actor, Eye);
         const GXTestBuffer With = Picture(Actor, Eye);
         const UBOOL bHidden = Actor->bHidden;
         Actor->bHidden = 1;

@@ -83,6 +83,34 @@ static void ReportColourScaledParticle(AEmitter* Emitter, INT Index, UParticleEm
                Index, E->Tables.TimeTable[Oldest], E->Tables.MaxLifetimeTable[Oldest], (INT)C.R, (INT)C.G, (INT)C.B);
 }
 
+// Each live beam of an emitter with dynamic noise, in slot order (the order
+// they are drawn in, the first taking the noise's whole steps): its age and
+// how far the first point the noise moves has drifted off the midpoint of
+// its two neighbours (which it leaves alone when the content moves one
+// point only). The stored path keeps every step the noise took.
+static void ReportBeamNoise(AEmitter* Emitter, INT Index, UParticleEmitter* E)
+{
+    UBeamEmitter* const Beam = Cast<UBeamEmitter>(E);
+    if (!Beam || !Beam->Tables.FlagsTable || !Beam->Tables.TimeTable)
+        return;
+    const FRangeVector& Noise = Beam->DynamicHFNoiseRange;
+    if (!Noise.X.Min && !Noise.X.Max && !Noise.Y.Min && !Noise.Y.Max && !Noise.Z.Min && !Noise.Z.Max)
+        return;
+    const INT H = Beam->HighFrequencyPoints, k = appFloor(Beam->DynamicHFNoisePointsRange.Min) + 1;
+    if (k < 1 || k > H - 2 || !(k < Beam->DynamicHFNoisePointsRange.Max))
+        return;
+    INT Live = 0;
+    for (INT j = 0; j < Min(Beam->ActiveParticles, Beam->TablesSize); j++)
+        if ((Beam->Tables.FlagsTable[j] & PFLAG_Alive) && Beam->HFPoints.Num() >= (j + 1) * H)
+        {
+            const FParticleBeamData* const P = &Beam->HFPoints(j * H);
+            const FVector Drift = P[k].Location - (P[k - 1].Location + P[k + 1].Location) * 0.5f;
+            GLog->Logf("Emitter %s: emitter %i's beam %i, aged %.3f s: point %i drifted (%.2f, %.2f, %.2f) off its "
+                       "neighbours' midpoint",
+                       Emitter->GetName(), Index, ++Live, Beam->Tables.TimeTable[j], k, Drift.X, Drift.Y, Drift.Z);
+        }
+}
+
 // One line per emitter actor of the level the run ends in: its live particles.
 static void ReportEmitters(UEngine* Engine)
 {
@@ -102,6 +130,7 @@ static void ReportEmitters(UEngine* Engine)
         {
             ReportMeshAndTrailEmitter(Emitter, Emitter->Emitters(k));
             ReportColourScaledParticle(Emitter, k, Emitter->Emitters(k));
+            ReportBeamNoise(Emitter, k, Emitter->Emitters(k));
         }
     }
 }

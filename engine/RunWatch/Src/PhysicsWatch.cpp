@@ -1,7 +1,7 @@
 /*=============================================================================
     PhysicsWatch.cpp: the log lines that follow the soft bodies and the
     rigid-body kit of the level a run plays, frame by frame: each verlet
-    body once its topology is made, where the lowest element of one the
+    body once its topology is made, where its wind samples the noise, where the lowest element of one the
     wind blows or that carries an actor hangs, what a trace last met of it, how many actors press on
     it and what it carries; the kit's debug drawing and what it drew, its
     materials, what a ragdoll's bodies weigh, and the cloth points of the one mesh
@@ -48,6 +48,25 @@ UBOOL Followed(AVerlet* Verlet)
     return !Verlet->windMin.IsZero() || !Verlet->windMax.IsZero() || (Body && Body->attachedActors.Num());
 }
 
+// Where on the wind's noise the soft body's vertices sample it, once they are
+// made: the span of their u and v over its free and fixed vertices alike.
+void WatchWindSamples(FPhysicsWatch::FSoftBody& Seen, AVerlet* Verlet, USoftBody* Body)
+{
+    if (Seen.bWindSampled || !Body || !Body->vertices.Num())
+        return;
+    Seen.bWindSampled = 1;
+    FLOAT MinU = Body->vertices(0).u, MaxU = MinU, MinV = Body->vertices(0).v, MaxV = MinV;
+    for (INT i = 1; i < Body->vertices.Num(); i++)
+    {
+        MinU = Min(MinU, Body->vertices(i).u);
+        MaxU = Max(MaxU, Body->vertices(i).u);
+        MinV = Min(MinV, Body->vertices(i).v);
+        MaxV = Max(MaxV, Body->vertices(i).v);
+    }
+    GLog->Logf("Verlet %s: its wind sampled over u %.4f to %.4f, v %.4f to %.4f, frame %i", Verlet->GetName(), MinU,
+               MaxU, MinV, MaxV, GWatchFrame);
+}
+
 void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
 {
     UBOOL bNew = 0;
@@ -71,6 +90,7 @@ void WatchVerlet(FPhysicsWatch& Watch, AVerlet* Verlet)
         GLog->Logf("Verlet %s: lowest at (%.1f, %.1f, %.1f), frame %i", Verlet->GetName(), Lowest.X, Lowest.Y,
                    Lowest.Z, GWatchFrame);
     }
+    WatchWindSamples(*Seen, Verlet, Body);
     // Its render buffers once first filled: a double-sided sheet draws each
     // corner and each triangle twice.
     UVerletInterface* const Slot = gVerletManager ? gVerletManager->InterfaceOf(Verlet) : nullptr;

@@ -324,6 +324,7 @@ struct FPhysicsWatch
         INT      NearActors = 0;
         UBOOL    bCarrying = 0;
         UBOOL    bDrawn = 0;                         // its render buffers told
+        UBOOL    bWindSampled = 0;                   // where its wind is sampled told
     } SoftBodies[16];
     struct FRigidBody
     {

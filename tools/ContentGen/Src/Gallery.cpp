@@ -667,9 +667,11 @@ namespace
 
     // And a column of crackle rising from it, 150 units long by the beam's
     // size every frame, its noise twice as wild half way up and calming
-    // towards its end.
+    // towards its end; at every draw (no time between its dynamic noise)
+    // the fifth point alone climbs 1 unit up the path rebuilt that frame.
     const char* const FountainBeamProperties =
         "MaxParticles=2|InitialParticlesPerSecond=2.0|ParticlesPerSecond=0.2|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "DynamicHFNoiseRange=(Z=(Min=1.0,Max=1.0))|DynamicHFNoisePointsRange=(Min=3.0,Max=5.0)|"
         "DetermineEndPointBy=6|BeamDistanceRange=(Min=150.0,Max=150.0)|StartVelocityRange=(Z=(Min=1.0,Max=1.0))|"
         "StartSizeRange=(X=(Min=8.0,Max=8.0),Y=(Min=1.0,Max=1.0),Z=(Min=8.0,Max=8.0))|HighFrequencyPoints=8|"
         "LowFrequencyPoints=3|BranchEmitter=-1|HighFrequencyNoiseRange=(X=(Min=-6.0,Max=6.0),Y=(Min=-6.0,Max=6.0))|"

@@ -68,13 +68,18 @@ namespace
         "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=24.0,Max=24.0),Y=(Min=24.0,Max=24.0),"
         "Z=(Min=24.0,Max=24.0))|Texture=Texture'testleve2.RoomStripes'";
     // A beam of 10 points and 2 sheets that reaches 200 units up with some
-    // crackle, and sparks falling back under gravity; both keep going.
+    // crackle, and sparks falling back under gravity; both keep going. Every
+    // half second the beam's sixth point (alone between the points 4 and 6)
+    // climbs 1 unit along the beam on each sheet drawn, so that its stored
+    // path rises 2 a step over its straight neighbours.
     const char* const BeamEmitterProperties =
         "MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|"
         "LifetimeRange=(Min=10.0,Max=10.0)|"
         "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
         "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
         "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
+        "DynamicHFNoiseRange=(Z=(Min=1.0,Max=1.0))|DynamicHFNoisePointsRange=(Min=4.0,Max=6.0)|"
+        "DynamicTimeBetweenNoiseRange=(Min=0.5,Max=0.5)|"
         "StartSizeRange=(X=(Min=16.0,Max=16.0),Y=(Min=16.0,Max=16.0),Z=(Min=16.0,Max=16.0))|"
         "Texture=Texture'testleve2.RoomStripes'";
     const char* const SparkEmitterProperties =
