@@ -66,6 +66,10 @@
     to the other team on his team page.
     ashgrove-content --killer-match-script [players] [name]: the same into
     the killer game, which only four players may play.
+    ashgrove-content --pause-quit-script seconds: the remote script that,
+    that many seconds on, presses remote 0's pause button and answers the
+    pause page's quit and its confirmation (back to the front end), to
+    follow one of those roads.
 =============================================================================*/
 #include "ContentGen.h"
 #include "MenuScript.h"
@@ -176,6 +180,13 @@ int main(int argc, char** argv)
         }
         FMenuScript Script(3.0);
         SplitScreenMatch(Script, Players, argc >= 4 ? argv[3] : "mp", Game);
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--pause-quit-script") == 0)
+    {
+        FMenuScript Script(std::atof(argv[2]));
+        Script.QuitToFrontEnd();
         std::printf("%s\n", Script.Text.c_str());
         return 0;
     }

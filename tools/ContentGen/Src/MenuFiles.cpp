@@ -1151,6 +1151,8 @@ namespace
                 const std::string Name = std::string(Kind) + (bTeams ? "_ScoreBoard_Multi_TDM00" : "_ScoreBoard_Multi_DM00");
                 Package.areas.push_back(ScoreboardPage(Name.c_str(), bTeams));
             }
+        for (WArea& Page : MultiPauseAreas())
+            Package.areas.push_back(std::move(Page));
         return Bytes(Write(Package, false));
     }
 

@@ -53,6 +53,8 @@ extern const FColor MenuLabelColor;
 // the options and their sound and fire button pages, the statistics and
 // the quit confirmation, with the looks of their buttons.
 std::vector<tuffa_writer::WArea> PauseMenuAreas();
+// The split-screen pause page and its quit confirmation (PauseMenuFiles.cpp).
+std::vector<tuffa_writer::WArea> MultiPauseAreas();
 // The chapters' pages of the package "Menus" (ChapterMenuFiles.cpp): one
 // for each act with its chapters' buttons and the statistics panel, with
 // the looks and panels they share; the load page, around the zone Zone the

@@ -7,7 +7,9 @@
     "Pause_Statistics_Objectives" and to the mastering level
     "Pause_Statistics_Mastering"), to the sword's skills
     "Pause_Skills_SwordAttack" and to the quit confirmation
-    "Pause_Quit_00". The options lead to the sound page "Sound", whose
+    "Pause_Quit_00". The split-screen package "HudMulti" holds a pause
+    page of its own, "Pause_Main_Multi", whose one button, quit, leads to
+    the same confirmation. The options lead to the sound page "Sound", whose
     volume button shows the gauge that the pointer then drags (frame f of
     its 41 stands for the volume f / 40), with its mono and stereo
     buttons, to the fire button page
@@ -45,6 +47,27 @@ namespace
     WElement PlainText(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right)
     {
         return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 6), MENU_FontSize, MenuTitleColor);
+    }
+
+    // The quit confirmation: yes goes back to the front end, no to the game.
+    WArea QuitPage()
+    {
+        std::vector<WElement> Quit = PausePage("Pause_Quit_00", u"QUIT TO THE MENU?");
+        Quit.push_back(PlainText("Txt_Warning", u"The level's progress is lost.", 150, 180, 500));
+        Quit.push_back(PauseButton("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, nullptr, u"YES"));
+        Quit.push_back(PauseButton("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, nullptr, u"NO"));
+        return Area(0, "Pause_Quit_00", std::move(Quit), { 0, 100, 0, 100 });
+    }
+
+    WElement QuitButton()
+    {
+        return PauseButton("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "Pause_Quit_00", u"QUIT");
+    }
+
+    WArea PauseButtonArea()
+    {
+        return LabelledButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH, 12, 12,
+                                  MENU_HeadingSize);
     }
 
     // The level's statistics: a label and the value the page's handler sets, on each line.
@@ -269,15 +292,11 @@ std::vector<WArea> PauseMenuAreas()
 {
     std::vector<WElement> Main = PausePage("Pause_Main_00", u"PAUSE");
     Main.push_back(PauseButton("B_Options", PAUSE_ButtonX, PAUSE_OptionsY, "Options", u"OPTIONS"));
-    Main.push_back(PauseButton("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "Pause_Quit_00", u"QUIT"));
+    Main.push_back(QuitButton());
     Main.push_back(PauseButton("B_Statistics", PAUSE_ButtonX, PAUSE_StatisticsY, "Pause_Statistics_Statistics",
                                u"STATISTICS"));
     Main.push_back(PauseButton("B_Skills", PAUSE_ButtonX, PAUSE_SkillsY, "Pause_Skills_SwordAttack", u"SKILLS"));
 
-    std::vector<WElement> Quit = PausePage("Pause_Quit_00", u"QUIT TO THE MENU?");
-    Quit.push_back(PlainText("Txt_Warning", u"The level's progress is lost.", 150, 180, 500));
-    Quit.push_back(PauseButton("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, nullptr, u"YES"));
-    Quit.push_back(PauseButton("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, nullptr, u"NO"));
 
     std::vector<WElement> Options = PausePage("Options", u"OPTIONS");
     Options.push_back(PauseButton("B_Sound", PAUSE_ButtonX, PAUSE_SoundY, "Sound", u"SOUND"));
@@ -290,15 +309,14 @@ std::vector<WArea> PauseMenuAreas()
     // A check box shows only a check box area.
     WArea CheckFace = LabelledButtonArea("CheckFace", "HUDFRAME", PAUSE_CheckW, PAUSE_CheckH, 10, 16, MENU_FontSize);
     CheckFace.type = 3;
-    std::vector<WArea> Areas = { LabelledButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH, 12, 12,
-                                MENU_HeadingSize),
+    std::vector<WArea> Areas = { PauseButtonArea(),
              CheckFace,
              LabelledButtonArea("PauseSmallButton", "HUDFRAME", PAUSE_OptionW, MENU_PauseButtonH, 10, 18, MENU_FontSize),
              ChoiceButtonArea(),
              VolumeGauge(),
              VolumeZone(),
              Area(0, "Pause_Main_00", std::move(Main), { 0, 100, 0, 100 }),
-             Area(0, "Pause_Quit_00", std::move(Quit), { 0, 100, 0, 100 }),
+             QuitPage(),
              Area(0, "Options", std::move(Options), { 0, 100, 0, 100 }),
              SoundPage(),
              FirePage(),
@@ -310,6 +328,13 @@ std::vector<WArea> PauseMenuAreas()
     for (WArea& Page : OptionPages())
         Areas.push_back(std::move(Page));
     return Areas;
+}
+
+std::vector<WArea> MultiPauseAreas()
+{
+    std::vector<WElement> Main = PausePage("Pause_Main_Multi", u"PAUSE");
+    Main.push_back(QuitButton());
+    return { PauseButtonArea(), Area(0, "Pause_Main_Multi", std::move(Main), { 0, 100, 0, 100 }), QuitPage() };
 }
 
 namespace
@@ -339,7 +364,7 @@ namespace
 
 std::string PauseMenuPageList()
 {
-    return "PAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n"
+    return "PAGE=Pause_Main_Multi\r\nPAGE=Options\r\nPAGE=Sound\r\nPAGE=Pause_Options_FireSystem\r\nPAGE=Pause_Statistics_Statistics\r\n"
            "PAGE=Pause_Statistics_Objectives\r\nPAGE=Pause_Statistics_Mastering\r\nPAGE=Pause_Skills_SwordAttack\r\n"
            "PAGE=Pause_Options_Vibrations\r\nPAGE=Pause_Options_Subtitles\r\nPAGE=Pause_Options_SwordMove\r\n"
            "PAGE=Pause_Options_LockSystem\r\nPAGE=Pause_Options_AimSensibility\r\n";
