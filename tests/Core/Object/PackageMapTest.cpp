@@ -118,6 +118,36 @@ TEST(PackageMap, NumbersPackagesInOrderAndASharedNameKeepsTheFirstIndex)
     });
 }
 
+// A package the peer skips leaves a connection's list before it joins: the
+// next numbering sends that package's objects as none, and the packages
+// after it move down into its place, never its objects into theirs.
+TEST(PackageMap, APackageLeftOutOfTheListIsNumberedNoMore)
+{
+    RunInFreshProcess([] {
+        FMapWorld World;
+        FTestPackage A = ObjectsNamed({ "Fire", "Smoke" });
+        FTestPackage B = ObjectsNamed({ "Ash", "Ember", "Soot" });
+        World.Put("PkgA", A);
+        World.Put("PkgB", B);
+        UPackageMap* const Map = FMapWorld::NewMap();
+        Map->AddLinker(FMapWorld::Linker("PkgA"));
+        Map->AddLinker(FMapWorld::Linker("PkgB"));
+        Map->Compute();
+        UObject* const Smoke = Map->IndexToObject(1, 1);
+        UObject* const Ember = Map->IndexToObject(3, 1);
+        ASSERT_NE(Smoke, nullptr);
+        ASSERT_NE(Ember, nullptr);
+        ASSERT_EQ(Map->ObjectToIndex(Smoke), 1);
+
+        Map->List.Remove(0);
+        Map->Compute();
+        EXPECT_EQ(Map->ObjectToIndex(Smoke), INDEX_NONE) << "a package out of the list numbers nothing";
+        EXPECT_EQ(Map->ObjectToIndex(Ember), 1) << "the next package starts where the one left out started";
+        EXPECT_EQ(Map->IndexToObject(1, 0), Ember);
+        EXPECT_EQ(Map->GetMaxObjectIndex(), 3u);
+    });
+}
+
 TEST(PackageMap, OnlyWhatThePeersGenerationHasIsNumberedAndPeerValuesAreClamped)
 {
     RunInFreshProcess([] {
