@@ -144,6 +144,7 @@ struct FAIWatch
         APawn*  Enemy = nullptr;
         AActor* Heard = nullptr;
         AActor* Climbing = nullptr;        // the ladder point its pawn climbed toward at the last frame
+        AActor* Fears[2] = {};             // its fear spots at the last frame
     } Minds[32];
     struct FDoor
     {
