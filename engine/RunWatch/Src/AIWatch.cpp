@@ -102,13 +102,15 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
                    Pawn->OnLadder->GetName(), Pawn->actorReachable(Rung, 1, 1), GWatchFrame);
     Mind.Climbing = Rung;
     // A fear spot the controller let go of since the last frame: its pawn
-    // has left the spot's cylinder.
+    // has left the spot's cylinder. A spot destroyed since may be gone:
+    // only one the level still holds is told.
     for (INT i = 0; i < 2; i++)
     {
         AActor* const Spot = Controller->FearSpots[i];
-        if (Mind.Fears[i] && !Spot && Pawn)
+        AActor* const Was = Mind.Fears[i];
+        if (Was && !Spot && Pawn && Controller->XLevel->Actors.FindItemIndex(Was) != INDEX_NONE && !Was->bDeleteMe)
             GLog->Logf("AI %s: leaves fear spot %s at (%.1f, %.1f, %.1f), frame %i", Controller->GetName(),
-                       Mind.Fears[i]->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GWatchFrame);
+                       Was->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GWatchFrame);
         Mind.Fears[i] = Spot;
     }
 }
