@@ -2,10 +2,11 @@
     AIWatch.cpp: the log lines that follow the AI of the level a run
     plays, frame by frame: each route an AI controller's search found (or
     that it found none), each move toward a point that ended, each climb
-    toward a ladder point, each door that began to open for its pawn, each
-    pawn it took for its enemy (seen) or for its look-at target (heard, with
-    the zones of both where the level has zone hearing tables), and each
-    mover of those tables that begins or stops letting sound through.
+    toward a ladder point, each fear spot its pawn left, each door that
+    began to open for its pawn, each pawn it took for its enemy (seen) or
+    for its look-at target (heard, with the zones of both where the level
+    has zone hearing tables), and each mover of those tables that begins or
+    stops letting sound through.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"
@@ -100,6 +101,18 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
         GLog->Logf("AI %s: reaches %s from %s with flags %i, frame %i", Controller->GetName(), Rung->GetName(),
                    Pawn->OnLadder->GetName(), Pawn->actorReachable(Rung, 1, 1), GWatchFrame);
     Mind.Climbing = Rung;
+    // A fear spot the controller let go of since the last frame: its pawn
+    // has left the spot's cylinder. A spot destroyed since may be gone:
+    // only one the level still holds is told.
+    for (INT i = 0; i < 2; i++)
+    {
+        AActor* const Spot = Controller->FearSpots[i];
+        AActor* const Was = Mind.Fears[i];
+        if (Was && !Spot && Pawn && Controller->XLevel->Actors.FindItemIndex(Was) != INDEX_NONE && !Was->bDeleteMe)
+            GLog->Logf("AI %s: leaves fear spot %s at (%.1f, %.1f, %.1f), frame %i", Controller->GetName(),
+                       Was->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GWatchFrame);
+        Mind.Fears[i] = Spot;
+    }
 }
 
 // Each mover of the level's zone hearing table: whether it lets sound

@@ -47,6 +47,8 @@ void ReportLevelAndDemo(UEngine* Engine, FLevelWatch& Watch)
                        "%.3f s of its own time",
                        LevelName(Level), (unsigned long long)Frame, Now, *Watch.LevelName, (unsigned long long)Watch.LastFrame,
                        Watch.LastTime, Watch.LastLevelTime);
+        GLog->Logf("Hub depth of level %s: %i, frame %llu", LevelName(Level), Info ? Info->HubStackLevel : 0,
+                   (unsigned long long)Frame);
         Watch = FLevelWatch();
         Watch.Level = Level;
         Watch.LevelName = LevelName(Level);

@@ -144,6 +144,7 @@ struct FAIWatch
         APawn*  Enemy = nullptr;
         AActor* Heard = nullptr;
         AActor* Climbing = nullptr;        // the ladder point its pawn climbed toward at the last frame
+        AActor* Fears[2] = {};             // its fear spots at the last frame
     } Minds[32];
     struct FDoor
     {
@@ -473,9 +474,10 @@ struct FLevelWatch
     UBOOL   bDemoPlays = 0, bDemoEnded = 0;
     std::map<std::string, UBOOL> DemoHidden;    // each actor the demo brought, hidden as last told
 };
-// Called after each frame: a line when the level played changes ("Played
+// Called after each frame: lines when the level played changes ("Played
 // level L: from frame F, at T s of the clock; the last frame of K was F2,
-// at T2 s, G s of its own time"), and for a demo it plays back, when its
+// at T2 s, G s of its own time", then "Hub depth of level L: D, frame F",
+// the first level's too), and for a demo it plays back, when its
 // recorded game begins and when the demo ends ("Demo D: plays from frame
 // F, at T s of the clock, G s of its level's time", "Demo D: ended at
 // frame F, at T s of the clock"), and each actor its records bring as it

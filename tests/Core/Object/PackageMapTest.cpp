@@ -42,6 +42,16 @@ struct FMapWorld
     {
         return ConstructObject<UPackageMap>(UPackageMap::StaticClass());
     }
+
+    // A map of these packages in this order, numbered.
+    static UPackageMap* ComputedMap(std::initializer_list<const char*> Names)
+    {
+        UPackageMap* const Map = NewMap();
+        for (const char* Name : Names)
+            Map->AddLinker(Linker(Name));
+        Map->Compute();
+        return Map;
+    }
 };
 
 // A package of test objects with these names, each holding Value = its position + 1.
@@ -118,6 +128,32 @@ TEST(PackageMap, NumbersPackagesInOrderAndASharedNameKeepsTheFirstIndex)
     });
 }
 
+// A package the peer skips leaves a connection's list before it joins: the
+// next numbering sends that package's objects as none, and the packages
+// after it move down into its place, never its objects into theirs.
+TEST(PackageMap, APackageLeftOutOfTheListIsNumberedNoMore)
+{
+    RunInFreshProcess([] {
+        FMapWorld World;
+        FTestPackage A = ObjectsNamed({ "Fire", "Smoke" });
+        FTestPackage B = ObjectsNamed({ "Ash", "Ember", "Soot" });
+        World.Put("PkgA", A);
+        World.Put("PkgB", B);
+        UPackageMap* const Map = FMapWorld::ComputedMap({ "PkgA", "PkgB" });
+        UObject* const Smoke = Map->IndexToObject(1, 1);
+        UObject* const Ember = Map->IndexToObject(3, 1);
+        ASSERT_TRUE(Smoke && Ember);
+        ASSERT_EQ(Map->ObjectToIndex(Smoke), 1);
+
+        Map->List.Remove(0);
+        Map->Compute();
+        EXPECT_EQ(Map->ObjectToIndex(Smoke), INDEX_NONE) << "a package out of the list numbers nothing";
+        EXPECT_EQ(Map->ObjectToIndex(Ember), 1) << "the next package starts where the one left out started";
+        EXPECT_EQ(Map->IndexToObject(1, 0), Ember);
+        EXPECT_EQ(Map->GetMaxObjectIndex(), 3u);
+    });
+}
+
 TEST(PackageMap, OnlyWhatThePeersGenerationHasIsNumberedAndPeerValuesAreClamped)
 {
     RunInFreshProcess([] {
@@ -133,10 +169,7 @@ TEST(PackageMap, OnlyWhatThePeersGenerationHasIsNumberedAndPeerValuesAreClamped)
         Lies.Generations = { FGenerationInfo(1000, 100000), FGenerationInfo(-4, -4), FGenerationInfo(1, (INT)Lies.Names.size()) };
         World.Put("Lies", Lies);
 
-        UPackageMap* const Map = FMapWorld::NewMap();
-        Map->AddLinker(FMapWorld::Linker("Gen"));
-        Map->AddLinker(FMapWorld::Linker("Lies"));
-        Map->Compute();
+        UPackageMap* const Map = FMapWorld::ComputedMap({ "Gen", "Lies" });
         UObject* const Old = Map->IndexToObject(0, 1);
         UObject* const Newer = Map->IndexToObject(1, 1);
         ASSERT_NE(Old, nullptr);

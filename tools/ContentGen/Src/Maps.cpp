@@ -418,6 +418,10 @@ namespace
         "Physics=1|GroundSpeed=300.0|LadderSpeed=150.0|bCanWalk=True|bCanClimbLadders=True|bRotateToDesired=True|"
         "RotationRate=(Pitch=0,Yaw=40000,Roll=0)";
     const char* const YardLadderMindProperties = "bIsActive=True|Event=YardLadderTop";
+    // A spot the ladder walker fears (AddPawnYard makes it its first), of
+    // radius 100 and 100 high, whose middle stands 60 ahead of it on its
+    // way west: the walker, inside it as play begins, steers aside from it.
+    const char* const YardFearSpotProperties = "bCollideActors=False|CollisionRadius=100.0|CollisionHeight=100.0";
     // Hearing across the yard's two zones (AddYardHearing gives each half its
     // zone of the hearing tables, joined through the gate): each zone's info,
     // the gate, a drummer (YardScripts.cpp) in the east half, and three
@@ -445,6 +449,12 @@ namespace
         "bCollideWorld=True|CollisionRadius=20.0|CollisionHeight=20.0";
     const char* const YardPercherProperties = "Physics=2|Tag=YardPercher";
     const char* const YardPercherShape = "CollisionRadius=30.0";
+    // A pawn walking west into the west wall, and a pawn standing in its
+    // way (a pawn, as the map's placed things are kept for good) that
+    // blocks it until its life of a second ends: once it is gone, the
+    // walker goes on through its place to the wall.
+    const char* const YardWallWalkerProperties = "Physics=1|GroundSpeed=300.0|Acceleration=(X=-300.0,Y=0.0,Z=0.0)";
+    const char* const YardBriefBlockProperties = "Physics=0|bStasis=False|LifeSpan=1.0";
     // A fountain of the stripes spawning 50 particles a second that live
     // 0.4 s each and die then: its rate times their life alive at any time
     // once it runs, less the frame a particle ages as it is born.
@@ -649,6 +659,7 @@ namespace
         { ContentPawnYardMap, "AutoLadder", -1900.0f, -600.0f, 260.0f, YardLadderTopProperties },
         { ContentPawnYardMap, "Pawn", -1400.0f, -600.0f, 22.2f, YardLadderWalkerProperties },
         { ContentPawnYardMap, ContentRouteWalkerClass, -1400.0f, -600.0f, 22.2f, YardLadderMindProperties },
+        { ContentPawnYardMap, "AvoidMarker", -1460.0f, -600.0f, 22.2f, YardFearSpotProperties },
         { ContentPawnYardMap, "ZoneIAInfo", -1000.0f, 1800.0f, 900.0f, YardZoneProperties },
         { ContentPawnYardMap, "ZoneIAInfo", 1000.0f, 1800.0f, 900.0f, YardZoneProperties },
         { ContentPawnYardMap, ContentYardGateClass, 0.0f, 1800.0f, 64.0f, YardGateProperties },
@@ -668,6 +679,9 @@ namespace
         { ContentPawnYardMap, "Pawn", -300.0f, -100.0f, 60.0f, YardWatchBesideProperties },
         { ContentPawnYardMap, "Decoration", -700.0f, -300.0f, 20.5f, YardPerchProperties },
         { ContentPawnYardMap, "Pawn", -700.0f, -300.0f, 120.0f, YardPercherProperties },
+        { ContentPawnYardMap, "Pawn", -1500.0f, 300.0f, 22.2f, YardWallWalkerProperties },
+        { ContentPawnYardMap, "AIController", -1500.0f, 300.0f, 22.2f, ThinkerProperties },
+        { ContentPawnYardMap, "Pawn", -1700.0f, 300.0f, 22.2f, YardBriefBlockProperties },
         { ContentPawnYardMap, "Emitter", -100.0f, 400.0f, 40.0f, EmitterProperties, &USpriteEmitter::StaticClass,
           YardCountedSparksProperties },
         // The physics yard: its player start, looking along +X at its soft
@@ -1202,8 +1216,8 @@ namespace
     // The pawn yard's finish: every pawn takes the yard's size and
     // collision, the lift, the crate and the spline actor the crate's box,
     // the interpolation points are chained for the spline actor, the
-    // ladder point takes the ladder's volume and the trailer the hoverer
-    // for its owner.
+    // ladder point takes the ladder's volume, the trailer the hoverer for
+    // its owner and the ladder walker the avoid marker for its fear spot.
     // The yard's zone hearing tables: the west half (the room's zone 1) is
     // zone 0 of the tables, the east half (zone 2) zone 1, each the other's
     // neighbour, one apart, and sound passes between them through the gate
@@ -1277,6 +1291,12 @@ namespace
         ALadder* const Foot = LastPlaced<ALadder>(Level);
         for (INT i = 0; Foot && i < Level->Actors.Num() && !Foot->MyLadder; i++)
             Foot->MyLadder = Cast<ALadderVolume>(Level->Actors(i));
+        // The ladder walker fears the yard's avoid marker.
+        static const FName LadderTop("YardLadderTop", FNAME_Add);
+        AAvoidMarker* const Fear = LastPlaced<AAvoidMarker>(Level);
+        for (INT i = 0; Fear && i < Level->Actors.Num(); i++)
+            if (AController* const Mind = Cast<AController>(Level->Actors(i)); Mind && Mind->Event == LadderTop)
+                Mind->FearSpots[0] = Fear;
         static const FName Percher("YardPercher", FNAME_Add);
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && (!SetProperties(Pawn, YardPawnProperties)
