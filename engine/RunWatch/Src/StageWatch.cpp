@@ -61,12 +61,16 @@ void ListSequences(AActor* Actor, UMeshInstance* Instance)
             const TCHAR* const Text = Instance->AnimGetNotifyText(Seq, n);
             Notifies += FString::Printf(" %.2f %s", Instance->AnimGetNotifyTime(Seq, n),
                                         Notify ? Notify->GetClass()->GetName() : *Text ? Text : "none");
-            if (Notify && Notify->GetOuter())
-                Notifies += FString::Printf(" in %s", Notify->GetOuter()->GetName());
         }
         GLog->Logf("Stage %s: sequence %s of group %s, %.0f frames at %.1f a second, notifies:%s", Actor->GetName(),
                    *Instance->AnimGetName(Seq), *Instance->AnimGetGroup(Seq), Instance->AnimGetFrameCount(Seq),
                    Instance->AnimGetRate(Seq), Notifies.Len() ? *Notifies : " none");
+        // What each script notify calls, and the package it was made in.
+        for (INT n = 0; n < Instance->AnimGetNotifyCount(Seq); n++)
+            if (UAnimNotify_Script* const Script = Cast<UAnimNotify_Script>(Instance->AnimGetNotifyObject(Seq, n)))
+                GLog->Logf("Stage %s: sequence %s's notify at %.2f calls %s, in %s", Actor->GetName(),
+                           *Instance->AnimGetName(Seq), Instance->AnimGetNotifyTime(Seq, n), *Script->NotifyName,
+                           Script->GetOuter() ? Script->GetOuter()->GetName() : "none");
     }
 }
 
