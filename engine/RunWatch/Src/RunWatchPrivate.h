@@ -421,6 +421,7 @@ struct FStageWatch
     {
         ASceneManager* Scene = nullptr;
         UBOOL          bRunning = 0;
+        UBOOL          bEasing = 0;     // its viewer turning onto a new orientation
     } Scenes[4];
     INT AnimStats = 0;                  // the animation page of the statistics shown
 };

@@ -65,6 +65,12 @@ void ListSequences(AActor* Actor, UMeshInstance* Instance)
         GLog->Logf("Stage %s: sequence %s of group %s, %.0f frames at %.1f a second, notifies:%s", Actor->GetName(),
                    *Instance->AnimGetName(Seq), *Instance->AnimGetGroup(Seq), Instance->AnimGetFrameCount(Seq),
                    Instance->AnimGetRate(Seq), Notifies.Len() ? *Notifies : " none");
+        // What each script notify calls, and the package it was made in.
+        for (INT n = 0; n < Instance->AnimGetNotifyCount(Seq); n++)
+            if (UAnimNotify_Script* const Script = Cast<UAnimNotify_Script>(Instance->AnimGetNotifyObject(Seq, n)))
+                GLog->Logf("Stage %s: sequence %s's notify at %.2f calls %s, in %s", Actor->GetName(),
+                           *Instance->AnimGetName(Seq), Instance->AnimGetNotifyTime(Seq, n), *Script->NotifyName,
+                           Script->GetOuter() ? Script->GetOuter()->GetName() : "none");
     }
 }
 
@@ -344,6 +350,24 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
                        Scene->bIsRunning ? 1 : 0, Scene->bAbortCinematic ? 1 : 0, Scene->CurrentTime,
                        Scene->TotalSceneTime, GWatchFrame);
         }
+        // Where the viewer looks as its turn onto a new orientation ends, and
+        // the way to what it turns to look at, both signed, in rotation units.
+        const UBOOL bEasing = Scene->bIsRunning && !Scene->RotInterpolator.bDone;
+        if (Played && Played->bEasing && !bEasing && Scene->Viewer)
+        {
+            const AActor* const Viewer = Scene->Viewer;
+            const AActor* const LookAt = Scene->CamOrientation.LookAt;
+            const FVector Way = LookAt ? LookAt->Location - Viewer->Location : FVector(0.f, 0.f, 0.f);
+            const auto Units = [](double Radians) { return (INT)appRound((FLOAT)(Radians * 32768.0 / PI)); };
+            const auto Signed = [](INT Angle) { return (INT)(SWORD)(Angle & 65535); };
+            GLog->Logf("Scene %s: viewer turned at (%.1f, %.1f, %.1f), yaw %i, pitch %i, toward %s at yaw %i, pitch %i, "
+                       "frame %i",
+                       Scene->GetName(), Viewer->Location.X, Viewer->Location.Y, Viewer->Location.Z,
+                       Signed(Viewer->Rotation.Yaw), Signed(Viewer->Rotation.Pitch), LookAt ? LookAt->GetName() : "none",
+                       Units(appAtan2(Way.Y, Way.X)), Units(appAtan2(Way.Z, appSqrt(Way.X * Way.X + Way.Y * Way.Y))), GWatchFrame);
+        }
+        if (Played)
+            Played->bEasing = bEasing;
         for (INT s = 0; s < Scene->SubActions.Num(); s++)
         {
             UMatSubAction* const Sub = Scene->SubActions(s);

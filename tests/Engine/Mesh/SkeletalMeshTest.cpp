@@ -421,6 +421,55 @@ TEST_F(SkeletalInstance, ARunTimeBoneIsAddedOnceToTheSharedMesh)
     EXPECT_TRUE(Bare->m_pstRootMotionInfos);
 }
 
+// An instance holding a pose slot gets a row for the new bone at rest: no
+// turn, no offset, unit scale, and nothing of an additive layer yet (a
+// layer added onto it later starts from there).
+TEST_F(SkeletalInstance, ARunTimeBoneJoinsTheHeldPoseAtRest)
+{
+    FSkeletalMeshTransientPool* const SavedPool = GSkeletalMeshDataPool;
+    const INT SavedDelay = FSkeletalMeshTransientData::ms_iDeactivateFrameDelay;
+    {
+        FSkeletalMeshTransientPool Pool;
+        GSkeletalMeshDataPool = &Pool;
+        ALevelTestActor* const Actor = Spawn();
+        USkeletalMesh* const Mesh = SampleMesh();
+        Actor->Mesh = Mesh;
+        MeshInstanceOps(Actor);
+        USkeletalMeshInstance* const Instance = InstanceOf(Actor);
+        ASSERT_TRUE(Instance);
+        FSkeletalMeshTransientData* const Slot = Pool.pRequestAssociatedData(Instance);
+        ASSERT_TRUE(Slot);
+        const INT Bones = Mesh->RefSkeleton.Num();
+        Instance->vCreateNewDynamicMeshBone(FName("Prop"));
+        ASSERT_EQ(Mesh->RefSkeleton.Num(), Bones + 1);
+        ASSERT_EQ(Pool.pFindAssociatedData(Instance), Slot);
+        const auto ExpectQuat = [](const FQuat& Q, FLOAT W, const char* What) {
+            EXPECT_EQ(Q.X, 0.f) << What;
+            EXPECT_EQ(Q.Y, 0.f) << What;
+            EXPECT_EQ(Q.Z, 0.f) << What;
+            EXPECT_EQ(Q.W, W) << What;
+        };
+        const auto ExpectVector = [](const FVector& V, FLOAT Each, const char* What) {
+            EXPECT_EQ(V.X, Each) << What;
+            EXPECT_EQ(V.Y, Each) << What;
+            EXPECT_EQ(V.Z, Each) << What;
+        };
+        ASSERT_EQ(Slot->CachedOrientations.Num(), Bones + 1);
+        ASSERT_EQ(Slot->CachedPositions.Num(), Bones + 1);
+        ASSERT_EQ(Slot->CachedScale.Num(), Bones + 1);
+        ASSERT_EQ(Slot->CachedOrientationsAdditive.Num(), Bones + 1);
+        ASSERT_EQ(Slot->CachedPositionsAdditive.Num(), Bones + 1);
+        ExpectQuat(Slot->CachedOrientations(Bones), 1.f, "orientation");
+        ExpectVector(Slot->CachedPositions(Bones), 0.f, "position");
+        ExpectVector(Slot->CachedScale(Bones), 1.f, "scale");
+        ExpectQuat(Slot->CachedOrientationsAdditive(Bones), 1.f, "additive orientation");
+        ExpectVector(Slot->CachedPositionsAdditive(Bones), 0.f, "additive position");
+        Pool.ReleaseOwner(Instance);
+    }
+    GSkeletalMeshDataPool = SavedPool;
+    FSkeletalMeshTransientData::ms_iDeactivateFrameDelay = SavedDelay;
+}
+
 TEST_F(SkeletalInstance, DestroyReleasesWhatTheInstanceOwnsAndTheSharedCaches)
 {
     USkeletalMesh* const Mesh = SampleMesh();
