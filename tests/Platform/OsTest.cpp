@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,4 +269,68 @@ TEST(OsThread, ASuspendedThreadStopsAtItsNextPumpPointUntilResumedAsOften)
     void* Result = &Worker;
     EXPECT_EQ(OSJoinThread(&Worker, &Result), 1);
     EXPECT_EQ(OSStandInIsActive(&Worker), 0);
+}
+
+// Threads that end at the list's tail and in its middle leave it whole: a
+// thread started afterwards is reached from this one with every other
+// live thread, and its backward links lead back here past none that ended.
+TEST(OsThread, TheActiveListStaysWholeAsThreadsEndAtItsTailAndInItsMiddle)
+{
+    enum { NbWorkers = 4 };
+    static OSThread Workers[NbWorkers];
+    static std::atomic<bool> Stop[NbWorkers];
+    OSThread* const Self = OSGetCurrentThread();
+    auto Start = [](int Index) {
+        Stop[Index] = false;
+        ASSERT_EQ(OSCreateThread(&Workers[Index], [](void* Param) -> void* {
+                      while (!Stop[(intptr_t)Param].load())
+                          std::this_thread::yield();
+                      return nullptr;
+                  }, (void*)(intptr_t)Index, nullptr, 0, 16, 0), 1);
+        ASSERT_EQ(OSResumeThread(&Workers[Index]), 1);
+        while (!OSStandInIsActive(&Workers[Index]))
+            std::this_thread::yield();
+    };
+    auto End = [](int Index) {
+        Stop[Index] = true;
+        ASSERT_EQ(OSJoinThread(&Workers[Index], nullptr), 1);
+    };
+    auto Forward = [Self] {
+        std::vector<OSThread*> Seen;
+        for (OSThread* T = Self->linkActive.next; T && Seen.size() < 64; T = T->linkActive.next)
+            Seen.push_back(T);
+        return Seen;
+    };
+    auto BackReachesSelf = [Self](OSThread* From) {
+        int Steps = 0;
+        for (OSThread* T = From->linkActive.prev; T && Steps < 64; T = T->linkActive.prev, Steps++)
+            if (T == Self)
+                return true;
+        return false;
+    };
+    auto Listed = [](const std::vector<OSThread*>& Seen, int Index) {
+        return std::count(Seen.begin(), Seen.end(), &Workers[Index]) == 1;
+    };
+
+    Start(0);
+    Start(1);
+    End(1);                                         // the tail ends
+    Start(2);
+    std::vector<OSThread*> Seen = Forward();
+    EXPECT_TRUE(Listed(Seen, 0));
+    EXPECT_FALSE(Listed(Seen, 1));
+    EXPECT_TRUE(Listed(Seen, 2));
+    EXPECT_TRUE(BackReachesSelf(&Workers[2]));
+
+    End(0);                                         // one in the middle ends
+    Start(3);
+    Seen = Forward();
+    EXPECT_FALSE(Listed(Seen, 0));
+    EXPECT_TRUE(Listed(Seen, 2));
+    EXPECT_TRUE(Listed(Seen, 3));
+    EXPECT_TRUE(BackReachesSelf(&Workers[3]));
+    EXPECT_EQ(Workers[3].linkActive.prev, &Workers[2]);
+
+    End(2);
+    End(3);
 }

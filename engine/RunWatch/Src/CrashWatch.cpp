@@ -17,6 +17,12 @@
         Crash monitor: frame F shown at T s
         Crash monitor: stopped by the run's bound at T s
 
+    and, at its first page, how many other threads the active list holds
+    forwards and backwards from the monitor's own record, and how many of
+    them it stopped:
+
+        Crash monitor: N other threads listed, M stopped
+
     The lines live in a fixed table: nothing allocates after a crash.
 =============================================================================*/
 #include "RunWatchPrivate.h"
@@ -24,7 +30,9 @@
 #include "gx/gx_test.h"
 #include "os/os.h"
 #include "os/os_script.h"
+#include "os/os_thread.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -81,8 +89,35 @@ namespace
         Keep(Kept, Line, Text, std::strlen(Text));
     }
 
+    OSThread* Link(OSThread* Thread, bool bNext)
+    {
+        OSThread*& Field = bNext ? Thread->linkActive.next : Thread->linkActive.prev;
+        return std::atomic_ref<OSThread*>(Field).load(std::memory_order_acquire);
+    }
+
+    // The threads the monitor stopped: every other one on the active list,
+    // forwards and backwards from the monitor's own record, as it walks it.
+    void TellStopped()
+    {
+        OSThread* const Self = OSGetCurrentThread();
+        INT Listed = 0, Stopped = 0;
+        for (bool bNext : { true, false })
+            for (OSThread* Thread = Link(Self, bNext); Thread && Listed < 64; Thread = Link(Thread, bNext))
+            {
+                Listed++;
+                Stopped += OSIsThreadSuspended(Thread) ? 1 : 0;
+            }
+        GLog->Logf("Crash monitor: %i other threads listed, %i stopped", Listed, Stopped);
+    }
+
     void PageCopied(INT Page, const void* Buffer)
     {
+        static bool bToldStopped = false;
+        if (!bToldStopped)
+        {
+            bToldStopped = true;
+            TellStopped();
+        }
         Page = Page ? 1 : 0;
         FCrashScreen& S = Screen();
         const unsigned long long Frame = GXTestFrameCount();

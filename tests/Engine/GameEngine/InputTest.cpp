@@ -223,6 +223,31 @@ TEST(Input, AliasesDoNotNestAndKeyQueriesAnswer)
     });
 }
 
+// A key name is looked up with its "IK_" in a buffer of 256: the longest
+// that fits (252 letters) is found, and one a letter or a few longer is
+// refused rather than cut down onto the key whose name is its start.
+TEST(Input, KeyNamesFillTheirBufferAndLongerOnesAreRefused)
+{
+    RunInFreshProcess([] {
+        FInputWorld W;
+        const std::string Stem(252, 'Q');
+        W.Input->InputKeys->Names(IK_F) = FName(("IK_" + Stem).c_str(), FNAME_Add);
+        EInputKey Key = IK_None;
+        EXPECT_TRUE(W.Input->FindKeyName(Stem.c_str(), Key));
+        EXPECT_EQ(Key, IK_F);
+        for (size_t Extra : { 1, 3, 6 })
+        {
+            Key = IK_None;
+            EXPECT_FALSE(W.Input->FindKeyName((Stem + std::string(Extra, 'Q')).c_str(), Key)) << Extra;
+            EXPECT_EQ(Key, IK_None) << Extra;
+        }
+        EXPECT_EQ(W.Input->Exec(("KEYNUMBER " + Stem).c_str(), W.Ar), 1);
+        EXPECT_EQ(W.Said(), std::to_string((INT)IK_F));
+        EXPECT_EQ(W.Input->Exec(("KEYNUMBER " + Stem + "Q").c_str(), W.Ar), 0);
+        EXPECT_EQ(W.Said(), "");
+    });
+}
+
 TEST(Input, BindingsAndAliasesLoadFromTheUserIni)
 {
     RunInFreshProcess([] {
