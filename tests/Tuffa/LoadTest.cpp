@@ -107,6 +107,15 @@ protected:
 };
 } // namespace
 
+namespace
+{
+template <class T>
+bool FromPool(const T* object)
+{
+    return T::ms_pool.ContainsObject(object);
+}
+} // namespace
+
 TEST_F(LoadFixture, BothByteOrdersLoadToIdenticalObjects)
 {
     const WPackage description = RichDescription();
@@ -132,6 +141,9 @@ TEST_F(LoadFixture, BothByteOrdersLoadToIdenticalObjects)
     EXPECT_EQ(text->GetStringStr(), ustring(u"H\u00E9llo \u20AC\n"));
     EXPECT_FLOAT_EQ(static_cast<const TextState*>(text->GetState())->m_properties.m_height, 12.0f);
     EXPECT_EQ(p.GetStringTable()->GetStringResource(Id(9))->GetString(), ustring(u"\u00C9quipe"));
+    // The file's count of string resources sized their pool: each came from it.
+    for (const StringResource* resource : p.GetStringTable()->m_resources)
+        EXPECT_TRUE(FromPool(resource)) << resource->GetId().GetValue();
     // Every element was brought to time 0 after reading.
     EXPECT_FLOAT_EQ(static_cast<const ImageState*>(image->GetWidget()->GetState())->m_properties.m_tilingX, 2.5f);
 }
@@ -286,15 +298,6 @@ TEST_F(LoadFixture, ReferencesResolveOrAreCut)
     for (const Element* e : lateHolder->m_elements)
         EXPECT_EQ(static_cast<const AreaInstance*>(e->GetWidget())->m_areaLink.m_pLinkTags, nullptr);
 }
-
-namespace
-{
-template <class T>
-bool FromPool(const T* object)
-{
-    return T::ms_pool.ContainsObject(object);
-}
-} // namespace
 
 TEST_F(LoadFixture, PageInstancesGetNamedCopiesWithTheirOwnNeighbours)
 {

@@ -573,6 +573,7 @@ namespace
         UFunction* SetHudAmmoInCharge;
         UFunction* StartDrawHudPrimaryObjective;
         UFunction* StartDrawHudWarningMessage;
+        UFunction* StopDrawHudWarningMessage;
     };
 
     // The declarations of the HUD actor's natives the game's HUD calls.
@@ -595,6 +596,7 @@ namespace
             Declare("StartDrawHudPrimaryObjective", { { "StrToDisplay", 's' }, { "ReturnValue", 'b' } });
         Natives.StartDrawHudWarningMessage = Declare(
             "StartDrawHudWarningMessage", { { "StrToDisplay", 's' }, { "Arg1", 'i' }, { "Arg2", 'i' }, { "Arg3", 'i' } });
+        Natives.StopDrawHudWarningMessage = Declare("StopDrawHudWarningMessage", {});
         return Natives;
     }
 
@@ -657,7 +659,7 @@ namespace
     }
 
     // The game's HUD shows the chapter's objective, the welcome message (its
-    // number the player's, 1), the guide's subtitled line and the tutorial's
+    // number the player's, 1; taken back and shown again), the guide's subtitled line and the tutorial's
     // panel once, a moment after it is made: its
     // PostBeginPlay sets the timer whose Timer() shows them, by when the
     // level's HUD page is up.
@@ -681,7 +683,15 @@ namespace
         A.Final(N.StartDrawHudPrimaryObjective).Context().DynamicCast(APC_PlayerController::StaticClass());
         A.Instance(FindField<UProperty>(AHUD::StaticClass(), "PlayerOwner")).ContextMember("Objective", sizeof(FString));
         A.Final(Objective).EndParms().Label("Objective").EndParms();
-        A.Final(N.StartDrawHudWarningMessage).StringConst(HudMessageKey).IntOne().IntZero().IntZero().EndParms();
+        // The welcome message is taken back and at once shown again: a
+        // message shown after its hide sequence started plays its show
+        // sequence over it and stays.
+        for (INT Shown = 0; Shown < 2; Shown++)
+        {
+            if (Shown)
+                A.Final(N.StopDrawHudWarningMessage).EndParms();
+            A.Final(N.StartDrawHudWarningMessage).StringConst(HudMessageKey).IntOne().IntZero().IntZero().EndParms();
+        }
         MakeHudEntryFeedback(A);
         A.Return().Nothing();
         A.Into(Function);

@@ -730,28 +730,35 @@ namespace
     }
 
     // Element of a group the HUD shows and hides by its sequences: shown
-    // from frame 0, the group's clock stops at frame 1 with the element as
-    // it stands; hidden from frame 10, the element fades out over four
-    // frames and the clock stops at HUD_FadedFrame, every channel of its
-    // colour gone.
-    WElement UntilHidden(WElement Element, const char* Group)
+    // from frame ShownFrom, the group's clock stops a frame later with the
+    // element as it stands; hidden from frame 10, the element fades out
+    // over four frames and the clock stops at HUD_FadedFrame, every channel
+    // of its colour gone. Before ShownFrom the element is faded: a group
+    // the HUD shows without playing its show sequence stays unseen.
+    WElement UntilHidden(WElement Element, const char* Group, int32_t ShownFrom = 0)
     {
         Element.single = false;
+        WKeyframe Faded;
+        Faded.state = Element.singleState;
+        Faded.state.flags = 0x1;
+        Faded.state.color = 0;
         WKeyframe Key;
         Key.state = Element.singleState;
-        Element.keyframes = { Key };
-        Key.frame = 1;
+        Key.frame = ShownFrom;
+        Element.keyframes.clear();
+        if (ShownFrom > 0)
+            Element.keyframes.push_back(Faded);
+        Element.keyframes.push_back(Key);
+        Key.frame = ShownFrom + 1;
         Key.actions = { Stop(Group) };
         Element.keyframes.push_back(Key);
         Key.frame = 10;
         Key.actions.clear();
         Element.keyframes.push_back(Key);
-        Key.frame = HUD_FadedFrame;
-        Key.kind = 1;                   // a linear blend of the colour from frame 10
-        Key.state.flags = 0x1;
-        Key.state.color = 0;
-        Key.actions = { Stop(Group) };
-        Element.keyframes.push_back(Key);
+        Faded.frame = HUD_FadedFrame;
+        Faded.kind = 1;                 // a linear blend of the colour from frame 10
+        Faded.actions = { Stop(Group) };
+        Element.keyframes.push_back(Faded);
         return Element;
     }
 
@@ -809,7 +816,11 @@ namespace
         Groups.push_back(Area(1, "Scope", { Cross, Across }, { 0, 16, 0, 16 }));
         Groups.push_back(Area(1, "MainObjective", { HudPanel("Panel", 320, 28), HudText("Txt_Objectif1", u"", 8, 5, 312) },
                               { 0, 320, 0, 28 }));
-        Groups.push_back(Area(1, "MessageWarning", { HudPanel("Panel", 320, 28), HudText("Txt_Message", u"", 8, 5, 312) },
+        // The warning message's show sequence starts at frame 1: at frame 0
+        // the message is faded.
+        Groups.push_back(Area(1, "MessageWarning",
+                              { UntilHidden(HudPanel("Panel", 320, 28), "MessageWarning", 1),
+                                UntilHidden(HudText("Txt_Message", u"", 8, 5, 312), "MessageWarning", 1) },
                               { 0, 320, 0, 28 }));
         Groups.push_back(Area(1, "GunFight", std::move(GunFight), { 0, 640, 0, 480 }));
         return Groups;

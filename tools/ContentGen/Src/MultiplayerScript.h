@@ -17,12 +17,15 @@ inline int LimitSliderX(int Value, int Min, int Max)
 }
 
 // On the configuration page: the score limit's knob dragged from 0 to 10,
-// its + button, the remote's right on it (12); the time limit's box, and
-// the remote's right twice on the time slider it selects (3 minutes).
+// the pointer slipping below the slider on the way and let go there (the
+// slider holds the pointer from the press to the release, so the knob
+// follows its x to 10 all the same), its + button, the remote's right on
+// it (12); the time limit's box, and the remote's right twice on the time
+// slider it selects (3 minutes).
 inline FMenuScript& LimitSliders(FMenuScript& Script)
 {
     const int Y = MP_SliderY + MP_SliderH / 2;
-    Script.Drag(LimitSliderX(0, 0, MP_ScoreMax), Y, LimitSliderX(10, 0, MP_ScoreMax), Y);
+    Script.Drag(LimitSliderX(0, 0, MP_ScoreMax), Y, LimitSliderX(10, 0, MP_ScoreMax), MP_SliderY + MP_SliderH + 20);
     Script.Click(MP_LimitX + MP_StepW + MP_TrackW + MP_StepW / 2, Y);
     Script.Press("RIGHT");
     Script.Click(MP_SwitchX + MP_BoxW / 2, MP_SwitchY + MP_BoxH / 2);
