@@ -471,11 +471,12 @@ namespace
         // The zones: the west one with a fog that starts past its own walls,
         // the east one in fog with the sky over it, the sky's. Seen from the
         // west one, each zone's things take their own zone's fog, and what
-        // lies past the west one's fog end is not drawn.
+        // lies past the west one's fog end is not drawn. The two fogs' colours
+        // differ, so a thing drawn in the wrong zone's fog shows.
         AZoneInfo* const WestZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(-512.0f, 0.0f, 256.0f),
             "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=1740.0|"
-            "DistanceFogEnd=1750.0|DistanceFogColor=(R=170,G=180,B=220,A=255)|bFogPerZone=True"));
+            "DistanceFogEnd=1750.0|DistanceFogColor=(R=90,G=40,B=30,A=255)|bFogPerZone=True"));
         AZoneInfo* const EastZone = Cast<AZoneInfo>(PlaceContentActor(
             Level, "ZoneInfo", FVector(512.0f, 0.0f, 128.0f),
             "AmbientBrightness=64|AmbientSaturation=255|bDistanceFog=True|DistanceFogStart=100.0|"
