@@ -242,6 +242,12 @@ OSThread* OSGetCurrentThread(void)
     return GThisThread.Record;
 }
 
+OSThread* OSStandInActiveLink(OSThread* Record, bool bNext)
+{
+    OSThread*& Field = bNext ? Record->linkActive.next : Record->linkActive.prev;
+    return std::atomic_ref<OSThread*>(Field).load(std::memory_order_acquire);
+}
+
 int32_t OSStandInIsActive(OSThread* Record)
 {
     FActiveList& L = ActiveList();

@@ -49,6 +49,10 @@ uint32_t OSStandInNewThreadId(void);
 void     OSStandInAdoptThreadRecord(OSThread* Record);
 // 1 while the record is on the active list.
 int32_t  OSStandInIsActive(OSThread* Record);
+// The record after (bNext) or before a record on the active list, null at
+// its end, read as the list's writers publish it (a crash monitor walks it
+// while threads start and end).
+OSThread* OSStandInActiveLink(OSThread* Record, bool bNext);
 // Where a suspended calling thread stops until it is resumed (the pump points).
 void     OSStandInSuspendPoint(void);
 // 1 once the suspended thread has stopped at a pump point; waits up to

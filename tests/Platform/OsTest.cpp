@@ -297,13 +297,13 @@ TEST(OsThread, TheActiveListStaysWholeAsThreadsEndAtItsTailAndInItsMiddle)
     };
     auto Forward = [Self] {
         std::vector<OSThread*> Seen;
-        for (OSThread* T = Self->linkActive.next; T && Seen.size() < 64; T = T->linkActive.next)
+        for (OSThread* T = OSStandInActiveLink(Self, true); T && Seen.size() < 64; T = OSStandInActiveLink(T, true))
             Seen.push_back(T);
         return Seen;
     };
     auto BackReachesSelf = [Self](OSThread* From) {
         int Steps = 0;
-        for (OSThread* T = From->linkActive.prev; T && Steps < 64; T = T->linkActive.prev, Steps++)
+        for (OSThread* T = OSStandInActiveLink(From, false); T && Steps < 64; T = OSStandInActiveLink(T, false), Steps++)
             if (T == Self)
                 return true;
         return false;

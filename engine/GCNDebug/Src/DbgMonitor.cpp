@@ -244,12 +244,6 @@ namespace
         fn_vLookupSymbolicBacktrace(Addresses, Count, SymbolicBacktrace);
     }
 
-    OSThread* Link(OSThread* Thread, bool bNext)
-    {
-        OSThread*& Field = bNext ? Thread->linkActive.next : Thread->linkActive.prev;
-        return std::atomic_ref<OSThread*>(Field).load(std::memory_order_acquire);
-    }
-
     // Every other thread of the active list, forwards then backwards from
     // this one, is suspended; each is given a moment to stop.
     void SuspendOthers()
@@ -257,7 +251,7 @@ namespace
         OSThread* const Self = OSGetCurrentThread();
         std::vector<OSThread*> Suspended;
         for (bool bNext : { true, false })
-            for (OSThread* Thread = Link(Self, bNext); Thread; Thread = Link(Thread, bNext))
+            for (OSThread* Thread = OSStandInActiveLink(Self, bNext); Thread; Thread = OSStandInActiveLink(Thread, bNext))
             {
                 OSSuspendThread(Thread);
                 Suspended.push_back(Thread);

@@ -32,7 +32,6 @@
 #include "os/os_script.h"
 #include "os/os_thread.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace
@@ -56,6 +55,7 @@ namespace
         FCrashPage Pages[2];
         const void* Buffers[2] = { nullptr, nullptr };     // where each page went
         unsigned long long Frames[2] = { 0, 0 };            // and the frame it was
+        bool bToldStopped = false;                          // the stopped threads told
     };
 
     FCrashScreen& Screen()
@@ -89,12 +89,6 @@ namespace
         Keep(Kept, Line, Text, std::strlen(Text));
     }
 
-    OSThread* Link(OSThread* Thread, bool bNext)
-    {
-        OSThread*& Field = bNext ? Thread->linkActive.next : Thread->linkActive.prev;
-        return std::atomic_ref<OSThread*>(Field).load(std::memory_order_acquire);
-    }
-
     // The threads the monitor stopped: every other one on the active list,
     // forwards and backwards from the monitor's own record, as it walks it.
     void TellStopped()
@@ -102,7 +96,7 @@ namespace
         OSThread* const Self = OSGetCurrentThread();
         INT Listed = 0, Stopped = 0;
         for (bool bNext : { true, false })
-            for (OSThread* Thread = Link(Self, bNext); Thread && Listed < 64; Thread = Link(Thread, bNext))
+            for (OSThread* Thread = OSStandInActiveLink(Self, bNext); Thread && Listed < 64; Thread = OSStandInActiveLink(Thread, bNext))
             {
                 Listed++;
                 Stopped += OSIsThreadSuspended(Thread) ? 1 : 0;
@@ -112,14 +106,13 @@ namespace
 
     void PageCopied(INT Page, const void* Buffer)
     {
-        static bool bToldStopped = false;
-        if (!bToldStopped)
+        FCrashScreen& S = Screen();
+        if (!S.bToldStopped)
         {
-            bToldStopped = true;
+            S.bToldStopped = true;
             TellStopped();
         }
         Page = Page ? 1 : 0;
-        FCrashScreen& S = Screen();
         const unsigned long long Frame = GXTestFrameCount();
         S.Buffers[Page] = Buffer;
         S.Frames[Page] = Frame;
