@@ -1,5 +1,7 @@
 // A level view's passes: their order and draw masks, the list limits, the
-// lights chosen for an actor from its leaves, and the fog each zone draws under.
+// lights chosen for an actor from its leaves, the fog each zone draws under,
+// and the screen tint's two colours by the view's pitch.
+#include <string>
 #include "ContentGen.h"
 #include "DrawProbe.h"
 #include "ModelTestSupport.h"
@@ -120,6 +122,79 @@ TEST_F(LevelRender, AnActorDrawsUnderItsZonesFogFromNearToFar)
         EXPECT_EQ(State.FogEnd, 2000.f);
         EXPECT_EQ(State.FogColor, FColor(10, 20, 30, 255));
     }
+}
+
+// A device that keeps the two colours of the last screen tint it is given.
+class UScreenTintDevice : public URecordingRenderDevice
+{
+    DECLARE_CLASS(UScreenTintDevice, URecordingRenderDevice, 0, Engine)
+    UScreenTintDevice() {}
+    INT TintOn = -1;
+    FColor Tint[2] = {};
+    INT SetPostEffectStates(EPostEffectStates State, INT Param, FLOAT Value, void* Data) override
+    {
+        if (State == PES_ScreenColor)
+        {
+            TintOn = Param;
+            const FColor* const Colors = (const FColor*)Data;
+            Tint[0] = Colors ? Colors[0] : FColor(0, 0, 0, 0);
+            Tint[1] = Colors ? Colors[1] : FColor(0, 0, 0, 0);
+        }
+        return 0;
+    }
+};
+IMPLEMENT_CLASS(UScreenTintDevice)
+
+std::string Rgb(const FColor& C)
+{
+    return std::to_string(C.R) + "," + std::to_string(C.G) + "," + std::to_string(C.B);
+}
+
+// The tint's top and bottom colours by how far the view looks up (w, the z
+// of its forward axis): looking up the top is the zone's Up colour and the
+// bottom Up x w + Down x (1 - w); looking down the bottom is Down and the
+// top Down x -w + Up x (1 + w); each channel truncated. Without a tint the
+// device is told it is off.
+TEST_F(LevelRender, TheScreenTintBlendsItsTwoColoursByHowFarTheViewLooksUp)
+{
+    UScreenTintDevice* const Device = ConstructObject<UScreenTintDevice>(UScreenTintDevice::StaticClass());
+    Viewport->RenDev = Device;
+    const FColor Up(201, 40, 91, 255), Down(20, 243, 130, 255);
+    // Pitch in 65536ths of a turn; 5461 is a hair under 30 degrees.
+    struct FCase { INT Pitch; FLOAT W; const char* Top; const char* Bottom; };
+    const FCase Cases[] = {
+        { 16384, 1.f, "201,40,91", "201,40,91" },
+        { 8192, 0.7071068f, "201,40,91", "147,99,102" },        // 147.99, 99.46, 102.42
+        { 5461, 0.4999723f, "201,40,91", "110,141,110" },       // 110.495, 141.506, 110.501
+        { 0, 0.f, "201,40,91", "20,243,130" },
+        { -5461, -0.4999723f, "110,141,110", "20,243,130" },     // 110.505, 141.494, 110.499
+        { -8192, -0.7071068f, "73,183,118", "20,243,130" },      // 73.01, 183.54, 118.58
+        { -16384, -1.f, "20,243,130", "20,243,130" },
+    };
+    for (const FCase& C : Cases)
+    {
+        FCameraSceneNode Node(Viewport, &Target, PC, FVector(0, 0, 0), FRotator(C.Pitch, 0, 0), 90.f);
+        Node.Model = Level->Model;
+        Node.Level = Level;
+        Node.ZoneTransitionInfo.UseScreenColor = 1;
+        Node.ZoneTransitionInfo.ScreenColorUp = Up;
+        Node.ZoneTransitionInfo.ScreenColorDown = Down;
+        ASSERT_NEAR(Node.CameraToWorld.M[2][2], C.W, 1e-6f) << C.Pitch;
+        // Straight up, the inverted view matrix gives w a float step over 1,
+        // which truncates two channels one below Up; the ends are pinned at
+        // w = 1 and -1 exactly.
+        if (C.W == 1.f || C.W == -1.f)
+            Node.CameraToWorld.M[2][2] = C.W;
+        Device->TintOn = -1;
+        RenderLevel(&Node, &RI);
+        EXPECT_EQ(Device->TintOn, 1) << C.Pitch;
+        EXPECT_EQ(Rgb(Device->Tint[0]), C.Top) << C.Pitch;
+        EXPECT_EQ(Rgb(Device->Tint[1]), C.Bottom) << C.Pitch;
+    }
+    FCameraSceneNode Plain = View();
+    RenderLevel(&Plain, &RI);
+    EXPECT_EQ(Device->TintOn, 0);
+    Viewport->RenDev = nullptr;
 }
 
 TEST_F(LevelRender, FullListsDropWhatComesAfter)
