@@ -1,11 +1,12 @@
 /*=============================================================================
     PhysicsWatch.cpp: the log lines that follow the soft bodies and the
     rigid-body kit of the level a run plays, frame by frame: each verlet
-    body once its topology is made, where its wind samples the noise, where the lowest element of one the
-    wind blows or that carries an actor hangs, what a trace last met of it, how many actors press on
-    it and what it carries; the kit's debug drawing and what it drew, its
-    materials, what a ragdoll's bodies weigh, and the cloth points of the one mesh
-    that wears clothes.
+    body once its topology is made, where its wind samples the noise,
+    where the lowest element of one the wind blows or that carries an actor
+    hangs, what a trace last met of it, how many actors press on it and
+    what it carries; the kit's debug drawing and what it drew, its
+    materials, what a ragdoll's bodies weigh, and the cloth points of the
+    one mesh that wears clothes.
 =============================================================================*/
 #include "RunWatchPrivate.h"
 #include "Engine.h"

@@ -357,14 +357,13 @@ void WatchScenes(FStageWatch& Watch, ULevel* Level)
         {
             const AActor* const Viewer = Scene->Viewer;
             const AActor* const LookAt = Scene->CamOrientation.LookAt;
-            const FVector Way = LookAt ? LookAt->Location - Viewer->Location : FVector(0.f, 0.f, 0.f);
-            const auto Units = [](double Radians) { return (INT)appRound((FLOAT)(Radians * 32768.0 / PI)); };
+            const FRotator Way = LookAt ? (LookAt->Location - Viewer->Location).Rotation() : FRotator(0, 0, 0);
             const auto Signed = [](INT Angle) { return (INT)(SWORD)(Angle & 65535); };
             GLog->Logf("Scene %s: viewer turned at (%.1f, %.1f, %.1f), yaw %i, pitch %i, toward %s at yaw %i, pitch %i, "
                        "frame %i",
                        Scene->GetName(), Viewer->Location.X, Viewer->Location.Y, Viewer->Location.Z,
                        Signed(Viewer->Rotation.Yaw), Signed(Viewer->Rotation.Pitch), LookAt ? LookAt->GetName() : "none",
-                       Units(appAtan2(Way.Y, Way.X)), Units(appAtan2(Way.Z, appSqrt(Way.X * Way.X + Way.Y * Way.Y))), GWatchFrame);
+                       Way.Yaw, Way.Pitch, GWatchFrame);
         }
         if (Played)
             Played->bEasing = bEasing;

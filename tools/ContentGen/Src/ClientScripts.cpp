@@ -659,10 +659,10 @@ namespace
     }
 
     // The game's HUD shows the chapter's objective, the welcome message (its
-    // number the player's, 1; taken back and shown again), the guide's subtitled line and the tutorial's
-    // panel once, a moment after it is made: its
-    // PostBeginPlay sets the timer whose Timer() shows them, by when the
-    // level's HUD page is up.
+    // number the player's, 1; taken back and shown again), the guide's
+    // subtitled line and the tutorial's panel once, a moment after it is
+    // made: its PostBeginPlay sets the timer whose Timer() shows them, by
+    // when the level's HUD page is up.
     void MakeHudEntryMessages(const FHudNatives& N)
     {
         const FLOAT ShowAfter = 0.1f;

@@ -158,6 +158,24 @@ namespace
         return FindObject<UMaterial>(Package, Name);
     }
 
+    // The floor's material: one plain colour in the room lit by its lamp alone.
+    UMaterial* FloorTexture(UPackage* Package)
+    {
+        return RoomTexture(Package, GLampRoom ? "RoomPlain" : "RoomStone");
+    }
+
+    // A model's zones, a leaf each, its outside solid and its bounds round
+    // its points.
+    void FinishModel(UModel* Model, INT NumZones)
+    {
+        for (INT iZone = 0; iZone < NumZones; iZone++)
+            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
+        Model->NumZones = NumZones;
+        Model->RootOutside = 1;
+        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
+        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
+    }
+
     UModel* BuildRenderRoom(UPackage* Package)
     {
         UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
@@ -169,7 +187,7 @@ namespace
             return nullptr;
         const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
         const DWORD MirrorFlags = PF_Mirrored | PF_Invisible, SkyFlags = PF_FakeBackdrop;
-        UMaterial* const FloorMaterial = GLampRoom ? RoomTexture(Package, "RoomPlain") : Stone;
+        UMaterial* const FloorMaterial = FloorTexture(Package);
         if (!FloorMaterial)
             return nullptr;
         const INT Floor = AddSurface(Model, Z, X, Y, FloorMaterial, 0);
@@ -244,14 +262,9 @@ namespace
         AddChain(Model, FirstWest, WestFaces, NumWest, 1);
         AddChain(Model, FirstEast, EastFaces, NumEast, 2);
         AddChain(Model, FirstSky, SkyFaces, NumSky, 3);
-        for (INT iZone = 0; iZone < 4; iZone++)
-            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
-        Model->NumZones = 4;
+        FinishModel(Model, 4);
         Model->Zones[1].Connectivity = Model->Zones[2].Connectivity = 0x6;
         Model->Zones[3].Connectivity = 0x8;
-        Model->RootOutside = 1;
-        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
-        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
         return Model;
     }
 
@@ -260,7 +273,7 @@ namespace
     UModel* BuildFloorRoom(UPackage* Package)
     {
         UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
-        UMaterial* const FloorMaterial = RoomTexture(Package, GLampRoom ? "RoomPlain" : "RoomStone");
+        UMaterial* const FloorMaterial = FloorTexture(Package);
         if (!Model || !FloorMaterial)
             return nullptr;
         const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
@@ -268,12 +281,7 @@ namespace
         const FFace Face = { FPlane(0, 0, 1, 0), Floor, FVector(WestX, -HalfY, 0), FVector(0, HalfY, 0),
                              FVector(WestX, -HalfY, -256.0f), FVector(0, HalfY, 0) };
         AddChain(Model, 0, &Face, 1, 1);
-        for (INT iZone = 0; iZone < 2; iZone++)
-            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
-        Model->NumZones = 2;
-        Model->RootOutside = 1;
-        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
-        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
+        FinishModel(Model, 2);
         return Model;
     }
 
